@@ -1,0 +1,4 @@
+#pragma once
+
+// The colour tone of a meter row, a status chip or a finding.
+enum class Tone { ok, warn, neutral };

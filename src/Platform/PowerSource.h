@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// Power facts of the machine: the internal battery, its wear, the system's own battery report,
+// the processes that keep the machine awake, Low Power Mode and the built-in display.
+class PowerSource {
+public:
+    // The internal battery as the power-source list describes it.
+    struct Battery {
+        std::optional<int> currentCapacity;
+        std::optional<int> maxCapacity;
+        std::optional<QString> state;       // "Battery Power" or "AC Power"
+        std::optional<int> timeToEmpty;     // minutes; -1 while the system is still estimating
+        std::optional<bool> isCharging;
+    };
+
+    // Wear figures of the battery, by the names the formula reads; any may be missing.
+    struct BatteryRegistry {
+        std::optional<int64_t> designCapacity;
+        std::optional<int64_t> nominalChargeCapacity;
+        std::optional<int64_t> rawMaxCapacity;
+        std::optional<int64_t> maxCapacity;
+        std::optional<int64_t> cycleCount;
+    };
+
+    // The system's battery report: its health text and its maximum capacity text (for example "87%").
+    struct BatteryReport {
+        QString health;
+        std::optional<QString> maximumCapacity;
+    };
+
+    virtual ~PowerSource() = default;
+
+    // Empty when the machine has no internal battery.
+    [[nodiscard]] virtual std::optional<Battery> internalBattery() = 0;
+    // Empty when no battery registry entry exists.
+    [[nodiscard]] virtual std::optional<BatteryRegistry> batteryRegistry() = 0;
+    // Slow: may wait for the system. Empty when it cannot be produced.
+    [[nodiscard]] virtual std::optional<BatteryReport> batteryReport() = 0;
+    // The power assertion types each process holds.
+    [[nodiscard]] virtual QMap<int32_t, QStringList> assertionsByProcess() = 0;
+    // Slow: may wait for the system.
+    [[nodiscard]] virtual bool lowPowerModeAvailable() = 0;
+    [[nodiscard]] virtual std::optional<uint32_t> builtInDisplay() = 0;
+    // 0 to 1; empty when it cannot be read.
+    [[nodiscard]] virtual std::optional<float> brightness(uint32_t display) = 0;
+};

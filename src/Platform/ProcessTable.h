@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The running processes and their resource counters.
+class ProcessTable {
+public:
+    // Counters of one process. Times are monotonic clock ticks (see Clock::timebase); a process is
+    // the same process only while both its pid and its start time are unchanged.
+    struct Usage {
+        uint64_t start = 0;
+        uint64_t cpuTicks = 0;   // user + system time
+        uint64_t footprint = 0;  // bytes of memory the process itself holds
+        uint64_t energyNj = 0;   // billed energy so far, nanojoules; 0 when the system cannot tell
+    };
+
+    virtual ~ProcessTable() = default;
+
+    // Every pid, in the system's order. Empty when the list cannot be read.
+    [[nodiscard]] virtual std::vector<int32_t> listPids() = 0;
+    // Empty when the process is gone or its counters cannot be read.
+    [[nodiscard]] virtual std::optional<Usage> usage(int32_t pid) = 0;
+    // Full path of the executable; empty when it cannot be read.
+    [[nodiscard]] virtual QString executablePath(int32_t pid) = 0;
+    // The process the system holds responsible for pid (for example the app that started it);
+    // empty when the system names none.
+    [[nodiscard]] virtual std::optional<int32_t> responsibleFor(int32_t pid) = 0;
+};

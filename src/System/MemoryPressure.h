@@ -1,0 +1,3 @@
+#pragma once
+
+enum class MemoryPressure { normal, warning, critical };

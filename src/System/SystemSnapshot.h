@@ -1,0 +1,32 @@
+#pragma once
+
+#include "System/AppUsage.h"
+#include "System/BatteryStatus.h"
+#include "System/MacState.h"
+#include "System/MemoryPressure.h"
+#include "System/Meter.h"
+#include "System/ThermalLevel.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+// One derived sample: what every feature and screen reads. Replaced as a whole, never changed in place.
+struct SystemSnapshot {
+    QDateTime date;
+    double cpu = 0;
+    uint64_t memoryUsed = 0;
+    uint64_t memoryTotal = 0;
+    int64_t diskAvailable = 0;
+    int64_t diskTotal = 0;
+    ThermalLevel thermal = ThermalLevel::nominal;
+    std::optional<int> cpuSpeedLimit;
+    MemoryPressure pressure = MemoryPressure::normal;
+    double load = 0;
+    MacState state = MacState::fluid;
+    std::vector<Meter> meters;
+    std::vector<AppUsage> apps;
+    std::vector<AppUsage> suggestions;
+    std::optional<BatteryStatus> battery;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class ThermalLevel { nominal, fair, serious, critical };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/PowerSource.h"
+
+#include <atomic>
+
+// Power facts from fields the test sets.
+class FakePowerSource final : public PowerSource {
+public:
+    std::optional<Battery> battery;
+    std::optional<BatteryRegistry> registry;
+    std::optional<BatteryReport> report;
+    std::atomic<int> reportReads = 0;
+    QMap<int32_t, QStringList> assertions;
+    bool lowPowerMode = false;
+    std::optional<uint32_t> display;
+    std::optional<float> level;
+
+    std::optional<Battery> internalBattery() override { return battery; }
+    std::optional<BatteryRegistry> batteryRegistry() override { return registry; }
+    std::optional<BatteryReport> batteryReport() override
+    {
+        ++reportReads;
+        return report;
+    }
+    QMap<int32_t, QStringList> assertionsByProcess() override { return assertions; }
+    bool lowPowerModeAvailable() override { return lowPowerMode; }
+    std::optional<uint32_t> builtInDisplay() override { return display; }
+    std::optional<float> brightness(uint32_t) override { return level; }
+};
