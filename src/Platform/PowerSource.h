@@ -13,26 +13,26 @@ class PowerSource {
 public:
     // The internal battery as the power-source list describes it.
     struct Battery {
-        std::optional<int> currentCapacity;
-        std::optional<int> maxCapacity;
-        std::optional<QString> state;       // "Battery Power" or "AC Power"
-        std::optional<int> timeToEmpty;     // minutes; -1 while the system is still estimating
-        std::optional<bool> isCharging;
+        std::optional<int> currentCapacity = {};
+        std::optional<int> maxCapacity = {};
+        std::optional<QString> state = {};       // "Battery Power" or "AC Power"
+        std::optional<int> timeToEmpty = {};     // minutes; -1 while the system is still estimating
+        std::optional<bool> isCharging = {};
     };
 
     // Wear figures of the battery, by the names the formula reads; any may be missing.
     struct BatteryRegistry {
-        std::optional<int64_t> designCapacity;
-        std::optional<int64_t> nominalChargeCapacity;
-        std::optional<int64_t> rawMaxCapacity;
-        std::optional<int64_t> maxCapacity;
-        std::optional<int64_t> cycleCount;
+        std::optional<int64_t> designCapacity = {};
+        std::optional<int64_t> nominalChargeCapacity = {};
+        std::optional<int64_t> rawMaxCapacity = {};
+        std::optional<int64_t> maxCapacity = {};
+        std::optional<int64_t> cycleCount = {};
     };
 
     // The system's battery report: its health text and its maximum capacity text (for example "87%").
     struct BatteryReport {
         QString health;
-        std::optional<QString> maximumCapacity;
+        std::optional<QString> maximumCapacity = {};
     };
 
     virtual ~PowerSource() = default;

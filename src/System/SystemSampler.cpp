@@ -1,0 +1,182 @@
+#include "System/SystemSampler.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qint64 diskRefreshSeconds = 30;
+
+double clampPercent(double v)
+{
+    return v <= 0 ? 0 : v > 100 ? 100 : v;
+}
+} // namespace
+
+SystemSampler::SystemSampler(const Clock& clock, HostLoad& host, ProcessTable& processes, PowerInfo& power)
+    : m_clock(clock)
+    , m_host(host)
+    , m_processes(processes)
+    , m_power(power)
+    , m_timebase(clock.timebase())
+    , m_coreCount(std::max(1.0, host.activeProcessorCount()))
+    , m_pageSize(host.pageSize())
+{
+    if (m_timebase.denom == 0)
+        m_timebase.denom = 1;
+}
+
+uint64_t SystemSampler::toNanoseconds(uint64_t ticks, Clock::Timebase base)
+{
+    if (base.numer == base.denom)
+        return ticks;
+    return ticks / (base.denom ? base.denom : 1) * base.numer;
+}
+
+double SystemSampler::cpuShare(CPUTicks previous, CPUTicks now)
+{
+    if (now.total <= previous.total)
+        return 0;
+    const double busy = double(now.busy - previous.busy); // wraps like the counters do
+    const double total = double(int64_t(now.total - previous.total));
+    return clampPercent(busy / total * 100);
+}
+
+uint64_t SystemSampler::usedBytes(const HostLoad::VmPages& pages, uint64_t pageSize)
+{
+    const uint64_t positive = pages.wired + pages.internal + pages.compressor;
+    return positive > pages.purgeable ? (positive - pages.purgeable) * pageSize : 0;
+}
+
+MemoryPressure SystemSampler::pressure(int level)
+{
+    if (level >= 4)
+        return MemoryPressure::critical;
+    if (level >= 2)
+        return MemoryPressure::warning;
+    return MemoryPressure::normal;
+}
+
+ThermalLevel SystemSampler::thermal(int state)
+{
+    switch (state) {
+    case 1: return ThermalLevel::fair;
+    case 2: return ThermalLevel::serious;
+    case 3: return ThermalLevel::critical;
+    default: return ThermalLevel::nominal;
+    }
+}
+
+QString SystemSampler::lastPathComponent(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == QLatin1Char('/'))
+        --end;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
+    return end == 0 ? QString() : path.mid(slash + 1, end - slash - 1);
+}
+
+RawSnapshot SystemSampler::sample()
+{
+    RawSnapshot raw;
+    const QDateTime now = m_clock.now();
+    const uint64_t nowNs = toNanoseconds(m_clock.monotonicTicks(), m_timebase);
+    const uint64_t elapsedNs = m_lastSampleNs == 0 ? 0 : nowNs - m_lastSampleNs;
+    m_lastSampleNs = nowNs;
+
+    raw.cpu = sampleCPU();
+    const Memory memory = sampleMemory();
+    raw.swapUsed = memory.swap;
+    raw.pressure = memory.pressure;
+    std::tie(raw.diskTotal, raw.diskAvailable) = sampleDisk(now);
+    raw.processes = sampleProcesses(elapsedNs);
+    raw.memoryTotal = m_host.physicalMemory();
+    raw.memoryUsed = std::min(memory.used, raw.memoryTotal);
+    raw.thermal = thermal(m_host.thermalState());
+    raw.cpuSpeedLimit = m_host.cpuSpeedLimit();
+    raw.battery = m_power.battery();
+    raw.sleepPreventers = m_power.sleepPreventingPIDs();
+    raw.date = now;
+    return raw;
+}
+
+double SystemSampler::sampleCPU()
+{
+    const auto ticks = m_host.cpuTicks();
+    if (!ticks)
+        return 0; // previous ticks kept
+    const CPUTicks now{ticks->busy, ticks->busy + ticks->idle};
+    const double share = m_lastTicks ? cpuShare(*m_lastTicks, now) : 0;
+    m_lastTicks = now;
+    return share;
+}
+
+SystemSampler::Memory SystemSampler::sampleMemory()
+{
+    Memory memory;
+    if (const auto pages = m_host.vmPages())
+        memory.used = usedBytes(*pages, m_pageSize);
+    memory.swap = m_host.swapUsed().value_or(0);
+    memory.pressure = pressure(m_host.memoryPressureLevel().value_or(1));
+    return memory;
+}
+
+std::pair<int64_t, int64_t> SystemSampler::sampleDisk(const QDateTime& now)
+{
+    // A clock set back also counts as recent.
+    if (m_diskCache && m_diskCache->date.secsTo(now) < diskRefreshSeconds)
+        return {m_diskCache->total, m_diskCache->available};
+    const auto volume = m_host.startupVolume().value_or(HostLoad::VolumeCapacity{});
+    m_diskCache = DiskReading{now, volume.total, volume.available};
+    return {volume.total, volume.available};
+}
+
+std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
+{
+    const std::vector<int32_t> pids = m_processes.listPids();
+    if (pids.empty())
+        return {}; // previous counters kept
+
+    QHash<int32_t, ProcTime> newTimes;
+    QHash<int32_t, CachedPath> newPaths;
+    newTimes.reserve(qsizetype(pids.size()));
+    newPaths.reserve(qsizetype(pids.size()));
+    std::vector<ProcessSample> out;
+    out.reserve(pids.size());
+
+    for (const int32_t pid : pids) {
+        if (pid <= 0)
+            continue;
+        const auto usage = m_processes.usage(pid);
+        if (!usage)
+            continue;
+        const ProcTime times{usage->start, toNanoseconds(usage->cpuTicks, m_timebase), usage->energyNj};
+        newTimes.insert(pid, times);
+
+        ProcessSample sample;
+        sample.pid = pid;
+        sample.startTime = usage->start;
+        sample.memory = usage->footprint;
+        const auto previous = m_lastProcTimes.constFind(pid);
+        if (elapsedNs != 0 && previous != m_lastProcTimes.cend() && previous->start == times.start
+            && previous->cpuNs <= times.cpuNs) {
+            sample.cpu = double(times.cpuNs - previous->cpuNs) / double(elapsedNs) / m_coreCount * 100;
+            if (times.energy >= previous->energy)
+                sample.energy = double(times.energy - previous->energy) / double(elapsedNs) * 1000;
+        }
+
+        const auto cached = m_pathCache.constFind(pid);
+        sample.path = cached != m_pathCache.cend() && cached->start == times.start
+            ? cached->path
+            : m_processes.executablePath(pid);
+        newPaths.insert(pid, {times.start, sample.path});
+
+        const int32_t responsible = m_processes.responsibleFor(pid).value_or(pid);
+        sample.responsiblePID = responsible > 0 ? responsible : pid;
+        sample.name = lastPathComponent(sample.path);
+        sample.cpu = clampPercent(sample.cpu);
+        sample.energy = std::max(0.0, sample.energy);
+        out.push_back(std::move(sample));
+    }
+    m_lastProcTimes = std::move(newTimes);
+    m_pathCache = std::move(newPaths);
+    return out;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/Clock.h"
+#include "Platform/HostLoad.h"
+#include "Platform/ProcessTable.h"
+#include "System/PowerInfo.h"
+#include "System/RawSnapshot.h"
+
+#include <QHash>
+
+// Reads, in one call, everything the monitor needs to know about the machine's load. Rates are
+// differences against the previous call, so the sampler keeps counters. Not safe for concurrent use:
+// the monitor runs one sample at a time on a worker.
+class SystemSampler {
+public:
+    struct CPUTicks {
+        uint64_t busy = 0;
+        uint64_t total = 0;
+    };
+    struct ProcTime {
+        uint64_t start = 0;
+        uint64_t cpuNs = 0;
+        uint64_t energy = 0; // nanojoules
+    };
+
+    SystemSampler(const Clock& clock, HostLoad& host, ProcessTable& processes, PowerInfo& power);
+
+    [[nodiscard]] RawSnapshot sample();
+
+    [[nodiscard]] static uint64_t toNanoseconds(uint64_t ticks, Clock::Timebase base);
+    // Share of busy ticks since the previous reading, 0 to 100; 0 when time did not move forward.
+    [[nodiscard]] static double cpuShare(CPUTicks previous, CPUTicks now);
+    // Pages in use, never below zero even when purgeable pages outnumber the rest.
+    [[nodiscard]] static uint64_t usedBytes(const HostLoad::VmPages& pages, uint64_t pageSize);
+    [[nodiscard]] static MemoryPressure pressure(int level);
+    [[nodiscard]] static ThermalLevel thermal(int state);
+    [[nodiscard]] static QString lastPathComponent(const QString& path);
+
+private:
+    struct Memory {
+        uint64_t used = 0;
+        uint64_t swap = 0;
+        MemoryPressure pressure = MemoryPressure::normal;
+    };
+    struct DiskReading {
+        QDateTime date;
+        int64_t total = 0;
+        int64_t available = 0;
+    };
+    struct CachedPath {
+        uint64_t start = 0;
+        QString path;
+    };
+
+    double sampleCPU();
+    Memory sampleMemory();
+    std::pair<int64_t, int64_t> sampleDisk(const QDateTime& now);
+    std::vector<ProcessSample> sampleProcesses(uint64_t elapsedNs);
+
+    const Clock& m_clock;
+    HostLoad& m_host;
+    ProcessTable& m_processes;
+    PowerInfo& m_power;
+
+    std::optional<CPUTicks> m_lastTicks;
+    QHash<int32_t, ProcTime> m_lastProcTimes;
+    uint64_t m_lastSampleNs = 0;
+    QHash<int32_t, CachedPath> m_pathCache;
+    std::optional<DiskReading> m_diskCache;
+    Clock::Timebase m_timebase;
+    double m_coreCount = 1;
+    uint64_t m_pageSize = 4096;
+};

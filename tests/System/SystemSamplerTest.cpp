@@ -1,0 +1,245 @@
+#include "FakeClock.h"
+#include "FakeHostLoad.h"
+#include "FakePowerSource.h"
+#include "FakeProcessTable.h"
+#include "System/SystemSampler.h"
+
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SamplerTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+    FakeHostLoad host;
+    FakeProcessTable table;
+    FakePowerSource power;
+    QThreadPool pool;
+    PowerInfo info{power, clock, &pool};
+    std::optional<SystemSampler> sampler;
+
+    void SetUp() override
+    {
+        host.cores = 4;
+        sampler.emplace(clock, host, table, info);
+    }
+    void TearDown() override { pool.waitForDone(); }
+
+    const ProcessSample* process(const RawSnapshot& raw, int32_t pid)
+    {
+        for (const ProcessSample& p : raw.processes)
+            if (p.pid == pid)
+                return &p;
+        return nullptr;
+    }
+};
+
+TEST_F(SamplerTest, FirstSampleHasNoRatesThenRatesFollowTheCounters)
+{
+    host.ticks = HostLoad::CpuTicks{100, 900};
+    table.add(10, {.start = 5, .cpuTicks = 1'000'000'000, .footprint = 4096, .energyNj = 1'000'000}, "/usr/bin/app");
+
+    RawSnapshot first = sampler->sample();
+    EXPECT_EQ(first.cpu, 0);
+    ASSERT_NE(process(first, 10), nullptr);
+    EXPECT_EQ(process(first, 10)->cpu, 0);
+    EXPECT_EQ(process(first, 10)->energy, 0);
+    EXPECT_EQ(process(first, 10)->name, "app");
+    EXPECT_EQ(process(first, 10)->memory, 4096u);
+
+    // One second later: 250 of 1000 ticks busy; the process used 2 s of processor time on 4 cores
+    // and 3 J of energy.
+    clock.advance(1);
+    host.ticks = HostLoad::CpuTicks{350, 1650};
+    table.find(10)->usage = ProcessTable::Usage{5, 3'000'000'000, 8192, 3'001'000'000};
+    RawSnapshot second = sampler->sample();
+    EXPECT_DOUBLE_EQ(second.cpu, 25);
+    EXPECT_DOUBLE_EQ(process(second, 10)->cpu, 50);
+    EXPECT_DOUBLE_EQ(process(second, 10)->energy, 3000); // milliwatts
+    EXPECT_EQ(table.pathReads[10], 1) << "the path is read once per process";
+}
+
+TEST_F(SamplerTest, ReusedPidStartsOverAndItsPathIsReadAgain)
+{
+    table.add(7, {.start = 1, .cpuTicks = 5'000'000'000}, "/usr/bin/old");
+    (void)sampler->sample();
+    clock.advance(2);
+    table.find(7)->usage = ProcessTable::Usage{.start = 2, .cpuTicks = 9'000'000'000};
+    table.find(7)->path = "/usr/bin/new";
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(process(raw, 7)->cpu, 0);
+    EXPECT_EQ(process(raw, 7)->name, "new");
+    EXPECT_EQ(process(raw, 7)->startTime, 2u);
+    EXPECT_EQ(table.pathReads[7], 2);
+}
+
+TEST_F(SamplerTest, UnreadablePathStaysEmptyWithoutBeingReadAgain)
+{
+    table.add(8, {.start = 3}, "");
+    for (int i = 0; i < 3; ++i) {
+        const RawSnapshot raw = sampler->sample();
+        EXPECT_TRUE(process(raw, 8)->path.isEmpty());
+        EXPECT_TRUE(process(raw, 8)->name.isEmpty());
+        clock.advance(1);
+    }
+    EXPECT_EQ(table.pathReads[8], 1);
+}
+
+TEST_F(SamplerTest, ProcessWithoutUsageIsLeftOutButMayStillPreventSleep)
+{
+    table.add(11, {.start = 1});
+    table.rows.push_back({12, std::nullopt, "/bin/hidden", std::nullopt});
+    power.assertions = {{12, {"PreventUserIdleSystemSleep"}}, {11, {"PreventDiskIdle"}}};
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(raw.processes.size(), 1u);
+    EXPECT_EQ(process(raw, 12), nullptr);
+    EXPECT_EQ(raw.sleepPreventers, QSet<int32_t>{12});
+}
+
+TEST_F(SamplerTest, EnergyCounterGoingBackGivesNoEnergyButKeepsProcessorShare)
+{
+    table.add(9, {.start = 1, .cpuTicks = 0, .energyNj = 5'000'000'000});
+    (void)sampler->sample();
+    clock.advance(1);
+    table.find(9)->usage = ProcessTable::Usage{.start = 1, .cpuTicks = 400'000'000, .energyNj = 10};
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_DOUBLE_EQ(process(raw, 9)->cpu, 10);
+    EXPECT_EQ(process(raw, 9)->energy, 0);
+}
+
+TEST_F(SamplerTest, ProcessorTimeGoingBackOrAboveTheMachineIsBounded)
+{
+    table.add(20, {.start = 1, .cpuTicks = 9'000'000'000});
+    table.add(21, {.start = 1, .cpuTicks = 0});
+    (void)sampler->sample();
+    clock.advance(1);
+    table.find(20)->usage->cpuTicks = 1; // went back
+    table.find(21)->usage->cpuTicks = 60'000'000'000; // 60 s in 1 s on 4 cores
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(process(raw, 20)->cpu, 0);
+    EXPECT_EQ(process(raw, 21)->cpu, 100);
+}
+
+TEST_F(SamplerTest, ResponsibleProcessFallsBackToTheProcessItself)
+{
+    table.add(30, {.start = 1}, "/a", 2);
+    table.add(31, {.start = 1}, "/b", 0);
+    table.add(32, {.start = 1}, "/c");
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(process(raw, 30)->responsiblePID, 2);
+    EXPECT_EQ(process(raw, 31)->responsiblePID, 31);
+    EXPECT_EQ(process(raw, 32)->responsiblePID, 32);
+}
+
+TEST_F(SamplerTest, EmptyProcessListKeepsPreviousCounters)
+{
+    table.add(40, {.start = 1, .cpuTicks = 0});
+    (void)sampler->sample();
+    auto rows = table.rows;
+    table.rows.clear();
+    clock.advance(1);
+    EXPECT_TRUE(sampler->sample().processes.empty());
+    table.rows = rows;
+    table.find(40)->usage->cpuTicks = 800'000'000;
+    clock.advance(1);
+    // The counters survive the empty listing; the rate is over the time since the last call.
+    EXPECT_DOUBLE_EQ(process(sampler->sample(), 40)->cpu, 20);
+}
+
+TEST_F(SamplerTest, MemoryFiguresAreBoundedAndFallBackQuietly)
+{
+    host.memory = 8 * 4096;
+    host.pages = HostLoad::VmPages{.wired = 2, .internal = 20, .purgeable = 1, .compressor = 0};
+    host.swap = 12345;
+    EXPECT_EQ(sampler->sample().memoryUsed, 8u * 4096) << "capped at the physical memory";
+
+    host.pages = HostLoad::VmPages{.wired = 1, .internal = 2, .purgeable = 10, .compressor = 3};
+    EXPECT_EQ(sampler->sample().memoryUsed, 0u) << "never below zero";
+
+    host.pages.reset();
+    host.swap.reset();
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(raw.memoryUsed, 0u);
+    EXPECT_EQ(raw.swapUsed, 0u);
+    EXPECT_EQ(raw.pressure, MemoryPressure::normal);
+}
+
+TEST_F(SamplerTest, DiskFiguresAreKeptThirtySecondsAlsoAfterAFailedRead)
+{
+    host.volume.reset();
+    EXPECT_EQ(sampler->sample().diskTotal, 0);
+    host.volume = HostLoad::VolumeCapacity{1000, 400};
+    clock.advance(29);
+    EXPECT_EQ(sampler->sample().diskTotal, 0);
+    clock.advance(1);
+    RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(raw.diskTotal, 1000);
+    EXPECT_EQ(raw.diskAvailable, 400);
+    host.volume = HostLoad::VolumeCapacity{2000, 100};
+    clock.wall = clock.wall.addSecs(-3600); // clock set back: still recent
+    EXPECT_EQ(sampler->sample().diskTotal, 1000);
+    EXPECT_EQ(host.volumeReads, 2);
+}
+
+TEST_F(SamplerTest, MachineFiguresPassThrough)
+{
+    host.thermal = 2;
+    host.speedLimit = 70;
+    power.battery = PowerSource::Battery{.currentCapacity = 50, .state = QString("Battery Power")};
+    const RawSnapshot raw = sampler->sample();
+    EXPECT_EQ(raw.thermal, ThermalLevel::serious);
+    EXPECT_EQ(raw.cpuSpeedLimit, 70);
+    ASSERT_TRUE(raw.battery);
+    EXPECT_TRUE(raw.battery->onBattery);
+    EXPECT_EQ(raw.date, clock.wall);
+}
+
+TEST(SamplerMaths, ProcessorShareOfTickDifferences)
+{
+    struct Row {
+        SystemSampler::CPUTicks previous, now;
+        double expected;
+    } rows[] = {
+        {{100, 1000}, {150, 1100}, 50},
+        {{100, 1000}, {100, 1000}, 0},         // no time passed
+        {{100, 1000}, {90, 900}, 0},           // counters went back
+        {{100, 1000}, {1100, 1500}, 100},      // more busy than total: capped
+        {{UINT64_MAX - 9, 1000}, {10, 1040}, 50}, // busy counter wrapped
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.expected);
+        EXPECT_DOUBLE_EQ(SystemSampler::cpuShare(r.previous, r.now), r.expected);
+    }
+}
+
+TEST(SamplerMaths, PressureAndThermalLevels)
+{
+    const std::pair<int, MemoryPressure> pressures[] = {
+        {0, MemoryPressure::normal},  {1, MemoryPressure::normal},   {2, MemoryPressure::warning},
+        {3, MemoryPressure::warning}, {4, MemoryPressure::critical}, {9, MemoryPressure::critical},
+    };
+    for (auto [level, expected] : pressures)
+        EXPECT_EQ(SystemSampler::pressure(level), expected) << level;
+
+    const std::pair<int, ThermalLevel> states[] = {
+        {0, ThermalLevel::nominal}, {1, ThermalLevel::fair},     {2, ThermalLevel::serious},
+        {3, ThermalLevel::critical}, {4, ThermalLevel::nominal}, {-1, ThermalLevel::nominal},
+    };
+    for (auto [state, expected] : states)
+        EXPECT_EQ(SystemSampler::thermal(state), expected) << state;
+}
+
+TEST(SamplerMaths, TimebaseAndPathComponents)
+{
+    EXPECT_EQ(SystemSampler::toNanoseconds(1234, {1, 1}), 1234u);
+    EXPECT_EQ(SystemSampler::toNanoseconds(1000, {125, 3}), 333u * 125) << "divided first, then multiplied";
+
+    const std::pair<const char*, const char*> paths[] = {
+        {"/usr/bin/firefox", "firefox"}, {"/opt/app/", "app"}, {"", ""}, {"/", ""}, {"plain", "plain"},
+    };
+    for (auto [path, name] : paths)
+        EXPECT_EQ(SystemSampler::lastPathComponent(path), name) << path;
+}
+
+} // namespace
