@@ -27,4 +27,7 @@ struct AppUsage {
     bool preventsSleep = false;
     std::optional<QString> systemNote;
     std::vector<int32_t> pids;
+
+    // One French line on the row: what it is, or how long it has been idle.
+    [[nodiscard]] QString statusNote() const;
 };

@@ -29,4 +29,10 @@ struct SystemSnapshot {
     std::vector<AppUsage> apps;
     std::vector<AppUsage> suggestions;
     std::optional<BatteryStatus> battery;
+
+    // The row with the highest processor use, of any kind; the earlier row wins a tie.
+    [[nodiscard]] std::optional<AppUsage> mostActive() const;
+    // Memory the suggested apps would give back if quit.
+    [[nodiscard]] uint64_t freeableMemory() const;
+    [[nodiscard]] QString explanation() const;
 };

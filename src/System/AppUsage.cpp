@@ -1,0 +1,22 @@
+#include "System/AppUsage.h"
+
+#include "Design/Format.h"
+
+QString AppUsage::statusNote() const
+{
+    if (kind != Kind::app) {
+        if (systemNote)
+            return *systemNote;
+        return kind == Kind::background ? QStringLiteral("Tâche de fond de macOS")
+                                        : QStringLiteral("Fait partie de macOS");
+    }
+    if (runningApp && runningApp->isActive)
+        return QStringLiteral("Au premier plan");
+    if (idleFor && *idleFor >= 1800)
+        return QStringLiteral("Inutilisé depuis ") + Format::duration(*idleFor);
+    if (isMenuBarApp)
+        return QStringLiteral("Dans la barre des menus");
+    if (runningApp && runningApp->isHidden)
+        return QStringLiteral("Masquée");
+    return QStringLiteral("Ouverte");
+}
