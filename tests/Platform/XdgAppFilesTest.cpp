@@ -1,5 +1,6 @@
 #include "Platform/Linux/XdgAppFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,6 +70,25 @@ TEST_F(XdgAppFilesTest, KeepsFilesAsideUnderFreeNamesWithoutReplacingAny)
     EXPECT_EQ(contents("history-unreadable-2.json"), "second");
     EXPECT_EQ(contents("history-unreadable-3.json"), "troisième");
     EXPECT_EQ(contents("history.json"), "troisième") << "a copy: the file itself stays";
+}
+
+// The app's own name names its folder in the user's data home.
+TEST(XdgAppFilesFolder, FollowsTheDataHomeAndTheAppName)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    const QString savedName = QCoreApplication::applicationName();
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+
+    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    EXPECT_EQ(XdgAppFiles().dataFolder().toStdString(), home.filePath("Sorvel").toStdString());
+    EXPECT_TRUE(QDir(home.filePath("Sorvel")).exists());
+
+    QCoreApplication::setApplicationName(savedName);
+    if (savedHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedHome);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "Platform/Linux/XdgAppFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,13 +7,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString standardFolder()
-{
-    if (QCoreApplication::applicationName().isEmpty())
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Sorvel");
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
 
 // "history.json" -> "history-unreadable.json", then "history-unreadable-2.json", ...
 QString freeAsideName(const QString& path)
@@ -31,7 +23,7 @@ QString freeAsideName(const QString& path)
 } // namespace
 
 XdgAppFiles::XdgAppFiles()
-    : XdgAppFiles(standardFolder())
+    : XdgAppFiles(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
 {
 }
 

@@ -5,7 +5,7 @@
 // The app's files under the user's data home ($XDG_DATA_HOME, usually ~/.local/share).
 class XdgAppFiles final : public AppFiles {
 public:
-    XdgAppFiles(); // the application's data location, or "Sorvel" there when the app has no name
+    XdgAppFiles(); // the folder named after the application (its name, else its executable's)
     explicit XdgAppFiles(QString folder);
 
     QString dataFolder() const override;
