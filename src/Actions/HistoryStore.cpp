@@ -1,0 +1,131 @@
+#include "Actions/HistoryStore.h"
+
+#include "Actions/HistoryFile.h"
+#include "Platform/AppFiles.h"
+#include "Platform/Clock.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+HistoryStore::HistoryStore(const AppFiles& files, const Clock& clock, bool persists, QObject* parent)
+    : QObject(parent)
+    , m_files(files)
+    , m_clock(clock)
+    , m_persists(persists)
+    , m_filePath(QDir(files.dataFolder()).filePath(fileName))
+    , m_keepAside(std::make_shared<bool>(false))
+{
+    load();
+}
+
+HistoryStore::~HistoryStore()
+{
+    m_writer.waitForDone();
+}
+
+void HistoryStore::load()
+{
+    const AppFiles::Read read = m_files.read(m_filePath);
+    switch (read.status) {
+    case AppFiles::Read::Status::missing:
+        return;
+    case AppFiles::Read::Status::failed:
+        // Unreadable now does not mean worthless: never write over it.
+        *m_keepAside = true;
+        return;
+    case AppFiles::Read::Status::ok:
+        break;
+    }
+    HistoryFile::Decoded decoded = HistoryFile::decode(read.data);
+    *m_keepAside = !decoded.intact;
+    m_entries = std::move(decoded.entries); // as stored: neither sorted nor trimmed
+}
+
+void HistoryStore::save()
+{
+    if (!m_persists)
+        return;
+    // The copy is taken here so the worker never reads the live list.
+    m_writer.enqueue([files = &m_files, path = m_filePath, entries = m_entries, keepAside = m_keepAside] {
+        const std::optional<QByteArray> data = HistoryFile::encode(entries);
+        if (!data)
+            return false; // the previous file stays; the next change tries again
+        if (*keepAside) {
+            if (!files->keepAside(path))
+                return false; // the old file could not be kept: leave it untouched
+            *keepAside = false;
+        }
+        return files->writeAtomically(path, *data);
+    });
+}
+
+QUuid HistoryStore::record(HistoryEntry entry)
+{
+    const QUuid id = entry.id;
+    const size_t before = m_entries.size();
+    m_entries.insert(m_entries.begin(), std::move(entry));
+
+    const QDateTime cutoff = m_clock.now().addSecs(-keptSeconds);
+    std::erase_if(m_entries, [&cutoff](const HistoryEntry& e) { return e.date <= cutoff; });
+    if (m_entries.size() > size_t(maxEntries))
+        m_entries.resize(size_t(maxEntries));
+
+    // An entry already too old leaves at once; the list changed only if it took others with it.
+    const bool kept = !m_entries.empty() && m_entries.front().id == id;
+    if (kept || m_entries.size() != before)
+        Q_EMIT entriesChanged();
+    save();
+    return id;
+}
+
+HistoryEntry* HistoryStore::find(const std::optional<QUuid>& id)
+{
+    if (!id)
+        return nullptr;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [&id](const HistoryEntry& e) { return e.id == *id; });
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+void HistoryStore::markUndone(const std::optional<QUuid>& id)
+{
+    HistoryEntry* entry = find(id);
+    if (!entry)
+        return;
+    const bool changed = !entry->undone;
+    entry->undone = true;
+    if (changed)
+        Q_EMIT entriesChanged();
+    save();
+}
+
+void HistoryStore::finish(const std::optional<QUuid>& id, const QString& tag)
+{
+    HistoryEntry* entry = find(id);
+    if (!entry || entry->undone || !entry->undo)
+        return;
+    entry->undo.reset();
+    entry->tag = tag;
+    Q_EMIT entriesChanged();
+    save();
+}
+
+HistoryStore::WeekTotals HistoryStore::weekTotals() const
+{
+    const QDateTime cutoff = m_clock.now().addSecs(-weekSeconds);
+    WeekTotals totals;
+    for (const HistoryEntry& e : m_entries) {
+        if (e.date > cutoff && !e.undone) {
+            totals.memory += e.memoryFreed;
+            totals.disk += e.diskFreed;
+            totals.startup += e.startupRemoved;
+        }
+    }
+    return totals;
+}
+
+void HistoryStore::waitForWrites()
+{
+    m_writer.waitForDone();
+}

@@ -1,0 +1,308 @@
+#include "Actions/HistoryFile.h"
+#include "Actions/HistoryStore.h"
+#include "FakeClock.h"
+#include "TempAppFiles.h"
+
+#include <QFile>
+#include "SignalCounter.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using Undo = HistoryEntry::Undo;
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+    TempAppFiles files;
+
+    HistoryEntry entry(double secondsAgo, const QString& title = QStringLiteral("Safari quitté"),
+                       std::optional<Undo> undo = Undo{Undo::ReopenApp{"/Applications/Safari.app"}})
+    {
+        HistoryEntry e;
+        e.date = clock.now().addMSecs(-qint64(secondsAgo * 1000));
+        e.title = title;
+        e.detail = QStringLiteral("1\u00a0Go libéré");
+        e.undo = std::move(undo);
+        return e;
+    }
+
+    void putJournal(const std::vector<HistoryEntry>& entries)
+    {
+        files.put(HistoryStore::fileName, *HistoryFile::encode(entries));
+    }
+
+    std::vector<HistoryEntry> journalOnDisk()
+    {
+        return HistoryFile::decode(files.contents(HistoryStore::fileName)).entries;
+    }
+
+    static QStringList titles(const std::vector<HistoryEntry>& entries)
+    {
+        QStringList list;
+        for (const HistoryEntry& e : entries)
+            list << e.title;
+        return list;
+    }
+};
+
+TEST_F(HistoryStoreTest, RecordsNewestFirstAndSavesTheWholeListOffTheMainThread)
+{
+    HistoryStore store(files, clock);
+    EXPECT_EQ(store.filePath(), files.path("history.json"));
+    SignalCounter changed(&store, &HistoryStore::entriesChanged);
+
+    const HistoryEntry first = entry(10, "premier");
+    EXPECT_EQ(store.record(first), first.id);
+    store.record(entry(5, "second"));
+    store.waitForWrites();
+
+    EXPECT_EQ(titles(store.entries()), QStringList({"second", "premier"}));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(journalOnDisk(), store.entries());
+    const auto writes = files.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_FALSE(writes[0].onMainThread);
+    EXPECT_FALSE(writes[1].onMainThread);
+}
+
+TEST_F(HistoryStoreTest, LoadsTheFileAsStoredWithoutSortingOrTrimming)
+{
+    putJournal({entry(100 * 86400, "très ancien"), entry(60, "récent")});
+    HistoryStore store(files, clock);
+    EXPECT_EQ(titles(store.entries()), QStringList({"très ancien", "récent"}));
+    store.waitForWrites();
+    EXPECT_TRUE(files.writes().empty()) << "loading writes nothing";
+}
+
+TEST_F(HistoryStoreTest, KeepsFiveHundredEntriesByPosition)
+{
+    std::vector<HistoryEntry> full;
+    for (int i = 0; i < HistoryStore::maxEntries; ++i)
+        full.push_back(entry(1000 + i, QString::number(i)));
+    full.back().date = clock.now(); // last by position, yet the newest by date: it goes all the same
+    putJournal(full);
+
+    HistoryStore store(files, clock);
+    store.record(entry(0, "nouveau"));
+    store.waitForWrites();
+
+    ASSERT_EQ(store.entries().size(), 500u);
+    EXPECT_EQ(store.entries().front().title, "nouveau");
+    EXPECT_EQ(store.entries().back().title, "498");
+    EXPECT_EQ(journalOnDisk().size(), 500u);
+}
+
+TEST_F(HistoryStoreTest, DropsEntriesPastNinetyDaysOnlyWhenRecording)
+{
+    const double ninetyDays = HistoryStore::keptSeconds;
+    putJournal({entry(ninetyDays - 1, "dans la fenêtre"), entry(ninetyDays, "à la limite"),
+                entry(ninetyDays + 1, "trop vieux")});
+    HistoryStore store(files, clock);
+    ASSERT_EQ(store.entries().size(), 3u);
+
+    store.markUndone(store.entries()[2].id);
+    EXPECT_EQ(store.entries().size(), 3u) << "marking trims nothing";
+
+    store.record(entry(0, "nouveau"));
+    EXPECT_EQ(titles(store.entries()), QStringList({"nouveau", "dans la fenêtre"}));
+}
+
+TEST_F(HistoryStoreTest, RecordingAnEntryAlreadyTooOldStoresNothingButReturnsItsId)
+{
+    HistoryStore store(files, clock);
+    SignalCounter changed(&store, &HistoryStore::entriesChanged);
+    const HistoryEntry old = entry(HistoryStore::keptSeconds + 10);
+    EXPECT_EQ(store.record(old), old.id);
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(changed.count(), 0) << "the list did not change";
+    store.waitForWrites();
+    EXPECT_EQ(files.contents("history.json"), "[]");
+}
+
+TEST_F(HistoryStoreTest, MarkUndoneSavesEachTimeButIgnoresUnknownIds)
+{
+    HistoryStore store(files, clock);
+    const QUuid id = store.record(entry(0));
+    store.waitForWrites();
+    SignalCounter changed(&store, &HistoryStore::entriesChanged);
+
+    store.markUndone(std::nullopt);
+    store.markUndone(QUuid::createUuid());
+    store.waitForWrites();
+    EXPECT_EQ(files.writes().size(), 1u);
+    EXPECT_EQ(changed.count(), 0);
+
+    store.markUndone(id);
+    store.markUndone(id);
+    store.waitForWrites();
+    EXPECT_EQ(files.writes().size(), 3u) << "marking twice writes twice";
+    EXPECT_EQ(changed.count(), 1) << "the list changed once";
+    EXPECT_TRUE(store.entries()[0].undone);
+    EXPECT_TRUE(store.entries()[0].undo.has_value()) << "an undone entry keeps its undo";
+    EXPECT_TRUE(journalOnDisk().at(0).undone);
+}
+
+TEST_F(HistoryStoreTest, FinishClosesOnlyAPendingUndo)
+{
+    HistoryStore store(files, clock);
+    const QUuid undone = store.record(entry(3, "annulé"));
+    store.markUndone(undone);
+    const QUuid withoutUndo = store.record(entry(2, "alerte", std::nullopt));
+    const QUuid pending = store.record(entry(1, "ralenti", Undo{Undo::RestoreSpeed{42, std::nullopt}}));
+    store.waitForWrites();
+    const size_t writesBefore = files.writes().size();
+
+    store.finish(undone, "Rétabli à votre retour");
+    store.finish(withoutUndo, "Rétabli à votre retour");
+    store.finish(std::nullopt, "Rétabli à votre retour");
+    store.waitForWrites();
+    EXPECT_EQ(files.writes().size(), writesBefore);
+    for (const HistoryEntry& e : store.entries()) {
+        if (e.id != pending) {
+            EXPECT_FALSE(e.tag.has_value()) << e.title.toStdString();
+        }
+    }
+
+    store.finish(pending, "Rétabli à votre retour");
+    store.waitForWrites();
+    const HistoryEntry& finished = store.entries()[0];
+    EXPECT_FALSE(finished.undo.has_value());
+    EXPECT_EQ(finished.tag, QStringLiteral("Rétabli à votre retour"));
+    EXPECT_EQ(journalOnDisk().at(0), finished);
+}
+
+TEST_F(HistoryStoreTest, WeekTotalsCountTheLastSevenDaysNotUndone)
+{
+    HistoryStore store(files, clock);
+    EXPECT_EQ(store.weekTotals(), (HistoryStore::WeekTotals{0, 0, 0}));
+
+    const auto add = [&](double secondsAgo, int64_t memory, int64_t disk, int startup) {
+        HistoryEntry e = entry(secondsAgo);
+        e.memoryFreed = memory;
+        e.diskFreed = disk;
+        e.startupRemoved = startup;
+        return store.record(e);
+    };
+    add(6 * 86400 + 23 * 3600, 100, 10, 1);  // 6 days 23 hours ago: counted
+    add(HistoryStore::weekSeconds, 1000, 1000, 1000); // exactly 7 days ago: not counted
+    add(60, 200, 20, 2);
+    store.markUndone(add(30, 5000, 5000, 5000));
+
+    EXPECT_EQ(store.weekTotals(), (HistoryStore::WeekTotals{300, 30, 3}));
+}
+
+TEST_F(HistoryStoreTest, AStoreThatDoesNotPersistWritesNothing)
+{
+    HistoryStore store(files, clock, false);
+    EXPECT_FALSE(store.persists());
+    store.markUndone(store.record(entry(0)));
+    store.waitForWrites();
+    EXPECT_TRUE(files.writes().empty());
+    EXPECT_FALSE(QFile::exists(files.path("history.json")));
+}
+
+// Writes land one after another in the order of the changes, even when one is slow.
+TEST_F(HistoryStoreTest, WritesLandInTheOrderOfTheChanges)
+{
+    HistoryStore store(files, clock);
+    files.holdWrites();
+    for (int i = 0; i < 8; ++i)
+        store.record(entry(100 - i, QString::number(i)));
+    files.releaseWrites(8);
+    store.waitForWrites();
+
+    const auto writes = files.writes();
+    ASSERT_EQ(writes.size(), 8u);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(HistoryFile::decode(writes[i].data).entries.size(), i + 1);
+    }
+    EXPECT_EQ(journalOnDisk(), store.entries());
+}
+
+TEST_F(HistoryStoreTest, AFailedWriteLeavesTheFileAndTheNextChangeTriesAgain)
+{
+    HistoryStore store(files, clock);
+    store.record(entry(2, "un"));
+    store.waitForWrites();
+    files.failWrites = true;
+    store.record(entry(1, "deux"));
+    store.waitForWrites();
+    EXPECT_EQ(titles(journalOnDisk()), QStringList({"un"}));
+    EXPECT_EQ(store.entries().size(), 2u);
+
+    files.failWrites = false;
+    store.record(entry(0, "trois"));
+    store.waitForWrites();
+    EXPECT_EQ(titles(journalOnDisk()), QStringList({"trois", "deux", "un"}));
+}
+
+// A journal only partly readable (say, written by a newer version) keeps what it can read and the
+// file itself is kept aside, whole, before it is first rewritten.
+TEST_F(HistoryStoreTest, KeepsAPartlyReadableFileAsideBeforeTheFirstWrite)
+{
+    const QByteArray stored =
+        R"([{"id":"0B6E3F9A-52C1-4D8E-9F20-7A1C3B5D9E01","date":794131200,"kind":"lighten","title":"a",)"
+        R"("detail":"","undo":{"reopenApp":{"path":"/A.app"},"resumeTask":{"name":"x"}},"undone":false,)"
+        R"("memoryFreed":0,"diskFreed":0,"startupRemoved":0},{"id":"nope"}])";
+    files.put("history.json", stored);
+
+    HistoryStore store(files, clock);
+    ASSERT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(store.entries()[0].tag, HistoryFile::unreadableUndoTag);
+
+    store.record(entry(0, "nouveau"));
+    store.record(entry(0, "encore"));
+    store.waitForWrites();
+    EXPECT_EQ(files.files(), QStringList({"history-unreadable.json", "history.json"}));
+    EXPECT_EQ(files.contents("history-unreadable.json"), stored);
+    EXPECT_EQ(titles(journalOnDisk()), QStringList({"encore", "nouveau", "a"}));
+    EXPECT_EQ(files.keepAsideCalls(), 1) << "kept aside once";
+}
+
+TEST_F(HistoryStoreTest, NeverWritesOverAFileItCouldNotKeepAside)
+{
+    files.put("history.json", "pas du JSON");
+    files.failKeepAside = true;
+    HistoryStore store(files, clock);
+    EXPECT_TRUE(store.entries().empty());
+
+    store.record(entry(0, "un"));
+    store.waitForWrites();
+    EXPECT_EQ(files.contents("history.json"), "pas du JSON");
+    EXPECT_TRUE(files.writes().empty());
+
+    files.failKeepAside = false;
+    store.record(entry(0, "deux"));
+    store.waitForWrites();
+    EXPECT_EQ(files.contents("history-unreadable.json"), "pas du JSON");
+    EXPECT_EQ(titles(journalOnDisk()), QStringList({"deux", "un"}));
+}
+
+TEST_F(HistoryStoreTest, AFileThatCannotBeReadIsKeptAsideToo)
+{
+    files.put("history.json", *HistoryFile::encode({entry(0, "illisible")}));
+    files.failReads = true;
+    HistoryStore store(files, clock);
+    EXPECT_TRUE(store.entries().empty());
+    files.failReads = false;
+
+    store.record(entry(0, "nouveau"));
+    store.waitForWrites();
+    EXPECT_EQ(titles(HistoryFile::decode(files.contents("history-unreadable.json")).entries),
+              QStringList({"illisible"}));
+    EXPECT_EQ(titles(journalOnDisk()), QStringList({"nouveau"}));
+}
+
+TEST_F(HistoryStoreTest, AnIntactFileIsNeverKeptAside)
+{
+    putJournal({entry(10, "un")});
+    HistoryStore store(files, clock);
+    store.record(entry(0, "deux"));
+    store.waitForWrites();
+    EXPECT_EQ(files.keepAsideCalls(), 0);
+    EXPECT_EQ(files.files(), QStringList({"history.json"}));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "Platform/WriteQueue.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The first job holds the worker while the others are queued: they must still run after it, one by
+// one, in the order they came, never on the main thread.
+TEST(WriteQueue, RunsJobsOneAtATimeInOrderOffTheMainThread)
+{
+    QMutex mutex;
+    std::vector<int> order;
+    int running = 0;
+    int mostAtOnce = 0;
+    bool onMain = false;
+    QSemaphore gate;
+
+    WriteQueue queue;
+    std::vector<QFuture<bool>> results;
+    for (int i = 0; i < 6; ++i) {
+        results.push_back(queue.enqueue([&, i] {
+            {
+                QMutexLocker lock(&mutex);
+                mostAtOnce = std::max(mostAtOnce, ++running);
+                onMain = onMain || QThread::currentThread() == qApp->thread();
+            }
+            if (i == 0)
+                gate.acquire();
+            QMutexLocker lock(&mutex);
+            order.push_back(i);
+            --running;
+            return i % 2 == 0;
+        }));
+    }
+    gate.release();
+    queue.waitForDone();
+
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_FALSE(onMain);
+    EXPECT_TRUE(results[0].result());
+    EXPECT_FALSE(results[1].result());
+}
+
+} // namespace
