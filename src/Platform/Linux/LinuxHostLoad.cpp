@@ -24,21 +24,21 @@ LinuxHostLoad::LinuxHostLoad(QString procRoot, QString sysRoot, QString volumePa
 
 bool LinuxHostLoad::readProc(const char* name)
 {
-    return ProcFile::read(m_procRoot + QLatin1Char('/') + QLatin1String(name), m_buffer);
+    return m_file.read(m_procRoot + QLatin1Char('/') + QLatin1String(name));
 }
 
 std::optional<HostLoad::CpuTicks> LinuxHostLoad::cpuTicks()
 {
     if (!readProc("stat"))
         return std::nullopt;
-    return LinuxText::cpuTicks(m_buffer);
+    return LinuxText::cpuTicks(m_file.contents());
 }
 
 std::optional<HostLoad::VmPages> LinuxHostLoad::vmPages()
 {
     if (!readProc("meminfo"))
         return std::nullopt;
-    const LinuxText::MemInfo info = LinuxText::memInfo(m_buffer);
+    const LinuxText::MemInfo info = LinuxText::memInfo(m_file.contents());
     if (!info.total || !info.available)
         return std::nullopt;
     const uint64_t used = *info.total > *info.available ? *info.total - *info.available : 0;
@@ -51,7 +51,7 @@ std::optional<uint64_t> LinuxHostLoad::swapUsed()
 {
     if (!readProc("meminfo"))
         return std::nullopt;
-    const LinuxText::MemInfo info = LinuxText::memInfo(m_buffer);
+    const LinuxText::MemInfo info = LinuxText::memInfo(m_file.contents());
     if (!info.swapTotal || !info.swapFree)
         return std::nullopt;
     return *info.swapTotal > *info.swapFree ? *info.swapTotal - *info.swapFree : 0;
@@ -61,13 +61,13 @@ std::optional<int> LinuxHostLoad::memoryPressureLevel()
 {
     if (!readProc("pressure/memory"))
         return std::nullopt;
-    return LinuxText::pressureLevel(m_buffer);
+    return LinuxText::pressureLevel(m_file.contents());
 }
 
 uint64_t LinuxHostLoad::physicalMemory()
 {
     if (readProc("meminfo")) {
-        if (const std::optional<uint64_t> total = LinuxText::memInfo(m_buffer).total)
+        if (const std::optional<uint64_t> total = LinuxText::memInfo(m_file.contents()).total)
             return *total;
     }
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -80,7 +80,7 @@ int LinuxHostLoad::thermalState()
     std::vector<LinuxText::ThermalZone> zones;
     for (const QString& name : dir.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System)) {
         const QString zonePath = dir.filePath(name) + QLatin1Char('/');
-        if (ProcFile::text(zonePath + QStringLiteral("mode")) == QByteArray("disabled"))
+        if (ProcFile::firstLine(zonePath + QStringLiteral("mode")) == QByteArray("disabled"))
             continue;
         const std::optional<int64_t> temperature = ProcFile::number(zonePath + QStringLiteral("temp"));
         if (!temperature)
@@ -89,7 +89,7 @@ int LinuxHostLoad::thermalState()
         zone.temperature = *temperature;
         for (int i = 0;; ++i) {
             const QString trip = zonePath + QStringLiteral("trip_point_%1_").arg(i);
-            const std::optional<QByteArray> type = ProcFile::text(trip + QStringLiteral("type"));
+            const std::optional<QByteArray> type = ProcFile::firstLine(trip + QStringLiteral("type"));
             if (!type)
                 break;
             if (const std::optional<int64_t> at = ProcFile::number(trip + QStringLiteral("temp")))

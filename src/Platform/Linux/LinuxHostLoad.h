@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/ProcFile.h"
 #include "Platform/HostLoad.h"
 
 #include <QString>
@@ -32,5 +33,5 @@ private:
     QString m_volumePath;
     uint64_t m_pageSize;
     double m_cores;
-    std::string m_buffer;
+    ProcFile m_file;
 };

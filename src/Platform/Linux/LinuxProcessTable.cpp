@@ -52,8 +52,8 @@ std::vector<int32_t> LinuxProcessTable::listPids()
     if (m_rapl.available()) {
         const std::optional<uint64_t> energy = m_rapl.totalNj();
         std::optional<HostLoad::CpuTicks> ticks;
-        if (ProcFile::read((m_procPrefix + "stat").c_str(), m_buffer))
-            ticks = LinuxText::cpuTicks(m_buffer);
+        if (m_file.read((m_procPrefix + "stat").c_str()))
+            ticks = LinuxText::cpuTicks(m_file.contents());
         if (energy && ticks)
             m_energy.startRound(*energy, ticks->busy);
     }
@@ -62,18 +62,18 @@ std::vector<int32_t> LinuxProcessTable::listPids()
 
 std::optional<ProcessTable::Usage> LinuxProcessTable::usage(int32_t pid)
 {
-    if (!ProcFile::read(pathOf(pid, "stat"), m_buffer))
+    if (!m_file.read(pathOf(pid, "stat")))
         return std::nullopt;
-    const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_buffer);
+    const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
     if (!stat)
         return std::nullopt;
     const uint64_t cpuTicks = stat->utime + stat->stime;
     const uint64_t startTicks = stat->starttime;
 
     // The process's own resident memory: anonymous pages plus the shared memory it maps.
-    if (!ProcFile::read(pathOf(pid, "status"), m_buffer))
+    if (!m_file.read(pathOf(pid, "status")))
         return std::nullopt;
-    const std::optional<uint64_t> footprint = LinuxText::statusOwnResident(m_buffer);
+    const std::optional<uint64_t> footprint = LinuxText::statusOwnResident(m_file.contents());
     if (!footprint)
         return std::nullopt;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/ProcFile.h"
 #include "Platform/Linux/EnergyShare.h"
 #include "Platform/Linux/RaplEnergy.h"
 #include "Platform/Linux/ResponsibleProcess.h"
@@ -30,5 +31,5 @@ private:
     RaplEnergy m_rapl;
     EnergyShare m_energy;
     std::string m_path;
-    std::string m_buffer;
+    ProcFile m_file;
 };

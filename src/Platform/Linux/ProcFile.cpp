@@ -4,50 +4,67 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-bool ProcFile::read(const char* path, std::string& buffer)
+namespace {
+
+// Kernel text files are generated whole, so the buffer only grows for the odd long one.
+constexpr size_t initialCapacity = 8192;
+constexpr size_t maximumCapacity = size_t(1) << 22;
+
+} // namespace
+
+bool ProcFile::read(const char* path)
 {
+    m_size = 0;
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    if (buffer.capacity() < 4096)
-        buffer.reserve(4096);
-    buffer.resize(buffer.capacity());
-    size_t used = 0;
+    if (!m_data) {
+        m_data = std::make_unique<char[]>(initialCapacity);
+        m_capacity = initialCapacity;
+    }
     bool ok = true;
     for (;;) {
-        if (used == buffer.size()) {
-            if (buffer.size() >= (1u << 22)) // procfs and sysfs files we read are far smaller
+        if (m_size == m_capacity) {
+            if (m_capacity >= maximumCapacity)
                 break;
-            buffer.resize(buffer.size() * 2);
+            auto bigger = std::make_unique<char[]>(m_capacity * 2);
+            std::memcpy(bigger.get(), m_data.get(), m_size);
+            m_data = std::move(bigger);
+            m_capacity *= 2;
         }
-        const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
+        const size_t room = m_capacity - m_size;
+        const ssize_t n = ::read(fd, m_data.get() + m_size, room);
         if (n < 0) {
             ok = false;
             break;
         }
-        if (n == 0)
+        m_size += size_t(n);
+        // A short read is the end: procfs and sysfs produce a file in one go, and so do regular
+        // files; this saves a second read call per file.
+        if (size_t(n) < room)
             break;
-        used += size_t(n);
     }
     ::close(fd);
-    buffer.resize(ok ? used : 0);
+    if (!ok)
+        m_size = 0;
     return ok;
 }
 
-bool ProcFile::read(const QString& path, std::string& buffer)
+bool ProcFile::read(const QString& path)
 {
-    return read(QFile::encodeName(path).constData(), buffer);
+    return read(QFile::encodeName(path).constData());
 }
 
-std::optional<QByteArray> ProcFile::text(const QString& path)
+std::optional<QByteArray> ProcFile::firstLine(const QString& path)
 {
-    std::string buffer;
-    if (!read(path, buffer))
+    ProcFile file;
+    if (!file.read(path))
         return std::nullopt;
-    std::string_view view(buffer);
+    std::string_view view = file.contents();
     if (const size_t nl = view.find('\n'); nl != std::string_view::npos)
         view = view.substr(0, nl);
     return QByteArray(view.data(), qsizetype(view.size())).trimmed();
@@ -55,7 +72,7 @@ std::optional<QByteArray> ProcFile::text(const QString& path)
 
 std::optional<int64_t> ProcFile::number(const QString& path)
 {
-    const std::optional<QByteArray> line = text(path);
+    const std::optional<QByteArray> line = firstLine(path);
     if (!line)
         return std::nullopt;
     return LinuxText::integer(std::string_view(line->constData(), size_t(line->size())));

@@ -32,9 +32,9 @@ std::optional<uint64_t> RaplEnergy::totalNj()
 {
     bool any = false;
     for (Zone& zone : m_zones) {
-        if (!ProcFile::read(zone.path.c_str(), m_buffer))
+        if (!m_file.read(zone.path.c_str()))
             continue;
-        const std::optional<int64_t> now = LinuxText::integer(m_buffer);
+        const std::optional<int64_t> now = LinuxText::integer(m_file.contents());
         if (!now || *now < 0)
             continue;
         m_totalUj += LinuxText::counterDelta(zone.lastUj, uint64_t(*now), zone.rangeUj);

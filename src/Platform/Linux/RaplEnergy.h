@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Linux/ProcFile.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -27,5 +29,5 @@ private:
 
     std::vector<Zone> m_zones;
     uint64_t m_totalUj = 0;
-    std::string m_buffer;
+    ProcFile m_file;
 };

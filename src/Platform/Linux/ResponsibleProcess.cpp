@@ -90,8 +90,8 @@ std::optional<ResponsibleProcess::Owner> ResponsibleProcess::owner(int32_t pid, 
 {
     m_path = QFile::encodeName(m_procRoot).toStdString() + '/' + std::to_string(pid) + "/cgroup";
     std::optional<Cgroup> cgroup;
-    if (ProcFile::read(m_path.c_str(), m_buffer))
-        cgroup = systemdCgroup(m_buffer);
+    if (m_file.read(m_path.c_str()))
+        cgroup = systemdCgroup(m_file.contents());
     const std::string path = cgroup ? std::string(cgroup->path) : std::string();
 
     if (const std::optional<std::string_view> unit = appUnit(path)) {
@@ -139,11 +139,11 @@ ResponsibleProcess::Owner ResponsibleProcess::topAncestor(int32_t pid, const Fac
 std::optional<ResponsibleProcess::Owner> ResponsibleProcess::oldestIn(const std::string& cgroupDir)
 {
     const std::string procs = cgroupDir + "/cgroup.procs";
-    if (!ProcFile::read(procs.c_str(), m_buffer))
+    if (!m_file.read(procs.c_str()))
         return std::nullopt;
     std::vector<int32_t> pids;
-    const char* at = m_buffer.data();
-    const char* const end = at + m_buffer.size();
+    const char* at = m_file.contents().data();
+    const char* const end = at + m_file.contents().size();
     while (at < end) {
         int32_t pid = 0;
         const auto [next, ec] = std::from_chars(at, end, pid);
@@ -178,9 +178,9 @@ std::optional<uint64_t> ResponsibleProcess::startOf(int32_t pid)
 std::optional<ResponsibleProcess::Facts> ResponsibleProcess::facts(int32_t pid)
 {
     m_path = QFile::encodeName(m_procRoot).toStdString() + '/' + std::to_string(pid) + "/stat";
-    if (!ProcFile::read(m_path.c_str(), m_buffer))
+    if (!m_file.read(m_path.c_str()))
         return std::nullopt;
-    const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_buffer);
+    const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
     if (!stat)
         return std::nullopt;
     note(pid, stat->starttime);

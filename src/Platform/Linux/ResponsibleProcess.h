@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Linux/ProcFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -74,5 +76,5 @@ private:
     std::unordered_map<Key, Owner, KeyHash> m_owners;
     std::unordered_map<std::string, Owner> m_unitMains;
     std::string m_path;
-    std::string m_buffer;
+    ProcFile m_file;
 };
