@@ -1,0 +1,135 @@
+#include "Platform/Linux/LinuxHostLoad.h"
+
+#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+LinuxHostLoad::LinuxHostLoad(QString procRoot, QString sysRoot, QString volumePath)
+    : m_procRoot(std::move(procRoot))
+    , m_sysRoot(std::move(sysRoot))
+    , m_volumePath(std::move(volumePath))
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    m_pageSize = page > 0 ? uint64_t(page) : 4096;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    m_cores = online > 0 ? double(online) : 1.0;
+}
+
+bool LinuxHostLoad::readProc(const char* name)
+{
+    return m_file.read(m_procRoot + QLatin1Char('/') + QLatin1String(name));
+}
+
+std::optional<HostLoad::CpuTicks> LinuxHostLoad::cpuTicks()
+{
+    if (!readProc("stat"))
+        return std::nullopt;
+    return LinuxText::cpuTicks(m_file.contents());
+}
+
+std::optional<HostLoad::VmPages> LinuxHostLoad::vmPages()
+{
+    if (!readProc("meminfo"))
+        return std::nullopt;
+    const LinuxText::MemInfo info = LinuxText::memInfo(m_file.contents());
+    if (!info.total || !info.available)
+        return std::nullopt;
+    const uint64_t used = *info.total > *info.available ? *info.total - *info.available : 0;
+    VmPages pages;
+    pages.internal = used / m_pageSize;
+    return pages;
+}
+
+std::optional<uint64_t> LinuxHostLoad::swapUsed()
+{
+    if (!readProc("meminfo"))
+        return std::nullopt;
+    const LinuxText::MemInfo info = LinuxText::memInfo(m_file.contents());
+    if (!info.swapTotal || !info.swapFree)
+        return std::nullopt;
+    return *info.swapTotal > *info.swapFree ? *info.swapTotal - *info.swapFree : 0;
+}
+
+std::optional<int> LinuxHostLoad::memoryPressureLevel()
+{
+    if (!readProc("pressure/memory"))
+        return std::nullopt;
+    return LinuxText::pressureLevel(m_file.contents());
+}
+
+uint64_t LinuxHostLoad::physicalMemory()
+{
+    if (readProc("meminfo")) {
+        if (const std::optional<uint64_t> total = LinuxText::memInfo(m_file.contents()).total)
+            return *total;
+    }
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    return pages > 0 ? uint64_t(pages) * m_pageSize : 0;
+}
+
+int LinuxHostLoad::thermalState()
+{
+    const QDir dir(m_sysRoot + QStringLiteral("/class/thermal"));
+    std::vector<LinuxText::ThermalZone> zones;
+    for (const QString& name : dir.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System)) {
+        const QString zonePath = dir.filePath(name) + QLatin1Char('/');
+        if (ProcFile::firstLine(zonePath + QStringLiteral("mode")) == QByteArray("disabled"))
+            continue;
+        const std::optional<int64_t> temperature = ProcFile::number(zonePath + QStringLiteral("temp"));
+        if (!temperature)
+            continue;
+        LinuxText::ThermalZone zone;
+        zone.temperature = *temperature;
+        for (int i = 0;; ++i) {
+            const QString trip = zonePath + QStringLiteral("trip_point_%1_").arg(i);
+            const std::optional<QByteArray> type = ProcFile::firstLine(trip + QStringLiteral("type"));
+            if (!type)
+                break;
+            if (const std::optional<int64_t> at = ProcFile::number(trip + QStringLiteral("temp")))
+                zone.trips.push_back({*type, *at});
+        }
+        zones.push_back(std::move(zone));
+    }
+    return LinuxText::thermalState(zones);
+}
+
+std::optional<int> LinuxHostLoad::cpuSpeedLimit()
+{
+    const QString cpuRoot = m_sysRoot + QStringLiteral("/devices/system/cpu/");
+    if (const std::optional<int64_t> pct = ProcFile::number(cpuRoot + QStringLiteral("intel_pstate/max_perf_pct")))
+        return int(std::clamp<int64_t>(*pct, 0, 100));
+
+    // Without intel_pstate, the tightest cap any processor's policy puts under its top frequency.
+    const QDir dir(cpuRoot);
+    std::optional<double> lowest;
+    for (const QString& name : dir.entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs | QDir::System)) {
+        const QString freq = dir.filePath(name) + QStringLiteral("/cpufreq/");
+        const std::optional<int64_t> cap = ProcFile::number(freq + QStringLiteral("scaling_max_freq"));
+        const std::optional<int64_t> top = ProcFile::number(freq + QStringLiteral("cpuinfo_max_freq"));
+        if (!cap || !top || *top <= 0 || *cap <= 0)
+            continue;
+        const double share = std::min(1.0, double(*cap) / double(*top));
+        lowest = lowest ? std::min(*lowest, share) : share;
+    }
+    if (!lowest)
+        return std::nullopt;
+    return int(std::lround(*lowest * 100.0));
+}
+
+std::optional<HostLoad::VolumeCapacity> LinuxHostLoad::startupVolume()
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(m_volumePath).constData(), &fs) != 0)
+        return std::nullopt;
+    VolumeCapacity capacity;
+    capacity.total = int64_t(uint64_t(fs.f_blocks) * fs.f_frsize);
+    capacity.available = int64_t(uint64_t(fs.f_bavail) * fs.f_frsize);
+    return capacity;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Linux/ProcFile.h"
+#include "Platform/HostLoad.h"
+
+#include <QString>
+
+#include <string>
+
+// Machine-wide load from procfs and sysfs. Memory in use is MemTotal − MemAvailable, handed over as
+// "internal" pages so the sampler's page formula yields exactly that figure.
+class LinuxHostLoad final : public HostLoad {
+public:
+    LinuxHostLoad(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"),
+                  QString volumePath = QStringLiteral("/"));
+
+    std::optional<CpuTicks> cpuTicks() override;
+    std::optional<VmPages> vmPages() override;
+    std::optional<uint64_t> swapUsed() override;
+    std::optional<int> memoryPressureLevel() override;
+    uint64_t physicalMemory() override;
+    uint64_t pageSize() override { return m_pageSize; }
+    double activeProcessorCount() override { return m_cores; }
+    int thermalState() override;
+    std::optional<int> cpuSpeedLimit() override;
+    std::optional<VolumeCapacity> startupVolume() override;
+
+private:
+    [[nodiscard]] bool readProc(const char* name);
+
+    QString m_procRoot;
+    QString m_sysRoot;
+    QString m_volumePath;
+    uint64_t m_pageSize;
+    double m_cores;
+    ProcFile m_file;
+};

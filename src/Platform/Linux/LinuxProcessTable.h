@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/EnergyShare.h"
+#include "Platform/Linux/RaplEnergy.h"
+#include "Platform/Linux/ResponsibleProcess.h"
+#include "Platform/ProcessTable.h"
+
+#include <string>
+
+// Processes from procfs. Each listPids() opens a round: the package energy and the machine's busy
+// ticks are read once there (when the energy counters can be read at all), and per-process facts
+// remembered from the round before are kept only for the processes still seen.
+class LinuxProcessTable final : public ProcessTable {
+public:
+    LinuxProcessTable(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"));
+
+    std::vector<int32_t> listPids() override;
+    std::optional<Usage> usage(int32_t pid) override;
+    QString executablePath(int32_t pid) override;
+    std::optional<int32_t> responsibleFor(int32_t pid) override;
+
+private:
+    // m_path = "<proc>/<pid>/<name>"; returns its C string.
+    const char* pathOf(int32_t pid, const char* name);
+
+    QString m_procRoot;
+    std::string m_procPrefix;
+    uint64_t m_nsPerTick;
+    ResponsibleProcess m_responsible;
+    RaplEnergy m_rapl;
+    EnergyShare m_energy;
+    std::string m_path;
+    ProcFile m_file;
+};
