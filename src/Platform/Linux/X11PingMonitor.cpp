@@ -155,11 +155,26 @@ void X11PingMonitor::pingRound()
     for (uint32_t w : m_book.due()) {
         if (++m_serial == 0)
             m_serial = 1;
-        xcb_ewmh_send_wm_ping(&m_x->ewmh, w, m_serial);
+        sendPing(w, m_serial);
         m_book.sent(w, m_serial, now);
     }
     xcb_flush(c);
     readEvents(); // replies read while waiting above are already queued
+}
+
+void X11PingMonitor::sendPing(uint32_t window, uint32_t serial)
+{
+    // With no event mask the message goes to the client that made the window, which is the one
+    // expected to answer.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_x->ewmh.WM_PROTOCOLS;
+    message.data.data32[0] = m_x->ewmh._NET_WM_PING;
+    message.data.data32[1] = serial;
+    message.data.data32[2] = window;
+    xcb_send_event(m_x->conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
 }
 
 void X11PingMonitor::readEvents()

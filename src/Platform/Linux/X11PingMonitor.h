@@ -41,6 +41,7 @@ private:
     struct Connection;
 
     [[nodiscard]] bool connectOnce();
+    void sendPing(uint32_t window, uint32_t serial);
     void readEvents();
     void disconnect();
     [[nodiscard]] uint64_t nowNs() const;
