@@ -18,10 +18,3 @@ inline bool waitUntil(const std::function<bool()>& condition, int deadlineMs = 1
     return true;
 }
 
-// Runs the event loop for a while, for checks that something does not happen.
-inline void settle(int ms = 100)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}

@@ -24,7 +24,8 @@ std::optional<uint32_t> cameraNumber(QStringView name)
         return std::nullopt;
     bool ok = false;
     const uint32_t n = name.mid(5).toUInt(&ok);
-    if (!ok || !name.back().isDigit() || !name[5].isDigit())
+    // The number as the kernel writes it: digits only, no leading zero.
+    if (!ok || !name.back().isDigit() || !name[5].isDigit() || (name[5] == u'0' && name.size() > 6))
         return std::nullopt;
     return n;
 }

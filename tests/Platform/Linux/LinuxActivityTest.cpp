@@ -32,7 +32,7 @@ uint64_t bootTimeNs()
 TEST(LinuxActivity, CamerasAreVideoNodesRunningWhileSomeProcessHoldsThemOpen)
 {
     ProcFixture fixture;
-    for (const char* name : {"video0", "video1", "video12", "video", "videoX", "video1a", "vbi0"})
+    for (const char* name : {"video0", "video1", "video12", "video", "videoX", "video1a", "video01", "vbi0"})
         fixture.addDevice(name);
     fixture.addProcess(100, "zoom", 1000, 10);
     fixture.addOpenFile(100, 0, "/dev/null");
