@@ -1,0 +1,122 @@
+#include "FakeClock.h"
+#include "Platform/Linux/X11PingMonitor.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+// Plays a window manager and two apps on the X server the environment names: the test publishes the
+// client list itself, and answers the pings of one window only.
+class X11PingMonitorTest : public ::testing::Test {
+protected:
+    static constexpr int32_t answering = 2'000'000'001;
+    static constexpr int32_t frozen = 2'000'000'002;
+
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X server";
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c))
+            GTEST_SKIP() << "the X server cannot be reached";
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        clientList = atom(c, "_NET_CLIENT_LIST");
+        protocols = atom(c, "WM_PROTOCOLS");
+        ping = atom(c, "_NET_WM_PING");
+
+        xcb_get_property_reply_t* wm = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool hasWindowManager = wm && xcb_get_property_value_length(wm) > 0;
+        std::free(wm);
+        if (hasWindowManager)
+            GTEST_SKIP() << "a window manager keeps the client list";
+
+        const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+        for (auto [window, pid] : {std::pair{&answeringWindow, answering}, std::pair{&frozenWindow, frozen}}) {
+            *window = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, *window, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+            const uint32_t p = uint32_t(pid);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, *window, pidAtom, XCB_ATOM_CARDINAL, 32, 1, &p);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, *window, protocols, XCB_ATOM_ATOM, 32, 1, &ping);
+        }
+        const xcb_window_t list[] = {answeringWindow, frozenWindow};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, clientList, XCB_ATOM_WINDOW, 32, 2, list);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // everything above is done
+    }
+
+    void TearDown() override
+    {
+        if (!c)
+            return;
+        if (!xcb_connection_has_error(c) && answeringWindow) {
+            xcb_delete_property(c, root, clientList);
+            xcb_flush(c);
+        }
+        xcb_disconnect(c);
+    }
+
+    // Answers the pings sent to the answering window; returns how many pings arrived in all.
+    void answerPings()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+                auto message = *reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message.type == protocols && message.data.data32[0] == ping) {
+                    ++pings;
+                    if (message.window == answeringWindow) {
+                        message.window = root;
+                        xcb_send_event(c, 0, root,
+                                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                       reinterpret_cast<const char*>(&message));
+                        xcb_flush(c);
+                    }
+                }
+            }
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    xcb_window_t answeringWindow = 0;
+    xcb_window_t frozenWindow = 0;
+    xcb_atom_t clientList = 0;
+    xcb_atom_t protocols = 0;
+    xcb_atom_t ping = 0;
+    int pings = 0;
+};
+
+TEST_F(X11PingMonitorTest, AnAppThatLeavesItsPingUnansweredIsUnresponsive)
+{
+    FakeClock clock;
+    X11PingMonitor monitor(clock);
+    EXPECT_EQ(monitor.isUnresponsive(frozen), false) << "nobody is late yet";
+
+    ASSERT_TRUE(waitUntil([&] {
+        answerPings();
+        return pings >= 2;
+    }));
+    clock.advance(6);
+    EXPECT_TRUE(waitUntil([&] {
+        answerPings();
+        return monitor.isUnresponsive(answering) == false && monitor.isUnresponsive(frozen) == true;
+    }));
+    EXPECT_EQ(monitor.isUnresponsive(12345), false) << "a process without windows is responsive";
+}
+
+} // namespace
