@@ -1,7 +1,7 @@
 #include "Platform/Linux/EnergyShare.h"
 #include "Platform/Linux/RaplEnergy.h"
 
-#include "ProcFixture.h"
+#include "FixtureCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 
-#include "ProcFixture.h"
+#include "FixtureCopy.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "Platform/Linux/ResponsibleProcess.h"
 
-#include "ProcFixture.h"
+#include "FixtureCopy.h"
 
 #include <gtest/gtest.h>
 
