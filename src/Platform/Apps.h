@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/RunningApplication.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The user's applications as the desktop knows them: where installed apps live, what each one is
+// called and looks like, which of them run now and which one is in front. The object lives on the
+// main thread; applicationActivated arrives there each time another app comes to the front.
+class Apps : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The applications placed directly in one of the system's application folders (named as the
+    // core names them, for example "/Applications" or "~/Applications"), in the order the folder
+    // lists them, hidden items left out; empty when the folder cannot be read or has no counterpart.
+    [[nodiscard]] virtual QStringList applicationsIn(const QString& folder) = 0;
+    // The identifier of the application found at that location; none when it is not one.
+    [[nodiscard]] virtual std::optional<QString> bundleIdentifier(const QString& path) = 0;
+    // The name the file manager shows for that location.
+    [[nodiscard]] virtual QString displayName(const QString& path) = 0;
+    [[nodiscard]] virtual bool fileExists(const QString& path) = 0;
+    // Where the system would start the application with that identifier from; none when unknown.
+    [[nodiscard]] virtual std::optional<QString> locate(const QString& bundleID) = 0;
+    // This program's own identifier; none when it has none.
+    [[nodiscard]] virtual std::optional<QString> ownBundleIdentifier() = 0;
+
+    // The running applications, in the order the system lists them.
+    [[nodiscard]] virtual std::vector<RunningApplication> runningApplications() = 0;
+    // The application in front; none when there is none or it cannot be told.
+    [[nodiscard]] virtual std::optional<RunningApplication> frontmostApplication() = 0;
+
+    // An icon by the name a running application carries; a placeholder when there is none.
+    [[nodiscard]] virtual QIcon icon(const QString& iconName) = 0;
+    // The icon of the application or file at that location; a placeholder when there is none.
+    [[nodiscard]] virtual QIcon iconForFile(const QString& path) = 0;
+
+Q_SIGNALS:
+    // Another application came to the front.
+    void applicationActivated(qint32 pid);
+};
