@@ -4,6 +4,7 @@
 #include "Design/Format.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "System/SystemMonitor.h"
 #include "System/SystemSnapshot.h"
 
 #include <QJsonArray>
@@ -125,7 +126,8 @@ int InboxStore::unreadCount() const
 std::vector<InboxItem> InboxStore::unread() const
 {
     std::vector<InboxItem> list;
-    std::copy_if(m_items.cbegin(), m_items.cend(), std::back_inserter(list), [](const InboxItem& i) { return !i.read; });
+    std::copy_if(m_items.cbegin(), m_items.cend(), std::back_inserter(list),
+                 [](const InboxItem& i) { return !i.read; });
     return list;
 }
 
@@ -165,6 +167,16 @@ void InboxStore::remove(const QUuid& id)
     if (std::erase_if(m_items, [&id](const InboxItem& i) { return i.id == id; }) > 0)
         Q_EMIT itemsChanged();
     save();
+}
+
+void InboxStore::watch(const SystemMonitor& monitor)
+{
+    connect(&monitor, &SystemMonitor::snapshotChanged, this, [this, &monitor] {
+        if (monitor.snapshot())
+            checkDisk(*monitor.snapshot());
+    });
+    if (monitor.snapshot())
+        checkDisk(*monitor.snapshot());
 }
 
 void InboxStore::checkDisk(const SystemSnapshot& snapshot)

@@ -9,6 +9,7 @@
 
 class Clock;
 class Defaults;
+class SystemMonitor;
 struct SystemSnapshot;
 
 // The notices kept for the user: at most one per kind, newest first, at most 30, each kind with its
@@ -40,6 +41,10 @@ public:
     void markAllRead();
     // Leaves the kind's cool-down running: a dismissed notice does not come back sooner.
     void remove(const QUuid& id);
+
+    // Checks the disk at every snapshot the monitor publishes, the one it holds now included. The
+    // startup items are checked through checkStartup, by whoever holds their list.
+    void watch(const SystemMonitor& monitor);
 
     // A notice when the startup volume runs low on space.
     void checkDisk(const SystemSnapshot& snapshot);

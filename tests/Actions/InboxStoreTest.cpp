@@ -1,6 +1,7 @@
 #include "Actions/InboxStore.h"
 #include "FakeClock.h"
 #include "MemoryDefaults.h"
+#include "MonitorRig.h"
 #include "SignalCounter.h"
 #include "System/SystemSnapshot.h"
 
@@ -303,19 +304,20 @@ TEST_F(InboxStoreTest, NoticesALowDiskByBytesOrByShare)
 TEST_F(InboxStoreTest, CountsTheStartupItemsThatOpenForNothing)
 {
     const StartupEntry needless{true, Impact::medium, false, false};
+    const QString two = QStringLiteral("2 apps s'ouvrent au démarrage sans que vous en ayez besoin.");
     const struct {
         const char* what;
         std::vector<StartupEntry> entries;
         std::optional<QString> body;
     } rows[] = {
         {"one", {needless, {true, Impact::low, false, false}}, std::nullopt},
-        {"two", {needless, {true, Impact::high, false, false}}, "2 apps s'ouvrent au démarrage sans que vous en ayez besoin."},
+        {"two", {needless, {true, Impact::high, false, false}}, two},
         {"disabled and essential ones do not count",
          {needless, {false, Impact::high, false, false}, {true, Impact::high, true, false}}, std::nullopt},
         {"an orphan counts whatever its impact",
-         {needless, {true, Impact::low, true, true}, {false, Impact::low, false, true}},
-         "2 apps s'ouvrent au démarrage sans que vous en ayez besoin."},
-        {"twelve", std::vector<StartupEntry>(12, needless), "12 apps s'ouvrent au démarrage sans que vous en ayez besoin."},
+         {needless, {true, Impact::low, true, true}, {false, Impact::low, false, true}}, two},
+        {"twelve", std::vector<StartupEntry>(12, needless),
+         QStringLiteral("12 apps s'ouvrent au démarrage sans que vous en ayez besoin.")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -338,6 +340,27 @@ TEST_F(InboxStoreTest, CountsTheStartupItemsThatOpenForNothing)
     clock.advance(604'799);
     inbox.checkStartup({needless, needless});
     EXPECT_TRUE(inbox.items().empty()) << "a week between two startup notices";
+}
+
+// The disk is checked with the snapshot the monitor holds when watching begins, then with each new one.
+TEST_F(InboxStoreTest, WatchesTheMonitorsSnapshotsTheCurrentOneIncluded)
+{
+    MonitorRig rig(clock);
+    rig.set([](SystemMonitor::Reading& r) {
+        r.raw.diskAvailable = 5'000'000'000;
+        r.raw.diskTotal = 500'000'000'000;
+    });
+    ASSERT_TRUE(rig.sample());
+
+    InboxStore inbox(defaults, clock);
+    inbox.watch(rig.monitor);
+    ASSERT_EQ(inbox.items().size(), 1u);
+    EXPECT_EQ(inbox.items()[0].kind, Kind::disk);
+
+    inbox.remove(inbox.items()[0].id);
+    clock.advance(86'400);
+    ASSERT_TRUE(rig.sample());
+    EXPECT_EQ(inbox.items().size(), 1u);
 }
 
 } // namespace
