@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,11 +64,13 @@ std::optional<std::vector<InboxItem>> decode(const QByteArray& data)
     return items;
 }
 
+// An endless time would hold its kind back for good: it reads as no number at all.
 bool isNumber(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
+        return std::isfinite(value.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

@@ -11,6 +11,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Kind = InboxItem::Kind;
@@ -162,6 +164,10 @@ TEST_F(InboxStoreTest, AMalformedCooldownDictionaryCountsAsNone)
     defaults.setString(InboxStore::lastByKindKey, QStringLiteral("pas un dictionnaire"));
     addNotice(inbox, Kind::battery, "batterie", 86400);
     EXPECT_EQ(titles(inbox.items()), QStringList({"batterie", "disque"}));
+
+    defaults.setDictionary(InboxStore::lastByKindKey, {{"heat", std::numeric_limits<double>::infinity()}});
+    addNotice(inbox, Kind::heat, "chaleur", 86400);
+    EXPECT_EQ(inbox.items()[0].title, "chaleur") << "an endless time does not hold the kind back for good";
 }
 
 TEST_F(InboxStoreTest, ReadsTheStoredListAllOrNothing)
