@@ -5,9 +5,11 @@
 class Activity;
 class AppFiles;
 class Apps;
+class BundleInfo;
 class Clock;
 class Defaults;
 class HostLoad;
+class MachineIdentity;
 class NotificationCenter;
 class PowerSource;
 class ProcessTable;
@@ -42,6 +44,9 @@ public:
     [[nodiscard]] Activity& activity() const { return *m_activity; }
     [[nodiscard]] NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
+    // The process-wide ones, made on first use.
+    [[nodiscard]] MachineIdentity& machineIdentity() const;
+    [[nodiscard]] const BundleInfo& bundleInfo() const;
     // Null while this platform has no apps area.
     [[nodiscard]] Apps* apps() const { return m_apps.get(); }
 

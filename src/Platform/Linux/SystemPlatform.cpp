@@ -1,6 +1,7 @@
 #include "Platform/SystemPlatform.h"
 
 #include "Platform/Apps.h"
+#include "Platform/BundleInfo.h"
 #include "Platform/Linux/DBusNotificationCenter.h"
 #include "Platform/Linux/LinuxActivity.h"
 #include "Platform/Linux/LinuxClock.h"
@@ -12,6 +13,7 @@
 #include "Platform/Linux/SystemPowerBus.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/XdgAppFiles.h"
+#include "Platform/MachineIdentity.h"
 
 // The machine's own roots (/proc, /sys, the root volume), the system bus for logind and the power
 // profiles, the session bus for notifications, the X display the environment names.
@@ -31,6 +33,16 @@ SystemPlatform::SystemPlatform()
 }
 
 SystemPlatform::~SystemPlatform() = default;
+
+MachineIdentity& SystemPlatform::machineIdentity() const
+{
+    return MachineIdentity::system();
+}
+
+const BundleInfo& SystemPlatform::bundleInfo() const
+{
+    return BundleInfo::main();
+}
 
 void SystemPlatform::chooseWindowSystem()
 {
