@@ -5,6 +5,8 @@
 #include "Design/HeaderPill.h"
 #include "Design/IconCircle.h"
 #include "Design/PagePills.h"
+#include "Design/PulsingDot.h"
+#include "Design/TrafficLights.h"
 #include "Design/SectionTitle.h"
 #include "Design/StatusChip.h"
 #include "Design/GlassPanel.h"
@@ -14,7 +16,11 @@
 
 #include "WidgetPictures.h"
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 #include <QLabel>
 #include <QPainter>
 
@@ -164,6 +170,29 @@ TEST(DesignPictures, ChipsAndLabels)
                                  new PillButton({Kind::glass, 36, 13.5, false, 16.0}, QStringLiteral("Tout voir")), &sheet);
     cut->setGeometry(24, 556, 380, 40);
     savedAt2x(sheet, QSize(800, 620), QStringLiteral("chips-and-labels"));
+}
+
+TEST(DesignPictures, WindowButtonsAndPulse)
+{
+    QWidget sheet;
+    caption(QStringLiteral("window buttons: inactive window, pointer away / pointer over the row"), &sheet, {24, 12});
+    auto* away = placed(new TrafficLights(&sheet), {24, 44});
+    auto* over = placed(new TrafficLights(&sheet), {120, 44});
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(over, &enter);
+    EXPECT_TRUE(away->isDimmed());
+    EXPECT_FALSE(over->isDimmed());
+
+    caption(QStringLiteral("pulsing dot in a header pill, mid-pulse"), &sheet, {24, 80});
+    auto* dot = new PulsingDot(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+    placed(new HeaderPill(QStringLiteral("Mesuré il y a 1\u00A0s"), dot, &sheet), {24, 108});
+    auto* bare = placed(new PulsingDot(QDateTime::fromSecsSinceEpoch(1'700'000'000), &sheet), {260, 118});
+    Q_UNUSED(bare);
+    // Let the pulses run a third of their course so the rings show.
+    QEventLoop wait;
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec();
+    savedAt2x(sheet, QSize(440, 160), QStringLiteral("window-buttons-and-pulse"));
 }
 
 } // namespace
