@@ -1,6 +1,6 @@
 #include "Design/NacreLoaderPainter.h"
 
-#include "Design/PendingTheme.h"
+#include "Design/Theme.h"
 
 #include <QConicalGradient>
 #include <QPainter>
@@ -15,10 +15,10 @@ QConicalGradient nacreGradient(QPointF center)
     // Qt's conic gradient runs counter-clockwise from 3 o'clock: start at 12 o'clock and list the
     // stops backwards to run clockwise.
     QConicalGradient gradient(center, 90);
-    gradient.setColorAt(0, PendingTheme::rgb(0xA7C1F7));
-    gradient.setColorAt(1.0 / 3, PendingTheme::rgb(0xF5BFD9));
-    gradient.setColorAt(2.0 / 3, PendingTheme::rgb(0xC9B3F5));
-    gradient.setColorAt(1, PendingTheme::rgb(0xA7C1F7));
+    gradient.setColorAt(0, Theme::srgb(0xA7C1F7));
+    gradient.setColorAt(1.0 / 3, Theme::srgb(0xF5BFD9));
+    gradient.setColorAt(2.0 / 3, Theme::srgb(0xC9B3F5));
+    gradient.setColorAt(1, Theme::srgb(0xA7C1F7));
     return gradient;
 }
 
@@ -65,7 +65,7 @@ void NacreLoaderPainter::paint(QPainter& painter, const QRectF& bounds)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setPen(QPen(PendingTheme::divider, m_lineWidth));
+    painter.setPen(QPen(Theme::divider, m_lineWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle(bounds));
 

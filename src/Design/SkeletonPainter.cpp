@@ -1,6 +1,7 @@
 #include "Design/SkeletonPainter.h"
 
 #include "Design/PendingTheme.h"
+#include "Design/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,14 +30,14 @@ void SkeletonPainter::paint(QPainter& painter, const QRectF& bounds) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = PendingTheme::continuousRect(bounds, m_radius);
-    painter.fillPath(shape, PendingTheme::divider);
+    painter.fillPath(shape, Theme::divider);
 
     const double width = shineWidth(bounds.width());
     const QRectF band(bounds.left() + m_shineCenter - width / 2, bounds.top(), width, bounds.height());
     if (band.intersects(bounds)) {
         QLinearGradient light(band.left(), 0, band.right(), 0);
         light.setColorAt(0, QColor(255, 255, 255, 0));
-        light.setColorAt(0.5, PendingTheme::rgb(0xffffff, 0.55));
+        light.setColorAt(0.5, Theme::srgb(0xffffff, 0.55));
         light.setColorAt(1, QColor(255, 255, 255, 0));
         painter.setClipPath(shape);
         painter.fillRect(band, light);
