@@ -1,6 +1,6 @@
 #include "Design/SkeletonPainter.h"
 
-#include "Design/PendingTheme.h"
+#include "Design/ContinuousShape.h"
 #include "Design/Theme.h"
 
 #include <QLinearGradient>
@@ -29,7 +29,7 @@ void SkeletonPainter::paint(QPainter& painter, const QRectF& bounds) const
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = PendingTheme::continuousRect(bounds, m_radius);
+    const QPainterPath shape = ContinuousShape::roundedRect(bounds, m_radius);
     painter.fillPath(shape, Theme::divider);
 
     const double width = shineWidth(bounds.width());

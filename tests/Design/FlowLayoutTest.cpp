@@ -1,5 +1,7 @@
 #include "Design/FlowLayout.h"
-#include "RenderOutput.h"
+#include "Design/Theme.h"
+#include "PixelProbe.h"
+#include "WidgetPictures.h"
 
 #include <QLabel>
 
@@ -64,14 +66,14 @@ TEST(FlowLayoutTest, PlacesWidgetsAtTheirSizeAndReflowsOnResize)
     EXPECT_EQ(layout->itemAt(2)->geometry(), QRect(0, 34, 100, 26));
     EXPECT_EQ(layout->itemAt(3)->geometry(), QRect(108, 34, 60, 26));
     EXPECT_EQ(layout->heightForWidth(300), 60);
-    RenderOutput::save(RenderOutput::render(view), "flow-layout-300");
+    WidgetPictures::save(WidgetPictures::render(view, Theme::background, view.size(), 2), "flow-layout-300");
 
     view.resize(350, layout->heightForWidth(350));
     layout->activate();
     EXPECT_EQ(layout->currentRows(), (std::vector<std::vector<int>>{{0, 1, 2}, {3}}));
     EXPECT_EQ(layout->heightForWidth(350), 60);
     EXPECT_EQ(layout->heightForWidth(600), 26);
-    RenderOutput::save(RenderOutput::render(view), "flow-layout-350");
+    WidgetPictures::save(WidgetPictures::render(view, Theme::background, view.size(), 2), "flow-layout-350");
 }
 
 TEST(FlowLayoutTest, TheCallersWidthsDecideTheRowsNotTheWidgets)

@@ -1,7 +1,9 @@
 #include "Design/NacreLoader.h"
 #include "Design/Skeleton.h"
 #include "MotionSwitch.h"
-#include "RenderOutput.h"
+#include "Design/Theme.h"
+#include "PixelProbe.h"
+#include "WidgetPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,18 +48,18 @@ TEST(NacreLoaderTest, TheStrokeStaysInsideItsSquare)
 TEST(NacreLoaderTest, DrawsTheTrackAndTheArc)
 {
     NacreLoader loader(80, 8);
-    const QImage image = RenderOutput::render(loader);
-    RenderOutput::save(image, "loader");
+    const QImage image = WidgetPictures::render(loader, Theme::background, loader.size(), 2);
+    WidgetPictures::save(image, "loader");
     const QColor backdrop(0xF2, 0xF2, 0xF5);
     // The open part of the ring, just before 3 o'clock going clockwise, shows only the faint track.
-    const QColor gap = RenderOutput::colorAt(image, {76, 38});
+    const QColor gap = PixelProbe::colorAt(image, {76, 38});
     EXPECT_LT(std::abs(gap.red() - backdrop.red()), 20);
     EXPECT_LT(gap.blue() - gap.red(), 12);
     // At 6 o'clock the pastel arc covers the track.
-    const QColor arc = RenderOutput::colorAt(image, {40, 76});
+    const QColor arc = PixelProbe::colorAt(image, {40, 76});
     EXPECT_GT(arc.blue() - arc.green(), 10);
     // The middle stays empty.
-    EXPECT_EQ(RenderOutput::colorAt(image, {40, 40}), backdrop);
+    EXPECT_EQ(PixelProbe::colorAt(image, {40, 40}), backdrop);
 }
 
 TEST(SkeletonTest, TheBandIsSixTenthsWideAndNeverUnderEighty)
@@ -85,11 +87,11 @@ TEST(SkeletonTest, ShinesWhateverTheMotionSwitchButNotUnderReduceMotion)
         skeleton.show();
         EXPECT_FALSE(skeleton.isShining());
         EXPECT_DOUBLE_EQ(skeleton.painter().shineCenter(), -90);
-        const QImage image = RenderOutput::render(skeleton, 2, Qt::white);
-        RenderOutput::save(image, "skeleton-reduce-motion");
+        const QImage image = WidgetPictures::render(skeleton, Qt::white, skeleton.size(), 2);
+        WidgetPictures::save(image, "skeleton-reduce-motion");
         // A flat tinted block: the same grey at both ends.
-        EXPECT_EQ(RenderOutput::colorAt(image, {20, 10}), RenderOutput::colorAt(image, {280, 10}));
-        EXPECT_LT(RenderOutput::colorAt(image, {150, 10}).red(), 255);
+        EXPECT_EQ(PixelProbe::colorAt(image, {20, 10}), PixelProbe::colorAt(image, {280, 10}));
+        EXPECT_LT(PixelProbe::colorAt(image, {150, 10}).red(), 255);
     }
 }
 
@@ -103,8 +105,8 @@ TEST(SkeletonTest, TheBandLightensTheBlockWhereItPasses)
     QPainter p(&image);
     painter.paint(p, QRectF(0, 0, 300, 24));
     p.end();
-    RenderOutput::save(image, "skeleton-shine");
-    EXPECT_GT(RenderOutput::colorAt(image, {150, 12}).red(), RenderOutput::colorAt(image, {20, 12}).red());
+    WidgetPictures::save(image, "skeleton-shine");
+    EXPECT_GT(PixelProbe::colorAt(image, {150, 12}).red(), PixelProbe::colorAt(image, {20, 12}).red());
 }
 
 } // namespace

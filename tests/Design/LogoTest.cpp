@@ -1,7 +1,8 @@
 #include "Design/SorvelLogo.h"
 #include "Design/SorvelLogoPath.h"
 #include "Design/Theme.h"
-#include "RenderOutput.h"
+#include "PixelProbe.h"
+#include "WidgetPictures.h"
 
 #include <QHBoxLayout>
 
@@ -59,7 +60,7 @@ TEST(LogoTest, FittingKeepsProportionsAndCentres)
 TEST(LogoTest, TemplateImageIsRoundedUpInHeightAndStrokedInBlack)
 {
     const QImage image = SorvelLogoPath::templateImage(17, 2);
-    RenderOutput::save(image, "logo-template-17");
+    WidgetPictures::save(image, "logo-template-17");
     EXPECT_EQ(image.deviceIndependentSize(), QSizeF(17, 16));
     EXPECT_EQ(image.size(), QSize(34, 32));
     EXPECT_EQ(image.text("Description"), "Sorvel");
@@ -92,18 +93,18 @@ TEST(LogoTest, TheViewDrawsAtItsDesignSize)
     SorvelLogo small(40, Theme::ink);
     EXPECT_NEAR(small.logoHeight(), 35.452, 0.001); // fractional height kept in the view
 
-    const QImage image = RenderOutput::render(logo, 2, Qt::white);
+    const QImage image = WidgetPictures::render(logo, Qt::white, logo.size(), 2);
     // The middle stroke's curl reaches furthest right, at its 3 o'clock: (88.1 - 2.9 / 2, 41.9) in
     // the logo's space, moved by the box's origin.
-    EXPECT_LT(RenderOutput::colorAt(image, {88.1 - 13.6 - 1.5, 41.9 - 13.5}).red(), 60);
-    EXPECT_EQ(RenderOutput::colorAt(image, {5, 5}), QColor(Qt::white));
+    EXPECT_LT(PixelProbe::colorAt(image, {88.1 - 13.6 - 1.5, 41.9 - 13.5}).red(), 60);
+    EXPECT_EQ(PixelProbe::colorAt(image, {5, 5}), QColor(Qt::white));
 
     QWidget sizes;
     auto* row = new QHBoxLayout(&sizes);
     for (double width : {17.0, 28.0, 40.0, 77.4, 120.0})
         row->addWidget(new SorvelLogo(width, Theme::ink), 0, Qt::AlignVCenter);
     sizes.adjustSize();
-    RenderOutput::save(RenderOutput::render(sizes), "logo-sizes");
+    WidgetPictures::save(WidgetPictures::render(sizes, Theme::background, sizes.size(), 2), "logo-sizes");
 }
 
 } // namespace
