@@ -9,6 +9,7 @@ Overhang::Overhang(QWidget* target, QMargins margins)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     target->installEventFilter(this);
+    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
     follow();
 }
 

@@ -6,7 +6,8 @@
 
 // A layer that paints beyond a widget's own bounds (a shadow, a pulse) without changing its layout:
 // a sibling of the widget, in the same parent, that follows the widget's geometry and visibility
-// grown by `margins`, lets every click through, and stays just under the widget.
+// grown by `margins`, lets every click through, and stays just under the widget. Make one only for a
+// widget that has a parent; it goes away with the widget.
 class Overhang : public QWidget {
     Q_OBJECT
 

@@ -14,7 +14,8 @@ class QPainter;
 // the others take the stroke width nearest the weight asked.
 //
 // Code names a symbol in a string literal on a line that says "symbol" (a variable, field or function
-// so named), or inside a function whose name ends in Symbol; a test checks each such name has an icon.
+// so named), "systemName", "glyph" or "IconCircle", or inside a function whose name ends in Symbol; a
+// test checks each such name has an icon.
 namespace Symbols {
 
 struct Entry {

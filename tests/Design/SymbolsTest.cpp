@@ -23,11 +23,13 @@ QString sourceRoot()
     return QStringLiteral(SORVEL_FIXTURES "/../../../src");
 }
 
-// The symbol names the code asks for: literals on a line that says "symbol", or inside a function
-// whose name ends in Symbol.
+// The symbol names the code asks for: literals on a line that says "symbol", "systemName", "glyph" or
+// "IconCircle", or inside a function whose name ends in Symbol.
 QSet<QString> namesUsedInSources()
 {
     static const QRegularExpression literal(QStringLiteral("\"([a-z][a-z0-9]*(?:\\.[a-z0-9]+)*)\""));
+    static const QRegularExpression symbolLine(QStringLiteral("symbol|systemName|glyph|IconCircle"),
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression symbolFunction(QStringLiteral("^\\S.*Symbol\\s*\\("));
     QSet<QString> names;
     QDirIterator it(sourceRoot(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -49,7 +51,7 @@ QSet<QString> namesUsedInSources()
                 insideSymbolFunction = true;
             else if (line.startsWith(QLatin1Char('}')))
                 insideSymbolFunction = false;
-            if (!insideSymbolFunction && !line.contains(QLatin1String("symbol"), Qt::CaseInsensitive))
+            if (!insideSymbolFunction && !symbolLine.match(line).hasMatch())
                 continue;
             for (auto match = literal.globalMatch(line); match.hasNext();)
                 names.insert(match.next().captured(1));
