@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ Entrance::Entrance(QWidget* widget, Kind kind, int order)
 {
     m_reduceMotion = Motion::reduceMotion();
     connect(m_progress, &AnimatedValue::valueChanged, this, [this] { update(); });
-    connect(m_progress, &QAbstractAnimation::finished, this, &Entrance::finished, Qt::QueuedConnection);
+    connect(m_progress, &QAbstractAnimation::finished, this, &Entrance::finished);
     widget->installEventFilter(this);
     if (widget->isVisible())
         start();
@@ -81,9 +82,14 @@ void Entrance::start()
 
 void Entrance::finished()
 {
-    // Entered for good: the widget paints directly again, without an offscreen pass.
-    if (m_widget && m_widget->graphicsEffect() == this)
-        m_widget->setGraphicsEffect(nullptr);
+    // Entered for good: the widget paints directly again, without an offscreen pass. The effect is
+    // dropped from the widget's side, once this call has returned.
+    if (!m_widget)
+        return;
+    QTimer::singleShot(0, m_widget, [widget = m_widget, effect = QPointer<Entrance>(this)] {
+        if (widget && effect && widget->graphicsEffect() == effect)
+            widget->setGraphicsEffect(nullptr);
+    });
 }
 
 QRectF Entrance::boundingRectFor(const QRectF& sourceRect) const

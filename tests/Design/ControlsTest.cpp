@@ -129,7 +129,11 @@ TEST(SegmentedPillsTest, WithMotionOffThePillMovesAtOnce)
     std::vector<int> chosen;
     QObject::connect(&pills, &SegmentedPills::selectionChanged, [&](int i) { chosen.push_back(i); });
 
-    pills.segment(2)->click();
+    clickAt(*pills.segment(2), {0.5, 0.5}); // the segment's corner lies outside its capsule
+    EXPECT_EQ(pills.selectedIndex(), 0);
+    EXPECT_TRUE(chosen.empty());
+    const QRectF third = pills.segmentRect(2);
+    clickAt(*pills.segment(2), {third.width() / 2, third.height() / 2});
     EXPECT_EQ(pills.selectedIndex(), 2);
     EXPECT_FALSE(pills.isGliding());
     EXPECT_EQ(pills.pillRect(), pills.segmentRect(2));
