@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Design/Animation.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The interface's shared motion: the one switch that turns entrance animations, page transitions,
+// the orb's sweep and selection moves off (presentation mode, and tests that check the state right
+// after a call), the named animations of the app, and the desktop's Reduce Motion preference.
+class Motion {
+public:
+    Motion() = delete;
+
+    // False when launched with "--snapshot" without "--motion". Fixed at the first read unless a
+    // test sets it.
+    [[nodiscard]] static bool isEnabled();
+    // The rule itself, on a list of launch arguments (whole arguments only).
+    [[nodiscard]] static bool isEnabled(const QStringList& arguments);
+    static void setEnabled(bool enabled);
+
+    [[nodiscard]] static const Animation& page();      // spring 0.42 s, damping 0.88
+    [[nodiscard]] static const Animation& selection(); // spring 0.36 s, damping 0.82
+    [[nodiscard]] static const Animation& ring();      // timing curve (0.22, 1) (0.36, 1), 1.1 s
+    [[nodiscard]] static const Animation& appear();    // ease-out 0.42 s
+    [[nodiscard]] static const Animation& popIn();     // spring 0.32 s, damping 0.8
+
+    // Wait before a section numbered `order` starts its entrance: 0.05 s, then 0.055 s more per
+    // order, no longer than order 8's.
+    [[nodiscard]] static double appearDelay(int order);
+
+    // The desktop's Reduce Motion preference as the installed source reports it; off without one.
+    [[nodiscard]] static bool reduceMotion();
+    static void setReduceMotionSource(std::function<bool()> source);
+};

@@ -1,0 +1,93 @@
+#include "Design/PageHost.h"
+
+#include "Design/AnimatedValue.h"
+#include "Design/Motion.h"
+
+#include <QLayout>
+#include <QPainter>
+
+#include <algorithm>
+
+PageHost::PageHost(QWidget* parent)
+    : QWidget(parent)
+    , m_fadeOut(new AnimatedValue(0, this))
+    , m_entry(new AnimatedValue(1, this))
+{
+    connect(m_fadeOut, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_entry, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_entry, &QAbstractAnimation::finished, this, &PageHost::settle);
+}
+
+bool PageHost::isTransitioning() const
+{
+    return !m_incoming.isNull();
+}
+
+void PageHost::setPage(QWidget* page, PageDirection direction)
+{
+    m_transition = PageTransition::of(direction, Motion::reduceMotion());
+    const bool animate = m_transition.kind != PageTransition::Kind::identity && isVisible() && page;
+
+    m_outgoing = QPixmap();
+    if (animate && m_page && m_page->isVisible())
+        m_outgoing = m_page->grab();
+    else if (animate && !m_incoming.isNull())
+        m_outgoing = m_incoming; // a change during a change leaves from where the last one stood
+    delete m_page;
+
+    m_page = page;
+    m_incoming = QPixmap();
+    if (!page) {
+        update();
+        return;
+    }
+    page->setParent(this);
+    page->setGeometry(rect());
+    if (!animate) {
+        m_entry->setValue(1);
+        m_fadeOut->setValue(0);
+        page->show();
+        update();
+        return;
+    }
+    page->ensurePolished();
+    if (page->layout())
+        page->layout()->activate();
+    m_incoming = page->grab();
+    page->hide();
+    m_fadeOut->setValue(1);
+    m_fadeOut->animateTo(0, Animation::easeOut(PageTransition::removalSeconds));
+    m_entry->setValue(0);
+    m_entry->animateTo(1, Motion::page());
+}
+
+void PageHost::settle()
+{
+    m_outgoing = QPixmap();
+    m_incoming = QPixmap();
+    if (m_page)
+        m_page->show();
+    update();
+}
+
+void PageHost::resizeEvent(QResizeEvent*)
+{
+    if (m_page)
+        m_page->setGeometry(rect());
+}
+
+void PageHost::paintEvent(QPaintEvent*)
+{
+    if (!isTransitioning())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!m_outgoing.isNull() && m_fadeOut->value() > 0) {
+        painter.setOpacity(m_fadeOut->value());
+        painter.drawPixmap(0, 0, m_outgoing);
+    }
+    const double progress = m_entry->value();
+    painter.setOpacity(std::clamp(progress, 0.0, 1.0));
+    const QPointF offset = m_transition.offset * (1 - progress);
+    painter.drawPixmap(offset, m_incoming);
+}

@@ -1,0 +1,181 @@
+#include "Design/SegmentedPills.h"
+
+#include "Design/AnimatedValue.h"
+#include "Design/ContinuousShape.h"
+#include "Design/Motion.h"
+#include "Design/Pressable.h"
+#include "Design/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One segment: its label, white on the pill when chosen, ink otherwise; a long label shrinks to
+// 80 % of its size before it is cut.
+class Segment final : public Pressable {
+public:
+    Segment(const QString& label, double height, double padding, double fontSize, bool stretch)
+        : m_label(label)
+        , m_padding(padding)
+        , m_fontSize(fontSize)
+    {
+        setCheckable(true);
+        setAccessibleName(label);
+        setFixedHeight(int(std::ceil(height)));
+        setSizePolicy(stretch ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int text = Theme::textWidth(m_label, m_fontSize, QFont::DemiBold);
+        return {int(std::ceil(text + 2 * m_padding)), height()};
+    }
+
+protected:
+    QPainterPath hitShape() const override { return ContinuousShape::capsule(QRectF(rect())); }
+    void nextCheckState() override {} // the row decides which segment is chosen
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF area = QRectF(rect()).adjusted(m_padding, 0, -m_padding, 0);
+        QFont font = Theme::sans(m_fontSize, QFont::DemiBold);
+        const double natural = QFontMetricsF(font).horizontalAdvance(m_label);
+        if (natural > area.width() && natural > 0)
+            font = Theme::sans(std::max(0.8, area.width() / natural) * m_fontSize, QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(isChecked() ? QColor(Qt::white) : Theme::ink);
+        const QString text = QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, area.width());
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text);
+    }
+
+private:
+    QString m_label;
+    double m_padding;
+    double m_fontSize;
+};
+
+QRectF lerp(const QRectF& from, const QRectF& to, double t)
+{
+    auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return {mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()), mix(from.height(), to.height())};
+}
+
+} // namespace
+
+SegmentedPills::SegmentedPills(const QStringList& options, int selected, double height, bool fullWidth,
+                               double fontSize, QWidget* parent)
+    : QWidget(parent)
+    , m_options(options)
+    , m_selected(std::clamp(selected, 0, std::max(int(options.size()) - 1, 0)))
+    , m_height(height)
+    , m_fullWidth(fullWidth)
+    , m_fontSize(fontSize)
+    , m_glide(new AnimatedValue(1, this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(int(inset), int(inset), int(inset), int(inset));
+    row->setSpacing(int(inset));
+    for (int i = 0; i < int(options.size()); ++i) {
+        auto* segment = new Segment(options[i], height, fullWidth ? 6 : 16, fontSize, fullWidth);
+        row->addWidget(segment, fullWidth ? 1 : 0);
+        m_segments.push_back(segment);
+        connect(segment, &QAbstractButton::clicked, this, [this, i] { choose(i); });
+    }
+    if (!fullWidth)
+        row->addStretch(0);
+    setSizePolicy(fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    markSelected();
+    connect(m_glide, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize SegmentedPills::sizeHint() const
+{
+    double width = 2 * inset;
+    for (size_t i = 0; i < m_segments.size(); ++i)
+        width += m_segments[i]->sizeHint().width() + (i > 0 ? inset : 0);
+    return {int(std::ceil(width)), int(std::ceil(m_height + 2 * inset))};
+}
+
+QSize SegmentedPills::minimumSizeHint() const
+{
+    if (!m_fullWidth)
+        return sizeHint();
+    return {int(2 * inset + inset * std::max<int>(int(m_segments.size()) - 1, 0)), sizeHint().height()};
+}
+
+Pressable* SegmentedPills::segment(int index) const
+{
+    return index >= 0 && index < int(m_segments.size()) ? m_segments[size_t(index)] : nullptr;
+}
+
+QRectF SegmentedPills::segmentRect(int index) const
+{
+    const Pressable* button = segment(index);
+    return button ? QRectF(button->geometry()) : QRectF();
+}
+
+QRectF SegmentedPills::pillRect() const
+{
+    return lerp(m_pillFrom, segmentRect(m_selected), m_glide->value());
+}
+
+bool SegmentedPills::isGliding() const
+{
+    return m_glide->isAnimating();
+}
+
+void SegmentedPills::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= int(m_segments.size()) || index == m_selected)
+        return;
+    m_selected = index;
+    m_glide->setValue(1);
+    markSelected();
+    update();
+}
+
+void SegmentedPills::choose(int index)
+{
+    if (index != m_selected) {
+        const QRectF from = pillRect();
+        m_selected = index;
+        markSelected();
+        if (Motion::isEnabled()) {
+            m_pillFrom = from;
+            m_glide->setValue(0);
+            m_glide->animateTo(1, Motion::selection());
+        } else {
+            m_glide->setValue(1);
+        }
+        update();
+    }
+    Q_EMIT selectionChanged(index);
+}
+
+void SegmentedPills::markSelected()
+{
+    for (size_t i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setChecked(int(i) == m_selected);
+}
+
+void SegmentedPills::resizeEvent(QResizeEvent*)
+{
+    m_glide->setValue(1); // a new layout puts the pill in place at once
+}
+
+void SegmentedPills::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(QPointF(0, 0), QSizeF(width(), m_height + 2 * inset));
+    painter.fillPath(ContinuousShape::capsule(frame), Theme::surfaceMuted);
+    ContinuousShape::strokeInside(painter, frame, -1, Theme::white(), 1);
+    if (segment(m_selected))
+        painter.fillPath(ContinuousShape::capsule(pillRect()), QBrush(Theme::blackPill()));
+}

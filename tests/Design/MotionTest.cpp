@@ -1,0 +1,123 @@
+#include "Design/AnimatedValue.h"
+#include "Design/Motion.h"
+#include "Design/SpringEasing.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MotionTest, PresentationModeOnlyWithSnapshotWithoutMotion)
+{
+    struct Row {
+        QStringList arguments;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {{"sorvel"}, true},
+        {{"sorvel", "--snapshot"}, false},
+        {{"sorvel", "--snapshot", "--motion"}, true},
+        {{"sorvel", "--motion"}, true},
+        {{"sorvel", "--motion", "--snapshot"}, true},
+        {{"sorvel", "--snapshots"}, true},         // whole arguments only
+        {{"sorvel", "--snapshot", "--motions"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        EXPECT_EQ(Motion::isEnabled(row.arguments), row.enabled);
+    }
+}
+
+TEST(MotionTest, AppearDelayGrowsByOrderUpToTheEighth)
+{
+    const std::pair<int, double> rows[] = {{0, 0.05}, {1, 0.105}, {2, 0.16}, {3, 0.215},
+                                           {8, 0.49}, {20, 0.49}, {-3, 0.05}};
+    for (const auto& [order, delay] : rows) {
+        SCOPED_TRACE(order);
+        EXPECT_NEAR(Motion::appearDelay(order), delay, 1e-9);
+    }
+}
+
+TEST(SpringEasingTest, StartsAtRestAndSettlesOnTheTarget)
+{
+    const std::pair<double, double> springs[] = {{0.42, 0.88}, {0.36, 0.82}, {0.32, 0.8}, {0.5, 1.0}, {0.5, 1.6},
+                                                 {0.3, 0.3}};
+    for (const auto& [response, damping] : springs) {
+        SCOPED_TRACE(testing::Message() << response << " / " << damping);
+        const SpringEasing spring(response, damping);
+        EXPECT_EQ(spring.valueAt(0), 0);
+        EXPECT_NEAR(spring.valueAt(1e-4), 0, 1e-3); // leaves with no jump
+        const double end = spring.settlingTime();
+        EXPECT_GT(end, 0);
+        EXPECT_LT(end, 5 * response);
+        for (double t = end; t < end + 2; t += 0.01)
+            EXPECT_NEAR(spring.valueAt(t), 1, SpringEasing::settleTolerance);
+    }
+}
+
+TEST(SpringEasingTest, OnlyAnUnderdampedSpringOvershoots)
+{
+    auto peak = [](const SpringEasing& spring) {
+        double highest = 0;
+        for (double t = 0; t < 3; t += 0.001)
+            highest = std::max(highest, spring.valueAt(t));
+        return highest;
+    };
+    EXPECT_GT(peak(SpringEasing(0.42, 0.5)), 1.1);
+    EXPECT_GT(peak(Motion::page().springEasing().value()), 1.0);
+    EXPECT_LE(peak(SpringEasing(0.42, 1.0)), 1.0);
+    EXPECT_LE(peak(SpringEasing(0.42, 2.0)), 1.0);
+    // A damping of zero or less would never settle; it is held to a small positive value.
+    EXPECT_LT(SpringEasing(0.42, 0).settlingTime(), 60);
+}
+
+TEST(AnimationTest, EveryCurveRunsFromZeroToExactlyOne)
+{
+    const Animation animations[] = {Motion::page(), Motion::selection(), Motion::ring(), Motion::appear(),
+                                    Motion::popIn(), Animation::easeInOut(1.4), Animation::linear(2.4)};
+    for (const Animation& animation : animations) {
+        EXPECT_EQ(animation.progressAt(0), 0);
+        EXPECT_EQ(animation.progressAt(animation.duration()), 1);
+        EXPECT_EQ(animation.progressAt(animation.duration() + 1), 1);
+    }
+    EXPECT_DOUBLE_EQ(Motion::ring().duration(), 1.1);
+    // The ring's curve rushes out and glides in: most of the way is done at mid-time.
+    EXPECT_GT(Motion::ring().progressAt(0.55), 0.9);
+    EXPECT_NEAR(Animation::linear(2).progressAt(0.5), 0.25, 1e-9);
+}
+
+TEST(AnimatedValueTest, SetJumpsAndAnimateReachesTheTarget)
+{
+    AnimatedValue value(2);
+    std::vector<double> seen;
+    QObject::connect(&value, &AnimatedValue::valueChanged, [&](double v) { seen.push_back(v); });
+    value.setValue(5);
+    EXPECT_EQ(value.value(), 5);
+    EXPECT_FALSE(value.isAnimating());
+
+    value.animateTo(10, Animation::easeOut(0.05), 0.02);
+    EXPECT_TRUE(value.isAnimating());
+    EXPECT_EQ(value.value(), 5);
+    ASSERT_TRUE(waitUntil([&] { return !value.isAnimating(); }));
+    EXPECT_EQ(value.value(), 10);
+    EXPECT_EQ(seen.back(), 10);
+
+    value.animateTo(0, Motion::page());
+    value.finish();
+    EXPECT_EQ(value.value(), 0);
+    EXPECT_FALSE(value.isAnimating());
+}
+
+TEST(AnimatedValueTest, ARepeatRunsUntilSet)
+{
+    AnimatedValue value;
+    value.repeat(0, 360, Animation::linear(0.05));
+    EXPECT_TRUE(value.isAnimating());
+    ASSERT_TRUE(waitUntil([&] { return value.currentLoop() >= 2; }));
+    EXPECT_TRUE(value.isAnimating());
+    value.setValue(7);
+    EXPECT_FALSE(value.isAnimating());
+    EXPECT_EQ(value.value(), 7);
+}
+
+} // namespace

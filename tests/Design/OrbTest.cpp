@@ -1,0 +1,196 @@
+#include "Design/Orb.h"
+#include "Design/Theme.h"
+#include "MotionSwitch.h"
+#include "PixelProbe.h"
+#include "WaitUntil.h"
+#include "WidgetPictures.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Arc = OrbPainter::Arc;
+using Segment = Orb::Segment;
+
+// A point on the ring of an orb, `share` of the circle clockwise from 12 o'clock.
+QPointF onRing(const Orb& orb, double share)
+{
+    const double radius = OrbPainter::ringDiameter(orb.orbSize()) / 2;
+    const double angle = share * 2 * std::numbers::pi;
+    const QPointF center = orb.orbRect().center();
+    return center + QPointF(radius * std::sin(angle), -radius * std::cos(angle));
+}
+
+TEST(OrbTest, MeasuresFollowTheSize)
+{
+    EXPECT_DOUBLE_EQ(OrbPainter::ringDiameter(196), 160);
+    EXPECT_DOUBLE_EQ(OrbPainter::lineWidth(196), 12);
+    EXPECT_NEAR(OrbPainter::ringDiameter(100), 81.63, 0.01);
+    EXPECT_NEAR(OrbPainter::lineWidth(100), 6.12, 0.01);
+    EXPECT_GE(OrbPainter::overflow(100), 30); // the glow spills 0.3 S beyond the frame
+    EXPECT_GE(OrbPainter::overflow(300), 90);
+}
+
+TEST(OrbTest, ProgressArcNeverUnderTwoPercentNorPastTheFullCircle)
+{
+    const std::pair<double, double> rows[] = {{0, 0.02},   {-1, 0.02},   {0.02, 0.02}, {0.021, 0.021},
+                                              {0.5, 0.5},  {1, 1},       {1.4, 1},     {std::nan(""), 0.02}};
+    for (const auto& [progress, extent] : rows) {
+        SCOPED_TRACE(progress);
+        EXPECT_DOUBLE_EQ(OrbPainter::progressExtent(progress), extent);
+    }
+}
+
+TEST(OrbTest, SegmentsFollowEachOtherThreePointsApart)
+{
+    const double gap = 3 / (std::numbers::pi * 160);
+    struct Row {
+        const char* name;
+        std::vector<double> fractions;
+        double reveal;
+        std::vector<Arc> expected;
+    };
+    const Row rows[] = {
+        {"two segments", {0.5, 0.3}, 1, {{0, 0.5 - gap}, {0.5, 0.8 - gap}}},
+        {"half revealed", {0.5, 0.3}, 0.5, {{0, (0.5 - gap) / 2}, {0.25, (0.8 - gap) / 2}}},
+        {"too small to show", {0.004, 0.3}, 1, {{0, 0}, {0.004, 0.304 - gap}}},
+        {"not scaled to a whole", {0.8, 0.8}, 1, {{0, 0.8 - gap}, {0.8, 1.6 - gap}}},
+        {"none", {}, 1, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<Segment> segments;
+        for (double fraction : row.fractions)
+            segments.push_back({QString::number(fraction), fraction, Qt::red});
+        const std::vector<Arc> arcs = OrbPainter::segmentArcs(segments, 160, row.reveal);
+        ASSERT_EQ(arcs.size(), row.expected.size());
+        for (size_t i = 0; i < arcs.size(); ++i) {
+            EXPECT_NEAR(arcs[i].from, row.expected[i].from, 1e-9);
+            EXPECT_NEAR(arcs[i].to, row.expected[i].to, 1e-9);
+        }
+    }
+    const std::vector<Arc> spec = OrbPainter::segmentArcs({{"a", 0.5, Qt::red}, {"b", 0.3, Qt::blue}}, 160, 1);
+    EXPECT_NEAR(spec[0].to, 0.494, 0.001);
+    EXPECT_NEAR(spec[1].to, 0.794, 0.001);
+}
+
+TEST(OrbTest, WithMotionOffTheRingIsCompleteFromTheStart)
+{
+    MotionSwitch motion(false);
+    Orb orb(0.6, false, std::nullopt, Orb::Glow::cool, 196);
+    EXPECT_EQ(orb.reveal(), 1);
+    orb.show();
+    EXPECT_EQ(orb.reveal(), 1);
+}
+
+TEST(OrbTest, TheRingSweepsOnceWhenFirstShown)
+{
+    MotionSwitch motion(true);
+    Orb orb(0.6, false, std::nullopt, Orb::Glow::cool, 196);
+    EXPECT_EQ(orb.reveal(), 0);
+    orb.show();
+    ASSERT_TRUE(waitUntil([&] { return orb.reveal() == 1; }));
+    orb.hide();
+    orb.setProgress(0.2);
+    orb.show();
+    EXPECT_EQ(orb.reveal(), 1); // no replay
+}
+
+TEST(OrbTest, ReduceMotionCompletesTheRingWhenShown)
+{
+    MotionSwitch motion(true, true);
+    Orb orb(0.6, true, std::nullopt, Orb::Glow::warm, 196);
+    EXPECT_EQ(orb.reveal(), 0);
+    orb.show();
+    EXPECT_EQ(orb.reveal(), 1);
+}
+
+TEST(OrbTest, TheFrameTheGlowAndTheCentre)
+{
+    MotionSwitch motion(false);
+    auto* figure = new QLabel("42 %");
+    Orb orb(0.25, false, std::nullopt, Orb::Glow::cool, 100, figure);
+    const int overflow = OrbPainter::overflow(100);
+    EXPECT_EQ(orb.size(), QSize(100 + 2 * overflow, 100 + 2 * overflow));
+    EXPECT_EQ(orb.orbRect(), QRectF(overflow, overflow, 100, 100));
+    EXPECT_EQ(QRectF(figure->geometry()).center().toPoint(), orb.orbRect().center().toPoint());
+
+    const QImage image = WidgetPictures::render(orb, Qt::white, orb.size(), 2);
+    const QPointF center = orb.orbRect().center();
+    // The glow is 160 pt across: tinted just outside the disc, gone past 80 pt.
+    const QColor glow = PixelProbe::colorAt(image, center - QPointF(58, 0));
+    EXPECT_GT(glow.blue() - glow.red(), 5);
+    EXPECT_EQ(PixelProbe::colorAt(image, center - QPointF(82, 0)), QColor(Qt::white));
+}
+
+TEST(OrbTest, TheArcStartsAtTwelveAndGrowsClockwise)
+{
+    MotionSwitch motion(false);
+    Orb orb(0.25, false, std::nullopt, Orb::Glow::cool, 196);
+    const QImage image = WidgetPictures::render(orb, Qt::white, orb.size(), 2);
+    WidgetPictures::save(image, "orb-progress-25");
+    auto saturation = [&](double share) { return PixelProbe::colorAt(image, onRing(orb, share)).saturation(); };
+    EXPECT_GT(saturation(0.125), 40); // filled: the ring's gradient
+    EXPECT_LT(saturation(0.75), 15);  // empty: the faint track over the pearly disc
+    EXPECT_LT(saturation(0.875), 15); // counter-clockwise from 12 stays empty
+}
+
+TEST(OrbTest, SegmentsShowTheirColoursAndTheGapsBetween)
+{
+    MotionSwitch motion(false);
+    const QColor blue = Theme::gradientStart, peach = Theme::peach;
+    Orb orb(0, false, std::vector<Segment>{{"apps", 0.5, blue}, {"files", 0.3, peach}}, Orb::Glow::lilac, 196);
+    const QImage image = WidgetPictures::render(orb, Qt::white, orb.size(), 2);
+    WidgetPictures::save(image, "orb-segments");
+    auto at = [&](double share) { return PixelProbe::colorAt(image, onRing(orb, share)); };
+    EXPECT_LE(WidgetPictures::distance(at(0.25), blue), 12);
+    EXPECT_LE(WidgetPictures::distance(at(0.65), peach), 12);
+    EXPECT_LT(at(0.9).saturation(), 25); // past the segments: the track
+    EXPECT_LT(at(0.4985).saturation(), at(0.25).saturation() / 2); // the 3 pt gap before the second
+
+    Orb empty(0.7, false, std::vector<Segment>{}, Orb::Glow::cool, 196);
+    const QImage track = WidgetPictures::render(empty, Qt::white, empty.size(), 2);
+    EXPECT_LT(PixelProbe::colorAt(track, onRing(empty, 0.01)).saturation(), 25); // no progress arc either
+}
+
+TEST(OrbTest, ReviewSheet)
+{
+    MotionSwitch motion(false);
+    QWidget sheet;
+    auto* grid = new QGridLayout(&sheet);
+    grid->setSpacing(0);
+    struct State {
+        double progress;
+        bool warm;
+        std::optional<std::vector<Segment>> segments;
+        Orb::Glow glow;
+        double size;
+    };
+    const State states[] = {
+        {0, false, std::nullopt, Orb::Glow::cool, 150},
+        {0.42, false, std::nullopt, Orb::Glow::cool, 150},
+        {0.8, true, std::nullopt, Orb::Glow::warm, 150},
+        {1.4, false, std::nullopt, Orb::Glow::lilac, 150},
+        {0, false, std::vector<Segment>{{"a", 0.4, Theme::gradientStart}, {"b", 0.25, Theme::gradientEnd},
+                                        {"c", 0.2, Theme::pink}, {"d", 0.002, Theme::peach}},
+         Orb::Glow::lilac, 150},
+        {0.5, false, std::vector<Segment>{}, Orb::Glow::cool, 100},
+    };
+    int column = 0;
+    for (const State& state : states) {
+        auto* figure = new QLabel(QString::number(int(state.progress * 100)) + "\u00a0%");
+        figure->setFont(Theme::numberFont(22, QFont::Bold));
+        grid->addWidget(new Orb(state.progress, state.warm, state.segments, state.glow, state.size, figure), 0,
+                        column++, Qt::AlignCenter);
+    }
+    sheet.adjustSize();
+    EXPECT_TRUE(WidgetPictures::save(WidgetPictures::render(sheet, Theme::background, sheet.size(), 2), "orb-states"));
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "FakeSettingsPortal.h"
+#include "Platform/Linux/PortalDesktopSettings.h"
+#include "SignalCounter.h"
+#include "WaitUntil.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A portal of our own under a name no real portal holds.
+class PortalDesktopSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus";
+        portal = std::make_unique<FakeSettingsPortal>(service);
+        ASSERT_TRUE(portal->isRegistered());
+    }
+
+    std::unique_ptr<PortalDesktopSettings> settings()
+    {
+        return std::make_unique<PortalDesktopSettings>(QDBusConnection::sessionBus(), service);
+    }
+
+    const QString service = "org.sorvel.tests.Portal.p" + QString::number(QCoreApplication::applicationPid());
+    std::unique_ptr<FakeSettingsPortal> portal;
+};
+
+TEST_F(PortalDesktopSettingsTest, AnimationsSwitchedOffMeanReduceMotion)
+{
+    portal->values["org.gnome.desktop.interface/enable-animations"] = false;
+    const auto desktop = settings();
+    SignalCounter changes(desktop.get(), &DesktopSettings::reduceMotionChanged);
+    ASSERT_TRUE(waitUntil([&] { return desktop->reduceMotion(); }));
+    EXPECT_EQ(changes.count(), 1);
+
+    portal->change("org.gnome.desktop.interface", "enable-animations", true);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->reduceMotion(); }));
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(PortalDesktopSettingsTest, TheAppearanceKeyWinsOverTheDesktopKey)
+{
+    portal->values["org.gnome.desktop.interface/enable-animations"] = true;
+    portal->values["org.freedesktop.appearance/reduced-motion"] = 1u;
+    const auto desktop = settings();
+    ASSERT_TRUE(waitUntil([&] { return desktop->reduceMotion(); }));
+
+    portal->change("org.gnome.desktop.interface", "enable-animations", false);
+    portal->change("org.freedesktop.appearance", "reduced-motion", 0u);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->reduceMotion(); }));
+}
+
+TEST_F(PortalDesktopSettingsTest, OffWhenTheKeysAreMissingOrNoPortalAnswers)
+{
+    const auto desktop = settings();
+    const PortalDesktopSettings absent(QDBusConnection::sessionBus(), service + ".absent");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(desktop->reduceMotion());
+    EXPECT_FALSE(absent.reduceMotion());
+    portal->change("org.gnome.desktop.interface", "unrelated", false);
+    portal->change("org.gnome.desktop.interface", "enable-animations", QStringLiteral("no")); // not a bool
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(desktop->reduceMotion());
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/DesktopSettings.h"
+
+// Display preferences the test sets by hand.
+class FakeDesktopSettings final : public DesktopSettings {
+public:
+    bool reduceMotion() const override { return m_reduceMotion; }
+
+    void setReduceMotion(bool reduceMotion)
+    {
+        if (reduceMotion == m_reduceMotion)
+            return;
+        m_reduceMotion = reduceMotion;
+        Q_EMIT reduceMotionChanged(reduceMotion);
+    }
+
+private:
+    bool m_reduceMotion = false;
+};
