@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <dirent.h>
 
@@ -41,6 +42,18 @@ QString unitUnescaped(std::string_view text)
         }
     }
     return QString::fromUtf8(out);
+}
+
+constexpr size_t uuidSize = 36;
+
+bool isUuid(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (text[i] == '-') || (!dash && !std::isxdigit(static_cast<unsigned char>(text[i]))))
+            return false;
+    }
+    return text.size() == uuidSize;
 }
 
 std::optional<std::string_view> variable(std::string_view environ, std::string_view name)
@@ -112,7 +125,9 @@ QStringList AppProcessMatcher::unitAppIds(std::string_view unit)
     if (startsWith(unit, "snap.") && endsWith(unit, ".scope")) {
         // snap.<snap>.<app>-<uuid>.scope: the snap's entries are named <snap>_<app>.desktop.
         std::string_view body = unit.substr(5, unit.size() - 5 - 6);
-        body = body.substr(0, body.rfind('-'));
+        body = body.substr(0, body.size() > uuidSize && isUuid(body.substr(body.size() - uuidSize))
+                                  ? body.size() - uuidSize - 1
+                                  : body.rfind('-'));
         const size_t dot = body.find('.');
         if (dot != std::string_view::npos && dot > 0 && dot + 1 < body.size())
             ids.append(unitUnescaped(body.substr(0, dot)) + u'_' + unitUnescaped(body.substr(dot + 1)));

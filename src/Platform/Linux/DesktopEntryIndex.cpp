@@ -55,7 +55,7 @@ QString DesktopEntryIndex::desktopId(const QString& folder, const QString& path)
 {
     QString relative = path;
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-    if (path.startsWith(prefix))
+    if (!folder.isEmpty() && path.startsWith(prefix))
         relative = path.sliced(prefix.size());
     else
         relative = QFileInfo(path).fileName();
@@ -191,19 +191,19 @@ void DesktopEntryIndex::index()
         if (const QString c = m_apps[size_t(i)].id.toLower(); !m_byClass.contains(c))
             m_byClass.insert(c, i);
     }
+    // A program two entries run, or one that runs others, names no app.
     QHash<QString, int> runs;
     for (qsizetype i : effective) {
-        const QString& program = m_apps[size_t(i)].program;
-        if (program.isEmpty())
-            continue;
-        ++runs[program];
-        if (const QString c = QFileInfo(program).fileName().toLower(); !m_byClass.contains(c))
-            m_byClass.insert(c, i);
+        if (const QString& program = m_apps[size_t(i)].program; !program.isEmpty() && !isLauncher(program))
+            ++runs[program];
     }
     for (qsizetype i : effective) {
         const QString& program = m_apps[size_t(i)].program;
-        if (!program.isEmpty() && runs.value(program) == 1 && !isLauncher(program))
-            m_byProgram.insert(program, i);
+        if (runs.value(program) != 1)
+            continue;
+        m_byProgram.insert(program, i);
+        if (const QString c = QFileInfo(program).fileName().toLower(); !m_byClass.contains(c))
+            m_byClass.insert(c, i);
     }
 }
 
