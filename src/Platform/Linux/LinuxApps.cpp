@@ -68,9 +68,8 @@ QString folderHolding(const QString& path, const QStringList& folders)
 LinuxApps::Roots LinuxApps::Roots::fromEnvironment()
 {
     Roots roots;
-    roots.home = QDir::homePath();
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    roots.dataHome = QDir::isAbsolutePath(dataHome) ? QDir::cleanPath(dataHome) : roots.home + "/.local/share";
+    roots.dataHome = QDir::isAbsolutePath(dataHome) ? QDir::cleanPath(dataHome) : QDir::homePath() + "/.local/share";
     roots.dataDirs = absolutePaths(qEnvironmentVariable("XDG_DATA_DIRS"));
     if (roots.dataDirs.isEmpty())
         roots.dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};

@@ -23,7 +23,6 @@ class LinuxApps final : public Apps {
 public:
     struct Roots {
         QString proc = QStringLiteral("/proc");
-        QString home;            // the user's home folder
         QString dataHome;        // $XDG_DATA_HOME
         QStringList dataDirs;    // $XDG_DATA_DIRS, first wins
         QString varLib = QStringLiteral("/var/lib"); // where system-wide flatpak and snap export entries
@@ -58,18 +57,14 @@ public:
     QIcon icon(const QString& iconName) override;
     QIcon iconForFile(const QString& path) override;
 
-    // The folders the macOS ones stand for, in order of precedence.
-    [[nodiscard]] QStringList userFolders() const { return m_userFolders; }
-    [[nodiscard]] QStringList systemFolders() const { return m_systemFolders; }
-
 private:
     // An entry file, from the index or read on its own; the caller holds m_mutex.
     [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
     void onActiveWindowChanged();
 
     Roots m_roots;
-    QStringList m_userFolders;
-    QStringList m_systemFolders;
+    QStringList m_userFolders;   // what "/Applications" stands for, first wins
+    QStringList m_systemFolders; // what "/System/Applications" stands for
     std::mutex m_mutex; // guards everything below
     DesktopEntryIndex m_index;
     AppProcessMatcher m_matcher;

@@ -16,7 +16,6 @@ protected:
     {
         LinuxApps::Roots r;
         r.proc = copy.path("proc");
-        r.home = copy.path("home");
         r.dataHome = copy.path("home/.local/share");
         // The user's flatpak folder also named among the data folders counts once, as the user's.
         r.dataDirs = {copy.path("usr/local/share"), copy.path("usr/share"),
