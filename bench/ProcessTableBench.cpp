@@ -1,12 +1,12 @@
 // What one sampling pass over the processes costs, against the floor of merely opening and reading
 // the files it needs, on this machine and on a generated tree of 2,000 processes.
+#include "GeneratedMachine.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxText.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,51 +14,9 @@
 
 namespace {
 
-// A /proc-like tree of 2,000 processes in app units, terminal tabs and system services.
-QString generatedRoot()
-{
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        const QString root = dir.path();
-        auto write = [](const QString& path, const QByteArray& text) {
-            QDir().mkpath(path.section('/', 0, -2));
-            QFile f(path);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(text);
-        };
-        write(root + "/proc/stat", "cpu  100000 0 50000 800000 0 0 0 0 0 0\n");
-        const QString user = "/user.slice/user-1000.slice/user@1000.service/app.slice/";
-        QByteArray status;
-        for (int i = 0; i < 50; ++i)
-            status += "Field" + QByteArray::number(i) + ":\t0\n";
-        for (int pid = 100; pid < 2100; ++pid) {
-            const int app = 100 + (pid - 100) / 40 * 40; // every 40 processes share an app unit
-            const int ppid = pid == app ? 90 : app;
-            const QString p = root + "/proc/" + QString::number(pid) + '/';
-            write(p + "stat", QStringLiteral("%1 (proc %1) S %2 %1 %3 0 -1 4194560 120 0 0 0 %4 %5 0 0 20 0 4 0 %6 "
-                                             "123456789 900 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n")
-                                  .arg(pid).arg(ppid).arg(app).arg(pid * 7).arg(pid * 3).arg(1000 + pid).toLatin1());
-            write(p + "statm", "250000 30000 8000 100 0 40000 0\n");
-            write(p + "status", "Name:\tproc\n" + status + "VmRSS:\t 120000 kB\nRssAnon:\t 88000 kB\nRssFile:\t 30000 kB\n"
-                                "RssShmem:\t 2000 kB\nVmSwap:\t 0 kB\n" + status);
-            const QString unit = user + QStringLiteral("app-gen-%1.scope").arg(app);
-            write(p + "cgroup", "0::" + unit.toLatin1() + '\n');
-            QFile::link("/usr/bin/true", p + "exe");
-            QFile procs(root + "/sys/fs/cgroup" + unit + "/cgroup.procs");
-            QDir().mkpath(procs.fileName().section('/', 0, -2));
-            if (procs.open(QIODevice::Append))
-                procs.write(QByteArray::number(pid) + '\n');
-        }
-        write(root + "/proc/90/stat", "90 (systemd) S 1 90 90 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 50 0 0\n");
-    }
-    return dir.path();
-}
-
 QString rootFor(bool generated)
 {
-    return generated ? generatedRoot() : QString();
+    return generated ? GeneratedMachine::root() : QString();
 }
 
 void perProcess(benchmark::State& state, size_t processes)
@@ -162,5 +120,3 @@ BENCHMARK(BM_FootprintStatus)->ArgName("generated")->Arg(0)->Unit(benchmark::kMi
 BENCHMARK(BM_FootprintSmapsRollup)->ArgName("generated")->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,10 +1,11 @@
 #include "Actions/HistoryFile.h"
 
+#include "Actions/StoredRecords.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QTimeZone>
 
 #include <cmath>
 #include <limits>
@@ -16,9 +17,6 @@ namespace {
 using Entry = HistoryEntry;
 using Undo = HistoryEntry::Undo;
 using StartupItem = HistoryEntry::StartupItem;
-
-// Seconds between 1970-01-01 and 2001-01-01, the journal's reference date.
-constexpr qint64 referenceMSecs = 978'307'200'000;
 
 // ---- Writing. Hand-made so the keys come out in the order the other versions write them.
 
@@ -155,8 +153,8 @@ public:
     {
         Fields fields;
         fields.reserve(11);
-        fields.emplace_back("id", string(e.id.toString(QUuid::WithoutBraces).toUpper()));
-        fields.emplace_back("date", number(double(e.date.toMSecsSinceEpoch() - referenceMSecs) / 1000.0));
+        fields.emplace_back("id", string(StoredRecords::encodeID(e.id)));
+        fields.emplace_back("date", number(StoredRecords::encodeDate(e.date)));
         fields.emplace_back("kind", string(HistoryEntry::kindText(e.kind)));
         fields.emplace_back("title", string(e.title));
         fields.emplace_back("detail", string(e.detail));
@@ -222,27 +220,6 @@ std::optional<QStringList> stringsOf(const QJsonValue& v)
         list.append(*s);
     }
     return list;
-}
-
-std::optional<QUuid> uuidOf(const QJsonValue& v)
-{
-    const auto text = stringOf(v);
-    if (!text || text->size() != 36)
-        return std::nullopt;
-    const QUuid id = QUuid::fromString(*text);
-    if (id.isNull() && *text != QLatin1String("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
-}
-
-std::optional<QDateTime> dateOf(const QJsonValue& v)
-{
-    const auto seconds = doubleOf(v);
-    // Beyond a few million years QDateTime has no room; no journal holds such a date.
-    if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e14)
-        return std::nullopt;
-    const qint64 ms = std::llround(*seconds * 1000.0) + referenceMSecs;
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
 }
 
 // {"case":{payload}}: the case name and its payload, or nothing when the shape is wrong.
@@ -364,8 +341,8 @@ std::optional<Entry> entryOf(const QJsonValue& v, bool& intact)
     const QJsonObject o = v.toObject();
     const auto field = [&o](const char* key) { return o.value(QLatin1String(key)); };
 
-    auto id = uuidOf(field("id"));
-    auto date = dateOf(field("date"));
+    auto id = StoredRecords::decodeID(field("id"));
+    auto date = StoredRecords::decodeDate(field("date"));
     auto kindText = stringOf(field("kind"));
     auto kind = kindText ? HistoryEntry::kindFromText(*kindText) : std::nullopt;
     auto title = stringOf(field("title"));

@@ -22,8 +22,9 @@ public:
     virtual void post(const QString& identifier, const QString& title, const QString& body) = 0;
     // Withdraws what was delivered under the identifier, if anything.
     virtual void remove(const QString& identifier) = 0;
-    // Opens the system's notification settings of the app; false when the system has no such page.
-    [[nodiscard]] virtual bool openSettings() = 0;
+    // Opens the system's notification settings of the app at the address the core names them by;
+    // false when the system has no such page.
+    [[nodiscard]] virtual bool openSettings(const QString& address) = 0;
 
 Q_SIGNALS:
     // The user clicked a notification of the app.

@@ -21,6 +21,7 @@ public:
     std::vector<Post> posts;
     std::vector<QString> removed;
     bool settingsPage = false;
+    std::vector<QString> settingsOpened; // the addresses asked for
 
     QFuture<Authorization> authorization() override { return QtFuture::makeReadyFuture(status); }
     QFuture<bool> requestAuthorization() override
@@ -33,7 +34,11 @@ public:
         posts.push_back({identifier, title, body});
     }
     void remove(const QString& identifier) override { removed.push_back(identifier); }
-    bool openSettings() override { return settingsPage; }
+    bool openSettings(const QString& address) override
+    {
+        settingsOpened.push_back(address);
+        return settingsPage;
+    }
 
     void click(const QString& identifier) { Q_EMIT clicked(identifier); }
 };

@@ -130,7 +130,7 @@ void DBusNotificationCenter::remove(const QString& identifier)
     m_postings.erase(it);
 }
 
-bool DBusNotificationCenter::openSettings()
+bool DBusNotificationCenter::openSettings(const QString& /*address*/)
 {
     return false; // the desktop has no settings page of its own for one app's notifications
 }

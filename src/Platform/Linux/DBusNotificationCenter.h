@@ -26,7 +26,7 @@ public:
     QFuture<bool> requestAuthorization() override;
     void post(const QString& identifier, const QString& title, const QString& body) override;
     void remove(const QString& identifier) override;
-    bool openSettings() override;
+    bool openSettings(const QString& address) override;
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString& action);

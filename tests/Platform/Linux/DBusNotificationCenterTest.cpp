@@ -50,7 +50,7 @@ TEST_F(DBusNotificationCenterTest, AllowedWhileTheServerAnswers)
 {
     EXPECT_EQ(resultOf(center->authorization()), Authorization::allowed);
     EXPECT_EQ(resultOf(center->requestAuthorization()), true);
-    EXPECT_FALSE(center->openSettings());
+    EXPECT_FALSE(center->openSettings("x-apple.systempreferences:com.apple.preference.notifications?id=org.sorvel.Sorvel"));
 }
 
 TEST_F(DBusNotificationCenterTest, APostReplacesTheOneUnderTheSameIdentifier)
@@ -139,7 +139,7 @@ TEST(DBusNotificationCenter, WithoutAServerNothingIsPostedAndThePermissionIsDeni
         EXPECT_EQ(resultOf(center.requestAuthorization()), false);
         center.post("sorvel.slowdown", "Votre Mac ralentit", "body");
         center.remove("sorvel.slowdown");
-        EXPECT_FALSE(center.openSettings());
+        EXPECT_FALSE(center.openSettings("x-apple.systempreferences:com.apple.preference.notifications?id="));
     }
 }
 

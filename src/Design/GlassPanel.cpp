@@ -1,0 +1,64 @@
+#include "Design/GlassPanel.h"
+
+#include "Design/ContinuousShape.h"
+#include "Design/SoftShadow.h"
+#include "Design/Theme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+SoftShadow::Style glassShadow(qreal radius)
+{
+    QColor color = Theme::shadowColor;
+    color.setAlphaF(float(Theme::glassShadowOpacity));
+    return {color, 22, QPointF(0, 18), radius};
+}
+
+} // namespace
+
+GlassPanel::GlassPanel(qreal radius, const QColor& fill, bool shadow, QWidget* parent)
+    : QWidget(parent), m_radius(radius), m_fill(fill), m_shadow(shadow)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    placeShadow();
+}
+
+void GlassPanel::setFill(const QColor& fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
+void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ContinuousShape::roundedRect(rect, radius), fill);
+    ContinuousShape::strokeInside(painter, rect, radius, Theme::glassBorder, 1);
+    painter.restore();
+}
+
+void GlassPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintSurface(painter, rect(), m_radius, m_fill);
+}
+
+bool GlassPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        placeShadow();
+    return QWidget::event(event);
+}
+
+void GlassPanel::placeShadow()
+{
+    // The shadow lives beside the panel in its parent, so it can spread past the panel's bounds.
+    if (!m_shadow || !parentWidget() || m_shadowLayer)
+        return;
+    m_shadowLayer = new SoftShadow(this, glassShadow(m_radius));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class SoftShadow;
+
+// The glass surface behind any content: a continuous rounded rectangle of the widget's size filled
+// with `fill`, a 1 pt inner hairline of Theme::glassBorder, and, when `shadow` is on, a soft violet
+// shadow (Theme::shadowColor at 0.13, blur 22 pt, 18 pt down) cast by the surface only. Children are
+// the content: neither clipped nor shadowed.
+class GlassPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    GlassPanel(qreal radius, const QColor& fill, bool shadow, QWidget* parent = nullptr);
+
+    [[nodiscard]] qreal radius() const { return m_radius; }
+    [[nodiscard]] const QColor& fill() const { return m_fill; }
+    [[nodiscard]] bool hasShadow() const { return m_shadow; }
+
+    void setFill(const QColor& fill);
+
+    // The surface, for hosts that paint it themselves.
+    static void paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void placeShadow();
+
+    qreal m_radius;
+    QColor m_fill;
+    bool m_shadow;
+    SoftShadow* m_shadowLayer = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "Design/HeaderPill.h"
+
+#include "Design/ContinuousShape.h"
+#include "Design/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal leadingPadding = 10;
+constexpr qreal trailingPadding = 12;
+constexpr qreal spacing = 8;
+constexpr int pillHeight = 28;
+
+} // namespace
+
+HeaderPill::HeaderPill(const QString& text, QWidget* leading, QWidget* parent)
+    : QWidget(parent), m_text(text), m_leading(leading)
+{
+    setFont(Theme::numberFont(13, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (m_leading) {
+        m_leading->setParent(this);
+        m_leading->show();
+    }
+    placeLeading();
+}
+
+void HeaderPill::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+qreal HeaderPill::textLeft() const
+{
+    if (!m_leading)
+        return leadingPadding;
+    return leadingPadding + m_leading->sizeHint().width() + (m_text.isEmpty() ? 0 : spacing);
+}
+
+QSize HeaderPill::sizeHint() const
+{
+    const qreal text = m_text.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(m_text);
+    return {int(std::ceil(textLeft() + text + trailingPadding)), pillHeight};
+}
+
+void HeaderPill::resizeEvent(QResizeEvent*)
+{
+    placeLeading();
+}
+
+void HeaderPill::placeLeading()
+{
+    if (!m_leading)
+        return;
+    const QSize size = m_leading->sizeHint();
+    m_leading->setGeometry(int(leadingPadding), (height() - size.height()) / 2, size.width(), size.height());
+}
+
+void HeaderPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill(0, (height() - pillHeight) / 2.0, width(), pillHeight);
+    painter.fillPath(ContinuousShape::capsule(pill), Theme::surfaceMuted);
+    ContinuousShape::strokeInside(painter, pill, -1, Theme::white(), 1);
+    if (m_text.isEmpty())
+        return;
+    painter.setPen(Theme::inkSoft);
+    painter.setFont(font());
+    painter.drawText(QRectF(textLeft(), pill.top(), width() - textLeft() - trailingPadding + 1, pill.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+}

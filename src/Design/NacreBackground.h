@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// The pearly backdrop of a window: Theme::background with three soft halos (lilac from the top-left
+// corner, blue from the top-right, pink from the bottom edge at 70 %). Clicks go through it to the
+// widgets behind; it has no accessible role. Painted once per size and pixel density.
+class NacreBackground final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit NacreBackground(QWidget* parent = nullptr);
+
+    // A backdrop filling `host` behind its other children, following its size.
+    static NacreBackground* behind(QWidget* host);
+
+    // The four layers, painted into `rect`.
+    static void paintLayers(QPainter& painter, const QRectF& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPixmap m_cache;
+};

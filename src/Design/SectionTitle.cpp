@@ -1,0 +1,64 @@
+#include "Design/SectionTitle.h"
+
+#include "Design/Theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal padding = 4;
+constexpr qreal minimumGap = 12;
+
+} // namespace
+
+SectionTitle::SectionTitle(const QString& plain, const QString& accent, qreal size, QWidget* trailing,
+                           QWidget* parent)
+    : QWidget(parent), m_headline(Theme::title(plain, accent, QString(), size)), m_trailing(trailing)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (m_trailing) {
+        m_trailing->setParent(this);
+        m_trailing->show();
+    }
+}
+
+qreal SectionTitle::trailingWidth() const
+{
+    return m_trailing ? m_trailing->sizeHint().width() : 0;
+}
+
+StyledText SectionTitle::shownHeadline() const
+{
+    return m_headline.elided(width() - 2 * padding - minimumGap - trailingWidth());
+}
+
+QSize SectionTitle::sizeHint() const
+{
+    const qreal width = 2 * padding + m_headline.width() + minimumGap + trailingWidth();
+    const qreal height = std::max(m_headline.height(), m_trailing ? qreal(m_trailing->sizeHint().height()) : 0.0);
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+QSize SectionTitle::minimumSizeHint() const
+{
+    return {int(std::ceil(2 * padding + minimumGap + trailingWidth())), sizeHint().height()};
+}
+
+void SectionTitle::resizeEvent(QResizeEvent*)
+{
+    if (!m_trailing)
+        return;
+    const QSize size = m_trailing->sizeHint();
+    m_trailing->setGeometry(int(width() - padding - size.width()), (height() - size.height()) / 2, size.width(),
+                            size.height());
+}
+
+void SectionTitle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(padding, 0, width() - 2 * padding, height());
+    shownHeadline().draw(painter, area, Qt::AlignLeft, palette().color(QPalette::WindowText));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Design/StyledText.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// A section heading: the headline (plain words, then the serif accent) on one line, cut with "…" when
+// too long, then at least 12 pt of space and a trailing widget at the far end. 4 pt of padding on each
+// side. The headline takes the widget's text colour (its palette's WindowText).
+class SectionTitle final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `trailing` (may be null) becomes the title's child.
+    SectionTitle(const QString& plain, const QString& accent, qreal size, QWidget* trailing = nullptr,
+                 QWidget* parent = nullptr);
+
+    [[nodiscard]] const StyledText& headline() const { return m_headline; }
+    // The headline as drawn at the current width.
+    [[nodiscard]] StyledText shownHeadline() const;
+    [[nodiscard]] QWidget* trailing() const { return m_trailing; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    [[nodiscard]] qreal trailingWidth() const;
+
+    StyledText m_headline;
+    QPointer<QWidget> m_trailing;
+};

@@ -1,0 +1,118 @@
+#include "Design/SoftShadow.h"
+
+#include "Design/ContinuousShape.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The design's shadow radius is the blur's extent: a Gaussian of half that deviation.
+qreal sigmaOf(qreal blur)
+{
+    return blur / 2;
+}
+
+// One pass of a box blur of `radius` pixels along rows (or columns), on premultiplied pixels.
+void boxPass(QImage& image, int radius, bool horizontal)
+{
+    if (radius <= 0)
+        return;
+    const int width = image.width(), height = image.height();
+    const int lines = horizontal ? height : width, length = horizontal ? width : height;
+    std::vector<QRgb> line(size_t(length), 0);
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto pixel = [&](int i) -> QRgb& {
+            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
+                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
+        };
+        for (int i = 0; i < length; ++i)
+            line[size_t(i)] = pixel(i);
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int i, int sign) {
+            if (i < 0 || i >= length)
+                return;
+            const QRgb p = line[size_t(i)];
+            sum[0] += sign * qAlpha(p);
+            sum[1] += sign * qRed(p);
+            sum[2] += sign * qGreen(p);
+            sum[3] += sign * qBlue(p);
+        };
+        for (int i = -radius; i <= radius; ++i)
+            add(i, 1);
+        for (int i = 0; i < length; ++i) {
+            pixel(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            add(i - radius, -1);
+            add(i + radius + 1, 1);
+        }
+    }
+}
+
+} // namespace
+
+SoftShadow::SoftShadow(QWidget* target, const Style& style) : Overhang(target, reach(style)), m_style(style) {}
+
+void SoftShadow::setStyle(const Style& style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    m_cache = QPixmap();
+    setMargins(reach(style));
+    update();
+}
+
+QMargins SoftShadow::reach(const Style& style)
+{
+    const int spread = int(std::ceil(3 * sigmaOf(style.blur))) + 1;
+    const int dx = int(std::ceil(std::abs(style.offset.x()))), dy = int(std::ceil(std::abs(style.offset.y())));
+    return QMargins(spread + (style.offset.x() < 0 ? dx : 0), spread + (style.offset.y() < 0 ? dy : 0),
+                    spread + (style.offset.x() > 0 ? dx : 0), spread + (style.offset.y() > 0 ? dy : 0));
+}
+
+QImage SoftShadow::render(QSize size, QMargins margins, const Style& style, qreal dpr)
+{
+    const QSize full = size.grownBy(margins);
+    QImage image((QSizeF(full) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    if (!style.color.isValid() || style.color.alpha() == 0 || size.isEmpty())
+        return image;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape(QPointF(margins.left(), margins.top()) + style.offset, QSizeF(size));
+        painter.fillPath(style.cornerRadius < 0 ? ContinuousShape::capsule(shape)
+                                                : ContinuousShape::roundedRect(shape, style.cornerRadius),
+                         style.color);
+    }
+    // Three box passes each way come within a few per cent of a Gaussian.
+    const qreal sigma = sigmaOf(style.blur) * dpr;
+    const int radius = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, radius, true);
+        boxPass(image, radius, false);
+    }
+    return image;
+}
+
+void SoftShadow::paintEvent(QPaintEvent*)
+{
+    if (!target())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    if (m_cache.isNull() || m_cacheSize != target()->size() || m_cacheDpr != dpr) {
+        m_cacheSize = target()->size();
+        m_cacheDpr = dpr;
+        const QRect inner = targetRect();
+        m_cache = QPixmap::fromImage(render(m_cacheSize, QMargins(inner.left(), inner.top(), width() - inner.right() - 1,
+                                                                  height() - inner.bottom() - 1),
+                                            m_style, dpr));
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_cache);
+}

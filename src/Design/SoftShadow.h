@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Design/Overhang.h"
+
+#include <QColor>
+#include <QPixmap>
+
+// The soft shadow a shape casts under a widget: the shape (a continuous rounded rectangle of the
+// widget's size, or a capsule) filled with `color`, blurred by `blur` points and moved by `offset`.
+// Painted from a pixmap made once per size and pixel density.
+class SoftShadow final : public Overhang {
+    Q_OBJECT
+
+public:
+    struct Style {
+        QColor color;
+        qreal blur = 0;    // the shadow's radius, as the design gives it
+        QPointF offset;
+        qreal cornerRadius = -1; // negative: a capsule
+        bool operator==(const Style&) const = default;
+    };
+
+    SoftShadow(QWidget* target, const Style& style);
+
+    void setStyle(const Style& style);
+    [[nodiscard]] const Style& style() const { return m_style; }
+
+    // The blurred shadow of a `size` shape, `margins` around it, at a pixel density.
+    [[nodiscard]] static QImage render(QSize size, QMargins margins, const Style& style, qreal dpr);
+    // How far a shadow of this style reaches beyond its shape on each side.
+    [[nodiscard]] static QMargins reach(const Style& style);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Style m_style;
+    QPixmap m_cache;
+    QSize m_cacheSize;
+    qreal m_cacheDpr = 0;
+};

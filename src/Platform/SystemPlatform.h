@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+class Activity;
+class AppFiles;
+class Apps;
+class BundleInfo;
+class Clock;
+class Defaults;
+class HostLoad;
+class MachineIdentity;
+class NotificationCenter;
+class PowerSource;
+class ProcessTable;
+class TerminationSignals;
+class Timers;
+
+// The real platform of this machine, built once for the process on the main thread, after the
+// application object has its name (the app's files and defaults are named after it). Code above the
+// platform layer reaches the system through these references only; tests build fakes instead.
+//
+// HostLoad and ProcessTable keep read buffers and per-process memory between calls: one caller at a
+// time, the sampler's worker.
+class SystemPlatform {
+public:
+    SystemPlatform();
+    ~SystemPlatform();
+
+    // Called before the application object exists: with no display server to reach, the app starts
+    // on no window system at all instead of failing to start.
+    static void chooseWindowSystem();
+
+    SystemPlatform(const SystemPlatform&) = delete;
+    SystemPlatform& operator=(const SystemPlatform&) = delete;
+
+    [[nodiscard]] Clock& clock() const { return *m_clock; }
+    [[nodiscard]] HostLoad& hostLoad() const { return *m_hostLoad; }
+    [[nodiscard]] ProcessTable& processTable() const { return *m_processTable; }
+    [[nodiscard]] PowerSource& powerSource() const { return *m_powerSource; }
+    [[nodiscard]] Defaults& defaults() const { return *m_defaults; }
+    [[nodiscard]] AppFiles& appFiles() const { return *m_appFiles; }
+    [[nodiscard]] Timers& timers() const { return *m_timers; }
+    [[nodiscard]] Activity& activity() const { return *m_activity; }
+    [[nodiscard]] NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
+    [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
+    // The process-wide ones, made on first use.
+    [[nodiscard]] MachineIdentity& machineIdentity() const;
+    [[nodiscard]] const BundleInfo& bundleInfo() const;
+    // Null while this platform has no apps area.
+    [[nodiscard]] Apps* apps() const { return m_apps.get(); }
+
+private:
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<HostLoad> m_hostLoad;
+    std::unique_ptr<ProcessTable> m_processTable;
+    std::unique_ptr<PowerSource> m_powerSource;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<AppFiles> m_appFiles;
+    std::unique_ptr<Timers> m_timers;
+    std::unique_ptr<Activity> m_activity;
+    std::unique_ptr<NotificationCenter> m_notificationCenter;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
+    std::unique_ptr<Apps> m_apps;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "App/ProtectedApp.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class Apps;
+
+// The applications this machine has and where they are. Nothing is kept: each call reads again.
+class InstalledApps {
+public:
+    struct Entry {
+        QString bundleID;
+        QString name; // as the file manager shows it, without a trailing ".app"
+        QString url;  // the app's location
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    explicit InstalledApps(Apps& apps) : m_apps(apps) {}
+
+    // One entry per identifier, the first location found winning, sorted by name. Blocks while it reads.
+    [[nodiscard]] std::vector<Entry> all() const;
+    [[nodiscard]] std::optional<QString> url(const QString& bundleID,
+                                             const std::optional<QString>& fallbackPath = std::nullopt) const;
+    [[nodiscard]] std::optional<ProtectedApp> protectedApp(const QString& bundleID) const;
+
+    [[nodiscard]] static QStringList searchFolders();
+    // The name shown for an app's location, without the ".app" of its bundle.
+    [[nodiscard]] static QString appName(Apps& apps, const QString& path);
+
+private:
+    [[nodiscard]] QStringList candidates() const;
+
+    Apps& m_apps;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Platform/RunningApplication.h"
+#include "Platform/Timers.h"
+#include "System/RawSnapshot.h"
+#include "System/SnapshotDerivation.h"
+#include "System/SystemSnapshot.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Apps;
+class Clock;
+class Preferences;
+
+// Samples the machine for the whole app, one sample at a time off the main thread, at the pace the
+// interface asks for, and publishes each snapshot with short histories for the curves.
+class SystemMonitor final : public QObject {
+    Q_OBJECT
+
+public:
+    struct HistoryPoint {
+        QDateTime date;
+        double cpu = 0;
+        uint64_t memoryUsed = 0;
+
+        bool operator==(const HistoryPoint&) const = default;
+    };
+    struct AppPoint {
+        double cpu = 0;
+        uint64_t memory = 0;
+
+        bool operator==(const AppPoint&) const = default;
+    };
+    // What one sample reads off the main thread: the machine, and the apps running at that moment.
+    struct Reading {
+        RawSnapshot raw;
+        std::vector<RunningApplication> runningApps;
+    };
+    using Reader = std::function<Reading()>;
+
+    static constexpr int historyLimit = 40;
+
+    // `read` runs on a worker of the monitor's own, never twice at once.
+    SystemMonitor(Reader read, Preferences& preferences, Apps& apps, const Clock& clock, Timers& timers,
+                  QObject* parent = nullptr);
+    ~SystemMonitor() override;
+
+    [[nodiscard]] const std::optional<SystemSnapshot>& snapshot() const { return m_snapshot; }
+    [[nodiscard]] const std::vector<HistoryPoint>& history() const { return m_history; }
+    [[nodiscard]] const QHash<QString, std::vector<AppPoint>>& appHistory() const { return m_appHistory; }
+    [[nodiscard]] const QHash<int32_t, QDateTime>& lastActive() const { return m_lastActive; }
+    [[nodiscard]] bool isUIVisible() const { return m_isUIVisible; }
+    [[nodiscard]] bool isLiveMode() const { return m_isLiveMode; }
+    [[nodiscard]] bool isSampling() const { return m_isSampling; }
+    [[nodiscard]] int sampleCount() const { return m_sampleCount; }
+
+    // Becoming visible or entering live mode samples at once.
+    void setUIVisible(bool visible);
+    void setLiveMode(bool live);
+
+    // Starts the endless sampling loop; a second call does nothing.
+    void start();
+    // Samples now; `finished` runs once the snapshot is published, or at once when a sample is
+    // already being read (that one will publish soon enough for the loop and the wakes).
+    void tick(std::function<void()> finished = {});
+    // For a caller that needs a snapshot read after its request (to measure the effect of what it
+    // just did): `done` runs, with `context` alive, once the next sample begun after this call is
+    // published. A sample already in flight is followed by one more.
+    void refresh(const QObject* context, std::function<void()> done);
+
+    // The pause after a sample, from the flags and the latest snapshot.
+    [[nodiscard]] static double pauseAfterSample(bool uiVisible, bool liveMode,
+                                                 const std::optional<SystemSnapshot>& latest);
+
+Q_SIGNALS:
+    void snapshotChanged();
+    void historyChanged();
+
+private:
+    void wake();
+    void loopStep();
+    void beginSample();
+    void publish(Reading reading);
+    void recordHistory(const RawSnapshot& raw, const SystemSnapshot& snapshot);
+    void noteActive(int32_t pid);
+
+    Reader m_read;
+    Preferences& m_preferences;
+    Apps& m_apps;
+    const Clock& m_clock;
+    Timers& m_timers;
+    QThreadPool m_pool;
+
+    std::optional<SystemSnapshot> m_snapshot;
+    std::vector<HistoryPoint> m_history;
+    QHash<QString, std::vector<AppPoint>> m_appHistory;
+    QHash<int32_t, QDateTime> m_lastActive;
+    QDateTime m_startDate;
+    SnapshotDerivation m_derivation;
+    bool m_isUIVisible = false;
+    bool m_isLiveMode = false;
+    bool m_isSampling = false;
+    int m_sampleCount = 0;
+
+    bool m_started = false;
+    std::unique_ptr<Timers::Pending> m_loopWait;
+    std::vector<std::function<void()>> m_onPublished;   // callers of the sample in flight
+    std::vector<std::function<void()>> m_onNextSample;  // callers waiting for the sample after it
+};

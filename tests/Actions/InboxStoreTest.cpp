@@ -1,0 +1,372 @@
+#include "Actions/InboxStore.h"
+#include "FakeClock.h"
+#include "MemoryDefaults.h"
+#include "MonitorRig.h"
+#include "SignalCounter.h"
+#include "System/SystemSnapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using Kind = InboxItem::Kind;
+using Impact = StartupEntry::Impact;
+
+constexpr double hour = 3600;
+
+class InboxStoreTest : public ::testing::Test {
+protected:
+    MemoryDefaults defaults;
+    FakeClock clock;
+
+    void addNotice(InboxStore& inbox, Kind kind, const QString& title, double cooldown = 0)
+    {
+        inbox.add(kind, title, QStringLiteral("corps"), cooldown);
+    }
+
+    static QStringList titles(const std::vector<InboxItem>& items)
+    {
+        QStringList list;
+        for (const InboxItem& i : items)
+            list << i.title;
+        return list;
+    }
+
+    QJsonArray storedList() const
+    {
+        return QJsonDocument::fromJson(defaults.values.value(InboxStore::itemsKey).toByteArray()).array();
+    }
+
+    void storeList(const QJsonArray& list)
+    {
+        defaults.setData(InboxStore::itemsKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+
+    static QJsonObject storedItem(int n, const QString& kind = QStringLiteral("health"))
+    {
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                           {"date", 794131200.0 + n},
+                           {"kind", kind},
+                           {"title", QStringLiteral("notice %1").arg(n)},
+                           {"body", "corps"},
+                           {"read", true}};
+    }
+
+    static SystemSnapshot disk(int64_t available, int64_t total)
+    {
+        SystemSnapshot s;
+        s.diskAvailable = available;
+        s.diskTotal = total;
+        return s;
+    }
+};
+
+TEST_F(InboxStoreTest, KeepsOneNoticePerKindNewestFirstAndUnread)
+{
+    InboxStore inbox(defaults, clock);
+    SignalCounter changed(&inbox, &InboxStore::itemsChanged);
+
+    addNotice(inbox, Kind::disk, "disque");
+    clock.advance(1);
+    addNotice(inbox, Kind::battery, "batterie");
+    inbox.markAllRead();
+    clock.advance(1);
+    addNotice(inbox, Kind::disk, "disque encore");
+
+    EXPECT_EQ(titles(inbox.items()), QStringList({"disque encore", "batterie"}));
+    EXPECT_FALSE(inbox.items()[0].read) << "a newer notice of a kind comes back unread";
+    EXPECT_EQ(inbox.items()[0].date, clock.now());
+    EXPECT_TRUE(inbox.items()[1].read);
+    EXPECT_EQ(inbox.unreadCount(), 1);
+    EXPECT_EQ(titles(inbox.unread()), QStringList({"disque encore"}));
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(InboxStoreTest, EachKindWaitsForItsCooldownSinceTheLastAcceptedNotice)
+{
+    InboxStore inbox(defaults, clock);
+    addNotice(inbox, Kind::battery, "première", 6 * hour);
+    inbox.markAllRead();
+
+    clock.advance(5 * hour);
+    addNotice(inbox, Kind::battery, "trop tôt", 6 * hour);
+    EXPECT_EQ(titles(inbox.items()), QStringList({"première"}));
+    EXPECT_TRUE(inbox.items()[0].read) << "a refused notice leaves the first one as it was";
+
+    // Counted from the first notice: the refused call did not move the kind's time.
+    clock.advance(1 * hour + 1);
+    addNotice(inbox, Kind::battery, "seconde", 6 * hour);
+    EXPECT_EQ(titles(inbox.items()), QStringList({"seconde"}));
+
+    // Kinds do not share their cool-downs; a cool-down of 0 lets the same instant through.
+    addNotice(inbox, Kind::slowdown, "alerte 1");
+    addNotice(inbox, Kind::slowdown, "alerte 2");
+    EXPECT_EQ(titles(inbox.items()), QStringList({"alerte 2", "seconde"}));
+}
+
+TEST_F(InboxStoreTest, AClockSetBackHoldsEveryKindUntilItPassesTheLastTimeAgain)
+{
+    InboxStore inbox(defaults, clock);
+    addNotice(inbox, Kind::slowdown, "alerte");
+    addNotice(inbox, Kind::disk, "disque", 10);
+    clock.advance(-60);
+    addNotice(inbox, Kind::slowdown, "alerte refusée");
+    addNotice(inbox, Kind::disk, "disque refusé", 10);
+    EXPECT_EQ(titles(inbox.items()), QStringList({"disque", "alerte"}));
+    clock.advance(60);
+    addNotice(inbox, Kind::slowdown, "alerte acceptée");
+    EXPECT_EQ(titles(inbox.items()), QStringList({"alerte acceptée", "disque"}));
+}
+
+TEST_F(InboxStoreTest, WritesTheNoticesAsJsonWithDatesSince2001AndTheTimesSince1970)
+{
+    clock.wall = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0, 250), QTimeZone::utc());
+    InboxStore inbox(defaults, clock);
+    inbox.add(Kind::disk, QStringLiteral("Votre disque se remplit"), QStringLiteral("« libre »"), 0);
+    const InboxItem& item = inbox.items().front();
+
+    const QJsonArray list = storedList();
+    ASSERT_EQ(list.size(), 1);
+    const QJsonObject o = list[0].toObject();
+    EXPECT_EQ(o.keys(), QStringList({"body", "date", "id", "kind", "read", "title"}));
+    EXPECT_EQ(o["id"].toString(), item.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_DOUBLE_EQ(o["date"].toDouble(), 794138400.25);
+    EXPECT_EQ(o["kind"].toString(), "disk");
+    EXPECT_EQ(o["title"].toString(), item.title);
+    EXPECT_EQ(o["body"].toString(), QStringLiteral("« libre »"));
+    EXPECT_EQ(o["read"], QJsonValue(false));
+
+    const QVariantMap last = defaults.values.value(InboxStore::lastByKindKey).toMap();
+    EXPECT_EQ(last.keys(), QStringList({"disk"}));
+    EXPECT_EQ(last["disk"].typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(last["disk"].toDouble(), 1772445600.25);
+
+    // Read back by the next launch exactly as written.
+    InboxStore again(defaults, clock);
+    EXPECT_EQ(again.items(), inbox.items());
+}
+
+TEST_F(InboxStoreTest, AMalformedCooldownDictionaryCountsAsNone)
+{
+    defaults.setDictionary(InboxStore::lastByKindKey,
+                           {{"disk", clock.now().toSecsSinceEpoch()}, {"battery", QStringLiteral("hier")}});
+    InboxStore inbox(defaults, clock);
+    addNotice(inbox, Kind::disk, "disque", 86400);
+    EXPECT_EQ(titles(inbox.items()), QStringList({"disque"}));
+    EXPECT_EQ(defaults.dictionaryValue(InboxStore::lastByKindKey)->keys(), QStringList({"disk"}));
+
+    defaults.setString(InboxStore::lastByKindKey, QStringLiteral("pas un dictionnaire"));
+    addNotice(inbox, Kind::battery, "batterie", 86400);
+    EXPECT_EQ(titles(inbox.items()), QStringList({"batterie", "disque"}));
+
+    defaults.setDictionary(InboxStore::lastByKindKey, {{"heat", std::numeric_limits<double>::infinity()}});
+    addNotice(inbox, Kind::heat, "chaleur", 86400);
+    EXPECT_EQ(inbox.items()[0].title, "chaleur") << "an endless time does not hold the kind back for good";
+}
+
+TEST_F(InboxStoreTest, ReadsTheStoredListAllOrNothing)
+{
+    const struct {
+        const char* what;
+        QByteArray data;
+        int expected;
+    } rows[] = {
+        {"two notices", QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "heat")}).toJson(), 2},
+        {"not JSON", "[{", 0},
+        {"not a list", R"({"id":1})", 0},
+        {"a kind outside the six",
+         QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "weather")}).toJson(), 0},
+        {"an id in braces", [] {
+             QJsonObject o = storedItem(1);
+             o["id"] = QUuid::createUuid().toString();
+             return QJsonDocument(QJsonArray{o}).toJson();
+         }(), 0},
+        {"read as a number", [] {
+             QJsonObject o = storedItem(1);
+             o["read"] = 1;
+             return QJsonDocument(QJsonArray{storedItem(2), o}).toJson();
+         }(), 0},
+        {"a missing body", [] {
+             QJsonObject o = storedItem(1);
+             o.remove("body");
+             return QJsonDocument(QJsonArray{o}).toJson();
+         }(), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        defaults.setData(InboxStore::itemsKey, row.data);
+        InboxStore inbox(defaults, clock);
+        EXPECT_EQ(int(inbox.items().size()), row.expected);
+        EXPECT_EQ(defaults.dataValue(InboxStore::itemsKey), row.data) << "loading writes nothing";
+    }
+}
+
+TEST_F(InboxStoreTest, AStoredListOfFortyIsShownAsStoredAndTrimmedToThirtyAtTheNextAdd)
+{
+    QJsonArray stored;
+    for (int n = 0; n < 40; ++n)
+        stored.append(storedItem(n));
+    storeList(stored);
+
+    InboxStore inbox(defaults, clock);
+    ASSERT_EQ(inbox.items().size(), 40u);
+    EXPECT_EQ(inbox.items()[39].title, "notice 39");
+
+    addNotice(inbox, Kind::disk, "disque");
+    ASSERT_EQ(inbox.items().size(), 30u) << "the health notices all stay: trimming is by position";
+    EXPECT_EQ(inbox.items()[0].title, "disque");
+    EXPECT_EQ(inbox.items()[29].title, "notice 28");
+    EXPECT_EQ(storedList().size(), 30);
+}
+
+TEST_F(InboxStoreTest, MarkingAllReadWritesOnceAndOnlyWhenSomethingWasUnread)
+{
+    InboxStore inbox(defaults, clock);
+    addNotice(inbox, Kind::disk, "disque");
+    addNotice(inbox, Kind::battery, "batterie");
+    addNotice(inbox, Kind::heat, "chaleur");
+    SignalCounter changed(&inbox, &InboxStore::itemsChanged);
+
+    inbox.markAllRead();
+    EXPECT_EQ(inbox.unreadCount(), 0);
+    EXPECT_TRUE(inbox.unread().empty());
+    EXPECT_EQ(changed.count(), 1);
+    for (const QJsonValue& v : storedList())
+        EXPECT_EQ(v.toObject()["read"], QJsonValue(true));
+
+    defaults.values.remove(InboxStore::itemsKey);
+    inbox.markAllRead();
+    EXPECT_FALSE(defaults.values.contains(InboxStore::itemsKey)) << "nothing unread: nothing written";
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(InboxStoreTest, ARemovedNoticeDoesNotComeBackBeforeItsCooldown)
+{
+    InboxStore inbox(defaults, clock);
+    inbox.checkDisk(disk(5'000'000'000, 100'000'000'000));
+    addNotice(inbox, Kind::battery, "batterie");
+    ASSERT_EQ(inbox.items().size(), 2u);
+
+    inbox.remove(inbox.items()[1].id);
+    EXPECT_EQ(titles(inbox.items()), QStringList({"batterie"}));
+    EXPECT_EQ(storedList().size(), 1);
+
+    clock.advance(86'399);
+    inbox.checkDisk(disk(5'000'000'000, 100'000'000'000));
+    EXPECT_EQ(inbox.items().size(), 1u);
+    clock.advance(1);
+    inbox.checkDisk(disk(5'000'000'000, 100'000'000'000));
+    EXPECT_EQ(inbox.items().size(), 2u);
+}
+
+TEST_F(InboxStoreTest, AStoreThatDoesNotPersistWritesNothing)
+{
+    InboxStore inbox(defaults, clock, false);
+    addNotice(inbox, Kind::disk, "disque");
+    inbox.markAllRead();
+    inbox.remove(inbox.items()[0].id);
+    EXPECT_TRUE(defaults.values.isEmpty());
+}
+
+TEST_F(InboxStoreTest, NoticesALowDiskByBytesOrByShare)
+{
+    const struct {
+        const char* what;
+        int64_t available;
+        int64_t total;
+        bool notice;
+    } rows[] = {
+        {"15 GB free of 100 GB", 15'000'000'000, 100'000'000'000, false},
+        {"one byte under 15 GB", 14'999'999'999, 100'000'000'000, true},
+        {"40 GB of 500 GB (8 %)", 40'000'000'000, 500'000'000'000, true},
+        {"exactly 10 %", 50'000'000'000, 500'000'000'000, false},
+        {"total size 0", 1'000'000'000, 0, false},
+        {"negative total", 1'000'000'000, -1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryDefaults fresh;
+        InboxStore inbox(fresh, clock);
+        inbox.checkDisk(disk(row.available, row.total));
+        EXPECT_EQ(inbox.items().size(), row.notice ? 1u : 0u);
+    }
+
+    InboxStore inbox(defaults, clock);
+    inbox.checkDisk(disk(1'500'000'000, 500'000'000'000));
+    ASSERT_EQ(inbox.items().size(), 1u);
+    EXPECT_EQ(inbox.items()[0].kind, Kind::disk);
+    EXPECT_EQ(inbox.items()[0].title, QStringLiteral("Votre disque se remplit"));
+    EXPECT_EQ(inbox.items()[0].body,
+              QStringLiteral("Il ne reste que 1,5\u00A0Go d'espace libre. Sorvel peut libérer de la place : "
+                             "fichiers temporaires, anciens téléchargements\u2026"));
+}
+
+TEST_F(InboxStoreTest, CountsTheStartupItemsThatOpenForNothing)
+{
+    const StartupEntry needless{true, Impact::medium, false, false};
+    const QString two = QStringLiteral("2 apps s'ouvrent au démarrage sans que vous en ayez besoin.");
+    const struct {
+        const char* what;
+        std::vector<StartupEntry> entries;
+        std::optional<QString> body;
+    } rows[] = {
+        {"one", {needless, {true, Impact::low, false, false}}, std::nullopt},
+        {"two", {needless, {true, Impact::high, false, false}}, two},
+        {"disabled and essential ones do not count",
+         {needless, {false, Impact::high, false, false}, {true, Impact::high, true, false}}, std::nullopt},
+        {"an orphan counts whatever its impact",
+         {needless, {true, Impact::low, true, true}, {false, Impact::low, false, true}}, two},
+        {"twelve", std::vector<StartupEntry>(12, needless),
+         QStringLiteral("12 apps s'ouvrent au démarrage sans que vous en ayez besoin.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryDefaults fresh;
+        InboxStore inbox(fresh, clock);
+        inbox.checkStartup(row.entries);
+        if (!row.body) {
+            EXPECT_TRUE(inbox.items().empty());
+            continue;
+        }
+        ASSERT_EQ(inbox.items().size(), 1u);
+        EXPECT_EQ(inbox.items()[0].kind, Kind::startup);
+        EXPECT_EQ(inbox.items()[0].title, QStringLiteral("Démarrage plus lent que nécessaire"));
+        EXPECT_EQ(inbox.items()[0].body, *row.body);
+    }
+
+    InboxStore inbox(defaults, clock);
+    inbox.checkStartup({needless, needless});
+    inbox.remove(inbox.items()[0].id);
+    clock.advance(604'799);
+    inbox.checkStartup({needless, needless});
+    EXPECT_TRUE(inbox.items().empty()) << "a week between two startup notices";
+}
+
+// The disk is checked with the snapshot the monitor holds when watching begins, then with each new one.
+TEST_F(InboxStoreTest, WatchesTheMonitorsSnapshotsTheCurrentOneIncluded)
+{
+    MonitorRig rig(clock);
+    rig.set([](SystemMonitor::Reading& r) {
+        r.raw.diskAvailable = 5'000'000'000;
+        r.raw.diskTotal = 500'000'000'000;
+    });
+    ASSERT_TRUE(rig.sample());
+
+    InboxStore inbox(defaults, clock);
+    inbox.watch(rig.monitor);
+    ASSERT_EQ(inbox.items().size(), 1u);
+    EXPECT_EQ(inbox.items()[0].kind, Kind::disk);
+
+    inbox.remove(inbox.items()[0].id);
+    clock.advance(86'400);
+    ASSERT_TRUE(rig.sample());
+    EXPECT_EQ(inbox.items().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+#include "System/SystemMonitor.h"
+
+#include "App/Preferences.h"
+#include "FakeApps.h"
+#include "FakeClock.h"
+#include "FakeTimers.h"
+#include "MemoryDefaults.h"
+#include "QtPrinting.h"
+#include "WaitUntil.h"
+
+#include <QSemaphore>
+
+#include <atomic>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RunningApplication runningApp(int32_t pid, const QString& bundleID, const QString& name)
+{
+    RunningApplication app;
+    app.pid = pid;
+    app.bundleID = bundleID;
+    app.localizedName = name;
+    return app;
+}
+
+ProcessSample process(int32_t pid, double cpu, uint64_t memory)
+{
+    ProcessSample p;
+    p.pid = pid;
+    p.responsiblePID = pid;
+    p.path = QString("/opt/app%1/app").arg(pid);
+    p.name = "app";
+    p.cpu = cpu;
+    p.memory = memory;
+    return p;
+}
+
+TEST(SystemMonitorPause, FollowsTheFlagsAndTheBattery)
+{
+    SystemSnapshot onBattery;
+    onBattery.battery = BatteryStatus{};
+    onBattery.battery->onBattery = true;
+    SystemSnapshot onMains;
+    onMains.battery = BatteryStatus{};
+    const struct {
+        bool visible, live;
+        std::optional<SystemSnapshot> latest;
+        double pause;
+    } rows[] = {
+        {true, true, onBattery, 1},       {true, true, std::nullopt, 1}, {true, false, onBattery, 3},
+        {true, false, onMains, 2},        {true, false, SystemSnapshot{}, 2}, {false, true, onMains, 10},
+        {false, true, onBattery, 20},     {false, false, std::nullopt, 10},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.visible << row.live << row.pause);
+        EXPECT_EQ(SystemMonitor::pauseAfterSample(row.visible, row.live, row.latest), row.pause);
+    }
+}
+
+// Each reading is numbered in the memory it reports; a reading can be held back to play a slow sample.
+class SystemMonitorTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+    FakeTimers timers{clock};
+    MemoryDefaults defaults;
+    FakeApps apps;
+    Preferences preferences{defaults, apps};
+
+    std::atomic<int> reads{0};
+    std::atomic<bool> holding{false};
+    QSemaphore released;
+    std::mutex lock;
+    std::vector<ProcessSample> processes;
+    std::vector<RunningApplication> running;
+    bool onBattery = false;
+
+    std::unique_ptr<SystemMonitor> monitor;
+
+    void SetUp() override { monitor = makeMonitor(); }
+    void TearDown() override
+    {
+        release(100);
+        monitor.reset();
+    }
+
+    std::unique_ptr<SystemMonitor> makeMonitor()
+    {
+        return std::make_unique<SystemMonitor>([this] { return read(); }, preferences, apps, clock, timers);
+    }
+
+    SystemMonitor::Reading read()
+    {
+        if (holding)
+            released.acquire();
+        const int n = ++reads;
+        std::lock_guard guard(lock);
+        SystemMonitor::Reading reading;
+        reading.raw.date = clock.now();
+        reading.raw.memoryTotal = 16'000'000'000;
+        reading.raw.memoryUsed = uint64_t(n);
+        reading.raw.processes = processes;
+        if (onBattery) {
+            reading.raw.battery = BatteryStatus{};
+            reading.raw.battery->onBattery = true;
+        }
+        reading.runningApps = running;
+        return reading;
+    }
+
+    void release(int n = 1) { released.release(n); }
+
+    // The number of the reading the published snapshot came from.
+    int published() const { return monitor->snapshot() ? int(monitor->snapshot()->memoryUsed) : 0; }
+    bool settle(int count) { return waitUntil([&] { return monitor->sampleCount() == count && !monitor->isSampling(); }); }
+    void idle() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(SystemMonitorTest, TheLoopSamplesAtOnceThenAfterAShortPauseThenAtThePaceOfTheFlags)
+{
+    monitor->start();
+    monitor->start();
+    ASSERT_TRUE(settle(1));
+    timers.advance(0.69);
+    idle();
+    EXPECT_EQ(monitor->sampleCount(), 1);
+    timers.advance(0.01);
+    ASSERT_TRUE(settle(2));
+
+    timers.advance(9.9);
+    idle();
+    EXPECT_EQ(monitor->sampleCount(), 2) << "hidden: 10 s between samples";
+    timers.advance(0.1);
+    ASSERT_TRUE(settle(3));
+
+    onBattery = true;
+    timers.advance(10);
+    ASSERT_TRUE(settle(4));
+    timers.advance(19.9);
+    idle();
+    EXPECT_EQ(monitor->sampleCount(), 4) << "hidden on battery: 20 s";
+    timers.advance(0.1);
+    EXPECT_TRUE(settle(5));
+}
+
+TEST_F(SystemMonitorTest, ShowingTheInterfaceSamplesAtOnceButOnlyOnTheWayIn)
+{
+    monitor->start();
+    ASSERT_TRUE(settle(1));
+    timers.advance(0.7);
+    ASSERT_TRUE(settle(2));
+
+    monitor->setUIVisible(true);
+    ASSERT_TRUE(settle(3)) << "no waiting for the 10 s pause";
+    monitor->setUIVisible(true);
+    monitor->setUIVisible(false);
+    idle();
+    idle();
+    EXPECT_EQ(monitor->sampleCount(), 3);
+
+    monitor->setUIVisible(true);
+    ASSERT_TRUE(settle(4));
+    monitor->setLiveMode(true);
+    ASSERT_TRUE(settle(5));
+    timers.advance(10); // the pause chosen before live mode still runs out
+    ASSERT_TRUE(settle(6));
+    timers.advance(1);
+    EXPECT_TRUE(settle(7)) << "live: 1 s from the next sample on";
+}
+
+TEST_F(SystemMonitorTest, OneSampleAtATime)
+{
+    holding = true;
+    monitor->setUIVisible(true);
+    monitor->setLiveMode(true);
+    bool returned = false;
+    ASSERT_TRUE(waitUntil([&] { return monitor->isSampling(); }));
+    monitor->tick([&] { returned = true; });
+    EXPECT_TRUE(returned) << "a tick during a sample returns at once";
+
+    release();
+    ASSERT_TRUE(settle(1));
+    idle();
+    EXPECT_EQ(reads.load(), 1);
+}
+
+// A caller who changed something needs a sample read after its change, not the one already under way.
+TEST_F(SystemMonitorTest, RefreshDuringASampleWaitsForTheNextOne)
+{
+    holding = true;
+    monitor->tick();
+    ASSERT_TRUE(waitUntil([&] { return monitor->isSampling(); }));
+
+    int seen = 0;
+    QObject caller;
+    monitor->refresh(&caller, [&] { seen = published(); });
+    release();
+    ASSERT_TRUE(waitUntil([&] { return monitor->sampleCount() == 1; }));
+    EXPECT_EQ(seen, 0);
+    release();
+    ASSERT_TRUE(waitUntil([&] { return seen != 0; }));
+    EXPECT_EQ(seen, 2);
+
+    holding = false;
+    monitor->refresh(&caller, [&] { seen = published(); });
+    EXPECT_TRUE(waitUntil([&] { return seen == 3; })) << "idle: the very next sample";
+}
+
+TEST_F(SystemMonitorTest, RefreshForAGoneCallerStillSamplesButCallsNobody)
+{
+    bool called = false;
+    {
+        QObject caller;
+        holding = true;
+        monitor->refresh(&caller, [&] { called = true; });
+    }
+    release();
+    ASSERT_TRUE(settle(1));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SystemMonitorTest, HistoriesStartWithTheSecondSampleAndKeepTheLastForty)
+{
+    processes = {process(100, 10, 1000)};
+    running = {runningApp(100, "org.example.Editor", "Éditeur")};
+    for (int i = 1; i <= 45; ++i) {
+        clock.advance(1);
+        monitor->tick();
+        ASSERT_TRUE(settle(i));
+        if (i == 1) {
+            EXPECT_TRUE(monitor->history().empty());
+            EXPECT_TRUE(monitor->appHistory().isEmpty());
+        }
+    }
+    ASSERT_EQ(monitor->history().size(), 40u);
+    EXPECT_EQ(monitor->history().front().memoryUsed, 6u);
+    EXPECT_EQ(monitor->history().back().memoryUsed, 45u);
+    EXPECT_EQ(monitor->history().back().date, clock.now());
+    ASSERT_EQ(monitor->appHistory().value("org.example.Editor").size(), 40u);
+
+    running.clear();
+    processes.clear();
+    monitor->tick();
+    ASSERT_TRUE(settle(46));
+    EXPECT_FALSE(monitor->appHistory().contains("org.example.Editor")) << "an app that quits loses its points";
+
+    processes = {process(100, 10, 1000)};
+    running = {runningApp(100, "org.example.Editor", "Éditeur")};
+    monitor->tick();
+    ASSERT_TRUE(settle(47));
+    EXPECT_EQ(monitor->appHistory().value("org.example.Editor").size(), 1u);
+}
+
+TEST_F(SystemMonitorTest, TwoCopiesOfOneAppShareTheOldPointsAndTheLaterRowDecides)
+{
+    processes = {process(100, 30, 3000), process(200, 5, 500)};
+    running = {runningApp(100, "org.example.Editor", "Éditeur"), runningApp(200, "org.example.Editor", "Éditeur")};
+    monitor->tick();
+    ASSERT_TRUE(settle(1));
+    monitor->tick();
+    ASSERT_TRUE(settle(2));
+    const std::vector<SystemMonitor::AppPoint> points = monitor->appHistory().value("org.example.Editor");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points.back().memory, monitor->snapshot()->apps.back().memory);
+}
+
+TEST_F(SystemMonitorTest, ProtectingAnAppResamplesWithTheNewFlag)
+{
+    processes = {process(100, 10, 1000)};
+    running = {runningApp(100, "org.example.Editor", "Éditeur")};
+    monitor->tick();
+    ASSERT_TRUE(settle(1));
+    ASSERT_FALSE(monitor->snapshot()->apps.front().isProtected);
+
+    preferences.protect({{"org.example.Editor", "Éditeur", std::nullopt}});
+    ASSERT_TRUE(settle(2));
+    EXPECT_TRUE(monitor->snapshot()->apps.front().isProtected);
+}
+
+TEST_F(SystemMonitorTest, RemembersWhenEachAppCameToTheFront)
+{
+    running = {runningApp(100, "a", "A"), runningApp(200, "b", "B")};
+    apps.running = running;
+    apps.frontmostPID = 100;
+    monitor = makeMonitor();
+    EXPECT_EQ(monitor->lastActive().value(100), clock.now());
+
+    clock.advance(30);
+    apps.activate(200);
+    EXPECT_EQ(monitor->lastActive().value(200), clock.now());
+    EXPECT_EQ(monitor->lastActive().value(100), clock.now().addSecs(-30));
+}
+
+} // namespace
