@@ -33,14 +33,17 @@ public:
     // This program's own identifier; none when it has none.
     [[nodiscard]] virtual std::optional<QString> ownBundleIdentifier() = 0;
 
-    // The running applications, in the order the system lists them.
+    // The running applications, in the order the system lists them. Safe to call from a worker
+    // thread (the sampler does, on every sample).
     [[nodiscard]] virtual std::vector<RunningApplication> runningApplications() = 0;
     // The application in front; none when there is none or it cannot be told.
     [[nodiscard]] virtual std::optional<RunningApplication> frontmostApplication() = 0;
 
-    // An icon by the name a running application carries; a placeholder when there is none.
+    // An icon by the name a running application carries; a null icon when there is none, for
+    // which the views draw their placeholder. Main thread.
     [[nodiscard]] virtual QIcon icon(const QString& iconName) = 0;
-    // The icon of the application or file at that location; a placeholder when there is none.
+    // The icon of the application or file at that location; a null icon when there is none.
+    // Main thread.
     [[nodiscard]] virtual QIcon iconForFile(const QString& path) = 0;
 
 Q_SIGNALS:

@@ -47,7 +47,7 @@ public:
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
-    // Null while this platform has no apps area.
+    // Never null on this platform; a pointer so that a platform without apps can answer none.
     [[nodiscard]] Apps* apps() const { return m_apps.get(); }
 
 private:

@@ -12,11 +12,10 @@
 LinuxProcessTable::LinuxProcessTable(QString procRoot, QString sysRoot)
     : m_procRoot(std::move(procRoot))
     , m_procPrefix(QFile::encodeName(m_procRoot).toStdString() + '/')
+    , m_nsPerTick(nsPerTick())
     , m_responsible(m_procRoot, sysRoot + QStringLiteral("/fs/cgroup"))
     , m_rapl(sysRoot)
 {
-    const long hz = sysconf(_SC_CLK_TCK);
-    m_nsPerTick = hz > 0 ? uint64_t(1'000'000'000 / hz) : 10'000'000;
     m_path.reserve(m_procPrefix.size() + 32);
 }
 
@@ -86,9 +85,23 @@ std::optional<ProcessTable::Usage> LinuxProcessTable::usage(int32_t pid)
     return usage;
 }
 
+uint64_t LinuxProcessTable::nsPerTick()
+{
+    static const uint64_t ns = [] {
+        const long hz = sysconf(_SC_CLK_TCK);
+        return hz > 0 ? uint64_t(1'000'000'000 / hz) : uint64_t(10'000'000);
+    }();
+    return ns;
+}
+
 QString LinuxProcessTable::executablePath(int32_t pid)
 {
-    QString path = ProcFile::linkTarget(pathOf(pid, "exe"));
+    return executableAt(pathOf(pid, "exe"));
+}
+
+QString LinuxProcessTable::executableAt(const char* exeLink)
+{
+    QString path = ProcFile::linkTarget(exeLink);
     // An executable replaced on disk (an update) keeps running from its old file.
     static const QString deleted = QStringLiteral(" (deleted)");
     if (path.endsWith(deleted))

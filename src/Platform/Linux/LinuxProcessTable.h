@@ -20,6 +20,11 @@ public:
     QString executablePath(int32_t pid) override;
     std::optional<int32_t> responsibleFor(int32_t pid) override;
 
+    // Nanoseconds per kernel clock tick: a kernel start time times this is a Usage::start.
+    [[nodiscard]] static uint64_t nsPerTick();
+    // The program a /proc/<pid>/exe link runs; empty when it cannot be read.
+    [[nodiscard]] static QString executableAt(const char* exeLink);
+
 private:
     // m_path = "<proc>/<pid>/<name>"; returns its C string.
     const char* pathOf(int32_t pid, const char* name);

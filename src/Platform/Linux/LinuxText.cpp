@@ -195,6 +195,26 @@ std::optional<uint64_t> statusOwnResident(std::string_view text)
     return anon.value_or(0) + shmem.value_or(0);
 }
 
+std::optional<uint32_t> statusRealUid(std::string_view text)
+{
+    const std::optional<std::string_view> line = lineAfter(text, "Uid:");
+    if (!line)
+        return std::nullopt;
+    std::string_view rest = *line;
+    const std::optional<uint64_t> uid = unsignedWord(nextWord(rest));
+    if (!uid || *uid > UINT32_MAX)
+        return std::nullopt;
+    return uint32_t(*uid);
+}
+
+std::optional<int64_t> bootTime(std::string_view procStat)
+{
+    const std::optional<std::string_view> line = lineAfter(procStat, "btime ");
+    if (!line)
+        return std::nullopt;
+    return integer(*line);
+}
+
 std::optional<uint64_t> smapsRollupAnonymous(std::string_view text)
 {
     return kilobytes(text, "Anonymous:");

@@ -54,6 +54,10 @@ struct ProcessStat {
 [[nodiscard]] std::optional<uint64_t> statmAnonymousPages(std::string_view text);
 // RssAnon + RssShmem of /proc/<pid>/status, in bytes.
 [[nodiscard]] std::optional<uint64_t> statusOwnResident(std::string_view text);
+// The real user id (the user who started the process) of /proc/<pid>/status.
+[[nodiscard]] std::optional<uint32_t> statusRealUid(std::string_view text);
+// When the machine started ("btime" of /proc/stat), in seconds since the epoch.
+[[nodiscard]] std::optional<int64_t> bootTime(std::string_view procStat);
 // "Anonymous" of /proc/<pid>/smaps_rollup, in bytes.
 [[nodiscard]] std::optional<uint64_t> smapsRollupAnonymous(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/Linux/DBusNotificationCenter.h"
 #include "Platform/Linux/LinuxActivity.h"
+#include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 #include "Platform/Linux/LinuxPowerSource.h"
@@ -15,8 +16,8 @@
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Platform/MachineIdentity.h"
 
-// The machine's own roots (/proc, /sys, the root volume), the system bus for logind and the power
-// profiles, the session bus for notifications, the X display the environment names.
+// The machine's own roots (/proc, /sys, the root volume, the XDG folders), the system bus for logind
+// and the power profiles, the session bus for notifications, the X display the environment names.
 SystemPlatform::SystemPlatform()
     : m_clock(std::make_unique<LinuxClock>())
     , m_hostLoad(std::make_unique<LinuxHostLoad>(QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/")))
@@ -28,7 +29,7 @@ SystemPlatform::SystemPlatform()
     , m_activity(std::make_unique<LinuxActivity>(*m_clock))
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
-    // m_apps: the Linux apps area goes here.
+    , m_apps(std::make_unique<LinuxApps>())
 {
 }
 

@@ -1,31 +1,14 @@
 #include "Platform/Linux/X11PingMonitor.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Linux/X11Connection.h"
 
 #include <QSocketNotifier>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
 
 #include <cstdlib>
 #include <vector>
-
-struct X11PingMonitor::Connection {
-    xcb_connection_t* conn = nullptr;
-    xcb_ewmh_connection_t ewmh{};
-    bool ewmhReady = false;
-    int screen = 0;
-    xcb_window_t root = 0;
-
-    ~Connection()
-    {
-        if (ewmhReady)
-            xcb_ewmh_connection_wipe(&ewmh);
-        if (conn)
-            xcb_disconnect(conn);
-    }
-};
 
 X11PingMonitor::X11PingMonitor(Clock& clock, QByteArray display, QObject* parent)
     : QObject(parent)
@@ -51,25 +34,17 @@ bool X11PingMonitor::connectOnce()
         return m_x != nullptr;
     m_tried = true;
 
-    auto x = std::make_unique<Connection>();
-    x->conn = xcb_connect(m_display.isEmpty() ? nullptr : m_display.constData(), &x->screen);
-    if (!x->conn || xcb_connection_has_error(x->conn))
+    std::unique_ptr<X11Connection> x = X11Connection::open(m_display);
+    if (!x)
         return false;
-    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(x->conn, &x->ewmh);
-    if (!cookies || !xcb_ewmh_init_atoms_replies(&x->ewmh, cookies, nullptr))
-        return false;
-    x->ewmhReady = true;
-    if (x->screen < 0 || x->screen >= x->ewmh.nb_screens)
-        return false;
-    x->root = x->ewmh.screens[x->screen]->root;
 
     // The answers to pings come back to the root window, addressed to its substructure listeners.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x->conn, x->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x->conn);
+    xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x->xcb());
 
     m_x = std::move(x);
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->conn), QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->xcb()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11PingMonitor::readEvents);
     return true;
 }
@@ -102,11 +77,11 @@ void X11PingMonitor::pingRound()
 {
     if (!m_x)
         return;
-    xcb_connection_t* c = m_x->conn;
+    xcb_connection_t* c = m_x->xcb();
 
     std::vector<xcb_window_t> windows;
     xcb_ewmh_get_windows_reply_t list{};
-    if (xcb_ewmh_get_client_list_reply(&m_x->ewmh, xcb_ewmh_get_client_list(&m_x->ewmh, m_x->screen), &list,
+    if (xcb_ewmh_get_client_list_reply(m_x->ewmh(), xcb_ewmh_get_client_list(m_x->ewmh(), m_x->screen()), &list,
                                        nullptr)) {
         windows.assign(list.windows, list.windows + list.windows_len);
         xcb_ewmh_get_windows_reply_wipe(&list);
@@ -125,18 +100,18 @@ void X11PingMonitor::pingRound()
         if (known != m_facts.end())
             facts.emplace(w, known->second);
         else
-            asked.push_back({w, xcb_ewmh_get_wm_pid(&m_x->ewmh, w),
-                             xcb_icccm_get_wm_protocols(c, w, m_x->ewmh.WM_PROTOCOLS)});
+            asked.push_back({w, xcb_ewmh_get_wm_pid(m_x->ewmh(), w),
+                             xcb_icccm_get_wm_protocols(c, w, m_x->ewmh()->WM_PROTOCOLS)});
     }
     for (const Asked& a : asked) {
         WindowFacts f;
         uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(&m_x->ewmh, a.pid, &pid, nullptr))
+        if (xcb_ewmh_get_wm_pid_reply(m_x->ewmh(), a.pid, &pid, nullptr))
             f.pid = int32_t(pid);
         xcb_icccm_get_wm_protocols_reply_t protocols{};
         if (xcb_icccm_get_wm_protocols_reply(c, a.protocols, &protocols, nullptr)) {
             for (uint32_t i = 0; i < protocols.atoms_len; ++i)
-                f.pingable = f.pingable || protocols.atoms[i] == m_x->ewmh._NET_WM_PING;
+                f.pingable = f.pingable || protocols.atoms[i] == m_x->ewmh()->_NET_WM_PING;
             xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
         }
         facts.emplace(a.window, f);
@@ -170,26 +145,26 @@ void X11PingMonitor::sendPing(uint32_t window, uint32_t serial)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = m_x->ewmh.WM_PROTOCOLS;
-    message.data.data32[0] = m_x->ewmh._NET_WM_PING;
+    message.type = m_x->ewmh()->WM_PROTOCOLS;
+    message.data.data32[0] = m_x->ewmh()->_NET_WM_PING;
     message.data.data32[1] = serial;
     message.data.data32[2] = window;
-    xcb_send_event(m_x->conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_send_event(m_x->xcb(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
 }
 
 void X11PingMonitor::readEvents()
 {
     if (!m_x)
         return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->conn)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->xcb())) {
         if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            if (message->format == 32 && message->type == m_x->ewmh.WM_PROTOCOLS
-                && message->data.data32[0] == m_x->ewmh._NET_WM_PING)
+            if (message->format == 32 && message->type == m_x->ewmh()->WM_PROTOCOLS
+                && message->data.data32[0] == m_x->ewmh()->_NET_WM_PING)
                 m_book.answered(message->data.data32[2], message->data.data32[1]);
         }
         std::free(event);
     }
-    if (xcb_connection_has_error(m_x->conn))
+    if (xcb_connection_has_error(m_x->xcb()))
         disconnect(); // the server went away: from now on every app counts as responsive
 }

@@ -12,7 +12,7 @@
 
 class Clock;
 class QSocketNotifier;
-struct xcb_connection_t;
+class X11Connection;
 
 // Keeps asking the X11 apps' windows to answer _NET_WM_PING, on a timer, so that the question
 // "has this app stopped responding?" is a lookup. Starts at the first question; main thread.
@@ -38,8 +38,6 @@ private:
         int32_t pid = 0;
         bool pingable = false;
     };
-    struct Connection;
-
     [[nodiscard]] bool connectOnce();
     void sendPing(uint32_t window, uint32_t serial);
     void readEvents();
@@ -49,7 +47,7 @@ private:
     Clock& m_clock;
     QByteArray m_display;
     bool m_tried = false;
-    std::unique_ptr<Connection> m_x;
+    std::unique_ptr<X11Connection> m_x;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_timer;
     std::map<uint32_t, WindowFacts> m_facts;

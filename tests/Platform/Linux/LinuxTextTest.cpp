@@ -126,3 +126,13 @@ TEST(LinuxTextTest, CounterDeltaAcrossOneWrap)
         EXPECT_EQ(counterDelta(row.previous, row.current, row.range), row.delta);
     }
 }
+
+TEST(LinuxTextTest, RealUidAndBootTime)
+{
+    EXPECT_EQ(statusRealUid("Name:\tbash\nUid:\t1000\t0\t0\t0\nGid:\t100\t100\t100\t100\n"), 1000u)
+        << "the real id, not the effective one of a set-user-id program";
+    EXPECT_EQ(statusRealUid("Name:\tbash\nGid:\t100\t100\t100\t100\n"), std::nullopt);
+    EXPECT_EQ(statusRealUid("Uid:\tx\t0\n"), std::nullopt);
+    EXPECT_EQ(bootTime("cpu  1 2 3 4\nintr 5\nctxt 6\nbtime 1700000000\nprocesses 7\n"), 1700000000);
+    EXPECT_EQ(bootTime("cpu  1 2 3 4\n"), std::nullopt);
+}

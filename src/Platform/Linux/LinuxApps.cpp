@@ -1,0 +1,296 @@
+#include "Platform/Linux/LinuxApps.h"
+
+#include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/X11ActiveWindowWatch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <unistd.h>
+
+namespace {
+
+// The core names macOS folders; these are the ones with a counterpart here. "/Applications/Utilities",
+// "/System/Applications/Utilities" and the home folder's "Applications" have none: desktop entries
+// are not sorted into such folders, and the home folder holds none of its own.
+const QString userApplications = QStringLiteral("/Applications");
+const QString systemApplications = QStringLiteral("/System/Applications");
+
+QStringList absolutePaths(const QString& list)
+{
+    QStringList paths;
+    for (const QString& path : list.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(path))
+            paths.append(QDir::cleanPath(path));
+    }
+    return paths;
+}
+
+QStringList withoutRepeats(const QStringList& folders, const QStringList& taken = {})
+{
+    QStringList kept;
+    for (const QString& folder : folders) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!kept.contains(clean) && !taken.contains(clean))
+            kept.append(clean);
+    }
+    return kept;
+}
+
+QStringList userFoldersOf(const LinuxApps::Roots& roots)
+{
+    return withoutRepeats({roots.dataHome + "/applications", roots.dataHome + "/flatpak/exports/share/applications"});
+}
+
+QStringList systemFoldersOf(const LinuxApps::Roots& roots)
+{
+    QStringList folders;
+    for (const QString& dir : roots.dataDirs)
+        folders.append(dir + "/applications");
+    folders.append(roots.varLib + "/flatpak/exports/share/applications");
+    folders.append(roots.varLib + "/snapd/desktop/applications");
+    return withoutRepeats(folders, userFoldersOf(roots));
+}
+
+// The first folder that holds the path, for its desktop-file id.
+QString folderHolding(const QString& path, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (path.startsWith(folder + u'/'))
+            return folder;
+    }
+    return {};
+}
+
+} // namespace
+
+LinuxApps::Roots LinuxApps::Roots::fromEnvironment()
+{
+    Roots roots;
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    roots.dataHome = QDir::isAbsolutePath(dataHome) ? QDir::cleanPath(dataHome) : QDir::homePath() + "/.local/share";
+    roots.dataDirs = absolutePaths(qEnvironmentVariable("XDG_DATA_DIRS"));
+    if (roots.dataDirs.isEmpty())
+        roots.dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    roots.programDirs = absolutePaths(qEnvironmentVariable("PATH"));
+    roots.uid = getuid();
+    roots.windowsComplete = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return roots;
+}
+
+LinuxApps::LinuxApps(QObject* parent)
+    : LinuxApps(Roots::fromEnvironment(), parent)
+{
+}
+
+LinuxApps::LinuxApps(Roots roots, QObject* parent)
+    : Apps(parent)
+    , m_roots(std::move(roots))
+    , m_userFolders(userFoldersOf(m_roots))
+    , m_systemFolders(systemFoldersOf(m_roots))
+    , m_index(m_userFolders + m_systemFolders, m_roots.programDirs, m_roots.locale)
+    , m_matcher(m_roots.proc, m_roots.uid)
+    , m_windows(m_roots.display)
+{
+    if (m_roots.readWindows) {
+        m_watch = new X11ActiveWindowWatch(m_roots.display, this);
+        connect(m_watch, &X11ActiveWindowWatch::activeWindowChanged, this, &LinuxApps::onActiveWindowChanged);
+    }
+}
+
+LinuxApps::~LinuxApps() = default;
+
+QStringList LinuxApps::applicationsIn(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QStringList& folders = clean == userApplications ? m_userFolders
+        : clean == systemApplications                      ? m_systemFolders
+                                                           : QStringList();
+    QStringList paths;
+    const std::lock_guard lock(m_mutex);
+    m_index.refresh();
+    for (const QString& dir : folders) {
+        for (const DesktopEntryIndex::App* app : m_index.in(dir)) {
+            // An entry the user deleted or took off the menus hides the system's copy too.
+            const DesktopEntryIndex::App* used = m_index.find(app->id);
+            if (app->listed() && used && used->listed())
+                paths.append(app->path);
+        }
+    }
+    return paths;
+}
+
+std::optional<DesktopEntryIndex::App> LinuxApps::entryAt(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    m_index.refresh();
+    if (const DesktopEntryIndex::App* app = m_index.atPath(clean))
+        return *app;
+    // Outside the folders (or too deep in one): its id as though it lay at the top of a folder.
+    const QString folder = folderHolding(clean, m_userFolders + m_systemFolders);
+    return m_index.read(clean, DesktopEntryIndex::desktopId(folder, clean));
+}
+
+std::optional<QString> LinuxApps::bundleIdentifier(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    const std::optional<DesktopEntryIndex::App> app = entryAt(path);
+    if (!app || !app->application || app->hidden)
+        return std::nullopt;
+    return app->id;
+}
+
+QString LinuxApps::displayName(const QString& path)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        const std::optional<DesktopEntryIndex::App> app = entryAt(path);
+        if (app && !app->name.isEmpty())
+            return app->name;
+    }
+    return QFileInfo(path).fileName();
+}
+
+bool LinuxApps::fileExists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+std::optional<QString> LinuxApps::locate(const QString& bundleID)
+{
+    const std::lock_guard lock(m_mutex);
+    m_index.refresh();
+    const DesktopEntryIndex::App* app = m_index.find(bundleID);
+    return app ? std::optional(app->path) : std::nullopt;
+}
+
+std::optional<QString> LinuxApps::ownBundleIdentifier()
+{
+    return m_roots.ownID.isEmpty() ? std::nullopt : std::optional(m_roots.ownID);
+}
+
+std::vector<RunningApplication> LinuxApps::runningApplications()
+{
+    const std::lock_guard lock(m_mutex);
+    m_index.refresh();
+    X11WindowReader::Windows windows;
+    if (m_roots.readWindows)
+        windows = m_windows.read();
+    AppProcessMatcher::WindowClasses classes;
+    for (const X11WindowReader::Window& window : windows.windows) {
+        if (window.pid > 0)
+            classes[window.pid].push_back({window.instance, window.className});
+    }
+    const AppProcessMatcher::Pass pass = m_matcher.scan(m_index, classes);
+
+    struct Shown {
+        int windows = 0;
+        int hidden = 0;
+        int inTaskbar = 0;
+        bool active = false;
+    };
+    std::unordered_map<int32_t, Shown> shown;
+    for (const X11WindowReader::Window& window : windows.windows) {
+        const auto main = pass.mainOf.find(window.pid);
+        if (main == pass.mainOf.end())
+            continue;
+        Shown& s = shown[main->second];
+        ++s.windows;
+        s.hidden += window.hidden ? 1 : 0;
+        s.inTaskbar += window.inTaskbar ? 1 : 0;
+        s.active = s.active || (window.id == windows.active && windows.active != 0);
+    }
+
+    const bool windowsKnown = windows.available && m_roots.windowsComplete;
+    std::vector<RunningApplication> apps;
+    apps.reserve(pass.mains.size());
+    for (const AppProcessMatcher::Main& main : pass.mains) {
+        const Shown s = shown.count(main.pid) ? shown.at(main.pid) : Shown();
+        RunningApplication app;
+        app.pid = main.pid;
+        app.startTime = main.startTicks * LinuxProcessTable::nsPerTick();
+        app.bundleID = main.app->id;
+        if (!main.app->name.isEmpty())
+            app.localizedName = main.app->name;
+        app.bundlePath = main.app->path;
+        app.iconName = main.app->icon;
+        app.launchDate = m_matcher.launchDate(main.startTicks);
+        // Regular: a window in the task bar (a Dock icon's counterpart). Accessory: windows, none in
+        // the task bar, or none at all where X11 shows every window (a tray icon, a panel, a
+        // daemon of a listed app): the core keeps such apps as menu-bar apps. Prohibited: an entry
+        // kept off the menus whose process shows nothing, a helper the core leaves out. An app
+        // whose windows cannot be seen (no window manager, Wayland) counts as regular unless its
+        // entry is kept off the menus.
+        using Policy = RunningApplication::ActivationPolicy;
+        if (s.inTaskbar > 0)
+            app.activationPolicy = Policy::regular;
+        else if (s.windows > 0)
+            app.activationPolicy = Policy::accessory;
+        else if (main.app->noDisplay)
+            app.activationPolicy = Policy::prohibited;
+        else
+            app.activationPolicy = windowsKnown ? Policy::accessory : Policy::regular;
+        app.isHidden = s.windows > 0 && s.hidden == s.windows;
+        app.isActive = s.active;
+        apps.push_back(std::move(app));
+    }
+    return apps;
+}
+
+std::optional<RunningApplication> LinuxApps::frontmostApplication()
+{
+    for (RunningApplication& app : runningApplications()) {
+        if (app.isActive)
+            return std::move(app);
+    }
+    return std::nullopt;
+}
+
+void LinuxApps::onActiveWindowChanged()
+{
+    const std::optional<RunningApplication> front = frontmostApplication();
+    const std::optional<int32_t> pid = front ? std::optional(front->pid) : std::nullopt;
+    // The first change is announced even when it stays within the app already in front: before
+    // it, which app was in front is not known here.
+    const bool changed = !m_activeKnown || pid != m_lastActive;
+    m_activeKnown = true;
+    m_lastActive = pid;
+    if (changed && pid)
+        Q_EMIT applicationActivated(*pid);
+}
+
+QIcon LinuxApps::icon(const QString& iconName)
+{
+    if (iconName.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconName))
+        return QFileInfo(iconName).isFile() ? QIcon(iconName) : QIcon();
+    QIcon themed = QIcon::fromTheme(iconName);
+    // A file name where a theme name belongs ("app.png"): the theme knows it without its extension.
+    static const QStringList extensions = {".png", ".svg", ".xpm"};
+    for (const QString& extension : extensions) {
+        if (themed.isNull() && iconName.endsWith(extension))
+            themed = QIcon::fromTheme(iconName.chopped(extension.size()));
+    }
+    return themed;
+}
+
+QIcon LinuxApps::iconForFile(const QString& path)
+{
+    QString iconName;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const std::optional<DesktopEntryIndex::App> app = entryAt(path))
+            iconName = app->icon;
+    }
+    if (!iconName.isEmpty())
+        return icon(iconName);
+    if (!QFileInfo::exists(path) || path.endsWith(QLatin1String(".desktop")))
+        return {};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QIcon themed = QIcon::fromTheme(type.iconName());
+    return themed.isNull() ? QIcon::fromTheme(type.genericIconName()) : themed;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Platform/Apps.h"
+#include "Platform/Linux/AppProcessMatcher.h"
+#include "Platform/Linux/DesktopEntryIndex.h"
+#include "Platform/Linux/X11WindowReader.h"
+
+#include <mutex>
+
+class X11ActiveWindowWatch;
+
+// Apps as the freedesktop desktop knows them. An app is a desktop entry: its identifier is the
+// desktop-file id, its location the entry file, its name and icon the entry's. Running apps are the
+// user's processes matched to entries (see AppProcessMatcher), with their windows read from X11 when
+// there is an X server with a window manager; without one the list comes from the processes alone,
+// with no app in front and no activation announced.
+//
+// runningApplications() may be called from any thread; the lookups by path and id too. Icons are
+// made on the main thread.
+class LinuxApps final : public Apps {
+    Q_OBJECT
+
+public:
+    struct Roots {
+        QString proc = QStringLiteral("/proc");
+        QString dataHome;        // $XDG_DATA_HOME
+        QStringList dataDirs;    // $XDG_DATA_DIRS, first wins
+        QString varLib = QStringLiteral("/var/lib"); // where system-wide flatpak and snap export entries
+        QStringList programDirs; // $PATH
+        uint32_t uid = 0;        // whose processes count
+        bool readWindows = true;
+        QByteArray display;      // the X display; empty for the one the environment names
+        // X11 shows every window of the session (no Wayland beside it), so an app without any
+        // window really has none.
+        bool windowsComplete = true;
+        QString locale = QStringLiteral("fr_FR");
+        QString ownID = QStringLiteral("sorvel"); // our own desktop entry; empty for none
+
+        [[nodiscard]] static Roots fromEnvironment();
+    };
+
+    explicit LinuxApps(QObject* parent = nullptr);
+    explicit LinuxApps(Roots roots, QObject* parent = nullptr);
+    ~LinuxApps() override;
+
+    QStringList applicationsIn(const QString& folder) override;
+    std::optional<QString> bundleIdentifier(const QString& path) override;
+    QString displayName(const QString& path) override;
+    bool fileExists(const QString& path) override;
+    std::optional<QString> locate(const QString& bundleID) override;
+    std::optional<QString> ownBundleIdentifier() override;
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> frontmostApplication() override;
+
+    // Null when the theme has no such icon and no such file exists: the views draw the placeholder.
+    QIcon icon(const QString& iconName) override;
+    QIcon iconForFile(const QString& path) override;
+
+private:
+    // An entry file, from the index or read on its own; the caller holds m_mutex.
+    [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
+    void onActiveWindowChanged();
+
+    Roots m_roots;
+    QStringList m_userFolders;   // what "/Applications" stands for, first wins
+    QStringList m_systemFolders; // what "/System/Applications" stands for
+    std::mutex m_mutex; // guards everything below
+    DesktopEntryIndex m_index;
+    AppProcessMatcher m_matcher;
+    X11WindowReader m_windows;
+    X11ActiveWindowWatch* m_watch = nullptr;
+    std::optional<int32_t> m_lastActive; // main thread
+    bool m_activeKnown = false;
+};

@@ -1,0 +1,25 @@
+#include "Platform/Linux/X11Connection.h"
+
+std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display)
+{
+    std::unique_ptr<X11Connection> x(new X11Connection);
+    x->m_conn = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &x->m_screen);
+    if (!x->m_conn || xcb_connection_has_error(x->m_conn))
+        return nullptr;
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(x->m_conn, &x->m_ewmh);
+    if (!cookies || !xcb_ewmh_init_atoms_replies(&x->m_ewmh, cookies, nullptr))
+        return nullptr;
+    x->m_ewmhReady = true;
+    if (x->m_screen < 0 || x->m_screen >= x->m_ewmh.nb_screens)
+        return nullptr;
+    x->m_root = x->m_ewmh.screens[x->m_screen]->root;
+    return x;
+}
+
+X11Connection::~X11Connection()
+{
+    if (m_ewmhReady)
+        xcb_ewmh_connection_wipe(&m_ewmh);
+    if (m_conn)
+        xcb_disconnect(m_conn); // also frees a connection that failed to open
+}

@@ -1,0 +1,126 @@
+#include "Platform/Linux/X11WindowReader.h"
+
+#include "Platform/Linux/X11Connection.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+X11WindowReader::X11WindowReader(QByteArray display)
+    : m_display(std::move(display))
+{
+}
+
+X11WindowReader::~X11WindowReader() = default;
+
+X11WindowReader::Windows X11WindowReader::read()
+{
+    Windows result;
+    if (!m_tried) {
+        m_tried = true;
+        m_x = X11Connection::open(m_display);
+    }
+    if (!m_x)
+        return result;
+    xcb_connection_t* c = m_x->xcb();
+    xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+
+    const xcb_get_property_cookie_t listCookie = xcb_ewmh_get_client_list(ewmh, m_x->screen());
+    const xcb_get_property_cookie_t activeCookie = xcb_ewmh_get_active_window(ewmh, m_x->screen());
+    std::vector<xcb_window_t> ids;
+    xcb_ewmh_get_windows_reply_t list{};
+    const bool listed = xcb_ewmh_get_client_list_reply(ewmh, listCookie, &list, nullptr);
+    if (listed) {
+        ids.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (!xcb_ewmh_get_active_window_reply(ewmh, activeCookie, &active, nullptr))
+        active = XCB_WINDOW_NONE;
+
+    // Every question is sent before any answer is awaited: one round trip for all the windows.
+    struct Asked {
+        xcb_window_t id;
+        bool known;
+        xcb_get_property_cookie_t state;
+        xcb_get_property_cookie_t pid;
+        xcb_get_property_cookie_t wmClass;
+        xcb_get_property_cookie_t type;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(ids.size());
+    for (const xcb_window_t id : ids) {
+        Asked a{id, m_lasting.contains(id), xcb_ewmh_get_wm_state(ewmh, id), {}, {}, {}};
+        if (!a.known) {
+            a.pid = xcb_ewmh_get_wm_pid(ewmh, id);
+            a.wmClass = xcb_icccm_get_wm_class(c, id);
+            a.type = xcb_ewmh_get_wm_window_type(ewmh, id);
+        }
+        asked.push_back(a);
+    }
+
+    std::unordered_map<uint32_t, Lasting> lasting;
+    for (const Asked& a : asked) {
+        Lasting facts;
+        if (a.known) {
+            facts = m_lasting.at(a.id);
+        } else {
+            uint32_t pid = 0;
+            if (xcb_ewmh_get_wm_pid_reply(ewmh, a.pid, &pid, nullptr))
+                facts.pid = int32_t(pid);
+            xcb_icccm_get_wm_class_reply_t wmClass{};
+            if (xcb_icccm_get_wm_class_reply(c, a.wmClass, &wmClass, nullptr)) {
+                facts.instance = QByteArray(wmClass.instance_name);
+                facts.className = QByteArray(wmClass.class_name);
+                xcb_icccm_get_wm_class_reply_wipe(&wmClass);
+            }
+            // The first type the window names that we know decides; none at all means normal.
+            xcb_ewmh_get_atoms_reply_t types{};
+            if (xcb_ewmh_get_wm_window_type_reply(ewmh, a.type, &types, nullptr)) {
+                const xcb_atom_t known[] = {
+                    ewmh->_NET_WM_WINDOW_TYPE_NORMAL, ewmh->_NET_WM_WINDOW_TYPE_DIALOG,
+                    ewmh->_NET_WM_WINDOW_TYPE_DESKTOP, ewmh->_NET_WM_WINDOW_TYPE_DOCK,
+                    ewmh->_NET_WM_WINDOW_TYPE_TOOLBAR, ewmh->_NET_WM_WINDOW_TYPE_MENU,
+                    ewmh->_NET_WM_WINDOW_TYPE_UTILITY, ewmh->_NET_WM_WINDOW_TYPE_SPLASH,
+                    ewmh->_NET_WM_WINDOW_TYPE_NOTIFICATION,
+                };
+                for (uint32_t i = 0; i < types.atoms_len; ++i) {
+                    const xcb_atom_t type = types.atoms[i];
+                    if (std::find(std::begin(known), std::end(known), type) == std::end(known))
+                        continue;
+                    facts.normalType = type == ewmh->_NET_WM_WINDOW_TYPE_NORMAL
+                        || type == ewmh->_NET_WM_WINDOW_TYPE_DIALOG;
+                    break;
+                }
+                xcb_ewmh_get_atoms_reply_wipe(&types);
+            }
+        }
+        Window window{a.id, facts.pid, facts.instance, facts.className, false, facts.normalType};
+        xcb_ewmh_get_atoms_reply_t state{};
+        if (xcb_ewmh_get_wm_state_reply(ewmh, a.state, &state, nullptr)) {
+            for (uint32_t i = 0; i < state.atoms_len; ++i) {
+                if (state.atoms[i] == ewmh->_NET_WM_STATE_HIDDEN)
+                    window.hidden = true;
+                else if (state.atoms[i] == ewmh->_NET_WM_STATE_SKIP_TASKBAR)
+                    window.inTaskbar = false;
+            }
+            xcb_ewmh_get_atoms_reply_wipe(&state);
+        }
+        result.windows.push_back(std::move(window));
+        lasting.emplace(a.id, std::move(facts));
+    }
+    m_lasting = std::move(lasting);
+    // Nothing is selected on this connection; only stray errors could queue up here.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+        std::free(event);
+
+    if (m_x->broken()) {
+        m_x.reset(); // the server went away: from now on there are no windows to read
+        m_lasting.clear();
+        return {};
+    }
+    result.available = listed;
+    result.active = active;
+    return result;
+}

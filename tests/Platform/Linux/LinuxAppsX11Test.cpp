@@ -1,0 +1,247 @@
+#include "Platform/Linux/LinuxApps.h"
+
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+// Two small windowed apps with desktop entries of their own, on an X server with a window manager.
+// The server is a private one when Xvfb is at hand, so that the window manager started here
+// disturbs no other test sharing the session's display; else the session's display, with a window
+// manager started when none runs.
+class LinuxAppsX11Test : public ::testing::Test {
+protected:
+    struct Client {
+        std::unique_ptr<QProcess> process;
+        uint32_t window = 0;
+        int32_t pid = 0;
+    };
+
+    void SetUp() override
+    {
+        if (!startServer())
+            GTEST_SKIP() << "no X server";
+        c = xcb_connect(display.constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (!hasWindowManager()) {
+            windowManager.setProcessEnvironment(environment());
+            windowManager.start("openbox", {"--sm-disable"});
+            ASSERT_TRUE(windowManager.waitForStarted());
+            ASSERT_TRUE(waitUntil([&] { return hasWindowManager(); }));
+        }
+
+        ASSERT_TRUE(data.isValid());
+        writeEntry("org.example.Probe", "Probe", "Sonde", "SorvelProbe");
+        writeEntry("org.example.Other", "Other", "Autre", "SorvelOther");
+        LinuxApps::Roots roots;
+        roots.dataHome = data.path();
+        roots.varLib = data.filePath("var/lib");
+        roots.uid = getuid();
+        roots.display = display;
+        apps = std::make_unique<LinuxApps>(roots);
+        QObject::connect(apps.get(), &Apps::applicationActivated, &context, [this](qint32 pid) { activated.push_back(pid); });
+
+        probe = launch("SorvelProbe", "Sonde");
+        other = launch("SorvelOther", "Autre");
+    }
+
+    void TearDown() override
+    {
+        apps.reset();
+        for (Client* client : {&probe, &other}) {
+            if (client->process)
+                stop(*client->process);
+        }
+        stop(windowManager);
+        if (c)
+            xcb_disconnect(c);
+        stop(server);
+    }
+
+    bool startServer()
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty()) {
+            display = qgetenv("DISPLAY");
+            return !display.isEmpty();
+        }
+        // -displayfd writes the number of the display it found free, once it accepts connections.
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted())
+            return false;
+        QByteArray number;
+        waitUntil([&] {
+            number += server.readAllStandardOutput();
+            return number.contains('\n') || server.state() == QProcess::NotRunning;
+        });
+        display = ':' + number.trimmed();
+        return display.size() > 1;
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromLocal8Bit(display));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("WAYLAND_DISPLAY");
+        return env;
+    }
+
+    bool hasWindowManager()
+    {
+        xcb_get_property_reply_t* wm = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool found = wm && xcb_get_property_value_length(wm) > 0;
+        std::free(wm);
+        return found;
+    }
+
+    void writeEntry(const QString& id, const QString& name, const QString& frenchName, const QString& windowClass)
+    {
+        QDir().mkpath(data.filePath("applications"));
+        QFile file(data.filePath("applications/" + id + ".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nName[fr]=" + frenchName
+                    + "\nExec=sorvel-probe-not-installed\nIcon=" + id + "\nStartupWMClass=" + windowClass + "\n")
+                       .toUtf8());
+    }
+
+    Client launch(const QString& windowClass, const QString& title)
+    {
+        Client client;
+        client.process = std::make_unique<QProcess>();
+        client.process->setProcessEnvironment(environment());
+        client.process->start(SORVEL_TEST_CLIENT, {windowClass, title});
+        if (!client.process->waitForStarted())
+            return client;
+        client.pid = int32_t(client.process->processId());
+        QByteArray line;
+        waitUntil([&] {
+            line += client.process->readAllStandardOutput();
+            return line.contains('\n') || client.process->state() == QProcess::NotRunning;
+        });
+        client.window = line.trimmed().toUInt();
+        return client;
+    }
+
+    // Asks the window manager to bring the window to the front, as a task bar does.
+    void activate(uint32_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(c, "_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2; // from a pager: no focus-stealing rules apply
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+    }
+
+    void minimize(uint32_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(c, "WM_CHANGE_STATE");
+        message.data.data32[0] = 3; // IconicState
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+    }
+
+    std::optional<RunningApplication> running(int32_t pid)
+    {
+        for (const RunningApplication& app : apps->runningApplications()) {
+            if (app.pid == pid)
+                return app;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int32_t> frontPid()
+    {
+        const std::optional<RunningApplication> front = apps->frontmostApplication();
+        return front ? std::optional(front->pid) : std::nullopt;
+    }
+
+    QProcess server;
+    QProcess windowManager;
+    QByteArray display;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    QTemporaryDir data;
+    std::unique_ptr<LinuxApps> apps;
+    QObject context;
+    std::vector<int32_t> activated;
+    Client probe;
+    Client other;
+};
+
+} // namespace
+
+TEST_F(LinuxAppsX11Test, AWindowedAppIsFoundByItsWindowClassAndFollowedToTheFront)
+{
+    ASSERT_NE(probe.window, 0u);
+    ASSERT_NE(other.window, 0u);
+    ASSERT_TRUE(waitUntil([&] { return running(probe.pid) && running(other.pid); }));
+    const RunningApplication app = *running(probe.pid);
+    EXPECT_EQ(app.bundleID, "org.example.Probe");
+    EXPECT_EQ(app.localizedName, "Sonde");
+    EXPECT_EQ(app.bundlePath, data.filePath("applications/org.example.Probe.desktop"));
+    EXPECT_EQ(app.iconName, "org.example.Probe");
+    EXPECT_EQ(app.activationPolicy, RunningApplication::ActivationPolicy::regular);
+    EXPECT_FALSE(app.isHidden);
+    ASSERT_TRUE(app.launchDate);
+    EXPECT_LT(std::abs(app.launchDate->secsTo(QDateTime::currentDateTime())), 120);
+
+    activate(probe.window);
+    ASSERT_TRUE(waitUntil([&] { return frontPid() == probe.pid; }));
+    ASSERT_TRUE(waitUntil([&] { return !activated.empty() && activated.back() == probe.pid; }));
+    EXPECT_TRUE(running(probe.pid)->isActive);
+
+    activated.clear();
+    activate(other.window);
+    ASSERT_TRUE(waitUntil([&] { return !activated.empty() && activated.back() == other.pid; }));
+    EXPECT_EQ(frontPid(), other.pid);
+    EXPECT_FALSE(running(probe.pid)->isActive);
+    EXPECT_EQ(activated, std::vector<int32_t>{other.pid}) << "one announcement per change of app";
+
+    minimize(probe.window);
+    EXPECT_TRUE(waitUntil([&] { return running(probe.pid)->isHidden; }));
+}
