@@ -1,63 +1,22 @@
+#include "Actions/HistoryStore.h"
+#include "Actions/InboxStore.h"
+#include "App/AlertWatcher.h"
+#include "App/Preferences.h"
+#include "Design/Motion.h"
+#include "Platform/Apps.h"
+#include "Platform/DesktopSettings.h"
+#include "Platform/MachineIdentity.h"
 #include "Platform/SystemPlatform.h"
 #include "Platform/TerminationSignals.h"
 #include "System/PowerInfo.h"
+#include "System/SystemMonitor.h"
 #include "System/SystemSampler.h"
+#include "System/SystemSupport.h"
 
 #include <QApplication>
-#include <QFuture>
 #include <QThreadPool>
-#include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-constexpr int sampleIntervalMs = 2000;
-
-// Samples the machine on a worker every couple of seconds, one sample at a time: a tick that comes
-// while a sample is being read is dropped.
-class SamplingLoop final : public QObject {
-public:
-    SamplingLoop(SystemSampler& sampler, QThreadPool& pool)
-        : m_sampler(sampler)
-        , m_pool(pool)
-    {
-        m_timer.setInterval(sampleIntervalMs);
-        connect(&m_timer, &QTimer::timeout, this, &SamplingLoop::sampleNow);
-    }
-
-    ~SamplingLoop() override { stop(); }
-
-    void start()
-    {
-        sampleNow();
-        m_timer.start();
-    }
-
-    // Waits for the sample being read, if any, so the sampler may go; the event loop need not run.
-    void stop()
-    {
-        m_timer.stop();
-        m_reading.waitForFinished();
-    }
-
-private:
-    void sampleNow()
-    {
-        if (m_busy)
-            return;
-        m_busy = true;
-        m_reading = QtConcurrent::run(&m_pool, [&sampler = m_sampler] { return sampler.sample(); });
-        m_reading.then(this, [this](const RawSnapshot&) { m_busy = false; });
-    }
-
-    SystemSampler& m_sampler;
-    QThreadPool& m_pool;
-    QTimer m_timer;
-    QFuture<RawSnapshot> m_reading;
-    bool m_busy = false;
-};
-
-} // namespace
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -69,17 +28,36 @@ int main(int argc, char** argv)
     const SystemPlatform platform;
     QObject::connect(&platform.terminationSignals(), &TerminationSignals::terminationRequested, &app,
                      &QCoreApplication::quit);
+    Motion::setReduceMotionSource([&settings = platform.desktopSettings()] { return settings.reduceMotion(); });
 
-    // Ends before the platform: its destruction waits for every job, the battery report's included,
-    // while the objects they use still exist.
+    // Ends after everything that hands it work: its destruction waits for every job, the battery
+    // report's included, while the objects they use still exist.
     QThreadPool workers;
     workers.setThreadPriority(QThread::LowPriority);
     PowerInfo power(platform.powerSource(), platform.clock(), &workers);
     SystemSampler sampler(platform.clock(), platform.hostLoad(), platform.processTable(), power);
 
-    SamplingLoop loop(sampler, workers);
-    loop.start();
-    const int status = app.exec();
-    loop.stop();
-    return status;
+    Apps& apps = platform.apps();
+    Preferences preferences(platform.defaults(), apps);
+    // Ends before the sampler: its destruction waits for the sample being read.
+    SystemMonitor monitor(
+        [&sampler, &apps] { return SystemMonitor::Reading{sampler.sample(), apps.runningApplications()}; },
+        preferences, apps, platform.clock(), platform.timers());
+    HistoryStore history(platform.appFiles(), platform.clock());
+    InboxStore inbox(platform.defaults(), platform.clock());
+    inbox.watch(monitor);
+
+    std::unique_ptr<AlertWatcher> alerts;
+    if (SystemSupport::isSupported(platform.machineIdentity().systemVersion().macOS, SystemSupport::minimum())) {
+        const qint64 ownPID = QCoreApplication::applicationPid();
+        alerts = std::make_unique<AlertWatcher>(monitor, preferences, history, inbox, platform.notificationCenter(),
+                                                platform.clock(), [&apps, ownPID] {
+                                                    const std::optional<RunningApplication> front =
+                                                        apps.frontmostApplication();
+                                                    return front && front->pid == ownPID;
+                                                });
+    }
+
+    monitor.start();
+    return app.exec();
 }

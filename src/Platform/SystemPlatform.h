@@ -8,6 +8,7 @@ class Apps;
 class BundleInfo;
 class Clock;
 class Defaults;
+class DesktopSettings;
 class HostLoad;
 class MachineIdentity;
 class NotificationCenter;
@@ -47,8 +48,8 @@ public:
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
-    // Never null on this platform; a pointer so that a platform without apps can answer none.
-    [[nodiscard]] Apps* apps() const { return m_apps.get(); }
+    [[nodiscard]] Apps& apps() const { return *m_apps; }
+    [[nodiscard]] DesktopSettings& desktopSettings() const { return *m_desktopSettings; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -62,4 +63,5 @@ private:
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<Apps> m_apps;
+    std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

@@ -10,6 +10,7 @@
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/MainThreadTimers.h"
+#include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
 #include "Platform/Linux/SystemPowerBus.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
@@ -30,6 +31,7 @@ SystemPlatform::SystemPlatform()
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_apps(std::make_unique<LinuxApps>())
+    , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
 }
 

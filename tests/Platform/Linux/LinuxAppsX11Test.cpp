@@ -1,4 +1,9 @@
 #include "Platform/Linux/LinuxApps.h"
+#include "App/Preferences.h"
+#include "FakeClock.h"
+#include "FakeTimers.h"
+#include "MemoryDefaults.h"
+#include "System/SystemMonitor.h"
 
 #include "WaitUntil.h"
 
@@ -244,4 +249,43 @@ TEST_F(LinuxAppsX11Test, AWindowedAppIsFoundByItsWindowClassAndFollowedToTheFron
 
     minimize(probe.window);
     EXPECT_TRUE(waitUntil([&] { return running(probe.pid)->isHidden; }));
+}
+
+// The monitor learns from the desktop which app the user came back to, and its rows are the apps
+// the desktop runs.
+TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
+{
+    ASSERT_TRUE(waitUntil([&] { return running(probe.pid) && running(other.pid); }));
+    MemoryDefaults defaults;
+    Preferences preferences(defaults, *apps);
+    FakeClock clock;
+    FakeTimers timers(clock);
+    const int32_t probePid = probe.pid;
+    LinuxApps& desktop = *apps;
+    SystemMonitor monitor(
+        [&desktop, probePid, &clock] {
+            SystemMonitor::Reading reading;
+            reading.raw.date = clock.now();
+            reading.raw.memoryTotal = 8'000'000'000;
+            ProcessSample sample;
+            sample.pid = sample.responsiblePID = probePid;
+            sample.path = "/usr/bin/sorvel_test_client";
+            sample.name = "sorvel_test_client";
+            sample.memory = 50'000'000;
+            reading.raw.processes = {sample};
+            reading.runningApps = desktop.runningApplications();
+            return reading;
+        },
+        preferences, *apps, clock, timers);
+
+    clock.advance(60);
+    activate(probe.window);
+    ASSERT_TRUE(waitUntil([&] { return monitor.lastActive().contains(probe.pid); }));
+    EXPECT_EQ(monitor.lastActive().value(probe.pid), clock.now());
+
+    monitor.tick();
+    ASSERT_TRUE(waitUntil([&] { return monitor.snapshot().has_value(); }));
+    ASSERT_EQ(monitor.snapshot()->apps.size(), 1u);
+    EXPECT_EQ(monitor.snapshot()->apps.front().bundleID, "org.example.Probe");
+    EXPECT_EQ(monitor.snapshot()->apps.front().name, "Sonde");
 }
