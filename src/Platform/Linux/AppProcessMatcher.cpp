@@ -75,21 +75,9 @@ std::optional<std::string_view> variable(std::string_view environ, std::string_v
 
 AppProcessMatcher::AppProcessMatcher(QString procRoot, uint32_t uid)
     : m_procRoot(std::move(procRoot))
-    , m_procPrefix(QFile::encodeName(m_procRoot).toStdString() + '/')
+    , m_paths(m_procRoot)
     , m_uid(uid)
 {
-    m_path.reserve(m_procPrefix.size() + 32);
-}
-
-const char* AppProcessMatcher::pathOf(int32_t pid, const char* name)
-{
-    m_path.assign(m_procPrefix);
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pid);
-    m_path.append(digits, end);
-    m_path.push_back('/');
-    m_path.append(name);
-    return m_path.c_str();
 }
 
 std::optional<QString> AppProcessMatcher::launchedEntry(std::string_view environ, int32_t pid)
@@ -165,7 +153,7 @@ std::optional<QDateTime> AppProcessMatcher::launchDate(uint64_t startTicks)
 {
     if (!m_bootTimeRead) {
         m_bootTimeRead = true;
-        if (m_file.read((m_procPrefix + "stat").c_str()))
+        if (m_file.read((m_paths.prefix() + "stat").c_str()))
             m_bootTime = LinuxText::bootTime(m_file.contents());
     }
     if (!m_bootTime)
@@ -179,13 +167,13 @@ AppProcessMatcher::Facts AppProcessMatcher::readFacts(int32_t pid, uint64_t star
     Facts facts;
     facts.start = start;
     facts.comm.assign(comm);
-    if (!m_file.read(pathOf(pid, "status")) || LinuxText::statusRealUid(m_file.contents()) != m_uid)
+    if (!m_file.read(m_paths.of(pid, "status")) || LinuxText::statusRealUid(m_file.contents()) != m_uid)
         return facts;
     facts.own = true;
-    facts.executable = LinuxProcessTable::executableAt(pathOf(pid, "exe"));
-    if (m_file.read(pathOf(pid, "environ")))
+    facts.executable = LinuxProcessTable::executableAt(m_paths.of(pid, "exe"));
+    if (m_file.read(m_paths.of(pid, "environ")))
         facts.launchedEntry = launchedEntry(m_file.contents(), pid);
-    if (m_file.read(pathOf(pid, "cgroup"))) {
+    if (m_file.read(m_paths.of(pid, "cgroup"))) {
         if (const auto cgroup = ResponsibleProcess::systemdCgroup(m_file.contents())) {
             if (const std::optional<std::string_view> unit = appUnit(cgroup->path)) {
                 facts.unit.assign(*unit);
@@ -229,7 +217,7 @@ AppProcessMatcher::Pass AppProcessMatcher::scan(const DesktopEntryIndex& index, 
 {
     ++m_pass;
     std::vector<Process> processes;
-    DIR* dir = ::opendir(m_procPrefix.c_str());
+    DIR* dir = ::opendir(m_paths.prefix().c_str());
     if (dir) {
         processes.reserve(512);
         while (const dirent* entry = ::readdir(dir)) {
@@ -237,7 +225,7 @@ AppProcessMatcher::Pass AppProcessMatcher::scan(const DesktopEntryIndex& index, 
             const char* const end = name + std::char_traits<char>::length(name);
             int32_t pid = 0;
             const auto [stop, ec] = std::from_chars(name, end, pid);
-            if (ec != std::errc() || stop != end || pid <= 0 || !m_file.read(pathOf(pid, "stat")))
+            if (ec != std::errc() || stop != end || pid <= 0 || !m_file.read(m_paths.of(pid, "stat")))
                 continue;
             const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
             if (!stat)

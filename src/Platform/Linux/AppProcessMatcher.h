@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/DesktopEntryIndex.h"
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ProcPath.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -77,18 +78,16 @@ private:
         bool byUnitAlone = false;
     };
 
-    const char* pathOf(int32_t pid, const char* name);
     [[nodiscard]] Facts readFacts(int32_t pid, uint64_t start, std::string_view comm);
     [[nodiscard]] const DesktopEntryIndex::App* match(Process& process, const DesktopEntryIndex& index,
                                                       const WindowClasses& windows) const;
 
     QString m_procRoot;
-    std::string m_procPrefix;
+    ProcPath m_paths;
     uint32_t m_uid;
     std::optional<int64_t> m_bootTime;
     bool m_bootTimeRead = false;
     std::unordered_map<int32_t, Facts> m_facts; // checked against the start time before use
     uint64_t m_pass = 0;
-    std::string m_path;
     ProcFile m_file;
 };

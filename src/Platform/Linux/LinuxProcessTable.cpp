@@ -11,29 +11,17 @@
 
 LinuxProcessTable::LinuxProcessTable(QString procRoot, QString sysRoot)
     : m_procRoot(std::move(procRoot))
-    , m_procPrefix(QFile::encodeName(m_procRoot).toStdString() + '/')
+    , m_paths(m_procRoot)
     , m_nsPerTick(nsPerTick())
     , m_responsible(m_procRoot, sysRoot + QStringLiteral("/fs/cgroup"))
     , m_rapl(sysRoot)
 {
-    m_path.reserve(m_procPrefix.size() + 32);
-}
-
-const char* LinuxProcessTable::pathOf(int32_t pid, const char* name)
-{
-    m_path.assign(m_procPrefix);
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pid);
-    m_path.append(digits, end);
-    m_path.push_back('/');
-    m_path.append(name);
-    return m_path.c_str();
 }
 
 std::vector<int32_t> LinuxProcessTable::listPids()
 {
     std::vector<int32_t> pids;
-    DIR* dir = ::opendir(m_procPrefix.c_str());
+    DIR* dir = ::opendir(m_paths.prefix().c_str());
     if (!dir)
         return pids;
     pids.reserve(512);
@@ -51,7 +39,7 @@ std::vector<int32_t> LinuxProcessTable::listPids()
     if (m_rapl.available()) {
         const std::optional<uint64_t> energy = m_rapl.totalNj();
         std::optional<HostLoad::CpuTicks> ticks;
-        if (m_file.read((m_procPrefix + "stat").c_str()))
+        if (m_file.read((m_paths.prefix() + "stat").c_str()))
             ticks = LinuxText::cpuTicks(m_file.contents());
         if (energy && ticks)
             m_energy.startRound(*energy, ticks->busy);
@@ -61,7 +49,7 @@ std::vector<int32_t> LinuxProcessTable::listPids()
 
 std::optional<ProcessTable::Usage> LinuxProcessTable::usage(int32_t pid)
 {
-    if (!m_file.read(pathOf(pid, "stat")))
+    if (!m_file.read(m_paths.of(pid, "stat")))
         return std::nullopt;
     const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
     if (!stat)
@@ -70,7 +58,7 @@ std::optional<ProcessTable::Usage> LinuxProcessTable::usage(int32_t pid)
     const uint64_t startTicks = stat->starttime;
 
     // The process's own resident memory: anonymous pages plus the shared memory it maps.
-    if (!m_file.read(pathOf(pid, "status")))
+    if (!m_file.read(m_paths.of(pid, "status")))
         return std::nullopt;
     const std::optional<uint64_t> footprint = LinuxText::statusOwnResident(m_file.contents());
     if (!footprint)
@@ -96,7 +84,7 @@ uint64_t LinuxProcessTable::nsPerTick()
 
 QString LinuxProcessTable::executablePath(int32_t pid)
 {
-    return executableAt(pathOf(pid, "exe"));
+    return executableAt(m_paths.of(pid, "exe"));
 }
 
 QString LinuxProcessTable::executableAt(const char* exeLink)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ProcPath.h"
 #include "Platform/Linux/EnergyShare.h"
 #include "Platform/Linux/RaplEnergy.h"
 #include "Platform/Linux/ResponsibleProcess.h"
@@ -26,15 +27,12 @@ public:
     [[nodiscard]] static QString executableAt(const char* exeLink);
 
 private:
-    // m_path = "<proc>/<pid>/<name>"; returns its C string.
-    const char* pathOf(int32_t pid, const char* name);
 
     QString m_procRoot;
-    std::string m_procPrefix;
+    ProcPath m_paths;
     uint64_t m_nsPerTick;
     ResponsibleProcess m_responsible;
     RaplEnergy m_rapl;
     EnergyShare m_energy;
-    std::string m_path;
     ProcFile m_file;
 };

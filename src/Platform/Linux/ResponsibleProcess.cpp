@@ -28,6 +28,7 @@ constexpr int maxDepth = 256;
 ResponsibleProcess::ResponsibleProcess(QString procRoot, QString cgroupRoot)
     : m_procRoot(std::move(procRoot))
     , m_cgroupRoot(std::move(cgroupRoot))
+    , m_paths(m_procRoot)
 {
 }
 
@@ -88,9 +89,8 @@ std::optional<int32_t> ResponsibleProcess::responsibleFor(int32_t pid)
 
 std::optional<ResponsibleProcess::Owner> ResponsibleProcess::owner(int32_t pid, const Facts& self)
 {
-    m_path = QFile::encodeName(m_procRoot).toStdString() + '/' + std::to_string(pid) + "/cgroup";
     std::optional<Cgroup> cgroup;
-    if (m_file.read(m_path.c_str()))
+    if (m_file.read(m_paths.of(pid, "cgroup")))
         cgroup = systemdCgroup(m_file.contents());
     const std::string path = cgroup ? std::string(cgroup->path) : std::string();
 
@@ -177,8 +177,7 @@ std::optional<uint64_t> ResponsibleProcess::startOf(int32_t pid)
 
 std::optional<ResponsibleProcess::Facts> ResponsibleProcess::facts(int32_t pid)
 {
-    m_path = QFile::encodeName(m_procRoot).toStdString() + '/' + std::to_string(pid) + "/stat";
-    if (!m_file.read(m_path.c_str()))
+    if (!m_file.read(m_paths.of(pid, "stat")))
         return std::nullopt;
     const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
     if (!stat)

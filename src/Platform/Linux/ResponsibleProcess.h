@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ProcPath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -75,6 +76,6 @@ private:
     std::unordered_map<int32_t, uint64_t> m_lastStarts; // the round before
     std::unordered_map<Key, Owner, KeyHash> m_owners;
     std::unordered_map<std::string, Owner> m_unitMains;
-    std::string m_path;
+    ProcPath m_paths;
     ProcFile m_file;
 };

@@ -6,6 +6,7 @@
 #include "System/SystemMonitor.h"
 
 #include "WaitUntil.h"
+#include "X11Atoms.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,14 +23,6 @@
 #include <memory>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
 
 void stop(QProcess& process)
 {

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "Platform/Linux/X11PingMonitor.h"
 #include "WaitUntil.h"
+#include "X11Atoms.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 #include <cstring>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
 
 // Plays a window manager and two apps on the X server the environment names: the test publishes the
 // client list itself, and answers the pings of one window only.
