@@ -271,10 +271,12 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
         },
         preferences, *apps, clock, timers);
 
+    // The desktop may have announced either window while they opened: start from a known front app.
+    activate(other.window);
+    ASSERT_TRUE(waitUntil([&] { return monitor.lastActive().contains(other.pid) && frontPid() == other.pid; }));
     clock.advance(60);
     activate(probe.window);
-    ASSERT_TRUE(waitUntil([&] { return monitor.lastActive().contains(probe.pid); }));
-    EXPECT_EQ(monitor.lastActive().value(probe.pid), clock.now());
+    EXPECT_TRUE(waitUntil([&] { return monitor.lastActive().value(probe.pid) == clock.now(); }));
 
     monitor.tick();
     ASSERT_TRUE(waitUntil([&] { return monitor.snapshot().has_value(); }));
