@@ -64,7 +64,7 @@ std::optional<ProcessTable::Usage> LinuxProcessTable::usage(int32_t pid)
     if (!footprint)
         return std::nullopt;
 
-    m_responsible.note(pid, startTicks);
+    m_responsible.note(pid, *stat);
     Usage usage;
     usage.start = startTicks * m_nsPerTick;
     usage.cpuTicks = cpuTicks * m_nsPerTick;

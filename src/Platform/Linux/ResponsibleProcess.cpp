@@ -34,8 +34,10 @@ ResponsibleProcess::ResponsibleProcess(QString procRoot, QString cgroupRoot)
 
 void ResponsibleProcess::beginRound()
 {
-    m_lastStarts = std::move(m_starts);
-    m_starts.clear();
+    m_lastStarts.clear();
+    for (const auto& [pid, facts] : m_seen)
+        m_lastStarts.emplace(pid, facts.start);
+    m_seen.clear();
     std::erase_if(m_owners, [this](const auto& entry) {
         const auto seen = m_lastStarts.find(entry.first.pid);
         return seen == m_lastStarts.end() || seen->second != entry.first.start;
@@ -46,39 +48,21 @@ void ResponsibleProcess::beginRound()
     });
 }
 
-void ResponsibleProcess::note(int32_t pid, uint64_t start)
+void ResponsibleProcess::note(int32_t pid, const LinuxText::ProcessStat& stat)
 {
-    m_starts[pid] = start;
-}
-
-std::optional<uint64_t> ResponsibleProcess::noted(int32_t pid) const
-{
-    const auto it = m_starts.find(pid);
-    if (it == m_starts.end())
-        return std::nullopt;
-    return it->second;
+    m_seen[pid] = Facts{stat.starttime, stat.ppid, stat.session, pid != 1 && stat.comm == "systemd"};
 }
 
 std::optional<int32_t> ResponsibleProcess::responsibleFor(int32_t pid)
 {
-    std::optional<Facts> self;
-    std::optional<uint64_t> start = noted(pid);
-    if (!start) {
-        self = facts(pid);
-        if (!self)
-            return std::nullopt;
-        start = self->start;
-    }
-    const Key key{pid, *start};
+    const std::optional<Facts> self = facts(pid);
+    if (!self)
+        return std::nullopt;
+    const Key key{pid, self->start};
     if (const auto cached = m_owners.find(key); cached != m_owners.end()) {
         if (cached->second.pid == pid || stillRunning(cached->second))
             return cached->second.pid == pid ? std::nullopt : std::optional<int32_t>(cached->second.pid);
         m_owners.erase(cached);
-    }
-    if (!self) {
-        self = facts(pid);
-        if (!self || self->start != *start)
-            return std::nullopt;
     }
     const std::optional<Owner> found = owner(pid, *self);
     if (!found)
@@ -167,23 +151,22 @@ bool ResponsibleProcess::stillRunning(const Owner& owner)
 
 std::optional<uint64_t> ResponsibleProcess::startOf(int32_t pid)
 {
-    if (const std::optional<uint64_t> start = noted(pid))
-        return start;
     const std::optional<Facts> read = facts(pid);
-    if (!read)
-        return std::nullopt;
-    return read->start;
+    return read ? std::optional(read->start) : std::nullopt;
 }
 
 std::optional<ResponsibleProcess::Facts> ResponsibleProcess::facts(int32_t pid)
 {
+    // Each process's stat is read at most once a round, by the caller or here.
+    if (const auto seen = m_seen.find(pid); seen != m_seen.end())
+        return seen->second;
     if (!m_file.read(m_paths.of(pid, "stat")))
         return std::nullopt;
     const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
     if (!stat)
         return std::nullopt;
-    note(pid, stat->starttime);
-    return Facts{stat->starttime, stat->ppid, stat->session, pid != 1 && stat->comm == "systemd"};
+    note(pid, *stat);
+    return m_seen[pid];
 }
 
 std::optional<std::string_view> ResponsibleProcess::appUnit(std::string_view cgroupPath)

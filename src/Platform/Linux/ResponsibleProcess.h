@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/LinuxText.h"
 #include "Platform/Linux/ProcFile.h"
 #include "Platform/Linux/ProcPath.h"
 
@@ -25,9 +26,8 @@ public:
     // Opens a new round of lookups: answers for processes that were not seen in the round before
     // are dropped.
     void beginRound();
-    // What the caller read for pid this round, so it is not read again.
-    void note(int32_t pid, uint64_t start);
-    [[nodiscard]] std::optional<uint64_t> noted(int32_t pid) const;
+    // What the caller read of pid's stat this round, so it is not read again.
+    void note(int32_t pid, const LinuxText::ProcessStat& stat);
 
     // The owner of pid; empty when it owns itself or is gone.
     [[nodiscard]] std::optional<int32_t> responsibleFor(int32_t pid);
@@ -72,7 +72,7 @@ private:
 
     QString m_procRoot;
     QString m_cgroupRoot;
-    std::unordered_map<int32_t, uint64_t> m_starts;     // this round
+    std::unordered_map<int32_t, Facts> m_seen;          // this round
     std::unordered_map<int32_t, uint64_t> m_lastStarts; // the round before
     std::unordered_map<Key, Owner, KeyHash> m_owners;
     std::unordered_map<std::string, Owner> m_unitMains;

@@ -88,14 +88,20 @@ TEST(ResponsibleProcessTest, AnswersAreKeptPerPidAndStart)
 {
     FixtureCopy copy("linux-procs");
     ResponsibleProcess responsible = onTree(copy.path());
+    LinuxText::ProcessStat webContent;
+    webContent.comm = "Web Content";
+    webContent.ppid = 1200;
+    webContent.session = 1200;
+    webContent.starttime = 5100;
     responsible.beginRound();
-    responsible.note(1250, 5100);
+    responsible.note(1250, webContent);
     ASSERT_EQ(responsible.responsibleFor(1250), 1200);
 
-    // Same process next round: the answer comes from the cache, its cgroup is not read again.
+    // Same process next round: the answer comes from the cache, its cgroup and stat are not read again.
     copy.remove("proc/1250/cgroup");
+    copy.remove("proc/1250/stat");
     responsible.beginRound();
-    responsible.note(1250, 5100);
+    responsible.note(1250, webContent);
     EXPECT_EQ(responsible.responsibleFor(1250), 1200);
 }
 
