@@ -75,9 +75,9 @@ TEST(OrbTest, SegmentsFollowEachOtherThreePointsApart)
             EXPECT_NEAR(arcs[i].to, row.expected[i].to, 1e-9);
         }
     }
-    const std::vector<Arc> spec = OrbPainter::segmentArcs({{"a", 0.5, Qt::red}, {"b", 0.3, Qt::blue}}, 160, 1);
-    EXPECT_NEAR(spec[0].to, 0.494, 0.001);
-    EXPECT_NEAR(spec[1].to, 0.794, 0.001);
+    const std::vector<Arc> arcs = OrbPainter::segmentArcs({{"a", 0.5, Qt::red}, {"b", 0.3, Qt::blue}}, 160, 1);
+    EXPECT_NEAR(arcs[0].to, 0.494, 0.001);
+    EXPECT_NEAR(arcs[1].to, 0.794, 0.001);
 }
 
 TEST(OrbTest, WithMotionOffTheRingIsCompleteFromTheStart)
