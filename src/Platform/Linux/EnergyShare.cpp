@@ -16,7 +16,7 @@ void EnergyShare::startRound(uint64_t packageEnergyNj, uint64_t busyTicks)
 
 uint64_t EnergyShare::bill(int32_t pid, uint64_t start, uint64_t cpuTicks)
 {
-    const auto [it, added] = m_accounts.try_emplace(Key{pid, start}, Account{cpuTicks, 0, m_round});
+    const auto [it, added] = m_accounts.try_emplace(ProcessKey{pid, start}, Account{cpuTicks, 0, m_round});
     Account& account = it->second;
     if (!added) {
         const uint64_t used = cpuTicks > account.cpuTicks ? cpuTicks - account.cpuTicks : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Linux/ProcessKey.h"
+
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -20,21 +22,13 @@ public:
     [[nodiscard]] uint64_t bill(int32_t pid, uint64_t start, uint64_t cpuTicks);
 
 private:
-    struct Key {
-        int32_t pid;
-        uint64_t start;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.start * 0x9E3779B97F4A7C15ull ^ uint32_t(k.pid)); }
-    };
     struct Account {
         uint64_t cpuTicks = 0;
         uint64_t billedNj = 0;
         uint64_t round = 0;
     };
 
-    std::unordered_map<Key, Account, KeyHash> m_accounts;
+    std::unordered_map<ProcessKey, Account, ProcessKey::Hash> m_accounts;
     std::optional<uint64_t> m_lastEnergy;
     std::optional<uint64_t> m_lastBusy;
     uint64_t m_roundEnergy = 0;

@@ -58,7 +58,7 @@ std::optional<int32_t> ResponsibleProcess::responsibleFor(int32_t pid)
     const std::optional<Facts> self = facts(pid);
     if (!self)
         return std::nullopt;
-    const Key key{pid, self->start};
+    const ProcessKey key{pid, self->start};
     if (const auto cached = m_owners.find(key); cached != m_owners.end()) {
         if (cached->second.pid == pid || stillRunning(cached->second))
             return cached->second.pid == pid ? std::nullopt : std::optional<int32_t>(cached->second.pid);

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/LinuxText.h"
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ProcessKey.h"
 #include "Platform/Linux/ProcPath.h"
 
 #include <QByteArray>
@@ -54,14 +55,6 @@ private:
         int32_t pid = 0;
         uint64_t start = 0;
     };
-    struct Key {
-        int32_t pid;
-        uint64_t start;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.start * 0x9E3779B97F4A7C15ull ^ uint32_t(k.pid)); }
-    };
 
     [[nodiscard]] std::optional<Facts> facts(int32_t pid);
     [[nodiscard]] std::optional<uint64_t> startOf(int32_t pid);
@@ -74,7 +67,7 @@ private:
     QString m_cgroupRoot;
     std::unordered_map<int32_t, Facts> m_seen;          // this round
     std::unordered_map<int32_t, uint64_t> m_lastStarts; // the round before
-    std::unordered_map<Key, Owner, KeyHash> m_owners;
+    std::unordered_map<ProcessKey, Owner, ProcessKey::Hash> m_owners;
     std::unordered_map<std::string, Owner> m_unitMains;
     ProcPath m_paths;
     ProcFile m_file;
