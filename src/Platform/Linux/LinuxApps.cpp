@@ -266,6 +266,17 @@ QIcon LinuxApps::icon(const QString& iconName)
 {
     if (iconName.isEmpty())
         return {};
+    const std::lock_guard lock(m_iconsMutex);
+    const auto known = m_icons.constFind(iconName);
+    if (known != m_icons.cend())
+        return *known;
+    const QIcon found = lookUpIcon(iconName);
+    m_icons.insert(iconName, found);
+    return found;
+}
+
+QIcon LinuxApps::lookUpIcon(const QString& iconName) const
+{
     if (QDir::isAbsolutePath(iconName))
         return QFileInfo(iconName).isFile() ? QIcon(iconName) : QIcon();
     QIcon themed = QIcon::fromTheme(iconName);

@@ -5,6 +5,8 @@
 #include "Platform/Linux/DesktopEntryIndex.h"
 #include "Platform/Linux/X11WindowReader.h"
 
+#include <QHash>
+
 #include <mutex>
 
 class X11ActiveWindowWatch;
@@ -61,6 +63,7 @@ private:
     // An entry file, from the index or read on its own; the caller holds m_mutex.
     [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
     void onActiveWindowChanged();
+    [[nodiscard]] QIcon lookUpIcon(const QString& iconName) const;
 
     Roots m_roots;
     QStringList m_userFolders;   // what "/Applications" stands for, first wins
@@ -72,4 +75,7 @@ private:
     X11ActiveWindowWatch* m_watch = nullptr;
     std::optional<int32_t> m_lastActive; // main thread
     bool m_activeKnown = false;
+    // The monitor asks for every app's icon at each sample: look each name up once.
+    std::mutex m_iconsMutex;
+    QHash<QString, QIcon> m_icons;
 };
