@@ -252,14 +252,17 @@ std::optional<RunningApplication> LinuxApps::frontmostApplication()
 void LinuxApps::onActiveWindowChanged()
 {
     const std::optional<RunningApplication> front = frontmostApplication();
-    const std::optional<int32_t> pid = front ? std::optional(front->pid) : std::nullopt;
+    // No app in front (the window manager passes through no window while focus moves, or the user
+    // is on the bare desktop) is not a change of app: coming back to the same app announces nothing.
+    if (!front)
+        return;
     // The first change is announced even when it stays within the app already in front: before
     // it, which app was in front is not known here.
-    const bool changed = !m_activeKnown || pid != m_lastActive;
+    const bool changed = !m_activeKnown || front->pid != m_lastActive;
     m_activeKnown = true;
-    m_lastActive = pid;
-    if (changed && pid)
-        Q_EMIT applicationActivated(*pid);
+    m_lastActive = front->pid;
+    if (changed)
+        Q_EMIT applicationActivated(front->pid);
 }
 
 QIcon LinuxApps::icon(const QString& iconName)

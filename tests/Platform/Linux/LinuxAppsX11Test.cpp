@@ -271,9 +271,10 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
         },
         preferences, *apps, clock, timers);
 
-    // The desktop may have announced either window while they opened: start from a known front app.
+    // The desktop may still be announcing the windows that opened: start once it has said that the
+    // other app is in front, so that bringing the probe forward is a change it must announce.
     activate(other.window);
-    ASSERT_TRUE(waitUntil([&] { return monitor.lastActive().contains(other.pid) && frontPid() == other.pid; }));
+    ASSERT_TRUE(waitUntil([&] { return frontPid() == other.pid && !activated.empty() && activated.back() == other.pid; }));
     clock.advance(60);
     activate(probe.window);
     EXPECT_TRUE(waitUntil([&] { return monitor.lastActive().value(probe.pid) == clock.now(); }));
