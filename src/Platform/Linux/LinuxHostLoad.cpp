@@ -66,6 +66,14 @@ std::optional<int> LinuxHostLoad::memoryPressureLevel()
 
 uint64_t LinuxHostLoad::physicalMemory()
 {
+    // Asked at every sample; the installed memory does not change while the app runs.
+    if (m_physicalMemory == 0)
+        m_physicalMemory = readPhysicalMemory();
+    return m_physicalMemory;
+}
+
+uint64_t LinuxHostLoad::readPhysicalMemory()
+{
     if (readProc("meminfo")) {
         if (const std::optional<uint64_t> total = LinuxText::memInfo(m_file.contents()).total)
             return *total;

@@ -27,11 +27,13 @@ public:
 
 private:
     [[nodiscard]] bool readProc(const char* name);
+    [[nodiscard]] uint64_t readPhysicalMemory();
 
     QString m_procRoot;
     QString m_sysRoot;
     QString m_volumePath;
     uint64_t m_pageSize;
+    uint64_t m_physicalMemory = 0; // the installed memory, read once
     double m_cores;
     ProcFile m_file;
 };
