@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Linux/ProcessKey.h"
+#include "Platform/ProcessKey.h"
 
 #include <cstdint>
 #include <optional>

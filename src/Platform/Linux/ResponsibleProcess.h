@@ -2,7 +2,7 @@
 
 #include "Platform/Linux/LinuxText.h"
 #include "Platform/Linux/ProcFile.h"
-#include "Platform/Linux/ProcessKey.h"
+#include "Platform/ProcessKey.h"
 #include "Platform/Linux/ProcPath.h"
 
 #include <QByteArray>
