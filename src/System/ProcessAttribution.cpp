@@ -14,10 +14,12 @@ struct AppSums {
     double energy = 0;
     bool preventsSleep = false;
     std::vector<int32_t> pids;
+    std::vector<uint64_t> starts;
 };
 
 struct TaskSums {
     int32_t firstPID = 0;
+    uint64_t firstStart = 0;
     double cpu = 0;
     uint64_t memory = 0;
     int order = 0;
@@ -128,6 +130,7 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
             s.memory += sample.memory;
             s.energy += sample.energy;
             s.pids.push_back(sample.pid);
+            s.starts.push_back(sample.startTime);
             s.preventsSleep = s.preventsSleep || sleepPreventers.contains(sample.pid);
             continue;
         }
@@ -136,7 +139,7 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
             continue;
         auto it = tasks.find(*task);
         if (it == tasks.end()) // the first process met names the task's row
-            it = tasks.insert(*task, TaskSums{sample.pid, 0, 0, int(tasks.size())});
+            it = tasks.insert(*task, TaskSums{sample.pid, sample.startTime, 0, 0, int(tasks.size())});
         it->cpu += sample.cpu;
         it->memory += sample.memory;
     }
@@ -150,6 +153,7 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
         const RunningApplication& app = *candidates[i];
         AppUsage row;
         row.id = app.pid;
+        row.startTime = app.startTime;
         row.name = app.localizedName.value_or(QStringLiteral("Application"));
         row.bundleID = app.bundleID;
         if (ctx.icon)
@@ -165,6 +169,7 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
         row.energy = s.energy;
         row.preventsSleep = s.preventsSleep;
         row.pids = s.pids;
+        row.starts = s.starts;
         rows.push_back(std::move(row));
     }
 
@@ -173,6 +178,7 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
     for (const auto& [name, t] : taskRows) {
         AppUsage row;
         row.id = t.firstPID;
+        row.startTime = t.firstStart;
         row.name = name;
         row.kind = AppUsage::Kind::background;
         row.cpu = std::min(t.cpu, 100.0);

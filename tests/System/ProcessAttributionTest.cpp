@@ -165,3 +165,27 @@ TEST_F(AttributionTest, RowsSortByWeightStably)
 }
 
 } // namespace
+
+// Later actions must reach the very processes a row was built from, so each row carries start times.
+TEST_F(AttributionTest, RowsCarryTheStartTimesOfTheirProcesses)
+{
+    RunningApplication browser = running(100, "com.example.browser", "Browser");
+    browser.startTime = 7000;
+    ctx.runningApps = {browser};
+    auto started = [](ProcessSample p, uint64_t start) {
+        p.startTime = start;
+        return p;
+    };
+    const auto rows = attribute({started(process(100, "/opt/browser", 1, 10), 7000),
+                                 started(process(101, "/opt/helper", 1, 10, 100), 7100),
+                                 started(process(10, "/System/mds_stores", 1, 10), 500),
+                                 started(process(11, "/x/mdworker_shared", 1, 10), 600)});
+    const AppUsage* app = row(rows, "Browser");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->identity(), (ProcessKey{100, 7000}));
+    EXPECT_EQ(app->pids, (std::vector<int32_t>{100, 101}));
+    EXPECT_EQ(app->starts, (std::vector<uint64_t>{7000, 7100}));
+    const AppUsage* task = row(rows, "Indexation Spotlight");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->identity(), (ProcessKey{10, 500}));
+}
