@@ -7,11 +7,26 @@
 
 // Drives every Qt animation of a test by hand (AnimatedValue, QVariantAnimation, the loaders, the
 // page transitions): while a driver lives, animation time moves only when the test advances it, so
-// a test replays the same timeline on every run, however loaded the machine.
+// a test replays the same timeline on every run, however loaded the machine. Make it before the
+// widgets it drives, so it outlives them.
 class AnimationDriver final : public QAnimationDriver {
 public:
-    AnimationDriver() { install(); }
-    ~AnimationDriver() override { uninstall(); }
+    AnimationDriver()
+    {
+        install();
+        // Qt reads the wall clock whenever it (re)starts its animation timer; an animation that never
+        // ends keeps that timer, and this driver, running for as long as the driver lives.
+        m_keeper.start();
+        startPending();
+        // Whatever time passed before this point is spent now, before the test starts anything.
+        if (isRunning())
+            advanceAnimation();
+    }
+    ~AnimationDriver() override
+    {
+        m_keeper.stop();
+        uninstall();
+    }
     AnimationDriver(const AnimationDriver&) = delete;
     AnimationDriver& operator=(const AnimationDriver&) = delete;
 
@@ -22,8 +37,6 @@ public:
     void advance(int ms)
     {
         startPending();
-        if (!isRunning())
-            return; // nothing runs: there is no time to move
         m_elapsed += ms;
         advanceAnimation();
         startPending(); // what the step finished or started settles before the test looks
@@ -36,7 +49,7 @@ public:
             advance(std::min(left, frameMs));
     }
 
-    // Animation time since the driver last started: Qt adds it to the moment it started it at.
+    // Animation time since the driver started: Qt adds it to the moment it started it at.
     qint64 elapsed() const override { return m_elapsed; }
 
 protected:
@@ -47,6 +60,14 @@ protected:
     }
 
 private:
+    class Keeper final : public QAbstractAnimation {
+    public:
+        int duration() const override { return -1; }
+
+    protected:
+        void updateCurrentTime(int) override {}
+    };
+
     // Qt starts new animations, and its own timers, from queued calls: deliver them.
     static void startPending()
     {
@@ -55,4 +76,5 @@ private:
     }
 
     qint64 m_elapsed = 0;
+    Keeper m_keeper;
 };
