@@ -19,8 +19,8 @@ namespace {
 using Arc = OrbPainter::Arc;
 using Segment = Orb::Segment;
 
-// The faint track takes on some of the glow's tint towards the bottom right; a drawn arc is at least
-// half as saturated again.
+// The faint track takes on some of the glow's tint towards the bottom right, up to a saturation of
+// about 27; a drawn arc never falls under 40.
 constexpr int trackSaturation = 32;
 
 // A point on the ring of an orb, `share` of the circle clockwise from 12 o'clock.
