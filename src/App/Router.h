@@ -3,8 +3,8 @@
 #include "App/DetailTarget.h"
 #include "App/Modal.h"
 #include "App/Screen.h"
+#include "App/SettingsTab.h"
 #include "Design/PageDirection.h"
-#include "Views/Settings/SettingsTab.h"
 
 #include <QObject>
 

@@ -16,19 +16,19 @@ const QColor tileBottom = Theme::srgb(0x6D8EE8);
 
 } // namespace
 
-AppIconView::AppIconView(const AppUsage& app, double size, QWidget* parent)
+AppIconView::AppIconView(const QIcon& icon, Placeholder placeholder, double size, QWidget* parent)
     : QWidget(parent)
-    , m_icon(app.icon)
-    , m_kind(app.kind)
+    , m_icon(icon)
+    , m_placeholder(placeholder)
     , m_size(std::max(size, 0.0))
 {
     setFixedSize(sizeHint());
 }
 
-void AppIconView::setApp(const AppUsage& app)
+void AppIconView::setIcon(const QIcon& icon, Placeholder placeholder)
 {
-    m_icon = app.icon;
-    m_kind = app.kind;
+    m_icon = icon;
+    m_placeholder = placeholder;
     update();
 }
 
@@ -38,9 +38,9 @@ QSize AppIconView::sizeHint() const
     return {side, side};
 }
 
-QString AppIconView::placeholderSymbol(AppUsage::Kind kind)
+QString AppIconView::placeholderSymbol(Placeholder placeholder)
 {
-    return kind == AppUsage::Kind::app ? QStringLiteral("app.dashed") : QStringLiteral("gearshape.2");
+    return placeholder == Placeholder::app ? QStringLiteral("app.dashed") : QStringLiteral("gearshape.2");
 }
 
 QRectF AppIconView::tileRect(double size)
@@ -54,7 +54,7 @@ double AppIconView::tileRadius(double size)
     return 0.18 * size;
 }
 
-void AppIconView::paint(QPainter& painter, const QRectF& frame, const QIcon& icon, AppUsage::Kind kind)
+void AppIconView::paint(QPainter& painter, const QRectF& frame, const QIcon& icon, Placeholder placeholder)
 {
     const double size = std::min(frame.width(), frame.height());
     if (size <= 0)
@@ -74,7 +74,7 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QIcon& ico
         fill.setColorAt(0, tileTop);
         fill.setColorAt(1, tileBottom);
         painter.fillPath(ContinuousShape::roundedRect(tile, tileRadius(size)), fill);
-        Symbols::paint(painter, tile, placeholderSymbol(kind), 0.36 * size, Qt::white, QFont::Normal);
+        Symbols::paint(painter, tile, placeholderSymbol(placeholder), 0.36 * size, Qt::white, QFont::Normal);
     }
     painter.restore();
 }
@@ -82,5 +82,5 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QIcon& ico
 void AppIconView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, QRectF(0, 0, m_size, m_size), m_icon, m_kind);
+    paint(painter, QRectF(0, 0, m_size, m_size), m_icon, m_placeholder);
 }

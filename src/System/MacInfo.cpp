@@ -1,6 +1,7 @@
 #include "System/MacInfo.h"
 
 #include "Platform/MachineIdentity.h"
+#include "System/SystemSupport.h"
 
 #include <QRegularExpression>
 
@@ -97,24 +98,12 @@ std::optional<QString> yearIn(const QString& fullName)
     return match.captured();
 }
 
-std::optional<QString> releaseName(int major)
-{
-    switch (major) {
-    case 12: return QStringLiteral("Monterey");
-    case 13: return QStringLiteral("Ventura");
-    case 14: return QStringLiteral("Sonoma");
-    case 15: return QStringLiteral("Sequoia");
-    case 26: return QStringLiteral("Tahoe");
-    default: return std::nullopt;
-    }
-}
-
 QString macOSText(const OperatingSystemVersion& v)
 {
     QString number = QString::number(v.major) + u'.' + QString::number(v.minor);
     if (v.patch >= 1)
         number += u'.' + QString::number(v.patch);
-    const std::optional<QString> name = releaseName(v.major);
+    const std::optional<QString> name = SystemSupport::releaseName(v);
     return QStringLiteral("macOS ") + (name ? *name + u' ' : QString()) + number;
 }
 

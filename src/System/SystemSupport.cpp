@@ -47,26 +47,6 @@ OperatingSystemVersion versionOf(const std::vector<int>& numbers)
     return version;
 }
 
-std::optional<QString> releaseName(const OperatingSystemVersion& v)
-{
-    switch (v.major) {
-    case 10:
-        switch (v.minor) {
-        case 13: return QStringLiteral("High Sierra");
-        case 14: return QStringLiteral("Mojave");
-        case 15: return QStringLiteral("Catalina");
-        default: return std::nullopt;
-        }
-    case 11: return QStringLiteral("Big Sur");
-    case 12: return QStringLiteral("Monterey");
-    case 13: return QStringLiteral("Ventura");
-    case 14: return QStringLiteral("Sonoma");
-    case 15: return QStringLiteral("Sequoia");
-    case 26: return QStringLiteral("Tahoe");
-    default: return std::nullopt;
-    }
-}
-
 } // namespace
 
 OperatingSystemVersion SystemSupport::minimum(const BundleInfo& bundle)
@@ -100,4 +80,24 @@ QString SystemSupport::describe(const OperatingSystemVersion& version, bool isSh
         number += u'.' + QString::number(version.minor);
     const std::optional<QString> name = releaseName(version);
     return QStringLiteral("macOS ") + number + (name ? QStringLiteral(" (") + *name + u')' : QString());
+}
+
+std::optional<QString> SystemSupport::releaseName(const OperatingSystemVersion& v)
+{
+    switch (v.major) {
+    case 10:
+        switch (v.minor) {
+        case 13: return QStringLiteral("High Sierra");
+        case 14: return QStringLiteral("Mojave");
+        case 15: return QStringLiteral("Catalina");
+        default: return std::nullopt;
+        }
+    case 11: return QStringLiteral("Big Sur");
+    case 12: return QStringLiteral("Monterey");
+    case 13: return QStringLiteral("Ventura");
+    case 14: return QStringLiteral("Sonoma");
+    case 15: return QStringLiteral("Sequoia");
+    case 26: return QStringLiteral("Tahoe");
+    default: return std::nullopt;
+    }
 }

@@ -27,4 +27,8 @@ public:
     // "macOS " and the major number; the minor follows for 10.x, and for any version unless short
     // when it is 1 or more; the release name in parentheses when it has one. Never the patch.
     [[nodiscard]] static QString describe(const OperatingSystemVersion& version, bool isShort);
+
+    // The release name of a macOS version ("Sonoma" for any 14.x; 10.x by its minor); none for a
+    // version without one. The one table of names: the machine's own description reads it too.
+    [[nodiscard]] static std::optional<QString> releaseName(const OperatingSystemVersion& version);
 };

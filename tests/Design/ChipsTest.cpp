@@ -173,8 +173,8 @@ TEST(IconCircle, SymbolOnAFilledCircle)
     const QImage image = WidgetPictures::render(circle, Qt::white);
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
     EXPECT_LE(distance(image.pixelColor(32, 4), Theme::okSoft), 2);
-    if (Symbols::pixmap(QStringLiteral("bell"), 24, Qt::black, QFont::Normal, 1).isNull())
-        return; // icons not fetched
+    ASSERT_FALSE(Symbols::pixmap(QStringLiteral("bell"), 24, Qt::black, QFont::Normal, 1).isNull())
+        << "the icon assets are missing: scripts/setup fetches them";
     EXPECT_LE(distance(darkest(image, QRect(16, 16, 32, 32)), Theme::okInk), 8);
 }
 

@@ -1,4 +1,6 @@
+#include "AnimationDriver.h"
 #include "Design/CheckBox.h"
+#include "Design/Motion.h"
 #include "Design/Pressable.h"
 #include "Design/SegmentedPills.h"
 #include "Design/SorvelSwitch.h"
@@ -6,7 +8,6 @@
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
 #include "SignalCounter.h"
-#include "WaitUntil.h"
 #include "WidgetPictures.h"
 
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +43,17 @@ TEST(SwitchTest, AClickSlidesTheKnobAndDarkensTheTrack)
     EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(off, {45, 16}), Theme::srgb(0xDCDCE4)), 2);
     EXPECT_EQ(PixelProbe::colorAt(off, {16, 16}), QColor(Qt::white)); // the knob on the left
 
+    AnimationDriver driver;
     SignalCounter toggles(&toggle, &QAbstractButton::toggled);
     toggle.click();
     EXPECT_TRUE(toggle.isOn());
     EXPECT_EQ(toggles.count(), 1);
+    EXPECT_EQ(toggle.knobPosition(), 0);
+    driver.advance(int(SorvelSwitch::slideSeconds * 500)); // half-way: an ease-out is past the middle
+    EXPECT_GT(toggle.knobPosition(), 0.5);
     EXPECT_LT(toggle.knobPosition(), 1);
-    ASSERT_TRUE(waitUntil([&] { return toggle.knobPosition() == 1; }));
+    driver.advance(int(SorvelSwitch::slideSeconds * 500) + 1);
+    EXPECT_EQ(toggle.knobPosition(), 1);
     const QImage on = WidgetPictures::render(toggle, Qt::white, toggle.size(), 2);
     EXPECT_LT(PixelProbe::colorAt(on, {10, 16}).lightness(), 50); // graphite
     EXPECT_EQ(PixelProbe::colorAt(on, {38, 16}), QColor(Qt::white));
@@ -62,6 +70,7 @@ TEST(SwitchTest, SetByItsOwnerTheKnobJumps)
 
 TEST(SwitchTest, OnlyTheCapsuleTakesClicksAndADisabledSwitchNone)
 {
+    AnimationDriver driver;
     SorvelSwitch toggle("Mode appel vidéo");
     toggle.show();
     clickAt(toggle, {0.5, 0.5}); // outside the rounded end
@@ -69,7 +78,8 @@ TEST(SwitchTest, OnlyTheCapsuleTakesClicksAndADisabledSwitchNone)
     clickAt(toggle, {27, 16});
     EXPECT_TRUE(toggle.isOn());
 
-    ASSERT_TRUE(waitUntil([&] { return toggle.knobPosition() == 1; }));
+    driver.advance(int(SorvelSwitch::slideSeconds * 1000));
+    EXPECT_EQ(toggle.knobPosition(), 1);
     toggle.setEnabled(false);
     clickAt(toggle, {27, 16});
     toggle.click();
@@ -151,13 +161,27 @@ TEST(SegmentedPillsTest, WithMotionOffThePillMovesAtOnce)
 TEST(SegmentedPillsTest, WithMotionThePillGlides)
 {
     MotionSwitch motion(true, true); // Reduce Motion does not stop the glide
+    AnimationDriver driver;
     SegmentedPills pills({"Nom", "Processeur", "Mémoire"}, 0, 30, false, 13);
     pills.resize(pills.sizeHint());
     pills.show();
     pills.segment(1)->click();
     EXPECT_TRUE(pills.isGliding());
     EXPECT_EQ(pills.pillRect(), pills.segmentRect(0));
-    ASSERT_TRUE(waitUntil([&] { return !pills.isGliding(); }));
+
+    // Along the selection spring, the pill's left edge and width both travel.
+    const QRectF from = pills.segmentRect(0), to = pills.segmentRect(1);
+    driver.advance(120);
+    const double p = Motion::selection().progressAt(0.12);
+    EXPECT_NEAR(pills.pillRect().left(), from.left() + (to.left() - from.left()) * p, 1e-6);
+    EXPECT_NEAR(pills.pillRect().width(), from.width() + (to.width() - from.width()) * p, 1e-6);
+    EXPECT_GT(pills.pillRect().left(), from.left());
+    const QImage mid = WidgetPictures::render(pills, Qt::white, pills.size(), 2);
+    EXPECT_LT(PixelProbe::colorAt(mid, {pills.pillRect().left() + 6, to.center().y()}).lightness(), 60);
+    EXPECT_GT(PixelProbe::colorAt(mid, {from.left() + 2, from.center().y()}).lightness(), 240) << "the pill has left";
+
+    driver.advance(int(Motion::selection().duration() * 1000));
+    EXPECT_FALSE(pills.isGliding());
     EXPECT_EQ(pills.pillRect(), pills.segmentRect(1));
 
     pills.setSelectedIndex(2); // the owner's own change: no glide
@@ -209,6 +233,18 @@ TEST(CheckBoxTest, ThreeStatesInARoundedSquare)
     EXPECT_GT(white, 40);
 }
 
+// Whether any pixel of `area` (widget points) in the image is at least this light / this dark.
+bool anyPixel(const QImage& image, const QRectF& area, const std::function<bool(const QColor&)>& test)
+{
+    const double ratio = image.devicePixelRatio();
+    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & image.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
 TEST(ControlsTest, ReviewSheet)
 {
     MotionSwitch motion(false);
@@ -227,20 +263,86 @@ TEST(ControlsTest, ReviewSheet)
     grid->addWidget(on, 0, 1);
     grid->addWidget(disabledOn, 0, 2);
     grid->addWidget(disabledOff, 0, 3);
+    const CheckBox::State states[] = {CheckBox::State::off, CheckBox::State::on, CheckBox::State::mixed};
+    std::vector<CheckBox*> boxes;
     int column = 0;
-    for (CheckBox::State state : {CheckBox::State::off, CheckBox::State::on, CheckBox::State::mixed}) {
-        grid->addWidget(new CheckBox(state, 18), 1, column, Qt::AlignCenter);
-        grid->addWidget(new CheckBox(state, 24), 2, column++, Qt::AlignCenter);
+    for (CheckBox::State state : states) {
+        boxes.push_back(new CheckBox(state, 18));
+        grid->addWidget(boxes.back(), 1, column, Qt::AlignCenter);
+        boxes.push_back(new CheckBox(state, 24));
+        grid->addWidget(boxes.back(), 2, column++, Qt::AlignCenter);
     }
-    grid->addWidget(new SegmentedPills({"Nom", "Processeur", "Mémoire"}, 1, 30, false, 13), 3, 0, 1, 4,
-                    Qt::AlignLeft);
-    grid->addWidget(new SegmentedPills({"Général", "Apps protégées", "Aide"}, 0, 28, true, 12), 4, 0, 1, 4);
+    auto* sort = new SegmentedPills({"Nom", "Processeur", "Mémoire"}, 1, 30, false, 13);
+    grid->addWidget(sort, 3, 0, 1, 4, Qt::AlignLeft);
+    auto* tabs = new SegmentedPills({"Général", "Apps protégées", "Aide"}, 0, 28, true, 12);
+    grid->addWidget(tabs, 4, 0, 1, 4);
     auto* narrow = new SegmentedPills({"Une très longue étiquette de segment", "Court"}, 1, 26, true, 13);
     narrow->setFixedWidth(260);
     grid->addWidget(narrow, 5, 0, 1, 4, Qt::AlignLeft);
     sheet.resize(480, sheet.sizeHint().height());
     sheet.show();
-    EXPECT_TRUE(WidgetPictures::save(WidgetPictures::render(sheet, Theme::background, sheet.size(), 2), "controls"));
+    const QImage image = WidgetPictures::render(sheet, Theme::background, sheet.size(), 2);
+    EXPECT_TRUE(WidgetPictures::save(image, "controls"));
+    auto at = [&](const QWidget* widget, QPointF point) { return PixelProbe::colorAt(image, widget->pos() + point); };
+
+    // Switches: the knob at its end, the track graphite when on, grey when off, faded when disabled.
+    for (SorvelSwitch* toggle : {off, on, disabledOn, disabledOff})
+        EXPECT_EQ(toggle->size(), QSize(54, 32));
+    EXPECT_LE(WidgetPictures::distance(at(off, {45, 16}), Theme::srgb(0xDCDCE4)), 2);
+    EXPECT_EQ(at(off, {16, 16}), QColor(Qt::white));
+    EXPECT_LT(at(on, {10, 16}).lightness(), 50);
+    EXPECT_EQ(at(on, {38, 16}), QColor(Qt::white));
+    EXPECT_GT(at(disabledOn, {10, 16}).lightness(), 130);
+    EXPECT_LT(at(disabledOn, {10, 16}).lightness(), 200);
+    EXPECT_GT(at(disabledOff, {45, 16}).lightness(), at(off, {45, 16}).lightness() - 2) << "faded towards the sheet";
+    EXPECT_EQ(off->accessibleDescription(), "désactivé");
+    EXPECT_EQ(on->accessibleDescription(), "activé");
+
+    // Check boxes at 18 and 24 pt: white when off, graphite when on or mixed; the mixed bar is white.
+    const QColor graphite = Theme::srgb(0x141417);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CheckBox* box = boxes[i];
+        const double side = i % 2 ? 24 : 18;
+        EXPECT_EQ(box->size(), QSize(int(side), int(side)));
+        const QColor fill = at(box, {3.5, side / 2});
+        EXPECT_LE(WidgetPictures::distance(fill, box->state() == CheckBox::State::off ? QColor(Qt::white) : graphite), 8);
+        if (box->state() == CheckBox::State::mixed) {
+            EXPECT_EQ(at(box, {side / 2, side / 2}), QColor(Qt::white));
+        }
+    }
+
+    // Segmented pills: the black pill behind the chosen segment, white text on it, ink text elsewhere.
+    struct Pills {
+        SegmentedPills* pills;
+        int height;
+        QStringList options;
+    };
+    const Pills rows[] = {{sort, 38, {"Nom", "Processeur", "Mémoire"}},
+                          {tabs, 36, {"Général", "Apps protégées", "Aide"}},
+                          {narrow, 34, {"Une très longue étiquette de segment", "Court"}}};
+    for (const Pills& row : rows) {
+        SCOPED_TRACE(row.options.join(' ').toStdString());
+        EXPECT_EQ(row.pills->height(), row.height);
+        EXPECT_EQ(row.pills->options(), row.options);
+        const QRectF pill = row.pills->pillRect().translated(row.pills->pos());
+        EXPECT_EQ(row.pills->pillRect(), row.pills->segmentRect(row.pills->selectedIndex()));
+        EXPECT_LT(PixelProbe::colorAt(image, {pill.left() + 6, pill.center().y()}).lightness(), 60);
+        EXPECT_TRUE(anyPixel(image, pill.adjusted(14, 6, -14, -6), [](const QColor& c) { return c.lightness() > 230; }))
+            << "white text on the pill";
+        for (int i = 0; i < int(row.options.size()); ++i) {
+            if (i == row.pills->selectedIndex())
+                continue;
+            const QRectF other = row.pills->segmentRect(i).translated(row.pills->pos());
+            EXPECT_GT(PixelProbe::colorAt(image, {other.left() + 6, other.center().y()}).lightness(), 200);
+            EXPECT_TRUE(anyPixel(image, other.adjusted(14, 6, -14, -6), [](const QColor& c) { return c.lightness() < 80; }))
+                << "ink text on segment " << i;
+        }
+    }
+    // Sharing the row: the tabs split the width evenly; the narrow pair keeps its 260 pt.
+    EXPECT_NEAR(tabs->segmentRect(0).width(), tabs->segmentRect(2).width(), 1.0);
+    EXPECT_EQ(narrow->width(), 260);
+    EXPECT_LE(narrow->segmentRect(1).right(), 260 - SegmentedPills::inset + 0.5);
 }
 
 } // namespace

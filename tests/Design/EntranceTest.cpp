@@ -1,7 +1,9 @@
+#include "AnimationDriver.h"
 #include "Design/Entrance.h"
+#include "Design/Motion.h"
 #include "MotionSwitch.h"
-#include "WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,8 +34,22 @@ TEST(EntranceTest, HiddenUntilShownThenEntersOnceAndLetsGo)
     EXPECT_EQ(entrance->offsetY(), Entrance::rise);
     EXPECT_EQ(entrance->scale(), 1);
 
+    AnimationDriver driver;
+    driver.advance(300);
+    EXPECT_EQ(entrance->opacity(), 0) << "nothing moves before the widget is shown";
     section.show();
-    ASSERT_TRUE(waitUntil([&] { return Entrance::of(&section) == nullptr; }));
+    driver.advance(40);
+    EXPECT_EQ(entrance->opacity(), 0) << "order 0 waits 0.05 s";
+    driver.advance(10 + 210); // half-way through the 0.42 s ease-out
+    const double progress = Motion::appear().progressAt(0.21);
+    EXPECT_NEAR(entrance->opacity(), progress, 1e-9);
+    EXPECT_NEAR(entrance->offsetY(), (1 - progress) * Entrance::rise, 1e-9);
+    EXPECT_GT(entrance->opacity(), 0.5);
+    driver.advance(210);
+    EXPECT_EQ(entrance->opacity(), 1);
+    EXPECT_EQ(entrance->offsetY(), 0);
+    QCoreApplication::processEvents(); // the effect lets go once its last step has returned
+    EXPECT_EQ(Entrance::of(&section), nullptr);
     EXPECT_EQ(section.graphicsEffect(), nullptr);
 }
 

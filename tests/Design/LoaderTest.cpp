@@ -1,3 +1,4 @@
+#include "AnimationDriver.h"
 #include "Design/NacreLoader.h"
 #include "Design/Skeleton.h"
 #include "MotionSwitch.h"
@@ -25,6 +26,29 @@ TEST(NacreLoaderTest, SpinsOnceShownWhateverTheMotionSwitch)
     loader.setSize(60);
     EXPECT_EQ(loader.size(), QSize(60, 60));
     EXPECT_DOUBLE_EQ(loader.turnSeconds(), 1.1); // no second start
+}
+
+TEST(NacreLoaderTest, TurnsSteadilyOneTurnPerTurnTime)
+{
+    struct Row {
+        bool reduceMotion;
+        int quarterMs;
+    };
+    for (const Row& row : {Row{false, 275}, Row{true, 600}}) {
+        SCOPED_TRACE(row.reduceMotion);
+        MotionSwitch motion(true, row.reduceMotion);
+        AnimationDriver driver;
+        NacreLoader loader(40, 4);
+        loader.show();
+        EXPECT_EQ(loader.painter().angle(), 0);
+        driver.advance(row.quarterMs);
+        EXPECT_NEAR(loader.painter().angle(), 90, 1e-9);
+        driver.advance(row.quarterMs);
+        EXPECT_NEAR(loader.painter().angle(), 180, 1e-9);
+        driver.advance(3 * row.quarterMs); // past a whole turn, it goes round again
+        EXPECT_NEAR(loader.painter().angle(), 90, 1e-9);
+        EXPECT_TRUE(loader.isSpinning());
+    }
 }
 
 TEST(NacreLoaderTest, ReduceMotionSlowsTheTurnChosenAtTheStart)
@@ -93,6 +117,29 @@ TEST(SkeletonTest, ShinesWhateverTheMotionSwitchButNotUnderReduceMotion)
         EXPECT_EQ(PixelProbe::colorAt(image, {20, 10}), PixelProbe::colorAt(image, {280, 10}));
         EXPECT_LT(PixelProbe::colorAt(image, {150, 10}).red(), 255);
     }
+}
+
+TEST(SkeletonTest, TheBandCrossesTheBlockEveryOnePointFourSeconds)
+{
+    MotionSwitch motion(false);
+    AnimationDriver driver;
+    Skeleton skeleton(8);
+    skeleton.resize(300, 20);
+    skeleton.show();
+    const double half = SkeletonPainter::shineWidth(300) / 2;
+    EXPECT_DOUBLE_EQ(skeleton.painter().shineCenter(), -half) << "from just off the leading edge";
+    driver.advance(700);
+    EXPECT_NEAR(skeleton.painter().shineCenter(), 150, 1e-6) << "mid-block at mid-time";
+    driver.advance(699);
+    EXPECT_GT(skeleton.painter().shineCenter(), 300);
+    driver.advance(1);
+    EXPECT_NEAR(skeleton.painter().shineCenter(), -half, 1e-6) << "and again from the start";
+
+    // A new width restarts the sweep from the left.
+    driver.advance(700);
+    skeleton.resize(200, 20);
+    EXPECT_DOUBLE_EQ(skeleton.painter().shineCenter(), SkeletonPainter::restingCenter(200));
+    EXPECT_TRUE(skeleton.isShining());
 }
 
 TEST(SkeletonTest, TheBandLightensTheBlockWhereItPasses)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 void expectRectNear(const QRectF& actual, const QRectF& expected, double tolerance)
@@ -101,10 +104,26 @@ TEST(LogoTest, TheViewDrawsAtItsDesignSize)
 
     QWidget sizes;
     auto* row = new QHBoxLayout(&sizes);
-    for (double width : {17.0, 28.0, 40.0, 77.4, 120.0})
-        row->addWidget(new SorvelLogo(width, Theme::ink), 0, Qt::AlignVCenter);
+    std::vector<SorvelLogo*> logos;
+    for (double width : {17.0, 28.0, 40.0, 77.4, 120.0}) {
+        logos.push_back(new SorvelLogo(width, Theme::ink));
+        row->addWidget(logos.back(), 0, Qt::AlignVCenter);
+    }
     sizes.adjustSize();
-    WidgetPictures::save(WidgetPictures::render(sizes, Theme::background, sizes.size(), 2), "logo-sizes");
+    const QImage sheet = WidgetPictures::render(sizes, Theme::background, sizes.size(), 2);
+    WidgetPictures::save(sheet, "logo-sizes");
+    for (const SorvelLogo* each : logos) {
+        SCOPED_TRACE(each->width());
+        EXPECT_EQ(each->height(), int(std::ceil(each->logoHeight())));
+        // Strokes in ink inside its box, the sheet's colour at its corner.
+        int inked = 0;
+        const QRect box(each->geometry().topLeft() * 2, each->size() * 2);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                inked += WidgetPictures::distance(sheet.pixelColor(x, y), Theme::ink) <= 30;
+        EXPECT_GT(inked, box.width() * box.height() / 40);
+        EXPECT_EQ(sheet.pixelColor(box.topLeft()), Theme::background);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
 #include "Design/SpringEasing.h"
-#include "WaitUntil.h"
+#include "AnimationDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,9 @@ TEST(AnimationTest, EveryCurveRunsFromZeroToExactlyOne)
     EXPECT_NEAR(Animation::linear(2).progressAt(0.5), 0.25, 1e-9);
 }
 
-TEST(AnimatedValueTest, SetJumpsAndAnimateReachesTheTarget)
+TEST(AnimatedValueTest, SetJumpsAndAnimateFollowsItsCurveAfterTheDelay)
 {
+    AnimationDriver driver;
     AnimatedValue value(2);
     std::vector<double> seen;
     QObject::connect(&value, &AnimatedValue::valueChanged, [&](double v) { seen.push_back(v); });
@@ -95,28 +96,55 @@ TEST(AnimatedValueTest, SetJumpsAndAnimateReachesTheTarget)
     EXPECT_EQ(value.value(), 5);
     EXPECT_FALSE(value.isAnimating());
 
-    value.animateTo(10, Animation::easeOut(0.05), 0.02);
+    const Animation curve = Animation::easeOut(0.5);
+    value.animateTo(10, curve, 0.2);
     EXPECT_TRUE(value.isAnimating());
     EXPECT_EQ(value.value(), 5);
-    ASSERT_TRUE(waitUntil([&] { return !value.isAnimating(); }));
+    driver.advance(150);
+    EXPECT_EQ(value.value(), 5) << "still waiting out the delay";
+    driver.advance(150); // 0.1 s into the curve
+    EXPECT_NEAR(value.value(), 5 + 5 * curve.progressAt(0.1), 1e-9);
+    EXPECT_GT(value.value(), 5 + 5 * 0.2) << "an ease-out runs ahead of a straight line";
+    driver.advance(399);
+    EXPECT_TRUE(value.isAnimating());
+    EXPECT_LT(value.value(), 10);
+    driver.advance(1);
+    EXPECT_FALSE(value.isAnimating());
     EXPECT_EQ(value.value(), 10);
     EXPECT_EQ(seen.back(), 10);
 
     value.animateTo(0, Motion::page());
+    driver.advance(100);
     value.finish();
     EXPECT_EQ(value.value(), 0);
     EXPECT_FALSE(value.isAnimating());
 }
 
+TEST(AnimatedValueTest, ANewTargetLeavesFromWhereTheValueStands)
+{
+    AnimationDriver driver;
+    AnimatedValue value(0);
+    value.animateTo(100, Animation::linear(1));
+    driver.advance(250);
+    EXPECT_NEAR(value.value(), 25, 1e-9);
+    value.animateTo(0, Animation::linear(1));
+    driver.advance(500);
+    EXPECT_NEAR(value.value(), 12.5, 1e-9);
+}
+
 TEST(AnimatedValueTest, ARepeatRunsUntilSet)
 {
+    AnimationDriver driver;
     AnimatedValue value;
-    value.repeat(0, 360, Animation::linear(0.05));
+    value.repeat(0, 360, Animation::linear(1));
     EXPECT_TRUE(value.isAnimating());
-    ASSERT_TRUE(waitUntil([&] { return value.currentLoop() >= 2; }));
+    driver.advance(2250); // two turns and a quarter
+    EXPECT_EQ(value.currentLoop(), 2);
+    EXPECT_NEAR(value.value(), 90, 1e-9);
     EXPECT_TRUE(value.isAnimating());
     value.setValue(7);
     EXPECT_FALSE(value.isAnimating());
+    driver.advance(500);
     EXPECT_EQ(value.value(), 7);
 }
 

@@ -1,8 +1,9 @@
+#include "AnimationDriver.h"
+#include "Design/Motion.h"
 #include "Design/Orb.h"
 #include "Design/Theme.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
-#include "WaitUntil.h"
 #include "WidgetPictures.h"
 
 #include <QGridLayout>
@@ -17,6 +18,10 @@ namespace {
 
 using Arc = OrbPainter::Arc;
 using Segment = Orb::Segment;
+
+// The faint track takes on some of the glow's tint towards the bottom right, up to a saturation of
+// about 27; a drawn arc never falls under 40.
+constexpr int trackSaturation = 32;
 
 // A point on the ring of an orb, `share` of the circle clockwise from 12 o'clock.
 QPointF onRing(const Orb& orb, double share)
@@ -92,10 +97,30 @@ TEST(OrbTest, WithMotionOffTheRingIsCompleteFromTheStart)
 TEST(OrbTest, TheRingSweepsOnceWhenFirstShown)
 {
     MotionSwitch motion(true);
+    AnimationDriver driver;
     Orb orb(0.6, false, std::nullopt, Orb::Glow::cool, 196);
     EXPECT_EQ(orb.reveal(), 0);
+    driver.advance(500);
+    EXPECT_EQ(orb.reveal(), 0) << "nothing sweeps before the orb is shown";
     orb.show();
-    ASSERT_TRUE(waitUntil([&] { return orb.reveal() == 1; }));
+    driver.advance(100);
+    EXPECT_EQ(orb.reveal(), 0) << "the sweep waits 0.12 s";
+
+    // Half-way through the 1.1 s curve, which rushes out then glides in.
+    driver.advance(20 + 550);
+    EXPECT_NEAR(orb.reveal(), Motion::ring().progressAt(0.55), 1e-9);
+    EXPECT_GT(orb.reveal(), 0.9);
+    EXPECT_LT(orb.reveal(), 1);
+    driver.advance(200);
+    const double late = orb.reveal();
+    EXPECT_LT(late, 1);
+    // The arc drawn so far reaches 0.6 x reveal of the circle from 12 o'clock.
+    const QImage image = WidgetPictures::render(orb, Qt::white, orb.size(), 2);
+    EXPECT_GT(PixelProbe::colorAt(image, onRing(orb, 0.6 * late - 0.03)).saturation(), 40);
+    EXPECT_LT(PixelProbe::colorAt(image, onRing(orb, 0.6 + 0.03)).saturation(), trackSaturation);
+
+    driver.advance(350);
+    EXPECT_EQ(orb.reveal(), 1);
     orb.hide();
     orb.setProgress(0.2);
     orb.show();
@@ -171,26 +196,60 @@ TEST(OrbTest, ReviewSheet)
         std::optional<std::vector<Segment>> segments;
         Orb::Glow glow;
         double size;
+        QString figure;
     };
     const State states[] = {
-        {0, false, std::nullopt, Orb::Glow::cool, 150},
-        {0.42, false, std::nullopt, Orb::Glow::cool, 150},
-        {0.8, true, std::nullopt, Orb::Glow::warm, 150},
-        {1.4, false, std::nullopt, Orb::Glow::lilac, 150},
+        {0, false, std::nullopt, Orb::Glow::cool, 150, "0\u00a0%"},
+        {0.42, false, std::nullopt, Orb::Glow::cool, 150, "42\u00a0%"},
+        {0.8, true, std::nullopt, Orb::Glow::warm, 150, "80\u00a0%"},
+        {1.4, false, std::nullopt, Orb::Glow::lilac, 150, "140\u00a0%"},
         {0, false, std::vector<Segment>{{"a", 0.4, Theme::gradientStart}, {"b", 0.25, Theme::gradientEnd},
                                         {"c", 0.2, Theme::pink}, {"d", 0.002, Theme::peach}},
-         Orb::Glow::lilac, 150},
-        {0.5, false, std::vector<Segment>{}, Orb::Glow::cool, 100},
+         Orb::Glow::lilac, 150, "0\u00a0%"},
+        {0.5, false, std::vector<Segment>{}, Orb::Glow::cool, 100, "50\u00a0%"},
     };
+    std::vector<Orb*> orbs;
     int column = 0;
     for (const State& state : states) {
-        auto* figure = new QLabel(QString::number(int(state.progress * 100)) + "\u00a0%");
+        auto* figure = new QLabel(state.figure);
         figure->setFont(Theme::numberFont(22, QFont::Bold));
-        grid->addWidget(new Orb(state.progress, state.warm, state.segments, state.glow, state.size, figure), 0,
-                        column++, Qt::AlignCenter);
+        orbs.push_back(new Orb(state.progress, state.warm, state.segments, state.glow, state.size, figure));
+        grid->addWidget(orbs.back(), 0, column++, Qt::AlignCenter);
     }
     sheet.adjustSize();
-    EXPECT_TRUE(WidgetPictures::save(WidgetPictures::render(sheet, Theme::background, sheet.size(), 2), "orb-states"));
+    const QImage image = WidgetPictures::render(sheet, Theme::background, sheet.size(), 2);
+    EXPECT_TRUE(WidgetPictures::save(image, "orb-states"));
+
+    // The colour on the ring of orb `i`, `share` of the circle clockwise from 12 o'clock.
+    auto ring = [&](int i, double share) { return PixelProbe::colorAt(image, orbs[i]->pos() + onRing(*orbs[i], share)); };
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const State& state = states[i];
+        const int frame = int(state.size) + 2 * OrbPainter::overflow(state.size);
+        EXPECT_EQ(orbs[i]->size(), QSize(frame, frame));
+        auto* figure = qobject_cast<QLabel*>(orbs[i]->center());
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->text(), state.figure);
+        EXPECT_EQ(QRectF(figure->geometry()).center().toPoint(), orbs[i]->orbRect().center().toPoint());
+        EXPECT_EQ(orbs[i]->reveal(), 1) << "complete from the start with motion off";
+    }
+    // An empty gauge still shows a dot of arc at 12 o'clock, and only there.
+    EXPECT_GT(ring(0, 0.005).saturation(), 40);
+    EXPECT_LT(ring(0, 0.25).saturation(), trackSaturation);
+    // 42 %: filled up to the figure, the track after it.
+    EXPECT_GT(ring(1, 0.38).saturation(), 40);
+    EXPECT_LT(ring(1, 0.47).saturation(), trackSaturation);
+    // Warm at 80 %: the arc runs in the warm colours, redder than the cool one.
+    EXPECT_GT(ring(2, 0.4).red() - ring(2, 0.4).blue(), ring(1, 0.2).red() - ring(1, 0.2).blue());
+    EXPECT_LT(ring(2, 0.85).saturation(), trackSaturation);
+    // Past the whole circle: the full ring and nothing more.
+    EXPECT_GT(ring(3, 0.9).saturation(), 40);
+    // Segments in their own colours, one after the other; the one too small to show is left out.
+    EXPECT_LE(WidgetPictures::distance(ring(4, 0.2), Theme::gradientStart), 16);
+    EXPECT_LE(WidgetPictures::distance(ring(4, 0.75), Theme::pink), 16);
+    EXPECT_LT(ring(4, 0.9).saturation(), trackSaturation);
+    // An empty list of segments draws the track alone, even with a progress.
+    EXPECT_LT(ring(5, 0.25).saturation(), trackSaturation);
 }
 
 } // namespace

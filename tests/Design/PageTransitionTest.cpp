@@ -1,10 +1,15 @@
+#include "AnimationDriver.h"
+#include "Design/Motion.h"
 #include "Design/PageHost.h"
 #include "Design/PageTransition.h"
 #include "MotionSwitch.h"
-#include "WaitUntil.h"
+#include "WidgetPictures.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,23 @@ TEST(PageTransitionTest, MotionThenReduceMotionThenDirectionDecide)
         SCOPED_TRACE(testing::Message() << int(row.direction) << row.reduceMotion << row.motion);
         EXPECT_EQ(PageTransition::of(row.direction, row.reduceMotion, row.motion), row.expected);
     }
+}
+
+// A page of one colour, so a frame of a transition shows which page is where.
+class Filled final : public QWidget {
+public:
+    explicit Filled(QColor color) : m_color(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+int pageMs()
+{
+    return int(std::ceil(Motion::page().duration() * 1000));
 }
 
 class PageHostTest : public ::testing::Test {
@@ -64,14 +86,35 @@ TEST_F(PageHostTest, WithMotionOffThePageIsSwappedAtOnce)
 TEST_F(PageHostTest, WithMotionTheLivePageShowsOnceTheSnapshotsHaveMoved)
 {
     MotionSwitch motion(true);
-    host.setPage(new QLabel("un"), PageDirection::forward);
-    ASSERT_TRUE(waitUntil([&] { return !host.isTransitioning(); }));
+    AnimationDriver driver;
+    host.setPage(new Filled(Qt::red), PageDirection::forward);
+    driver.advance(pageMs());
+    ASSERT_FALSE(host.isTransitioning());
 
-    QPointer<QWidget> second = new QLabel("deux");
+    QPointer<QWidget> second = new Filled(Qt::blue);
     host.setPage(second, PageDirection::back);
     EXPECT_TRUE(host.isTransitioning());
     EXPECT_FALSE(second->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !host.isTransitioning(); }));
+
+    // 60 ms in: the red page is fading out in place while the blue one fades in, sliding from the left
+    // along the page spring.
+    driver.advance(60);
+    const double entry = Motion::page().progressAt(0.06);
+    const double fade = 1 - Animation::easeOut(PageTransition::removalSeconds).progressAt(0.06);
+    const double shift = -36 * (1 - entry);
+    ASSERT_LT(shift, -4);
+    const QImage frame = WidgetPictures::render(host, Qt::white, host.size());
+    const QColor inside = frame.pixelColor(150, 100);
+    EXPECT_NEAR(inside.red(), 255 * (1 - entry), 3) << "blue at the entry's opacity over the red";
+    const QColor uncovered = frame.pixelColor(int(300 + shift + 2), 100);
+    EXPECT_EQ(uncovered.red(), 255) << "the blue page has not reached its right edge yet";
+    EXPECT_NEAR(uncovered.blue(), 255 * (1 - fade), 3) << "the red page at the fade's opacity over the white";
+
+    driver.advance(pageMs() - 61);
+    EXPECT_TRUE(host.isTransitioning());
+    EXPECT_FALSE(second->isVisible());
+    driver.advance(1);
+    EXPECT_FALSE(host.isTransitioning());
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->geometry(), host.rect());
 }
@@ -79,12 +122,18 @@ TEST_F(PageHostTest, WithMotionTheLivePageShowsOnceTheSnapshotsHaveMoved)
 TEST_F(PageHostTest, AChangeDuringAChangeEndsOnTheLastPage)
 {
     MotionSwitch motion(true);
+    AnimationDriver driver;
     host.setPage(new QLabel("un"), PageDirection::forward);
     host.setPage(new QLabel("deux"), PageDirection::forward);
+    driver.advance(50);
     QPointer<QWidget> third = new QLabel("trois");
     host.setPage(third, PageDirection::lateral);
-    ASSERT_TRUE(waitUntil([&] { return !host.isTransitioning(); }));
+    driver.advance(pageMs() - 1);
+    EXPECT_TRUE(host.isTransitioning()) << "the last change runs its own full course";
+    driver.advance(1);
+    EXPECT_FALSE(host.isTransitioning());
     EXPECT_EQ(host.page(), third);
+    EXPECT_TRUE(third->isVisible());
     EXPECT_EQ(host.findChildren<QLabel*>().size(), 1);
 }
 

@@ -70,8 +70,7 @@ TEST(Symbols, EveryNameTheCodeUsesHasAnEntry)
 
 TEST(Symbols, EveryEntryHasItsIconAtEveryWeight)
 {
-    if (!iconsFetched())
-        GTEST_SKIP() << "the icon assets are not fetched";
+    ASSERT_TRUE(iconsFetched()) << "the icon assets are missing: scripts/setup fetches them";
     QSet<QString> seen;
     for (const Symbols::Entry& entry : Symbols::table()) {
         const QString name = QLatin1String(entry.name);
@@ -108,8 +107,7 @@ TEST(Symbols, WeightsAndFillPickTheIconFolder)
 
 TEST(Symbols, DrawnInTheColourAskedInsideItsBox)
 {
-    if (!iconsFetched())
-        GTEST_SKIP() << "the icon assets are not fetched";
+    ASSERT_TRUE(iconsFetched()) << "the icon assets are missing: scripts/setup fetches them";
     const QColor color(0x2F, 0xA4, 0x8A);
     const QPixmap pixmap = Symbols::pixmap(QStringLiteral("bolt.fill"), 20, color, QFont::Normal, 2);
     ASSERT_FALSE(pixmap.isNull());

@@ -223,8 +223,7 @@ TEST(Theme, TextWidthsAreWholePointsOfTheDrawingFont)
 
 TEST(Theme, BrandFontsAreRegisteredOnFirstUse)
 {
-    if (!brandFontsFetched())
-        GTEST_SKIP() << "the font assets are not fetched";
+    ASSERT_TRUE(brandFontsFetched()) << "the font assets are missing: scripts/setup fetches them";
     EXPECT_TRUE(Theme::hasSerifFont()); // registers first when read first
     EXPECT_TRUE(Theme::hasBrandFont());
     EXPECT_EQ(QFontInfo(Theme::sans(13, QFont::DemiBold)).family(), QStringLiteral("Instrument Sans"));
@@ -235,8 +234,7 @@ TEST(Theme, BrandFontsAreRegisteredOnFirstUse)
 
 TEST(Theme, NumberFontDrawsFiguresOfEqualWidth)
 {
-    if (!brandFontsFetched())
-        GTEST_SKIP() << "the font assets are not fetched";
+    ASSERT_TRUE(brandFontsFetched()) << "the font assets are missing: scripts/setup fetches them";
     auto advances = [](const QFont& font) {
         QFontMetricsF metrics(font);
         QSet<qreal> widths;

@@ -3,6 +3,7 @@
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
 
+#include "AnimationDriver.h"
 #include "WidgetPictures.h"
 
 #include <QApplication>
@@ -88,6 +89,38 @@ TEST(PulsingDot, ANewTriggerRestartsTheRingFromItsSmallestSize)
         EXPECT_DOUBLE_EQ(scale, row.scale);
         EXPECT_DOUBLE_EQ(opacity, row.opacity);
     }
+}
+
+TEST(PulsingDot, OnePulseGrowsAndFadesOverNineTenthsOfASecond)
+{
+    AnimationDriver driver;
+    QWidget row;
+    row.resize(60, 40);
+    auto* dot = new PulsingDot(QDateTime::fromSecsSinceEpoch(10), &row);
+    dot->move(25, 15);
+    dot->resize(dot->sizeHint());
+    row.show();
+    const QPointF centre = QRectF(dot->geometry()).center();
+
+    driver.advance(450);
+    EXPECT_TRUE(dot->isPulsing());
+    // Eased out: past the middle of its growth at half the time.
+    EXPECT_GT(dot->ringScale(), 0.7);
+    EXPECT_LT(dot->ringScale(), 1);
+    EXPECT_NEAR(dot->ringOpacity(), 0.35 * (1 - (dot->ringScale() - 0.4) / 0.6), 1e-9);
+    const QImage mid = WidgetPictures::render(row, Qt::white, row.size());
+    const QColor ring = mid.pixelColor((centre + QPointF(7, 0)).toPoint());
+    EXPECT_LT(ring.red(), 245) << "the green ring shows beyond the 9 pt dot";
+    EXPECT_GT(ring.green(), ring.red());
+
+    driver.advance(449);
+    EXPECT_TRUE(dot->isPulsing());
+    driver.advance(1);
+    EXPECT_FALSE(dot->isPulsing());
+    EXPECT_EQ(dot->ringOpacity(), 0);
+    const QImage after = WidgetPictures::render(row, Qt::white, row.size());
+    EXPECT_EQ(after.pixelColor((centre + QPointF(7, 0)).toPoint()), QColor(Qt::white)) << "the ring has gone";
+    EXPECT_LE(distance(after.pixelColor(centre.toPoint()), Theme::ok), 2) << "the dot stays";
 }
 
 TEST(PulsingDot, TakesNinePointsAndLetsTheRingSpreadSevenMore)

@@ -130,8 +130,10 @@ TEST(MacInfoTest, SystemVersionText)
         {S{V{12, 7, 6}, {}, {}, {}}, "macOS Monterey 12.7.6"},
         {S{V{13, 6, 0}, {}, {}, {}}, "macOS Ventura 13.6"},
         {S{V{26, 0, 1}, {}, {}, {}}, "macOS Tahoe 26.0.1"},
-        // Only the releases the app runs on are named here.
-        {S{V{11, 7, 10}, {}, {}, {}}, "macOS 11.7.10"},
+        // The same names as the supported-system texts, older releases included.
+        {S{V{11, 7, 10}, {}, {}, {}}, "macOS Big Sur 11.7.10"},
+        {S{V{10, 15, 7}, {}, {}, {}}, "macOS Catalina 10.15.7"},
+        {S{V{10, 12, 6}, {}, {}, {}}, "macOS 10.12.6"},
         {S{V{16, 0, 0}, {}, {}, {}}, "macOS 16.0"},
         // Another system in its own words.
         {S{std::nullopt, "Debian GNU/Linux", "12", "bookworm"}, "Debian GNU/Linux 12 (bookworm)"},

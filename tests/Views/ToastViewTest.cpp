@@ -1,8 +1,8 @@
 #include "Views/ToastView.h"
 
+#include "AnimationDriver.h"
 #include "Design/PillButton.h"
 #include "QtPrinting.h"
-#include "WaitUntil.h"
 #include "WidgetPictures.h"
 
 #include <QApplication>
@@ -61,16 +61,36 @@ TEST(ToastViewTest, ALongTextIsCutToOneLine)
 
 TEST(ToastViewTest, TheButtonRunsTheActionAndTheCountdownRunsForTheToastsDuration)
 {
+    AnimationDriver driver;
     int runs = 0;
     ToastView view(toast("Onglets fermés", QString("Restaurer"), 6), [&] { ++runs; });
-    view.resize(view.sizeHint());
-    view.show();
+    view.resize(500, 60);
     EXPECT_DOUBLE_EQ(view.remaining(), 1.0);
+    driver.advance(1000);
+    EXPECT_DOUBLE_EQ(view.remaining(), 1.0) << "the countdown starts when the toast is first shown";
+    view.show();
     view.button()->click();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(view.isVisible()) << "the press does not dismiss the toast";
-    ASSERT_TRUE(waitUntil([&] { return view.remaining() < 1.0; }));
-    EXPECT_GT(view.remaining(), 0.5) << "six seconds to run, not a fraction of one";
+
+    // Linear over the six seconds: half of the bar is left after three.
+    driver.advance(3000);
+    EXPECT_NEAR(view.remaining(), 0.5, 1e-9);
+    const QImage half = WidgetPictures::render(view, Qt::white, view.size());
+    // The bar is the 3 pt along the bottom edge, lighter than the capsule just above it.
+    EXPECT_GT(brightness(half.pixel(240, 58)), brightness(half.pixel(240, 54)) + 20);
+    EXPECT_LE(std::abs(brightness(half.pixel(260, 58)) - brightness(half.pixel(260, 54))), 6) << "it ends mid-width";
+    driver.advance(1500);
+    EXPECT_NEAR(view.remaining(), 0.25, 1e-9);
+    driver.advance(1500);
+    EXPECT_EQ(view.remaining(), 0);
+    const QImage spent = WidgetPictures::render(view, Qt::white, view.size());
+    EXPECT_LE(std::abs(brightness(spent.pixel(60, 58)) - brightness(spent.pixel(60, 54))), 6) << "no bar left";
+
+    view.hide();
+    view.show();
+    driver.advance(1000);
+    EXPECT_EQ(view.remaining(), 0) << "shown again, the countdown does not replay";
 }
 
 TEST(ToastViewTest, ReadsAsOneElement)

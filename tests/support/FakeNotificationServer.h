@@ -30,10 +30,12 @@ public:
     std::vector<Request> requests;
     std::vector<uint> closeRequests;
 
-    explicit FakeNotificationServer(const QString& service)
+    // busAddress: the bus to serve on; the session bus when empty.
+    explicit FakeNotificationServer(const QString& service, const QString& busAddress = {})
         : m_connectionName("sorvel-fake-notifications-" + service)
         , m_service(service)
-        , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+        , m_bus(busAddress.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
+                                     : QDBusConnection::connectToBus(busAddress, m_connectionName))
     {
         m_registered = m_bus.isConnected()
             && m_bus.registerObject("/org/freedesktop/Notifications", this,

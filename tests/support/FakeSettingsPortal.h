@@ -15,10 +15,12 @@ class FakeSettingsPortal : public QObject, protected QDBusContext {
 public:
     QHash<QString, QVariant> values; // "group/key" -> value
 
-    explicit FakeSettingsPortal(const QString& service)
+    // busAddress: the bus to serve on; the session bus when empty.
+    explicit FakeSettingsPortal(const QString& service, const QString& busAddress = {})
         : m_connectionName("sorvel-fake-portal-" + service)
         , m_service(service)
-        , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+        , m_bus(busAddress.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
+                                     : QDBusConnection::connectToBus(busAddress, m_connectionName))
     {
         m_registered = m_bus.isConnected()
             && m_bus.registerObject("/org/freedesktop/portal/desktop", this,

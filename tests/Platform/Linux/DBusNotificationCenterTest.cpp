@@ -1,8 +1,8 @@
 #include "FakeNotificationServer.h"
 #include "Platform/Linux/DBusNotificationCenter.h"
+#include "PrivateBus.h"
 #include "WaitUntil.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@ std::optional<T> resultOf(QFuture<T> future)
     return future.result();
 }
 
-// A server of our own under a name no real server holds, and a center talking to it.
+// A server of our own under the server's well-known name, on a bus of the test's own, and a center
+// talking to it.
 class DBusNotificationCenterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus";
-        server = std::make_unique<FakeNotificationServer>(service);
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+        server = std::make_unique<FakeNotificationServer>(service, bus.address());
         ASSERT_TRUE(server->isRegistered());
-        center = std::make_unique<DBusNotificationCenter>(QDBusConnection::sessionBus(), service);
+        center = std::make_unique<DBusNotificationCenter>(bus.connect("sorvel-notifications-client"), service);
         QObject::connect(center.get(), &NotificationCenter::clicked, center.get(),
                          [this](const QString& identifier) { clicks.push_back(identifier); });
     }
@@ -40,7 +40,8 @@ protected:
         return 0;
     }
 
-    const QString service = "org.sorvel.tests.Notifications.p" + QString::number(QCoreApplication::applicationPid());
+    const QString service = "org.freedesktop.Notifications";
+    PrivateBus bus;
     std::unique_ptr<FakeNotificationServer> server;
     std::unique_ptr<DBusNotificationCenter> center;
     std::vector<QString> clicks;
@@ -124,17 +125,19 @@ TEST_F(DBusNotificationCenterTest, ANotificationClosedByTheUserIsNotReplacedButS
 
 TEST(DBusNotificationCenter, WithoutAServerNothingIsPostedAndThePermissionIsDenied)
 {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
     struct Row {
         const char* what;
         QDBusConnection bus;
     };
     const Row rows[] = {
         {"no bus at all", QDBusConnection(QStringLiteral("sorvel-no-such-bus"))},
-        {"a bus without the server", QDBusConnection::sessionBus()},
+        {"a bus without the server", bus.connect("sorvel-notifications-alone")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        DBusNotificationCenter center(row.bus, "org.sorvel.tests.Nobody.p" + QString::number(QCoreApplication::applicationPid()));
+        DBusNotificationCenter center(row.bus, "org.freedesktop.Notifications");
         EXPECT_EQ(resultOf(center.authorization()), Authorization::denied);
         EXPECT_EQ(resultOf(center.requestAuthorization()), false);
         center.post("sorvel.slowdown", "Votre Mac ralentit", "body");

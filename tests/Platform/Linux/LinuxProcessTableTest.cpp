@@ -110,7 +110,8 @@ TEST(LinuxProcessTableTest, ASpinningChildOfThisMachine)
     ASSERT_TRUE(first);
     EXPECT_GT(first->footprint, 0u);
     EXPECT_GT(first->start, 0u);
-    EXPECT_NE(table.responsibleFor(child), std::optional<int32_t>(child));
+    // The child answers to whoever this process answers to, or to this process when it owns itself.
+    EXPECT_EQ(table.responsibleFor(child), table.responsibleFor(getpid()).value_or(getpid()));
 
     // Wait (without a time target) until the kernel has charged the spinning shell some ticks.
     std::optional<ProcessTable::Usage> later;

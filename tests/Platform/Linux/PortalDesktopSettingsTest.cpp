@@ -1,5 +1,6 @@
 #include "FakeSettingsPortal.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
+#include "PrivateBus.h"
 #include "SignalCounter.h"
 #include "WaitUntil.h"
 
@@ -9,23 +10,25 @@
 
 namespace {
 
-// A portal of our own under a name no real portal holds.
+// A portal of our own under the portal's well-known name, on a bus of the test's own.
 class PortalDesktopSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus";
-        portal = std::make_unique<FakeSettingsPortal>(service);
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+        client = bus.connect("sorvel-portal-client");
+        portal = std::make_unique<FakeSettingsPortal>(service, bus.address());
         ASSERT_TRUE(portal->isRegistered());
     }
 
     std::unique_ptr<PortalDesktopSettings> settings()
     {
-        return std::make_unique<PortalDesktopSettings>(QDBusConnection::sessionBus(), service);
+        return std::make_unique<PortalDesktopSettings>(client, service);
     }
 
-    const QString service = "org.sorvel.tests.Portal.p" + QString::number(QCoreApplication::applicationPid());
+    const QString service = "org.freedesktop.portal.Desktop";
+    PrivateBus bus;
+    QDBusConnection client{QString()};
     std::unique_ptr<FakeSettingsPortal> portal;
 };
 
@@ -57,7 +60,7 @@ TEST_F(PortalDesktopSettingsTest, TheAppearanceKeyWinsOverTheDesktopKey)
 TEST_F(PortalDesktopSettingsTest, OffWhenTheKeysAreMissingOrNoPortalAnswers)
 {
     const auto desktop = settings();
-    const PortalDesktopSettings absent(QDBusConnection::sessionBus(), service + ".absent");
+    const PortalDesktopSettings absent(client, service + ".absent");
     QCoreApplication::processEvents();
     EXPECT_FALSE(desktop->reduceMotion());
     EXPECT_FALSE(absent.reduceMotion());

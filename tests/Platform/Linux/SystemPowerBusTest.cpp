@@ -1,4 +1,5 @@
 #include "Platform/Linux/SystemPowerBus.h"
+#include "PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -6,7 +7,6 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -63,29 +63,6 @@ public:
     }
 };
 
-// A private message bus for the length of one test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("sorvel-power-server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("sorvel-power-client"));
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-    const QString& address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
-
 // Calls from a worker, as the sampler does, while this thread serves the fake services.
 template <typename T>
 T onWorker(std::function<T()> call)
@@ -106,13 +83,13 @@ TEST(SystemPowerBusTest, ReadsLogindAndPowerProfilesOverTheBus)
 
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
-    QDBusConnection server = QDBusConnection::connectToBus(bus.address(), QStringLiteral("sorvel-power-server"));
+    QDBusConnection server = bus.connect(QStringLiteral("sorvel-power-server"));
     ASSERT_TRUE(server.isConnected());
     PowerServices services;
     ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &services));
     ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/net/hadess/PowerProfiles"), &services));
 
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("sorvel-power-client"));
+    QDBusConnection client = bus.connect(QStringLiteral("sorvel-power-client"));
     SystemPowerBus power(client, 2000);
 
     // Before the services have their names: the empty answer, not an error.

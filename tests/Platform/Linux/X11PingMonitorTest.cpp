@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "Platform/Linux/X11PingMonitor.h"
+#include "PrivateXServer.h"
 #include "WaitUntil.h"
 #include "X11Atoms.h"
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-// Plays a window manager and two apps on the X server the environment names: the test publishes the
-// client list itself, and answers the pings of one window only.
+// Plays a window manager and two apps on an X server of its own: the test publishes the client list
+// itself, and answers the pings of one window only.
 class X11PingMonitorTest : public ::testing::Test {
 protected:
     static constexpr int32_t answering = 2'000'000'001;
@@ -21,22 +22,13 @@ protected:
 
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X server";
-        c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c))
-            GTEST_SKIP() << "the X server cannot be reached";
+        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb could not be started";
+        c = xcb_connect(server.display().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c)) << "the X server cannot be reached";
         root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         clientList = atom(c, "_NET_CLIENT_LIST");
         protocols = atom(c, "WM_PROTOCOLS");
         ping = atom(c, "_NET_WM_PING");
-
-        xcb_get_property_reply_t* wm = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool hasWindowManager = wm && xcb_get_property_value_length(wm) > 0;
-        std::free(wm);
-        if (hasWindowManager)
-            GTEST_SKIP() << "a window manager keeps the client list";
 
         const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
         for (auto [window, pid] : {std::pair{&answeringWindow, answering}, std::pair{&frozenWindow, frozen}}) {
@@ -54,13 +46,8 @@ protected:
 
     void TearDown() override
     {
-        if (!c)
-            return;
-        if (!xcb_connection_has_error(c) && answeringWindow) {
-            xcb_delete_property(c, root, clientList);
-            xcb_flush(c);
-        }
-        xcb_disconnect(c);
+        if (c)
+            xcb_disconnect(c);
     }
 
     // Answers the pings sent to the answering window; returns how many pings arrived in all.
@@ -84,6 +71,7 @@ protected:
         }
     }
 
+    PrivateXServer server;
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
     xcb_window_t answeringWindow = 0;
@@ -97,7 +85,7 @@ protected:
 TEST_F(X11PingMonitorTest, AnAppThatLeavesItsPingUnansweredIsUnresponsive)
 {
     FakeClock clock;
-    X11PingMonitor monitor(clock);
+    X11PingMonitor monitor(clock, server.display());
     EXPECT_EQ(monitor.isUnresponsive(frozen), false) << "nobody is late yet";
 
     ASSERT_TRUE(waitUntil([&] {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The settings screen's tabs, in their order.
+// The settings screen's tabs, in their order: routing vocabulary, since the router keeps the tab
+// shown while the settings are left and entered again.
 enum class SettingsTab { general, privacy, help, about };
 
 [[nodiscard]] inline QString settingsTabText(SettingsTab tab)
