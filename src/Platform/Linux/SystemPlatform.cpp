@@ -35,6 +35,8 @@ SystemPlatform::SystemPlatform()
     , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
+    // The running-app handle signals through the platform's process control.
+    static_cast<LinuxApps&>(*m_apps).setProcessControl(m_processControl.get());
 }
 
 SystemPlatform::~SystemPlatform() = default;
