@@ -35,9 +35,8 @@ void AppActions::quitWithToast(const AppUsage& row, ToastCenter& toasts, const Q
     auto finish = std::make_shared<std::function<void(QuitOutcome)>>(std::move(done));
 
     auto follow = [this, app, row, path, since, toastCenter, caller, finish] {
+        // The caller going away does not stop the quit: it is still followed and journalled.
         Poll::start(m_timers, quitPoll, this, [this, app, row, path, since, toastCenter, caller, finish] {
-            if (!caller)
-                return false;
             bool ended = m_apps.isTerminated(app);
             if (!ended && since.elapsed() < quitWindow)
                 return true;
@@ -45,13 +44,14 @@ void AppActions::quitWithToast(const AppUsage& row, ToastCenter& toasts, const Q
             if (!ended)
                 ended = m_apps.isTerminated(app);
             if (ended) {
-                if (toastCenter)
-                    recordQuit(row, path, *toastCenter);
-                (*finish)(QuitOutcome::quit);
+                recordQuit(row, path, toastCenter);
+                if (caller)
+                    (*finish)(QuitOutcome::quit);
             } else {
                 if (m_handOver)
                     m_handOver(app, row.name, int64_t(row.memory));
-                (*finish)(QuitOutcome::stillRunning);
+                if (caller)
+                    (*finish)(QuitOutcome::stillRunning);
             }
             return false;
         });
@@ -61,9 +61,7 @@ void AppActions::quitWithToast(const AppUsage& row, ToastCenter& toasts, const Q
         follow();
         return;
     }
-    m_apps.terminate(app, this, [this, row, toastCenter, caller, finish, follow](bool accepted) {
-        if (!caller)
-            return;
+    m_apps.terminate(app, this, [row, toastCenter, caller, finish, follow](bool accepted) {
         if (accepted) {
             follow();
             return;
@@ -74,11 +72,12 @@ void AppActions::quitWithToast(const AppUsage& row, ToastCenter& toasts, const Q
             toast.duration = 4;
             toastCenter->show(std::move(toast));
         }
-        (*finish)(QuitOutcome::failed);
+        if (caller)
+            (*finish)(QuitOutcome::failed);
     });
 }
 
-void AppActions::recordQuit(const AppUsage& row, const std::optional<QString>& path, ToastCenter& toasts)
+void AppActions::recordQuit(const AppUsage& row, const std::optional<QString>& path, const QPointer<ToastCenter>& toasts)
 {
     HistoryEntry entry;
     entry.date = m_clock.now();
@@ -89,15 +88,17 @@ void AppActions::recordQuit(const AppUsage& row, const std::optional<QString>& p
         entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReopenApp{*path}};
     entry.memoryFreed = int64_t(row.memory);
     const QUuid id = m_history.record(std::move(entry));
+    if (!toasts)
+        return;
 
     Toast toast;
     toast.text = row.name + QStringLiteral(" quitté · ") + Format::memory(row.memory) + QStringLiteral(" libérés");
     toast.duration = 6;
     if (path) {
         toast.actionLabel = QStringLiteral("Annuler");
-        toast.action = reopenAction(*path, id, row.name, &toasts);
+        toast.action = reopenAction(*path, id, row.name, toasts);
     }
-    toasts.show(std::move(toast));
+    toasts->show(std::move(toast));
 }
 
 std::function<void()> AppActions::reopenAction(const QString& path, const QUuid& entry, const QString& name,

@@ -37,7 +37,7 @@ public:
     void setHandOver(HandOver handOver) { m_handOver = std::move(handOver); }
 
     // Asks the row's app to quit and follows it for 3 s; `done` gets the outcome once, on the main
-    // thread, while `context` lives.
+    // thread, while `context` lives (the quit is followed and journalled even when it does not).
     void quitWithToast(const AppUsage& row, ToastCenter& toasts, const QObject* context,
                        std::function<void(QuitOutcome)> done);
     // Starts the app at `path` again without bringing it to the front; `completion(true)` once the
@@ -58,7 +58,7 @@ public:
     [[nodiscard]] Timers& timers() const { return m_timers; }
 
 private:
-    void recordQuit(const AppUsage& row, const std::optional<QString>& path, ToastCenter& toasts);
+    void recordQuit(const AppUsage& row, const std::optional<QString>& path, const QPointer<ToastCenter>& toasts);
 
     Apps& m_apps;
     HistoryStore& m_history;

@@ -15,6 +15,7 @@ class NotificationCenter;
 class PowerSource;
 class ProcessControl;
 class ProcessTable;
+class Scripting;
 class TerminationSignals;
 class Timers;
 
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
     [[nodiscard]] Apps& apps() const { return *m_apps; }
+    [[nodiscard]] Scripting& scripting() const { return *m_scripting; }
     [[nodiscard]] DesktopSettings& desktopSettings() const { return *m_desktopSettings; }
 
 private:
@@ -66,5 +68,6 @@ private:
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<ProcessControl> m_processControl;
     std::unique_ptr<Apps> m_apps;
+    std::unique_ptr<Scripting> m_scripting;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

@@ -120,6 +120,19 @@ TEST_F(AppActionsTest, RefusedNoAppAndAlreadyEndedTakeTheirOwnRoads)
     EXPECT_FALSE(rig.toasts.current()->actionLabel); // no location: no "Annuler"
 }
 
+TEST_F(AppActionsTest, AQuitOutlivesTheScreenThatAskedForIt)
+{
+    auto screen = std::make_unique<QObject>();
+    bool called = false;
+    rig.actions.quitWithToast(ReliefRig::row(5, "Notes", 10), rig.toasts, screen.get(), [&](Outcome) { called = true; });
+    auto end = rig.endAt(1.0, 5);
+    screen.reset();
+    rig.timers.advance(1.0);
+    EXPECT_FALSE(called);
+    ASSERT_EQ(rig.history.entries().size(), 1u);
+    EXPECT_EQ(rig.toastText(), "Notes quitté \u00b7 0\u00a0Mo libérés");
+}
+
 TEST_F(AppActionsTest, AnnulerReopensOnceAndSaysHowItWent)
 {
     rig.apps.quitsWhenAsked = {7, 8};

@@ -10,6 +10,7 @@
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
@@ -33,6 +34,7 @@ SystemPlatform::SystemPlatform()
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_processControl(std::make_unique<LinuxProcessControl>())
     , m_apps(std::make_unique<LinuxApps>())
+    , m_scripting(std::make_unique<LinuxScripting>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
     // The running-app handle signals through the platform's process control.
