@@ -372,3 +372,43 @@ TEST_F(LinuxAppsHandleTest, AReliefSessionQuitsTwoDesktopAppsAndReopensOne)
 }
 
 } // namespace
+
+namespace {
+
+// Without windows to read (no X server, or Wayland beside it) an app may show windows nobody can
+// see: it is not signalled, the quit is refused.
+TEST(LinuxAppsHandleNoWindowsTest, AnAppShowingNoX11WindowIsNotSignalled)
+{
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(child.processId()));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QByteArray text = stat.readAll();
+    RunningApplication app;
+    app.pid = int32_t(child.processId());
+    app.startTime = LinuxText::processStat(std::string_view(text.constData(), size_t(text.size())))->starttime
+        * LinuxProcessTable::nsPerTick();
+
+    QTemporaryDir data;
+    LinuxApps::Roots roots;
+    roots.dataHome = data.path();
+    roots.dataDirs = {data.filePath("none")};
+    roots.uid = getuid();
+    roots.readWindows = false;
+    roots.windowsComplete = false;
+    LinuxProcessControl control;
+    LinuxApps apps(roots);
+    apps.setProcessControl(&control);
+    QObject context;
+    std::optional<bool> accepted;
+    apps.terminate(app, &context, [&](bool a) { accepted = a; });
+    ASSERT_TRUE(waitUntil([&] { return accepted.has_value(); }));
+    EXPECT_FALSE(*accepted);
+    EXPECT_FALSE(child.waitForFinished(300));
+    EXPECT_FALSE(apps.isTerminated(app));
+    EXPECT_TRUE(apps.forceTerminate(app));
+    EXPECT_TRUE(child.waitForFinished(3000));
+}
+
+} // namespace
