@@ -100,6 +100,30 @@ TEST_F(StuckAppCenterTest, AClosedHangComesBackAfterItsQuietPeriodWithItsFirstDa
     EXPECT_EQ(center.duration(center.current()->since), "12 minutes");
 }
 
+TEST_F(StuckAppCenterTest, NotificationsFollowTheSettingAndThePermission)
+{
+    MemoryDefaults defaults;
+    Preferences preferences(defaults, rig.apps);
+    preferences.setAlertsEnabled(false);
+    center.setPreferences(&preferences);
+    windowVisible = false;
+    activity.hung = {5};
+    sampleFor(130, {5});
+    ASSERT_TRUE(center.current()); // the dialog shows all the same
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notifications.requests, 0);
+
+    center.dismiss();
+    preferences.setAlertsEnabled(true);
+    notifications.grants = false;
+    activity.hung = {6};
+    sampleFor(130, {6});
+    ASSERT_TRUE(center.current());
+    ASSERT_TRUE(waitUntil([&] { return notifications.requests == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notifications.posts.empty());
+}
+
 TEST_F(StuckAppCenterTest, HandOverReasonsAndTheFollowingLoop)
 {
     handOver(7);
