@@ -1,10 +1,12 @@
 #include "Actions/HistoryStore.h"
 
 #include "Actions/HistoryFile.h"
+#include "Actions/ToastCenter.h"
 #include "Platform/AppFiles.h"
 #include "Platform/Clock.h"
 
 #include <QDir>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -128,4 +130,172 @@ HistoryStore::WeekTotals HistoryStore::weekTotals() const
 void HistoryStore::waitForWrites()
 {
     m_writer.waitForDone();
+}
+
+void HistoryStore::replaceUndo(const QUuid& id, HistoryEntry::Undo undo)
+{
+    HistoryEntry* entry = find(id);
+    if (!entry || entry->undone)
+        return;
+    entry->undo = std::move(undo);
+    Q_EMIT entriesChanged();
+    save();
+}
+
+bool HistoryStore::beginReversal(const QUuid& id)
+{
+    if (m_reversing.contains(id))
+        return false;
+    m_reversing.insert(id);
+    return true;
+}
+
+void HistoryStore::endReversal(const QUuid& id)
+{
+    m_reversing.remove(id);
+}
+
+QString HistoryStore::filesRestoredText(int k, int n)
+{
+    if (k == n)
+        return QStringLiteral("Les fichiers sont revenus à leur place");
+    if (k == 0)
+        return QStringLiteral("Ces fichiers ne sont plus dans la corbeille");
+    return QString::number(k) + QStringLiteral(" fichier")
+        + (k == 1 ? QStringLiteral(" est revenu") : QStringLiteral("s sont revenus")) + QStringLiteral(" à leur place");
+}
+
+namespace {
+
+void say(const QPointer<ToastCenter>& toasts, const QString& text)
+{
+    if (!toasts)
+        return;
+    Toast toast;
+    toast.text = text;
+    toast.duration = 3;
+    toasts->show(std::move(toast));
+}
+
+template <class... Ts>
+struct Cases : Ts... {
+    using Ts::operator()...;
+};
+
+} // namespace
+
+void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
+{
+    if (!entry.undo || entry.undone || m_reversing.contains(entry.id))
+        return;
+    using Undo = HistoryEntry::Undo;
+    const QUuid id = entry.id;
+    const QPointer<ToastCenter> toasts(toastCenter);
+    const QPointer<HistoryStore> self(this);
+
+    // An asynchronous reversal: nothing more for this entry until its answer came back.
+    auto begin = [this, id](auto&& owner) -> bool {
+        if (!owner)
+            return false;
+        m_reversing.insert(id);
+        return true;
+    };
+    // Its answer: the store is held weakly, the toasts are shown even without it.
+    auto answer = [self, id, toasts](QString success, QString failure) {
+        return [self, id, toasts, success, failure](bool worked) {
+            if (self) {
+                self->m_reversing.remove(id);
+                if (worked)
+                    self->markUndone(id);
+            }
+            say(toasts, worked ? success : failure);
+        };
+    };
+
+    std::visit(
+        Cases{
+            [&](const Undo::ReopenApp& c) {
+                if (begin(m_owners.reopenApp))
+                    m_owners.reopenApp(c.path, this,
+                                       answer(QStringLiteral("C'est rouvert"), QStringLiteral("L'app n'a pas pu être rouverte")));
+            },
+            [&](const Undo::RestoreFiles& c) {
+                if (!begin(m_owners.restoreFiles))
+                    return;
+                const std::vector<HistoryEntry::FileMove> moves = c.moves;
+                m_owners.restoreFiles(moves, this, [self, id, toasts, moves](std::vector<UndoOwners::MoveOutcome> outcomes) {
+                    if (!self)
+                        return;
+                    self->m_reversing.remove(id);
+                    int moved = 0;
+                    std::vector<HistoryEntry::FileMove> left; // still in the Trash, worth another try
+                    for (size_t i = 0; i < moves.size(); ++i) {
+                        const auto outcome = i < outcomes.size() ? outcomes[i] : UndoOwners::MoveOutcome::failed;
+                        if (outcome == UndoOwners::MoveOutcome::moved)
+                            ++moved;
+                        else if (outcome == UndoOwners::MoveOutcome::failed)
+                            left.push_back(moves[i]);
+                    }
+                    // Marked only once nothing that could still come back is left; a partial
+                    // restore keeps the entry open for the files it could not put back.
+                    if (moved > 0 && left.empty())
+                        self->markUndone(id);
+                    else if (moved > 0)
+                        self->replaceUndo(id, Undo{Undo::RestoreFiles{left}});
+                    say(toasts, filesRestoredText(moved, int(moves.size())));
+                });
+            },
+            [&](const Undo::ReenableStartup& c) {
+                if (begin(m_owners.reenableStartup))
+                    m_owners.reenableStartup(c.items, this,
+                                             answer(QStringLiteral("Rétabli au démarrage"),
+                                                    QStringLiteral("Certaines apps n'ont pas pu être rétablies")));
+            },
+            [&](const Undo::ResumeTask& c) {
+                if (!m_owners.resumeTask)
+                    return;
+                m_owners.resumeTask(c.name);
+                markUndone(id);
+                say(toasts, c.name + QStringLiteral(" a repris"));
+            },
+            [&](const Undo::RestoreBrightness& c) {
+                if (begin(m_owners.restoreBrightness))
+                    m_owners.restoreBrightness(std::clamp(double(float(c.brightness)), 0.05, 1.0), this,
+                                               answer(QStringLiteral("Luminosité rétablie"),
+                                                      QStringLiteral("La luminosité n'a pas pu être rétablie")));
+            },
+            [&](const Undo::DisableLowPowerMode&) {
+                if (begin(m_owners.disableLowPowerMode))
+                    m_owners.disableLowPowerMode(this, answer(QStringLiteral("Mode Économie d'énergie désactivé"),
+                                                              QStringLiteral("Le mode Économie d'énergie est resté activé")));
+            },
+            [&](const Undo::ReopenTabs& c) {
+                if (!m_owners.reopenTabs)
+                    return;
+                const bool reopened = m_owners.reopenTabs(c.bundleID, c.urls);
+                if (reopened)
+                    markUndone(id);
+                say(toasts, reopened ? QStringLiteral("Les onglets sont rouverts")
+                                     : QStringLiteral("Les onglets n'ont pas pu être rouverts"));
+            },
+            [&](const Undo::RestoreSpeed& c) {
+                if (!m_owners.restoreSpeed)
+                    return;
+                switch (m_owners.restoreSpeed(c.pid, c.bundleID)) {
+                case UndoOwners::SpeedOutcome::restored:
+                    markUndone(id);
+                    say(toasts, QStringLiteral("L'app a retrouvé sa vitesse"));
+                    break;
+                case UndoOwners::SpeedOutcome::none:
+                    markUndone(id);
+                    say(toasts, QStringLiteral("L'app a déjà retrouvé sa vitesse"));
+                    break;
+                case UndoOwners::SpeedOutcome::failed:
+                    // Still slowed: the entry stays open for another try.
+                    say(toasts, QStringLiteral("L'app n'a pas pu retrouver sa vitesse"));
+                    break;
+                }
+            },
+        },
+        entry.undo->value);
 }

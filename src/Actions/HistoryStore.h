@@ -4,13 +4,16 @@
 #include "Platform/WriteQueue.h"
 
 #include <QObject>
+#include <QSet>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class AppFiles;
 class Clock;
+class ToastCenter;
 
 // The journal of every change the app made, newest first, kept 90 days and 500 entries, and saved
 // whole to "history.json" in the app's data folder after each change.
@@ -24,6 +27,26 @@ public:
         int startup = 0;
 
         bool operator==(const WeekTotals&) const = default;
+    };
+
+    // The features that own what an entry's undo reverses, handed in once at launch. Each one is
+    // called on the main thread and, when it answers later, answers there; an owner left empty
+    // makes its case do nothing at all.
+    struct UndoOwners {
+        enum class MoveOutcome { moved, missing, failed }; // failed: the file is still in the Trash
+        enum class SpeedOutcome { restored, none, failed }; // none: no matching slowed app
+
+        using Done = std::function<void(bool)>;
+        std::function<void(const QString& path, const QObject* context, Done)> reopenApp;
+        std::function<void(const std::vector<HistoryEntry::FileMove>&, const QObject* context,
+                           std::function<void(std::vector<MoveOutcome>)>)>
+            restoreFiles; // one outcome per move, in order
+        std::function<void(const std::vector<HistoryEntry::StartupItem>&, const QObject* context, Done)> reenableStartup;
+        std::function<void(const QString& task)> resumeTask;
+        std::function<void(double brightness, const QObject* context, Done)> restoreBrightness;
+        std::function<void(const QObject* context, Done)> disableLowPowerMode;
+        std::function<bool(const QString& bundleID, const QStringList& urls)> reopenTabs;
+        std::function<SpeedOutcome(int32_t pid, const std::optional<QString>& bundleID)> restoreSpeed;
     };
 
     static constexpr int maxEntries = 500;
@@ -45,6 +68,21 @@ public:
     void markUndone(const std::optional<QUuid>& id);
     // Closes a pending undo with a note; an entry already undone, or without undo, is left as it is.
     void finish(const std::optional<QUuid>& id, const QString& tag);
+
+    // Replaces what is left to reverse of an entry not yet undone (a partial reversal).
+    void replaceUndo(const QUuid& id, HistoryEntry::Undo undo);
+
+    void setUndoOwners(UndoOwners owners) { m_owners = std::move(owners); }
+    // Reverses the entry through the feature that owns the change, marks it undone when that worked,
+    // and says how it went on `toasts` when given. An entry whose reversal is still under way is left
+    // alone.
+    void undo(const HistoryEntry& entry, ToastCenter* toasts);
+    // For the toasts that reverse an entry themselves: false when a reversal of it is under way.
+    [[nodiscard]] bool beginReversal(const QUuid& id);
+    void endReversal(const QUuid& id);
+
+    // The text of the toast after files came back from the Trash: k of n.
+    [[nodiscard]] static QString filesRestoredText(int k, int n);
 
     // What the last 7 days freed, undone changes left out.
     [[nodiscard]] WeekTotals weekTotals() const;
@@ -69,4 +107,6 @@ private:
     // Only the writer's thread touches it once the first save is queued.
     std::shared_ptr<bool> m_keepAside;
     WriteQueue m_writer;
+    UndoOwners m_owners;
+    QSet<QUuid> m_reversing;
 };

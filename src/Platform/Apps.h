@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,32 @@ public:
     // Main thread.
     [[nodiscard]] virtual QIcon iconForFile(const QString& path) = 0;
 
+    // Acting on one running application, named by its main process (pid and start time): an app
+    // whose pid now names another process counts as terminated and is never acted on. Main thread;
+    // answers that need the window system or a walk of the processes come back later, on the main
+    // thread, and only while `context` lives.
+
+    // Asks the app to quit the way the user would, by its windows' close buttons; never escalated.
+    // `done(false)` when the request was refused.
+    virtual void terminate(const RunningApplication& app, const QObject* context,
+                           std::function<void(bool)> done) = 0;
+    // Ends the app at once; false when it could not be signalled.
+    [[nodiscard]] virtual bool forceTerminate(const RunningApplication& app) = 0;
+    // True once the app's main process has ended.
+    [[nodiscard]] virtual bool isTerminated(const RunningApplication& app) = 0;
+    // Brings the app's window to the front; nothing when it shows none the system can raise.
+    virtual void activate(const RunningApplication& app) = 0;
+    // From now on applicationTerminated(pid) is emitted, once, when the app's main process ends.
+    virtual void followTermination(const RunningApplication& app) = 0;
+    // Starts the application at `path` (a location applicationsIn and locate give), handing it the
+    // addresses, if any, without asking for the front. `done(true)` once the system accepted the
+    // launch; false for a location that is not an installed application.
+    virtual void open(const QString& path, const QStringList& urls, const QObject* context,
+                      std::function<void(bool)> done) = 0;
+
 Q_SIGNALS:
     // Another application came to the front.
     void applicationActivated(qint32 pid);
+    // A followed application ended.
+    void applicationTerminated(qint32 pid);
 };

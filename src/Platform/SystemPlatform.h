@@ -13,7 +13,9 @@ class HostLoad;
 class MachineIdentity;
 class NotificationCenter;
 class PowerSource;
+class ProcessControl;
 class ProcessTable;
+class Scripting;
 class TerminationSignals;
 class Timers;
 
@@ -45,10 +47,12 @@ public:
     [[nodiscard]] Activity& activity() const { return *m_activity; }
     [[nodiscard]] NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
+    [[nodiscard]] ProcessControl& processControl() const { return *m_processControl; }
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
     [[nodiscard]] Apps& apps() const { return *m_apps; }
+    [[nodiscard]] Scripting& scripting() const { return *m_scripting; }
     [[nodiscard]] DesktopSettings& desktopSettings() const { return *m_desktopSettings; }
 
 private:
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<Activity> m_activity;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    std::unique_ptr<ProcessControl> m_processControl;
     std::unique_ptr<Apps> m_apps;
+    std::unique_ptr<Scripting> m_scripting;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

@@ -4,7 +4,11 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
+
+#include <functional>
+#include <utility>
 
 // Applications from tables the test fills in. A location is an app when `bundles` gives it an
 // identifier; its display name is `names`' entry, else the last component of its path.
@@ -18,6 +22,42 @@ public:
     std::optional<QString> own;
     std::vector<RunningApplication> running;
     std::optional<int32_t> frontmostPID;
+
+    // The running-app handle. An app runs until ended() names its pid; what each call did is kept.
+    enum class Call { terminate, forceTerminate, activate, follow };
+    QSet<int32_t> ended;
+    QSet<int32_t> refusing;          // the terminate request is refused
+    QSet<int32_t> quitsWhenAsked;    // the terminate request ends the app at once
+    QSet<int32_t> survivesForce;     // the force-terminate signal does not end it
+    QSet<int32_t> followed;
+    std::vector<std::pair<Call, int32_t>> calls;
+    QSet<QString> openFails;         // locations whose launch the system refuses
+    std::vector<std::pair<QString, QStringList>> opened;
+    bool holdOpens = false;          // completions wait for releaseOpens()
+    std::vector<std::function<void()>> heldOpens;
+
+    // The app ends, as the desktop would notice it.
+    void end(int32_t pid)
+    {
+        if (ended.contains(pid))
+            return;
+        ended.insert(pid);
+        if (followed.contains(pid))
+            Q_EMIT applicationTerminated(pid);
+    }
+    int count(Call call) const
+    {
+        int n = 0;
+        for (const auto& [c, pid] : calls)
+            n += c == call ? 1 : 0;
+        return n;
+    }
+    void releaseOpens()
+    {
+        auto held = std::exchange(heldOpens, {});
+        for (auto& done : held)
+            done();
+    }
 
     // Installs an app at `path` with that identifier: listed in its folder, found and existing.
     void install(const QString& path, const QString& bundleID, const QString& folder = {})
@@ -72,6 +112,44 @@ public:
             if (frontmostPID && app.pid == *frontmostPID)
                 return app;
         return std::nullopt;
+    }
+    void terminate(const RunningApplication& app, const QObject* context, std::function<void(bool)> done) override
+    {
+        calls.emplace_back(Call::terminate, app.pid);
+        const bool refused = refusing.contains(app.pid) || ended.contains(app.pid);
+        if (!refused && quitsWhenAsked.contains(app.pid))
+            end(app.pid);
+        if (context)
+            done(!refused);
+    }
+    bool forceTerminate(const RunningApplication& app) override
+    {
+        calls.emplace_back(Call::forceTerminate, app.pid);
+        if (ended.contains(app.pid) || survivesForce.contains(app.pid))
+            return false;
+        end(app.pid);
+        return true;
+    }
+    bool isTerminated(const RunningApplication& app) override { return ended.contains(app.pid); }
+    void activate(const RunningApplication& app) override { calls.emplace_back(Call::activate, app.pid); }
+    void followTermination(const RunningApplication& app) override
+    {
+        calls.emplace_back(Call::follow, app.pid);
+        followed.insert(app.pid);
+    }
+    void open(const QString& path, const QStringList& urls, const QObject* context,
+              std::function<void(bool)> done) override
+    {
+        opened.emplace_back(path, urls);
+        const bool ok = !openFails.contains(path);
+        auto finish = [guard = QPointer<const QObject>(context), done = std::move(done), ok] {
+            if (guard)
+                done(ok);
+        };
+        if (holdOpens)
+            heldOpens.push_back(std::move(finish));
+        else
+            finish();
     }
     QIcon icon(const QString&) override { return {}; }
     QIcon iconForFile(const QString&) override { return {}; }

@@ -1,11 +1,17 @@
 #include "Platform/Linux/LinuxApps.h"
 
+#include "Platform/Linux/GioLauncher.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/PidfdTerminationWatch.h"
 #include "Platform/Linux/X11ActiveWindowWatch.h"
+#include "Platform/Linux/X11AppWindows.h"
+#include "Platform/ProcessControl.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QtConcurrent>
 
 #include <unistd.h>
 
@@ -92,6 +98,7 @@ LinuxApps::LinuxApps(Roots roots, QObject* parent)
     , m_index(m_userFolders + m_systemFolders, m_roots.programDirs, m_roots.locale)
     , m_matcher(m_roots.proc, m_roots.uid)
     , m_windows(m_roots.display)
+    , m_appWindows(std::make_shared<X11AppWindows>(m_roots.display))
 {
     if (m_roots.readWindows) {
         m_watch = new X11ActiveWindowWatch(m_roots.display, this);
@@ -307,4 +314,107 @@ QIcon LinuxApps::iconForFile(const QString& path)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     QIcon themed = QIcon::fromTheme(type.iconName());
     return themed.isNull() ? QIcon::fromTheme(type.genericIconName()) : themed;
+}
+
+void LinuxApps::setProcessControl(ProcessControl* control)
+{
+    m_control = control;
+    delete m_terminations;
+    m_terminations = nullptr;
+    if (!control)
+        return;
+    m_terminations = new PidfdTerminationWatch(*control, this);
+    connect(m_terminations, &PidfdTerminationWatch::terminated, this, &Apps::applicationTerminated);
+}
+
+std::vector<int32_t> LinuxApps::processesOf(int32_t mainPid)
+{
+    const std::lock_guard lock(m_mutex);
+    m_index.refresh();
+    AppProcessMatcher::WindowClasses classes;
+    if (m_roots.readWindows) {
+        for (const X11WindowReader::Window& window : m_windows.read().windows) {
+            if (window.pid > 0)
+                classes[window.pid].push_back({window.instance, window.className});
+        }
+    }
+    const AppProcessMatcher::Pass pass = m_matcher.scan(m_index, classes);
+    std::vector<int32_t> pids{mainPid};
+    for (const auto& [pid, main] : pass.mainOf) {
+        if (main == mainPid && pid != mainPid)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+void LinuxApps::terminate(const RunningApplication& app, const QObject* context, std::function<void(bool)> done)
+{
+    const ProcessKey key{app.pid, app.startTime};
+    const bool windowsComplete = m_roots.windowsComplete;
+    const bool readWindows = m_roots.readWindows;
+    QtConcurrent::run(&m_workers, [this, key, windowsComplete, readWindows, windows = m_appWindows, control = m_control] {
+        if (!control || control->hasEnded(key))
+            return control != nullptr; // already gone: nothing to refuse
+        X11AppWindows::Closing closing;
+        if (readWindows)
+            closing = windows->requestClose(processesOf(key.pid));
+        if (closing.asked > 0)
+            return true;
+        // Windows may exist where X11 cannot see them (no X server, Wayland beside it): signalling
+        // such an app would make it quit without asking to save.
+        if (closing.windows == 0 && !(closing.available && windowsComplete))
+            return false;
+        return control->terminate(key);
+    }).then(const_cast<QObject*>(context ? context : this), [done = std::move(done), guard = QPointer<const QObject>(context)](bool accepted) {
+        if (guard)
+            done(accepted);
+    });
+}
+
+bool LinuxApps::forceTerminate(const RunningApplication& app)
+{
+    return m_control && m_control->kill({app.pid, app.startTime});
+}
+
+bool LinuxApps::isTerminated(const RunningApplication& app)
+{
+    return m_control && m_control->hasEnded({app.pid, app.startTime});
+}
+
+void LinuxApps::activate(const RunningApplication& app)
+{
+    if (!m_roots.readWindows || isTerminated(app))
+        return;
+    const int32_t pid = app.pid;
+    (void)QtConcurrent::run(&m_workers, [this, pid, windows = m_appWindows] { windows->activate(processesOf(pid)); });
+}
+
+void LinuxApps::followTermination(const RunningApplication& app)
+{
+    if (m_terminations)
+        m_terminations->follow({app.pid, app.startTime});
+}
+
+bool LinuxApps::isInstalledEntry(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!QDir::isAbsolutePath(clean) || folderHolding(clean, m_userFolders + m_systemFolders).isEmpty())
+        return false;
+    const std::lock_guard lock(m_mutex);
+    m_index.refresh();
+    const DesktopEntryIndex::App* app = m_index.atPath(clean);
+    return app && app->application;
+}
+
+void LinuxApps::open(const QString& path, const QStringList& urls, const QObject* context, std::function<void(bool)> done)
+{
+    const QByteArray display = m_roots.display;
+    // The path comes from the journal file: only an application entry of the application folders
+    // is started, never an arbitrary file.
+    QtConcurrent::run(&m_workers, [this, path, urls, display] {
+        return isInstalledEntry(path) && GioLauncher::launch(QDir::cleanPath(path), urls, display);
+    }).then(const_cast<QObject*>(context ? context : this), [done = std::move(done), guard = QPointer<const QObject>(context)](bool launched) {
+        if (guard)
+            done(launched);
+    });
 }

@@ -6,10 +6,15 @@
 #include "Platform/Linux/X11WindowReader.h"
 
 #include <QHash>
+#include <QThreadPool>
 
+#include <memory>
 #include <mutex>
 
+class PidfdTerminationWatch;
+class ProcessControl;
 class X11ActiveWindowWatch;
+class X11AppWindows;
 
 // Apps as the freedesktop desktop knows them. An app is a desktop entry: its identifier is the
 // desktop-file id, its location the entry file, its name and icon the entry's. Running apps are the
@@ -55,6 +60,19 @@ public:
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
 
+    // The running-app handle. Quitting asks the app's windows to close as their close buttons would
+    // (WM_DELETE_WINDOW); an app without such a window gets SIGTERM, never more. Signals go through
+    // the process control handed in; without it nothing is signalled and nothing counts as ended.
+    void setProcessControl(ProcessControl* control);
+    void terminate(const RunningApplication& app, const QObject* context, std::function<void(bool)> done) override;
+    bool forceTerminate(const RunningApplication& app) override;
+    bool isTerminated(const RunningApplication& app) override;
+    void activate(const RunningApplication& app) override;
+    void followTermination(const RunningApplication& app) override;
+    // Only desktop entries of the application folders are started.
+    void open(const QString& path, const QStringList& urls, const QObject* context,
+              std::function<void(bool)> done) override;
+
     // Null when the theme has no such icon and no such file exists: the views draw the placeholder.
     QIcon icon(const QString& iconName) override;
     QIcon iconForFile(const QString& path) override;
@@ -64,6 +82,10 @@ private:
     [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
     void onActiveWindowChanged();
     [[nodiscard]] QIcon lookUpIcon(const QString& iconName) const;
+    // Every process of the running app whose main process that is (itself included). Worker.
+    [[nodiscard]] std::vector<int32_t> processesOf(int32_t mainPid);
+    // Whether the path is an application entry of the application folders.
+    [[nodiscard]] bool isInstalledEntry(const QString& path);
 
     Roots m_roots;
     QStringList m_userFolders;   // what "/Applications" stands for, first wins
@@ -78,4 +100,8 @@ private:
     // The monitor asks for every app's icon at each sample: look each name up once.
     std::mutex m_iconsMutex;
     QHash<QString, QIcon> m_icons;
+    ProcessControl* m_control = nullptr;
+    std::shared_ptr<X11AppWindows> m_appWindows; // shared with the workers that use it
+    PidfdTerminationWatch* m_terminations = nullptr;
+    QThreadPool m_workers; // ends first: its destruction waits for the handle's work in flight
 };

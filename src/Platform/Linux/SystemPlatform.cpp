@@ -8,7 +8,9 @@
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 #include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
@@ -30,9 +32,13 @@ SystemPlatform::SystemPlatform()
     , m_activity(std::make_unique<LinuxActivity>(*m_clock))
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
+    , m_processControl(std::make_unique<LinuxProcessControl>())
     , m_apps(std::make_unique<LinuxApps>())
+    , m_scripting(std::make_unique<LinuxScripting>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
+    // The running-app handle signals through the platform's process control.
+    static_cast<LinuxApps&>(*m_apps).setProcessControl(m_processControl.get());
 }
 
 SystemPlatform::~SystemPlatform() = default;

@@ -1,0 +1,269 @@
+#include "Actions/BrowserTabsStore.h"
+
+#include "Actions/HistoryStore.h"
+#include "Actions/ToastCenter.h"
+#include "Design/Format.h"
+#include "Platform/Apps.h"
+#include "Platform/Clock.h"
+#include "System/AppUsage.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+bool isWebAddress(const QString& url)
+{
+    return url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
+}
+
+// What a reading finds: the permission without asking, then the tabs when it is granted.
+BrowserTabsStore::Info readBrowser(BrowserTabs& tabs, const QString& bundleID, bool* listed = nullptr)
+{
+    BrowserTabsStore::Info info;
+    info.permission = tabs.permission(bundleID, false);
+    std::optional<std::vector<BrowserTabs::Tab>> list;
+    if (info.permission == BrowserTabs::Permission::granted)
+        list = tabs.list(bundleID);
+    if (listed)
+        *listed = list.has_value();
+    info.tabs = list.value_or(std::vector<BrowserTabs::Tab>());
+    return info;
+}
+
+} // namespace
+
+BrowserTabsStore::BrowserTabsStore(Scripting& scripting, Apps& apps, HistoryStore& history, const Clock& clock,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_scripting(scripting)
+    , m_tabs(scripting)
+    , m_apps(apps)
+    , m_history(history)
+    , m_clock(clock)
+{
+}
+
+BrowserTabsStore::~BrowserTabsStore()
+{
+    m_workers.waitForDone();
+}
+
+void BrowserTabsStore::setWorking(const QString& bundleID, bool working)
+{
+    if (working)
+        m_working.insert(bundleID);
+    else
+        m_working.remove(bundleID);
+    Q_EMIT workingChanged();
+}
+
+void BrowserTabsStore::store(const QString& bundleID, Info info)
+{
+    info.date = m_clock.now();
+    m_info.insert(bundleID, std::move(info));
+    Q_EMIT infoChanged();
+}
+
+void BrowserTabsStore::refresh(const QString& bundleID, bool force)
+{
+    if (!BrowserTabs::supported().contains(bundleID) || m_working.contains(bundleID))
+        return;
+    const auto known = m_info.constFind(bundleID);
+    if (!force && known != m_info.cend() && known->date.secsTo(m_clock.now()) < freshSeconds)
+        return;
+    setWorking(bundleID, true);
+    QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID] { return readBrowser(*tabs, bundleID); })
+        .then(this, [this, bundleID](Info info) {
+            store(bundleID, std::move(info));
+            setWorking(bundleID, false);
+        });
+}
+
+void BrowserTabsStore::refreshRunning(const std::vector<AppUsage>& rows)
+{
+    for (const AppUsage& row : rows) {
+        if (row.kind == AppUsage::Kind::app && row.bundleID && BrowserTabs::supported().contains(*row.bundleID))
+            refresh(*row.bundleID, false);
+    }
+}
+
+void BrowserTabsStore::requestAccess(const QString& bundleID)
+{
+    if (!BrowserTabs::supported().contains(bundleID) || m_working.contains(bundleID))
+        return;
+    setWorking(bundleID, true);
+    QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID] { return tabs->permission(bundleID, true); })
+        .then(this, [this, bundleID](BrowserTabs::Permission permission) {
+            Info info;
+            info.permission = permission;
+            store(bundleID, std::move(info));
+            setWorking(bundleID, false);
+            if (permission == BrowserTabs::Permission::granted)
+                refresh(bundleID, true);
+        });
+}
+
+std::vector<BrowserTabs::Tab> BrowserTabsStore::background(const QString& bundleID) const
+{
+    std::vector<BrowserTabs::Tab> tabs;
+    const auto known = m_info.constFind(bundleID);
+    if (known == m_info.cend())
+        return tabs;
+    for (const BrowserTabs::Tab& tab : known->tabs) {
+        if (!tab.active && isWebAddress(tab.url))
+            tabs.push_back(tab);
+    }
+    return tabs;
+}
+
+std::optional<QString> BrowserTabsStore::note(const AppUsage& row) const
+{
+    if (!row.bundleID)
+        return std::nullopt;
+    const auto known = m_info.constFind(*row.bundleID);
+    if (known == m_info.cend() || known->permission != BrowserTabs::Permission::granted || known->tabs.empty()
+        || known->date.secsTo(m_clock.now()) >= shownSeconds)
+        return std::nullopt;
+    const size_t n = known->tabs.size();
+    return n == 1 ? QStringLiteral("1 onglet ouvert") : QString::number(n) + QStringLiteral(" onglets ouverts");
+}
+
+bool BrowserTabsStore::isChromium(const std::optional<QString>& bundleID)
+{
+    if (!bundleID)
+        return false;
+    const auto kind = BrowserTabs::supported().constFind(*bundleID);
+    return kind != BrowserTabs::supported().cend() && *kind == BrowserTabs::Kind::chromium;
+}
+
+uint64_t BrowserTabsStore::estimate(uint64_t memory, qint64 closing, qint64 total)
+{
+    const double share = double(memory) * double(closing) / double(std::max<qint64>(1, total)) * 0.7;
+    return share <= 0 ? 0 : uint64_t(share);
+}
+
+QStringList BrowserTabsStore::closedOf(const QStringList& planned, const std::vector<BrowserTabs::Tab>& remaining)
+{
+    QHash<QString, int> left;
+    for (const BrowserTabs::Tab& tab : remaining)
+        ++left[tab.url];
+    QStringList closed;
+    for (const QString& url : planned) {
+        auto it = left.find(url);
+        if (it != left.end() && *it > 0)
+            --*it;
+        else
+            closed.append(url);
+    }
+    return closed;
+}
+
+void BrowserTabsStore::closeBackground(const AppUsage& row, ToastCenter* toastCenter)
+{
+    if (!row.bundleID || m_working.contains(*row.bundleID))
+        return;
+    const QString bundleID = *row.bundleID;
+    const std::vector<BrowserTabs::Tab> planned = background(bundleID);
+    if (planned.empty())
+        return;
+    const qint64 total = qint64(m_info.value(bundleID).tabs.size());
+    QStringList urls;
+    for (const BrowserTabs::Tab& tab : planned)
+        urls.append(tab.url);
+    const bool dryRun = m_dryRun;
+    const QString name = row.name;
+    const uint64_t memory = row.memory;
+    const QPointer<ToastCenter> toasts(toastCenter);
+
+    struct Result {
+        qint64 closed = 0;
+        Info reading;
+        bool listed = false;
+    };
+    setWorking(bundleID, true);
+    QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID, urls, dryRun] {
+        Result result;
+        result.closed = dryRun ? qint64(urls.size()) : tabs->close(bundleID, urls).value_or(0);
+        // Read again at once: what was closed shows in what is left.
+        result.reading = readBrowser(*tabs, bundleID, &result.listed);
+        return result;
+    }).then(this, [this, bundleID, urls, total, dryRun, name, memory, toasts](Result result) {
+        const std::vector<BrowserTabs::Tab> remaining = result.reading.tabs;
+        store(bundleID, std::move(result.reading));
+        setWorking(bundleID, false);
+        if (result.closed <= 0) {
+            if (toasts) {
+                Toast toast;
+                toast.text = name + QStringLiteral(" n'a fermé aucun onglet");
+                toast.duration = 4;
+                toasts->show(std::move(toast));
+            }
+            return;
+        }
+        const QString title = result.closed == 1
+            ? QStringLiteral("1 onglet de ") + name + QStringLiteral(" fermé")
+            : QString::number(result.closed) + QStringLiteral(" onglets de ") + name + QStringLiteral(" fermés");
+        if (dryRun)
+            return;
+        // The figures count the tabs the script closed, and the undo the addresses that are gone.
+        const uint64_t freed = estimate(memory, std::min<qint64>(result.closed, urls.size()), total);
+        const QStringList reopened = result.closed >= urls.size() || !result.listed ? urls : closedOf(urls, remaining);
+        HistoryEntry entry;
+        entry.date = m_clock.now();
+        entry.kind = HistoryEntry::Kind::lighten;
+        entry.title = title;
+        entry.detail = QStringLiteral("≈ ") + Format::memory(freed) + QStringLiteral(" libérés · leur liste est gardée pour les rouvrir");
+        entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReopenTabs{bundleID, reopened}};
+        entry.memoryFreed = int64_t(freed);
+        const QUuid id = m_history.record(std::move(entry));
+        if (!toasts)
+            return;
+        Toast toast;
+        toast.text = title;
+        toast.actionLabel = QStringLiteral("Rouvrir");
+        toast.duration = 8;
+        toast.action = [self = QPointer<BrowserTabsStore>(this), bundleID, reopened, id, toasts] {
+            if (!self)
+                return;
+            const bool ok = self->reopen(bundleID, reopened);
+            if (ok)
+                self->m_history.markUndone(id);
+            if (!toasts)
+                return;
+            Toast done;
+            done.text = ok ? QStringLiteral("Les onglets sont rouverts") : QStringLiteral("Les onglets n'ont pas pu être rouverts");
+            done.duration = 3;
+            toasts->show(std::move(done));
+        };
+        toasts->show(std::move(toast));
+    });
+}
+
+bool BrowserTabsStore::reopen(const QString& bundleID, const QStringList& urls)
+{
+    const std::optional<QString> path = m_apps.locate(bundleID);
+    if (!path)
+        return false;
+    // The addresses come from the journal file: only absolute web addresses go to the browser, so
+    // none can be taken for one of its options.
+    QStringList valid;
+    for (const QString& url : urls) {
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (isWebAddress(url) && parsed.isValid() && !parsed.host().isEmpty()
+            && (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")))
+            valid.append(parsed.toString(QUrl::FullyEncoded));
+    }
+    if (valid.isEmpty())
+        return false;
+    m_apps.open(*path, valid, this, [](bool) {});
+    return true;
+}
+
+void BrowserTabsStore::openAutomationSettings()
+{
+    m_scripting.openAutomationSettings();
+}
