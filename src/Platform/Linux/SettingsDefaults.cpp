@@ -1,28 +1,191 @@
 #include "Platform/Linux/SettingsDefaults.h"
 
+#include "Platform/Linux/XdgAppFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The writers alive, waited for at the process's exit: a window system that lost its display ends
+// the process from inside the event loop, past every destructor on the stack.
+std::mutex g_writersMutex;
+std::set<QThreadPool*>& liveWriters()
+{
+    static std::set<QThreadPool*> writers;
+    return writers;
+}
+
+void waitForAllWriters()
+{
+    const std::lock_guard lock(g_writersMutex);
+    for (QThreadPool* writer : liveWriters())
+        writer->waitForDone();
+}
+
+QString userFileName()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Sorvel/Sorvel.conf"));
+}
+
+// The length of the longest encoded value, up to the end of its logical line (a backslash at the
+// end of a line continues it).
+qsizetype longestEncodedValue(const QByteArray& text)
+{
+    qsizetype longest = 0;
+    for (qsizetype at = text.indexOf("@Variant("); at >= 0; at = text.indexOf("@Variant(", at + 1)) {
+        qsizetype end = at;
+        while (end < text.size() && !(text[end] == '\n' && text[end - 1] != '\\'))
+            ++end;
+        longest = std::max(longest, end - at);
+    }
+    return longest;
+}
+
+} // namespace
+
 SettingsDefaults::SettingsDefaults()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sorvel"), QStringLiteral("Sorvel"))
+    : SettingsDefaults(userFileName())
 {
 }
 
 SettingsDefaults::SettingsDefaults(const QString& fileName)
-    : m_settings(fileName, QSettings::IniFormat)
+    : m_fileName(fileName)
 {
+    m_writer.setMaxThreadCount(1); // first in, first out
+    m_writer.setThreadPriority(QThread::LowPriority);
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(waitForAllWriters); });
+    {
+        const std::lock_guard lock(g_writersMutex);
+        liveWriters().insert(&m_writer);
+    }
+    load();
+}
+
+SettingsDefaults::~SettingsDefaults()
+{
+    {
+        const std::lock_guard lock(g_writersMutex);
+        liveWriters().erase(&m_writer);
+    }
+    m_writer.waitForDone();
+}
+
+void SettingsDefaults::waitForWrites()
+{
+    m_writer.waitForDone();
+}
+
+bool SettingsDefaults::isSafeToParse(const QString& fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return errno == ENOENT; // nothing to parse; a dangling link reads as no file at all
+    if (!S_ISREG(st.st_mode) || st.st_size > maxFileSize)
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    QByteArray text(maxFileSize + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && filled < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + filled, size_t(text.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        filled += n;
+    }
+    ::close(fd);
+    text.truncate(filled);
+    return ok && filled <= maxFileSize && longestEncodedValue(text) <= maxEncodedValue;
+}
+
+void SettingsDefaults::load()
+{
+    // A write cut short by a kill leaves a copy of the file beside it.
+    XdgAppFiles::removeUnfinishedWritesOf(m_fileName);
+    if (!isSafeToParse(m_fileName) && !XdgAppFiles::moveAside(m_fileName)) {
+        // Neither parsed nor out of the way: the app runs on its defaults and writes nothing over it.
+        m_writes = false;
+        return;
+    }
+    const QSettings settings(m_fileName, QSettings::IniFormat);
+    if (settings.status() == QSettings::FormatError) {
+        // What the parser skipped would be lost at the first write: a copy keeps it.
+        if (!XdgAppFiles(QFileInfo(m_fileName).absolutePath()).keepAside(m_fileName))
+            m_writes = false;
+    }
+    for (const QString& key : settings.allKeys())
+        m_values.insert(key, settings.value(key));
 }
 
 QVariant SettingsDefaults::stored(const QString& key) const
 {
-    return m_settings.value(key);
+    return m_values.value(key);
 }
 
 void SettingsDefaults::store(const QString& key, const QVariant& value)
 {
-    m_settings.setValue(key, value);
-    m_settings.sync(); // written as soon as it changes
+    storeAll({{key, value}});
+}
+
+void SettingsDefaults::storeAll(const QVariantMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        m_values.insert(it.key(), it.value());
+        m_changed.insert(it.key());
+    }
+    write();
 }
 
 void SettingsDefaults::erase(const QString& key)
 {
-    m_settings.remove(key);
-    m_settings.sync();
+    m_values.remove(key);
+    m_changed.insert(key);
+    write();
+}
+
+void SettingsDefaults::write()
+{
+    if (!m_writes)
+        return;
+    // The changed keys with their values now; an absent value is a removal.
+    QVariantMap changes;
+    for (const QString& key : std::as_const(m_changed))
+        changes.insert(key, m_values.value(key));
+    (void)QtConcurrent::run(&m_writer, [fileName = m_fileName, changes, failing = m_failing] {
+        // Made on the worker: the object and its update events never reach the main thread.
+        QSettings settings(fileName, QSettings::IniFormat);
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            if (it.value().isValid())
+                settings.setValue(it.key(), it.value());
+            else
+                settings.remove(it.key());
+        }
+        settings.sync();
+        if (settings.status() == QSettings::NoError)
+            *failing = false;
+        else if (!failing->exchange(true))
+            qWarning("Sorvel : les réglages n'ont pas pu être enregistrés dans « %s » ; nouvel essai au "
+                     "prochain changement.",
+                     qUtf8Printable(fileName));
+    });
 }

@@ -1,4 +1,4 @@
-#include "Platform/WriteQueue.h"
+#include "Actions/WriteQueue.h"
 
 #include <QCoreApplication>
 #include <QMutex>
