@@ -94,7 +94,7 @@ bool SettingsDefaults::isSafeToParse(const QString& fileName)
     const QByteArray name = QFile::encodeName(fileName);
     struct stat st;
     if (::stat(name.constData(), &st) != 0)
-        return errno == ENOENT; // nothing to parse; a dangling link reads as no file at all
+        return errno == ENOENT || errno == ENOTDIR; // nothing to parse; a dangling link neither
     if (!S_ISREG(st.st_mode) || st.st_size > maxFileSize)
         return false;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
