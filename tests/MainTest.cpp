@@ -124,21 +124,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, MainTest, ::testing::Values(SIGTERM, SIGINT, S
 
 class MainDisplayTest : public MainTest {};
 
-// A DISPLAY naming no server (and no Wayland) starts the app on no window system instead of aborting.
+// A DISPLAY naming no server, or a Wayland display with no compositor behind it, starts the app on
+// no window system instead of aborting it.
 TEST_F(MainDisplayTest, AStaleDisplayStartsTheAppWithoutAWindowSystem)
 {
     int number = 90;
     while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
         ++number;
-    setEnvironment([&](QProcessEnvironment& env) {
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("WAYLAND_DISPLAY");
-        env.insert("DISPLAY", QStringLiteral(":%1").arg(number));
-    });
-    app.start(SORVEL_APP, {});
-    ASSERT_TRUE(app.waitForStarted(30000));
-    waitUntilListening();
-    endsCleanlyOn(SIGTERM);
+    const QString stale = QStringLiteral(":%1").arg(number);
+    const std::function<void(QProcessEnvironment&)> rows[] = {
+        [&](QProcessEnvironment& env) {
+            env.remove("WAYLAND_DISPLAY");
+            env.insert("DISPLAY", stale);
+        },
+        [&](QProcessEnvironment& env) {
+            env.remove("DISPLAY");
+            env.insert("XDG_RUNTIME_DIR", home.path());
+            env.insert("WAYLAND_DISPLAY", "wayland-stale");
+        },
+    };
+    for (const auto& change : rows) {
+        setEnvironment([&](QProcessEnvironment& env) {
+            env.remove("QT_QPA_PLATFORM");
+            change(env);
+        });
+        app.start(SORVEL_APP, {});
+        ASSERT_TRUE(app.waitForStarted(30000));
+        waitUntilListening();
+        endsCleanlyOn(SIGTERM);
+    }
 }
 
 // The app's own X readers (front app, windows, pings) lose their server mid-run: the process lives on

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -46,6 +47,43 @@ TEST(WriteQueue, RunsJobsOneAtATimeInOrderOffTheMainThread)
     EXPECT_FALSE(onMain);
     EXPECT_TRUE(results[0].result());
     EXPECT_FALSE(results[1].result());
+}
+
+// What every queue alive holds is landed by one call, the one the process's exit makes: a window
+// system that lost its display ends the process from inside the event loop, past every destructor.
+TEST(WriteQueue, WaitingForAllLandsTheWritesOfEveryQueue)
+{
+    QSemaphore gate;
+    std::atomic<int> landed = 0;
+    WriteQueue journal(QStringLiteral("history.json"));
+    WriteQueue other;
+    (void)journal.enqueue([&] {
+        gate.acquire();
+        return ++landed > 0;
+    });
+    (void)other.enqueue([&] { return ++landed > 0; });
+    QThread::msleep(10);
+    gate.release();
+    WriteQueue::waitForAll();
+    EXPECT_EQ(landed, 2);
+}
+
+// A failed write is said once on standard error until one lands again.
+TEST(WriteQueue, SaysAFailureOnceUntilAWriteLands)
+{
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { said << m; });
+    {
+        WriteQueue queue(QStringLiteral("history.json"));
+        for (const bool result : {false, false, true, false})
+            (void)queue.enqueue([result] { return result; });
+        queue.waitForDone();
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[0].contains("history.json"));
 }
 
 } // namespace
