@@ -23,10 +23,11 @@ WriteQueue::WriteQueue(QString what)
     // One thread: the pool then runs its queue first in, first out.
     m_pool.setMaxThreadCount(1);
     m_pool.setThreadPriority(QThread::LowPriority);
+    const std::lock_guard lock(g_queuesMutex);
+    // The list is made before the exit wait is registered, so that it is still there when that runs.
+    liveQueues().insert(this);
     static std::once_flag atExit;
     std::call_once(atExit, [] { std::atexit(&WriteQueue::waitForAll); });
-    const std::lock_guard lock(g_queuesMutex);
-    liveQueues().insert(this);
 }
 
 WriteQueue::~WriteQueue()

@@ -66,12 +66,13 @@ SettingsDefaults::SettingsDefaults(const QString& fileName)
 {
     m_writer.setMaxThreadCount(1); // first in, first out
     m_writer.setThreadPriority(QThread::LowPriority);
-    static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(waitForAllWriters); });
     {
         const std::lock_guard lock(g_writersMutex);
+        // The list is made before the exit wait is registered, so that it is still there when that runs.
         liveWriters().insert(&m_writer);
     }
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(waitForAllWriters); });
     load();
 }
 
