@@ -159,15 +159,19 @@ void InboxStore::save(const std::optional<QJsonObject>& times)
         m_keepItemsAside = false;
     }
     std::vector<std::pair<QString, QByteArray>> values{{itemsKey, encode(m_items)}};
-    if (times) {
-        if (m_keepTimesAside) {
-            (void)m_defaults.keepAside(lastByKindKey);
-            m_keepTimesAside = false;
-        }
-        values.emplace_back(lastByKindKey, QJsonDocument(*times).toJson(QJsonDocument::Compact));
-    }
+    if (times)
+        values.push_back(timesRecord(*times));
     // One write for both keys: a notice costs the settings file one rewrite.
     m_defaults.setData(values);
+}
+
+std::pair<QString, QByteArray> InboxStore::timesRecord(const QJsonObject& times)
+{
+    if (m_keepTimesAside) {
+        (void)m_defaults.keepAside(lastByKindKey);
+        m_keepTimesAside = false;
+    }
+    return {lastByKindKey, QJsonDocument(times).toJson(QJsonDocument::Compact)};
 }
 
 double InboxStore::secondsSince1970() const
@@ -199,13 +203,8 @@ void InboxStore::add(InboxItem::Kind kind, const QString& title, const QString& 
         // and is stored as now: kept as it was, it would hold the kind back until the clock reached it.
         if (times.value(kindText).toDouble() > now + futureToleranceSeconds) {
             times.insert(kindText, now);
-            if (m_persists) {
-                if (m_keepTimesAside) {
-                    (void)m_defaults.keepAside(lastByKindKey);
-                    m_keepTimesAside = false;
-                }
-                m_defaults.setData(lastByKindKey, QJsonDocument(times).toJson(QJsonDocument::Compact));
-            }
+            if (m_persists)
+                m_defaults.setData({timesRecord(times)});
         }
         if (cooldown > now - times.value(kindText).toDouble())
             return;

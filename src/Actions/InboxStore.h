@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Clock;
@@ -65,6 +66,8 @@ private:
     void load();
     // The notices, and the kinds' times when given, in one write.
     void save(const std::optional<QJsonObject>& times = std::nullopt);
+    // The times as stored, what did not read of the earlier ones kept aside first.
+    [[nodiscard]] std::pair<QString, QByteArray> timesRecord(const QJsonObject& times);
     [[nodiscard]] double secondsSince1970() const;
 
     Defaults& m_defaults;
