@@ -9,6 +9,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -164,6 +166,65 @@ TEST(SettingsDefaultsFile, ReadsAnEarlierVersionsDictionaryAndRemovesLeftovers)
     SettingsDefaults defaults(file);
     EXPECT_EQ(defaults.dictionaryValue("inboxLastByKind")->value("disk").toDouble(), 1.5e9);
     EXPECT_FALSE(QFileInfo::exists(leftover.fileName()));
+}
+
+// Qt's save file reports success when a full disk refuses its last flush, and leaves the file empty or
+// cut: on a real small file system (where the machine lets the test mount one), the settings file
+// keeps its bytes, the failure is said, and the next change after room came back writes everything.
+TEST(SettingsDefaultsFile, AFullFileSystemNeverEmptiesTheSettings)
+{
+    QTemporaryDir mountPoint;
+    if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
+        std::cout << "no tmpfs here\n";
+        return;
+    }
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { said << m; });
+    {
+        const QString file = mountPoint.filePath("Sorvel/Sorvel.conf");
+        QByteArray before;
+        {
+            SettingsDefaults defaults(file);
+            defaults.setData("protectedApps", QByteArray(R"([{"bundleID":"com.apple.mail","name":"Mail"}])"));
+            defaults.setBool("alertsEnabled", false);
+            defaults.waitForWrites();
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            before = written.readAll();
+        }
+        for (const qint64 room : {0, 4096, 8192}) {
+            SCOPED_TRACE(room);
+            QFile filler(mountPoint.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(1024, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            filler.close();
+            ASSERT_TRUE(filler.resize(filler.size() - room));
+
+            SettingsDefaults defaults(file);
+            defaults.setData("inbox", QByteArray(9000, 'n'));
+            defaults.waitForWrites();
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), before);
+            EXPECT_EQ(QDir(mountPoint.filePath("Sorvel")).entryList(QDir::Files), QStringList({"Sorvel.conf"}));
+            ASSERT_TRUE(filler.remove());
+        }
+        EXPECT_EQ(said.size(), 3) << "once per run of the app";
+
+        SettingsDefaults defaults(file);
+        defaults.setData("inbox", QByteArray(9000, 'n'));
+        defaults.waitForWrites();
+        const SettingsDefaults reread(file);
+        EXPECT_FALSE(reread.boolValue("alertsEnabled"));
+        EXPECT_EQ(reread.dataValue("inbox"), QByteArray(9000, 'n'));
+        EXPECT_EQ(reread.dataValue("protectedApps"), QByteArray(R"([{"bundleID":"com.apple.mail","name":"Mail"}])"));
+    }
+    qInstallMessageHandler(previous);
+    ::umount(QFile::encodeName(mountPoint.path()).constData());
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -52,6 +55,73 @@ qsizetype longestEncodedValue(const QByteArray& text)
         longest = std::max(longest, end - at);
     }
     return longest;
+}
+
+// Writes the changes (an invalid value removes its key) into a staged copy of the file, checks the
+// copy by parsing it afresh, and only then puts it in place. Qt's own save file, which the settings
+// write through, reports success when a full disk refuses its final flush, leaving an empty or cut
+// file: that file is the copy here, never the user's settings.
+bool writeChanges(const QString& fileName, const QVariantMap& changes)
+{
+    // A link to the file (a folder of dotfiles) keeps pointing at it: the file it leads to is replaced.
+    const QFileInfo given(fileName);
+    const QString target = given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath();
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    XdgAppFiles files(folder);
+    const AppFiles::Read current = files.read(target);
+    if (current.status == AppFiles::Read::Status::failed)
+        return false;
+
+    const QString stage = XdgAppFiles::temporaryNameOf(target);
+    const QString check = XdgAppFiles::temporaryNameOf(target);
+    const auto cleanUp = [&] {
+        QFile::remove(stage);
+        QFile::remove(check);
+    };
+    if (!files.writeAtomically(stage, current.data)) {
+        cleanUp();
+        return false;
+    }
+    QSet<QString> expected;
+    {
+        QSettings settings(stage, QSettings::IniFormat);
+        const QStringList before = settings.allKeys();
+        expected = QSet<QString>(before.begin(), before.end());
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            if (it.value().isValid()) {
+                settings.setValue(it.key(), it.value());
+                expected.insert(it.key());
+            } else {
+                settings.remove(it.key());
+                expected.remove(it.key());
+            }
+        }
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            cleanUp();
+            return false;
+        }
+    }
+
+    // Parsed afresh under another name: the settings keep what they parsed of a name in memory.
+    const AppFiles::Read written = files.read(stage);
+    bool whole = written.status == AppFiles::Read::Status::ok && (expected.isEmpty() || written.data.endsWith('\n'))
+        && QFile::link(stage, check);
+    if (whole) {
+        const QSettings reread(check, QSettings::IniFormat);
+        const QStringList keys = reread.allKeys();
+        whole = reread.status() == QSettings::NoError && QSet<QString>(keys.begin(), keys.end()) == expected;
+        for (auto it = changes.begin(); whole && it != changes.end(); ++it)
+            whole = !it.value().isValid() || reread.value(it.key()).toString() == it.value().toString();
+    }
+    QFile::remove(check);
+    if (!whole || ::rename(QFile::encodeName(stage).constData(), QFile::encodeName(target).constData()) != 0) {
+        cleanUp();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -173,16 +243,7 @@ void SettingsDefaults::write()
     for (const QString& key : std::as_const(m_changed))
         changes.insert(key, m_values.value(key));
     (void)QtConcurrent::run(&m_writer, [fileName = m_fileName, changes, failing = m_failing] {
-        // Made on the worker: the object and its update events never reach the main thread.
-        QSettings settings(fileName, QSettings::IniFormat);
-        for (auto it = changes.begin(); it != changes.end(); ++it) {
-            if (it.value().isValid())
-                settings.setValue(it.key(), it.value());
-            else
-                settings.remove(it.key());
-        }
-        settings.sync();
-        if (settings.status() == QSettings::NoError)
+        if (writeChanges(fileName, changes))
             *failing = false;
         else if (!failing->exchange(true))
             qWarning("Sorvel : les réglages n'ont pas pu être enregistrés dans « %s » ; nouvel essai au "

@@ -88,7 +88,7 @@ Place placeOf(const QString& path)
 
 // The temporary name of an atomic write: "name.XXXXXX", as Qt's own save files are named, so that
 // one sweep removes the leftovers of both.
-QByteArray temporaryName(const QByteArray& name)
+QByteArray randomName(const QByteArray& name)
 {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray out = name + '.';
@@ -97,13 +97,18 @@ QByteArray temporaryName(const QByteArray& name)
     return out;
 }
 
+// "name.XXXXXX", or "name.XXXXXX.XXXXXX" for the save file of a staged copy.
 bool isTemporaryNameOf(const QByteArray& candidate, const QByteArray& name)
 {
-    if (candidate.size() != name.size() + 7 || !candidate.startsWith(name) || candidate[name.size()] != '.')
+    if (!candidate.startsWith(name))
         return false;
-    for (qsizetype i = name.size() + 1; i < candidate.size(); ++i) {
+    const qsizetype suffix = candidate.size() - name.size();
+    if (suffix != 7 && suffix != 14)
+        return false;
+    for (qsizetype i = name.size(); i < candidate.size(); ++i) {
         const char c = candidate[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+        const bool dot = (i - name.size()) % 7 == 0;
+        if (dot ? c != '.' : !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
     return true;
@@ -244,7 +249,7 @@ bool XdgAppFiles::writeAtomically(const QString& path, const QByteArray& data) c
     QByteArray temporary;
     Fd fd;
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        temporary = temporaryName(place.name);
+        temporary = randomName(place.name);
         fd = Fd(::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         if (!fd && errno != EEXIST)
             return false;
@@ -307,6 +312,11 @@ bool XdgAppFiles::moveAside(const QString& path)
             return false;
     }
     return false;
+}
+
+QString XdgAppFiles::temporaryNameOf(const QString& path)
+{
+    return QFile::decodeName(randomName(QFile::encodeName(path)));
 }
 
 void XdgAppFiles::removeUnfinishedWrites(const QString& path) const

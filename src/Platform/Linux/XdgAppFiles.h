@@ -27,8 +27,11 @@ public:
     // The helpers the app's other files (the settings) share.
     // Moves whatever is at the path to a free name beside it, never replacing anything.
     [[nodiscard]] static bool moveAside(const QString& path);
-    // Removes the temporary files a cut-short atomic write of the path left ("name.XXXXXX").
+    // Removes the temporary files a cut-short atomic write of the path left ("name.XXXXXX", and
+    // "name.XXXXXX.XXXXXX" for the save file of such a temporary file).
     static void removeUnfinishedWritesOf(const QString& path);
+    // A random temporary name beside the path, of the form that sweep removes.
+    [[nodiscard]] static QString temporaryNameOf(const QString& path);
 
 private:
     QString m_folder;
