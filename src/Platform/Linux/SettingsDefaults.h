@@ -15,8 +15,9 @@
 // a plain file of bounded size whose encoded values cannot nest deep enough to exhaust the stack.
 // Anything else is moved aside and the app starts on the registered defaults. Values are then read
 // from memory; each change is written on a worker of its own, in order, with the keys changed before
-// it, so that a write that failed (a full disk) is made again at the next change. The first failure
-// after a success is said once on standard error.
+// it, so that a write that failed (a full disk) is made again at the next change. A write goes into a
+// staged copy that is parsed afresh before it replaces the file, so a cut write never reaches it. The
+// first failure after a success is said once on standard error.
 class SettingsDefaults final : public Defaults {
 public:
     // The largest settings file read: the app's own values stay far below it.
