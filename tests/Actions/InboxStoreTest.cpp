@@ -2,12 +2,16 @@
 #include "FakeClock.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
+#include "Platform/Linux/SettingsDefaults.h"
 #include "SignalCounter.h"
 #include "System/SystemSnapshot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -441,6 +445,37 @@ TEST_F(InboxStoreTest, WatchesTheMonitorsSnapshotsTheCurrentOneIncluded)
     clock.advance(86'400);
     ASSERT_TRUE(rig.sample());
     EXPECT_EQ(inbox.items().size(), 1u);
+}
+
+// Through the real settings file: an earlier version's dictionary of times and a list with a notice
+// this version cannot read. The good notice is shown, the times still hold their kind back, and the
+// first notice writes the times as JSON bytes and the list whole, the old list kept aside first.
+TEST_F(InboxStoreTest, KeepsTheUsersNoticesInTheRealSettingsFile)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath("Sorvel/Sorvel.conf");
+    const double now = double(clock.now().toSecsSinceEpoch());
+    const QByteArray list = QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "weather")}).toJson(QJsonDocument::Compact);
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(InboxStore::lastByKindKey, QVariantMap{{"disk", now}});
+        earlier.setValue(InboxStore::itemsKey, list);
+    }
+    {
+        SettingsDefaults settings(file);
+        InboxStore inbox(settings, clock);
+        EXPECT_EQ(titles(inbox.items()), QStringList({"notice 1"}));
+        addNotice(inbox, Kind::disk, "disque", hour);
+        EXPECT_EQ(titles(inbox.items()), QStringList({"notice 1"})) << "the disk kind is still cooling down";
+        addNotice(inbox, Kind::heat, "chaleur", hour);
+        settings.waitForWrites();
+    }
+    const QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.value("inbox.unreadable").toByteArray(), list);
+    const QJsonObject times = QJsonDocument::fromJson(written.value(InboxStore::lastByKindKey).toByteArray()).object();
+    EXPECT_EQ(times.keys(), QStringList({"disk", "heat"}));
+    const QJsonArray stored = QJsonDocument::fromJson(written.value(InboxStore::itemsKey).toByteArray()).array();
+    EXPECT_EQ(stored.size(), 2);
 }
 
 } // namespace
