@@ -173,7 +173,8 @@ TEST_F(HistoryStoreFaultsTest, ALinkOrAPipeAtTheJournalIsMovedAsideNeverFollowed
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const QString& name : QDir(files.dataFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        const QDir folder(files.dataFolder());
+        for (const QString& name : folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             QFile::remove(files.path(name));
         row.make();
         const bool wasLink = QFileInfo(journal).isSymLink();

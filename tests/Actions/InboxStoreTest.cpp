@@ -455,7 +455,8 @@ TEST_F(InboxStoreTest, KeepsTheUsersNoticesInTheRealSettingsFile)
     QTemporaryDir home;
     const QString file = home.filePath("Sorvel/Sorvel.conf");
     const double now = double(clock.now().toSecsSinceEpoch());
-    const QByteArray list = QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "weather")}).toJson(QJsonDocument::Compact);
+    const QByteArray list =
+        QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "weather")}).toJson(QJsonDocument::Compact);
     {
         QSettings earlier(file, QSettings::IniFormat);
         earlier.setValue(InboxStore::lastByKindKey, QVariantMap{{"disk", now}});

@@ -124,9 +124,8 @@ TEST(SettingsDefaultsFile, AFailedWriteIsSaidOnceAndMadeAgainAtTheNextChange)
 
     static QStringList said;
     said.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        said << m;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { said << m; });
     {
         SettingsDefaults defaults(file);
         defaults.setBool("alertsEnabled", false);
