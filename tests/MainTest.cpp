@@ -1,6 +1,8 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -9,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -48,7 +54,38 @@ protected:
         app.setChildProcessModifier([] {
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
         });
+    }
+
+    void setEnvironment(const std::function<void(QProcessEnvironment&)>& change)
+    {
+        QProcessEnvironment env = app.processEnvironment();
+        change(env);
+        app.setProcessEnvironment(env);
+    }
+
+    // Waits until the app listens to the termination signals: it has started and lives.
+    void waitUntilListening()
+    {
+        // The deadline only bounds a broken start; the handlers are in place within moments.
+        QDeadlineTimer ready(30000);
+        while (!(catches(app.processId(), SIGINT) && catches(app.processId(), SIGTERM)
+                 && catches(app.processId(), SIGHUP))
+               && !ready.hasExpired()) {
+            ASSERT_EQ(app.state(), QProcess::Running) << "the app ended before it listened";
+            QThread::msleep(20);
+        }
+        ASSERT_TRUE(catches(app.processId(), SIGTERM));
+    }
+
+    void endsCleanlyOn(int signal)
+    {
+        ASSERT_EQ(app.state(), QProcess::Running);
+        ASSERT_EQ(::kill(pid_t(app.processId()), signal), 0);
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
     }
 
     void TearDown() override
@@ -60,28 +97,94 @@ protected:
     }
 };
 
-// Either signal ends the app cleanly, also when it comes while the first sample is being read.
+// Each signal ends the app cleanly, also when it comes while the first sample is being read, and the
+// journal it found is there, whole, afterwards.
 TEST_P(MainTest, EndsCleanlyOnATerminationSignal)
 {
-    const int signal = GetParam();
+    const QByteArray journal =
+        R"([{"id":"6F1C2D4E-0B7A-4C55-9E31-2A8D7F60B1C3","date":794131200,"kind":"alert","title":"Alerte",)"
+        R"("detail":"détail","undone":false,"memoryFreed":0,"diskFreed":0,"startupRemoved":0}])";
+    QDir().mkpath(home.filePath("data/Sorvel"));
+    QFile file(home.filePath("data/Sorvel/history.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(journal);
+    file.close();
+
     app.start(SORVEL_APP, {});
     ASSERT_TRUE(app.waitForStarted(30000));
+    waitUntilListening();
+    endsCleanlyOn(GetParam());
 
-    // The deadline only bounds a broken start; the handlers are in place within moments.
-    QDeadlineTimer ready(30000);
-    while (!(catches(app.processId(), SIGINT) && catches(app.processId(), SIGTERM)) && !ready.hasExpired()) {
-        ASSERT_EQ(app.state(), QProcess::Running) << "the app ended before it listened";
-        QThread::msleep(20);
-    }
-    ASSERT_TRUE(catches(app.processId(), signal));
-
-    ASSERT_EQ(::kill(pid_t(app.processId()), signal), 0);
-    ASSERT_TRUE(app.waitForFinished(30000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, MainTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(Signals, MainTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+class MainDisplayTest : public MainTest {};
+
+// A DISPLAY naming no server, or a Wayland display with no compositor behind it, starts the app on
+// no window system instead of aborting it.
+TEST_F(MainDisplayTest, AStaleDisplayStartsTheAppWithoutAWindowSystem)
+{
+    int number = 90;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    const QString stale = QStringLiteral(":%1").arg(number);
+    const std::function<void(QProcessEnvironment&)> rows[] = {
+        [&](QProcessEnvironment& env) {
+            env.remove("WAYLAND_DISPLAY");
+            env.insert("DISPLAY", stale);
+        },
+        [&](QProcessEnvironment& env) {
+            env.remove("DISPLAY");
+            env.insert("XDG_RUNTIME_DIR", home.path());
+            env.insert("WAYLAND_DISPLAY", "wayland-stale");
+        },
+    };
+    for (const auto& change : rows) {
+        setEnvironment([&](QProcessEnvironment& env) {
+            env.remove("QT_QPA_PLATFORM");
+            change(env);
+        });
+        app.start(SORVEL_APP, {});
+        ASSERT_TRUE(app.waitForStarted(30000));
+        waitUntilListening();
+        endsCleanlyOn(SIGTERM);
+    }
+}
+
+// The app's own X readers (front app, windows, pings) lose their server mid-run: the process lives on
+// with those features off and ends cleanly. (Qt's own X platform ends a process whose connection
+// broke; the window system here is none, so that only the app's readers meet the fault.)
+TEST_F(MainDisplayTest, TheAppsOwnXReadersOutliveTheirServer)
+{
+    QProcess server;
+    server.start(QStandardPaths::findExecutable("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(30000)) << "Xvfb is installed by scripts/setup";
+    QByteArray number;
+    QDeadlineTimer up(30000);
+    while (!number.contains('\n') && !up.hasExpired() && server.state() == QProcess::Running) {
+        server.waitForReadyRead(100);
+        number += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(number.contains('\n'));
+    setEnvironment([&](QProcessEnvironment& env) {
+        env.insert("DISPLAY", ':' + QString::fromLatin1(number.trimmed()));
+        env.remove("WAYLAND_DISPLAY");
+    });
+
+    app.start(SORVEL_APP, {});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    waitUntilListening();
+    QThread::msleep(1000); // a few samples, each asking the server about windows
+
+    server.kill();
+    server.waitForFinished();
+    QThread::msleep(1000); // the readers notice at their next read
+    ASSERT_EQ(app.state(), QProcess::Running) << "the app ended with its X server";
+    endsCleanlyOn(SIGTERM);
+}
 
 } // namespace

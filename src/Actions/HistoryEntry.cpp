@@ -1,32 +1,23 @@
 #include "Actions/HistoryEntry.h"
 
-#include <array>
-#include <utility>
+#include "System/EnumText.h"
 
 namespace {
 
-constexpr std::array kinds{
-    std::pair{HistoryEntry::Kind::lighten, "lighten"}, std::pair{HistoryEntry::Kind::cleaning, "cleaning"},
-    std::pair{HistoryEntry::Kind::startup, "startup"}, std::pair{HistoryEntry::Kind::alert, "alert"},
-    std::pair{HistoryEntry::Kind::battery, "battery"},
-};
+using Kind = HistoryEntry::Kind;
+
+constexpr EnumText kindTexts{std::array{
+    std::pair{Kind::lighten, "lighten"}, std::pair{Kind::cleaning, "cleaning"}, std::pair{Kind::startup, "startup"},
+    std::pair{Kind::alert, "alert"}, std::pair{Kind::battery, "battery"}}};
 
 } // namespace
 
 QString HistoryEntry::kindText(Kind kind)
 {
-    for (const auto& [k, text] : kinds) {
-        if (k == kind)
-            return QString::fromLatin1(text);
-    }
-    return {};
+    return kindTexts.text(kind);
 }
 
 std::optional<HistoryEntry::Kind> HistoryEntry::kindFromText(const QString& text)
 {
-    for (const auto& [k, name] : kinds) {
-        if (text == QLatin1String(name))
-            return k;
-    }
-    return std::nullopt;
+    return kindTexts.value(text);
 }

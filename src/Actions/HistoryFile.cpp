@@ -400,17 +400,28 @@ HistoryFile::Decoded HistoryFile::decode(const QByteArray& data)
     Decoded decoded;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        decoded.intact = false;
+    if (error.error == QJsonParseError::NoError && document.isArray()) {
+        const QJsonArray list = document.array();
+        decoded.entries.reserve(size_t(list.size()));
+        for (const QJsonValue& item : list) {
+            if (auto entry = entryOf(item, decoded.intact))
+                decoded.entries.push_back(std::move(*entry));
+            else
+                decoded.intact = false;
+        }
         return decoded;
     }
-    const QJsonArray list = document.array();
-    decoded.entries.reserve(size_t(list.size()));
-    for (const QJsonValue& item : list) {
-        if (auto entry = entryOf(item, decoded.intact))
+
+    // One token the parser refuses (a number out of range, a cut-off end) must cost only its entry:
+    // each element of the list is parsed on its own.
+    decoded.intact = false;
+    for (const QByteArray& element : StoredRecords::topLevelElements(data)) {
+        const QJsonDocument one = QJsonDocument::fromJson('[' + element + ']', &error);
+        if (error.error != QJsonParseError::NoError || !one.isArray() || one.array().size() != 1)
+            continue;
+        bool ignored = true;
+        if (auto entry = entryOf(one.array().first(), ignored))
             decoded.entries.push_back(std::move(*entry));
-        else
-            decoded.intact = false;
     }
     return decoded;
 }

@@ -29,5 +29,7 @@ public:
     // Reads entry by entry: an entry that cannot be read is left out and the others are kept; an entry
     // whose undo alone cannot be read is kept without it, and when that undo was still pending the entry
     // says so in its tag.
+    // A file the JSON parser refuses as a whole is read element by element, so that one bad token
+    // (a number out of range, a cut-off end) costs only the entry that holds it.
     [[nodiscard]] static Decoded decode(const QByteArray& data);
 };

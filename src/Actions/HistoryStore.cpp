@@ -17,7 +17,11 @@ HistoryStore::HistoryStore(const AppFiles& files, const Clock& clock, bool persi
     , m_persists(persists)
     , m_filePath(QDir(files.dataFolder()).filePath(fileName))
     , m_keepAside(std::make_shared<bool>(false))
+    , m_writer(fileName)
 {
+    // A write cut short by a kill leaves a full copy beside the journal; nothing else will remove it.
+    if (m_persists)
+        m_files.removeUnfinishedWrites(m_filePath);
     load();
 }
 
@@ -40,8 +44,16 @@ void HistoryStore::load()
         break;
     }
     HistoryFile::Decoded decoded = HistoryFile::decode(read.data);
+    // A date beyond any clock error would never expire and would count in every week: such an entry
+    // reads as unreadable, and the file that holds it is kept aside.
+    const QDateTime latest = m_clock.now().addSecs(futureToleranceSeconds);
+    if (std::erase_if(decoded.entries, [&latest](const HistoryEntry& e) { return e.date > latest; }) > 0)
+        decoded.intact = false;
     *m_keepAside = !decoded.intact;
-    m_entries = std::move(decoded.entries); // as stored: neither sorted nor trimmed
+    // Trimming keeps the first entries: a file written oldest first must not lose its newest ones.
+    std::stable_sort(decoded.entries.begin(), decoded.entries.end(),
+                     [](const HistoryEntry& a, const HistoryEntry& b) { return a.date > b.date; });
+    m_entries = std::move(decoded.entries); // not trimmed: that waits for the next record
 }
 
 void HistoryStore::save()

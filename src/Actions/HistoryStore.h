@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Actions/HistoryEntry.h"
-#include "Platform/WriteQueue.h"
+#include "Actions/WriteQueue.h"
 
 #include <QObject>
 #include <QSet>
@@ -52,9 +52,12 @@ public:
     static constexpr int maxEntries = 500;
     static constexpr qint64 keptSeconds = 7'776'000; // 90 days
     static constexpr qint64 weekSeconds = 604'800;
+    // How far past now a stored date may lie and still be a clock's error rather than a bad record.
+    static constexpr qint64 futureToleranceSeconds = 86'400;
     static inline const QString fileName = QStringLiteral("history.json");
 
-    // Reads the journal at once. A store that does not persist never writes anything.
+    // Reads the journal at once, newest first. A store that does not persist never writes anything;
+    // one that does first removes what a write cut short left beside the file.
     HistoryStore(const AppFiles& files, const Clock& clock, bool persists = true, QObject* parent = nullptr);
     ~HistoryStore() override; // waits for the writes in flight
 

@@ -47,19 +47,29 @@ std::optional<InboxItem> itemOf(const QJsonValue& value)
     return InboxItem{*id, *date, *kind, field("title").toString(), field("body").toString(), field("read").toBool()};
 }
 
-// All or nothing: one notice that cannot be read loses the list.
-std::optional<std::vector<InboxItem>> decode(const QByteArray& data)
+// Notice by notice: the ones that read are kept; `intact` turns false when any is left behind.
+std::vector<InboxItem> decode(const QByteArray& data, bool& intact)
 {
+    std::vector<QJsonValue> values;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
+    if (error.error == QJsonParseError::NoError && document.isArray()) {
+        for (const QJsonValue& value : document.array())
+            values.push_back(value);
+    } else {
+        intact = false;
+        for (const QByteArray& element : StoredRecords::topLevelElements(data)) {
+            const QJsonDocument one = QJsonDocument::fromJson('[' + element + ']', &error);
+            if (error.error == QJsonParseError::NoError && one.isArray() && one.array().size() == 1)
+                values.push_back(one.array().first());
+        }
+    }
     std::vector<InboxItem> items;
-    for (const QJsonValue& value : document.array()) {
-        auto item = itemOf(value);
-        if (!item)
-            return std::nullopt;
-        items.push_back(std::move(*item));
+    for (const QJsonValue& value : values) {
+        if (auto item = itemOf(value))
+            items.push_back(std::move(*item));
+        else
+            intact = false;
     }
     return items;
 }
@@ -81,13 +91,36 @@ bool isNumber(const QVariant& value)
     }
 }
 
-// The last accepted time of each kind; one value that is not a number spoils the whole dictionary.
-QVariantMap lastByKind(const Defaults& defaults)
+// The last accepted time of each kind, in seconds since 1970. Written as JSON bytes like the other
+// records; the dictionary an earlier version wrote is read until the next notice replaces it. A value
+// that is not a number costs only its kind, and turns `intact` false.
+QJsonObject lastByKind(const Defaults& defaults, bool& intact)
 {
-    const std::optional<QVariantMap> stored = defaults.dictionaryValue(InboxStore::lastByKindKey);
-    if (!stored || !std::all_of(stored->cbegin(), stored->cend(), isNumber))
-        return {};
-    return *stored;
+    QJsonObject times;
+    if (const std::optional<QByteArray> data = defaults.dataValue(InboxStore::lastByKindKey)) {
+        const QJsonDocument document = QJsonDocument::fromJson(*data);
+        if (!document.isObject()) {
+            intact = false;
+            return times;
+        }
+        const QJsonObject stored = document.object();
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            if (it.value().isDouble() && std::isfinite(it.value().toDouble()))
+                times.insert(it.key(), it.value());
+            else
+                intact = false;
+        }
+    } else if (const std::optional<QVariantMap> stored = defaults.dictionaryValue(InboxStore::lastByKindKey)) {
+        for (auto it = stored->begin(); it != stored->end(); ++it) {
+            if (isNumber(it.value()))
+                times.insert(it.key(), it.value().toDouble());
+            else
+                intact = false;
+        }
+    } else if (defaults.isStored(InboxStore::lastByKindKey)) {
+        intact = false;
+    }
+    return times;
 }
 
 } // namespace
@@ -103,17 +136,42 @@ InboxStore::InboxStore(Defaults& defaults, const Clock& clock, bool persists, QO
 
 void InboxStore::load()
 {
-    const std::optional<QByteArray> data = m_defaults.dataValue(itemsKey);
-    if (!data)
-        return;
-    if (auto items = decode(*data))
-        m_items = std::move(*items); // as stored: neither sorted nor trimmed
+    // A notice this version cannot read, or a value of another type, is kept under an aside key
+    // before the first save replaces the list; the notices that read are shown.
+    bool intact = true;
+    if (const std::optional<QByteArray> data = m_defaults.dataValue(itemsKey))
+        m_items = decode(*data, intact); // as stored: neither sorted nor trimmed
+    else if (m_defaults.isStored(itemsKey))
+        intact = false;
+    m_keepItemsAside = !intact;
+
+    bool timesIntact = true;
+    (void)lastByKind(m_defaults, timesIntact);
+    m_keepTimesAside = !timesIntact;
 }
 
-void InboxStore::save()
+void InboxStore::save(const std::optional<QJsonObject>& times)
 {
-    if (m_persists)
-        m_defaults.setData(itemsKey, encode(m_items));
+    if (!m_persists)
+        return;
+    if (m_keepItemsAside) {
+        (void)m_defaults.keepAside(itemsKey);
+        m_keepItemsAside = false;
+    }
+    std::vector<std::pair<QString, QByteArray>> values{{itemsKey, encode(m_items)}};
+    if (times)
+        values.push_back(timesRecord(*times));
+    // One write for both keys: a notice costs the settings file one rewrite.
+    m_defaults.setData(values);
+}
+
+std::pair<QString, QByteArray> InboxStore::timesRecord(const QJsonObject& times)
+{
+    if (m_keepTimesAside) {
+        (void)m_defaults.keepAside(lastByKindKey);
+        m_keepTimesAside = false;
+    }
+    return {lastByKindKey, QJsonDocument(times).toJson(QJsonDocument::Compact)};
 }
 
 double InboxStore::secondsSince1970() const
@@ -136,23 +194,29 @@ std::vector<InboxItem> InboxStore::unread() const
 
 void InboxStore::add(InboxItem::Kind kind, const QString& title, const QString& body, double cooldown)
 {
-    QVariantMap last = lastByKind(m_defaults);
+    bool intact = true;
+    QJsonObject times = lastByKind(m_defaults, intact);
     const QString kindText = InboxItem::kindText(kind);
     const double now = secondsSince1970();
-    // A clock set back makes now - t negative: the kind then waits until the clock passes t again.
-    if (last.contains(kindText) && cooldown > now - last.value(kindText).toDouble())
-        return;
+    if (times.contains(kindText)) {
+        // A time ahead of the clock (a clock once set far ahead, a hand-made record) counts as now
+        // and is stored as now: kept as it was, it would hold the kind back until the clock reached it.
+        if (times.value(kindText).toDouble() > now + futureToleranceSeconds) {
+            times.insert(kindText, now);
+            if (m_persists)
+                m_defaults.setData({timesRecord(times)});
+        }
+        if (cooldown > now - times.value(kindText).toDouble())
+            return;
+    }
 
-    last.insert(kindText, now);
-    if (m_persists)
-        m_defaults.setDictionary(lastByKindKey, last);
-
+    times.insert(kindText, now);
     std::erase_if(m_items, [kind](const InboxItem& i) { return i.kind == kind; });
     m_items.insert(m_items.begin(), InboxItem{QUuid::createUuid(), m_clock.now(), kind, title, body, false});
     if (m_items.size() > size_t(maxItems))
         m_items.resize(size_t(maxItems));
     Q_EMIT itemsChanged();
-    save();
+    save(times);
 }
 
 void InboxStore::markAllRead()

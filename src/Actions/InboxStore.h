@@ -3,8 +3,11 @@
 #include "Actions/InboxItem.h"
 #include "Actions/StartupEntry.h"
 
+#include <QJsonObject>
 #include <QObject>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class Clock;
@@ -26,8 +29,12 @@ public:
     static constexpr double lowDiskShare = 0.1;
     static inline const QString itemsKey = QStringLiteral("inbox");
     static inline const QString lastByKindKey = QStringLiteral("inboxLastByKind");
+    // How far past now a kind's last time may lie and still be the clock's own small error.
+    static constexpr double futureToleranceSeconds = 60;
 
-    // Reads the stored notices at once. A store that does not persist never writes the defaults.
+    // Reads the stored notices at once, keeping those that read. What cannot be read is copied to an
+    // aside key ("inbox.unreadable", ...) before the first save replaces it. A store that does not
+    // persist never writes the defaults.
     InboxStore(Defaults& defaults, const Clock& clock, bool persists = true, QObject* parent = nullptr);
 
     [[nodiscard]] const std::vector<InboxItem>& items() const { return m_items; }
@@ -57,11 +64,16 @@ Q_SIGNALS:
 
 private:
     void load();
-    void save();
+    // The notices, and the kinds' times when given, in one write.
+    void save(const std::optional<QJsonObject>& times = std::nullopt);
+    // The times as stored, what did not read of the earlier ones kept aside first.
+    [[nodiscard]] std::pair<QString, QByteArray> timesRecord(const QJsonObject& times);
     [[nodiscard]] double secondsSince1970() const;
 
     Defaults& m_defaults;
     const Clock& m_clock;
     const bool m_persists;
     std::vector<InboxItem> m_items;
+    bool m_keepItemsAside = false; // the stored notices hold more than could be read
+    bool m_keepTimesAside = false; // so do the stored times
 };

@@ -45,3 +45,48 @@ std::optional<QUuid> StoredRecords::decodeID(const QJsonValue& value)
         return std::nullopt;
     return id;
 }
+
+std::vector<QByteArray> StoredRecords::topLevelElements(const QByteArray& data)
+{
+    std::vector<QByteArray> elements;
+    qsizetype i = 0;
+    const qsizetype size = data.size();
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (i < size && isSpace(data[i]))
+        ++i;
+    if (i == size || data[i] != '[')
+        return elements;
+    ++i;
+    qsizetype start = i;
+    int depth = 0;
+    bool inString = false;
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character, a quote included, stays inside the string
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ']')) {
+            const QByteArray element = data.mid(start, i - start).trimmed();
+            if (!element.isEmpty())
+                elements.push_back(element);
+            if (c == ']')
+                return elements;
+            start = i + 1;
+        }
+    }
+    // A list cut off before its end: what came whole before the cut still reads.
+    const QByteArray rest = data.mid(start).trimmed();
+    if (!rest.isEmpty())
+        elements.push_back(rest);
+    return elements;
+}

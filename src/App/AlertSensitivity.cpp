@@ -2,21 +2,10 @@
 
 QString alertSensitivityText(AlertSensitivity sensitivity)
 {
-    switch (sensitivity) {
-    case AlertSensitivity::discreet:
-        return QStringLiteral("discreet");
-    case AlertSensitivity::normal:
-        return QStringLiteral("normal");
-    case AlertSensitivity::attentive:
-        return QStringLiteral("attentive");
-    }
-    return QStringLiteral("normal");
+    return alertSensitivityTexts.text(sensitivity);
 }
 
 std::optional<AlertSensitivity> alertSensitivityFromText(const QString& text)
 {
-    for (AlertSensitivity s : allAlertSensitivities)
-        if (alertSensitivityText(s) == text)
-            return s;
-    return std::nullopt;
+    return alertSensitivityTexts.value(text);
 }

@@ -9,6 +9,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 double secondsBetween(const QDateTime& from, const QDateTime& to)
@@ -97,21 +99,38 @@ void AlertWatcher::raise(const SystemSnapshot& snapshot)
     m_inbox.add(InboxItem::Kind::slowdown, title, text, 0);
 }
 
+std::vector<AppUsage> AlertWatcher::mergedPerApp(const std::vector<AppUsage>& suggestions)
+{
+    // Two separately started instances of one app are two rows; the user knows one app.
+    std::vector<AppUsage> apps;
+    for (const AppUsage& row : suggestions) {
+        const auto same = std::find_if(apps.begin(), apps.end(), [&row](const AppUsage& app) {
+            return row.bundleID && app.bundleID == row.bundleID;
+        });
+        if (same == apps.end())
+            apps.push_back(row);
+        else
+            same->memory += row.memory;
+    }
+    return apps;
+}
+
 QString AlertWatcher::message(const std::vector<AppUsage>& suggestions)
 {
+    const std::vector<AppUsage> apps = mergedPerApp(suggestions);
     const QString closing = QStringLiteral(" Sorvel peut alléger votre Mac en un clic.");
     const QString heavy = QStringLiteral(" utilisent l'essentiel de la mémoire.");
-    switch (suggestions.size()) {
+    switch (apps.size()) {
     case 0:
         return {};
     case 1:
-        return suggestions[0].name + QStringLiteral(" utilise ") + Format::memory(suggestions[0].memory)
+        return apps[0].name + QStringLiteral(" utilise ") + Format::memory(apps[0].memory)
             + QStringLiteral(" de mémoire.") + closing;
     case 2:
-        return suggestions[0].name + QStringLiteral(" et ") + suggestions[1].name + heavy + closing;
+        return apps[0].name + QStringLiteral(" et ") + apps[1].name + heavy + closing;
     default:
-        return suggestions[0].name + QStringLiteral(", ") + suggestions[1].name + QStringLiteral(" et ")
-            + suggestions[2].name + heavy + closing;
+        return apps[0].name + QStringLiteral(", ") + apps[1].name + QStringLiteral(" et ") + apps[2].name + heavy
+            + closing;
     }
 }
 

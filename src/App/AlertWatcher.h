@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AlertSensitivity.h"
+#include "System/AppUsage.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QDateTime>
@@ -16,7 +17,6 @@ class HistoryStore;
 class InboxStore;
 class Preferences;
 class SystemMonitor;
-struct AppUsage;
 struct SystemSnapshot;
 
 // Warns the user when the machine stays loaded for a while and quitting apps would help: a
@@ -53,8 +53,11 @@ public:
     void evaluate(const SystemSnapshot& snapshot);
 
     [[nodiscard]] static Rule rule(AlertSensitivity sensitivity);
-    // The notification's text, naming the first suggested apps; needs at least one.
+    // The notification's text, naming the first suggested apps, each app once; needs at least one.
     [[nodiscard]] static QString message(const std::vector<AppUsage>& suggestions);
+    // One row per app: rows with the same app identifier become the first of them, their memory
+    // summed; rows without an identifier stay apart. The order of first appearance is kept.
+    [[nodiscard]] static std::vector<AppUsage> mergedPerApp(const std::vector<AppUsage>& suggestions);
 
     [[nodiscard]] static Permission permissionOf(NotificationCenter::Authorization authorization);
     // Reads the permission without asking the user; `action` runs later, once, on the main thread,

@@ -42,19 +42,22 @@ Preferences::Preferences(Defaults& defaults, Apps& apps, QObject* parent) : QObj
 
 void Preferences::loadProtectedApps(Apps& apps)
 {
-    const std::optional<QByteArray> data = m_defaults.dataValue(protectedAppsKey);
-    if (data) {
+    if (const std::optional<QByteArray> data = m_defaults.dataValue(protectedAppsKey)) {
         // A list read entry by entry: one entry that does not read must not cost the user the others.
         if (std::optional<ProtectedApp::Decoded> decoded = ProtectedApp::decodeList(*data)) {
             m_protectedApps = std::move(decoded->apps);
             m_unreadableEntries = std::move(decoded->unreadable);
             return;
         }
-        m_unreadableList = *data;
+        m_listUnreadable = true;
+    } else {
+        // A value of another type (a hand-edited line, a list of texts) is as unreadable as bytes
+        // that are not JSON, not a missing list.
+        m_listUnreadable = m_defaults.isStored(protectedAppsKey);
     }
     publishProtectedApps(defaultProtectedApps(apps));
     // A stored value that did not read stays as it is until the user changes the list.
-    if (!m_unreadableList)
+    if (!m_listUnreadable)
         save();
 }
 
@@ -75,9 +78,9 @@ void Preferences::publishProtectedApps(std::vector<ProtectedApp> apps)
 
 void Preferences::save()
 {
-    if (m_unreadableList) {
-        m_defaults.setData(unreadableProtectedAppsKey, *m_unreadableList);
-        m_unreadableList.reset();
+    if (m_listUnreadable) {
+        (void)m_defaults.keepAside(protectedAppsKey);
+        m_listUnreadable = false;
     }
     m_defaults.setData(protectedAppsKey, ProtectedApp::encodeList(m_protectedApps, m_unreadableEntries));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AlertSensitivity.h"
-#include "App/ProtectedApp.h"
+#include "System/ProtectedApp.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -42,7 +42,8 @@ public:
     void unprotect(const QString& bundleID);
     [[nodiscard]] bool isProtected(const std::optional<QString>& bundleID) const;
 
-    // The key a stored list that could not be read at all is copied to before it is first replaced.
+    // The key a stored list that could not be read at all is copied to, as it stands, before it is
+    // first replaced (the next free one when that key is taken).
     static inline const QString unreadableProtectedAppsKey = QStringLiteral("protectedApps.unreadable");
 
 Q_SIGNALS:
@@ -65,7 +66,7 @@ private:
     Defaults& m_defaults;
     std::vector<ProtectedApp> m_protectedApps;
     QJsonArray m_unreadableEntries; // stored entries this version cannot read, written back unchanged
-    std::optional<QByteArray> m_unreadableList; // a stored list that did not read, kept until replaced
+    bool m_listUnreadable = false; // the stored list did not read: kept aside before it is replaced
     bool m_showMenuBarIcon = true;
     bool m_showCPUInMenuBar = false;
     bool m_alertsEnabled = true;

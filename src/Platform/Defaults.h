@@ -6,6 +6,8 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The user's defaults: small records written the moment they change. Registered defaults answer for
 // keys that were never written, and are never written out themselves.
@@ -16,7 +18,10 @@ public:
     void registerDefaults(const QVariantMap& values);
 
     [[nodiscard]] bool contains(const QString& key) const; // written or registered
-    [[nodiscard]] bool boolValue(const QString& key) const; // false when absent
+    [[nodiscard]] bool isStored(const QString& key) const; // written, whatever its type
+    // A stored value that does not read as a boolean (a hand-edited "maybe") answers as if it were
+    // absent: the registered default, else false.
+    [[nodiscard]] bool boolValue(const QString& key) const;
     [[nodiscard]] std::optional<QString> stringValue(const QString& key) const;
     [[nodiscard]] std::optional<QByteArray> dataValue(const QString& key) const;
     [[nodiscard]] std::optional<QVariantMap> dictionaryValue(const QString& key) const;
@@ -24,13 +29,21 @@ public:
     void setBool(const QString& key, bool value);
     void setString(const QString& key, const QString& value);
     void setData(const QString& key, const QByteArray& value);
+    // Several keys written together, in one write of the store.
+    void setData(const std::vector<std::pair<QString, QByteArray>>& values);
     void setDictionary(const QString& key, const QVariantMap& value);
     void remove(const QString& key);
+
+    // Copies the stored value as it stands, whatever its type, to the first free key of
+    // "<key>.unreadable", "<key>.unreadable-2", ...; the key it went to, none when nothing is stored.
+    std::optional<QString> keepAside(const QString& key);
 
 protected:
     [[nodiscard]] virtual QVariant stored(const QString& key) const = 0; // invalid when absent
     virtual void store(const QString& key, const QVariant& value) = 0;
     virtual void erase(const QString& key) = 0;
+    // Stores the values in one write where the backend writes; one by one otherwise.
+    virtual void storeAll(const QVariantMap& values);
 
 private:
     [[nodiscard]] QVariant value(const QString& key) const;

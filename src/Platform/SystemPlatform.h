@@ -30,8 +30,8 @@ public:
     SystemPlatform();
     ~SystemPlatform();
 
-    // Called before the application object exists: with no display server to reach, the app starts
-    // on no window system at all instead of failing to start.
+    // Called before the application object exists: picks a window system that answers now (the X
+    // server, else a Wayland compositor), else none at all, instead of failing to start.
     static void chooseWindowSystem();
 
     SystemPlatform(const SystemPlatform&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/ProtectedApp.h"
+#include "System/ProtectedApp.h"
 
 #include <QString>
 

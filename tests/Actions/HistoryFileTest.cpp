@@ -239,4 +239,36 @@ TEST(HistoryFile, ReadsNothingFromAFileThatIsNotAList)
     EXPECT_TRUE(empty.entries.empty());
 }
 
+// When the parser refuses the file as a whole, each entry is read on its own: the split at the list's
+// commas must not be fooled by commas, brackets and escaped quotes inside the texts.
+TEST(HistoryFile, ARefusedTokenCostsOnlyItsEntry)
+{
+    HistoryEntry tricky = sampleEntry(std::nullopt);
+    tricky.title = QStringLiteral(R"(fin "]," et {début}, \ « ok »)");
+    HistoryEntry plain = sampleEntry(Undo{Undo::ResumeTask{"Spotlight"}});
+    plain.id = QUuid::createUuid();
+    const QByteArray good = *HistoryFile::encode({tricky, plain});
+    const qsizetype between = good.indexOf("},{") + 1;
+    const struct {
+        const char* what;
+        QByteArray text;
+        int read;
+    } rows[] = {
+        {"a number out of range", good.left(between) + R"(,{"memoryFreed":1e999})" + good.mid(between), 2},
+        {"a bare word", good.left(between) + ",{nope}" + good.mid(between), 2},
+        {"a file cut off", good.chopped(3), 1},
+        {"a trailing comma", good.chopped(1) + ",]", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const HistoryFile::Decoded decoded = HistoryFile::decode(row.text);
+        EXPECT_FALSE(decoded.intact);
+        ASSERT_EQ(int(decoded.entries.size()), row.read);
+        EXPECT_EQ(decoded.entries[0], tricky);
+        if (row.read == 2) {
+            EXPECT_EQ(decoded.entries[1], plain);
+        }
+    }
+}
+
 } // namespace

@@ -66,21 +66,25 @@ TEST_F(HistoryStoreTest, RecordsNewestFirstAndSavesTheWholeListOffTheMainThread)
     EXPECT_FALSE(writes[1].onMainThread);
 }
 
-TEST_F(HistoryStoreTest, LoadsTheFileAsStoredWithoutSortingOrTrimming)
+// A file written oldest first (by hand, by another tool) is shown newest first; ties keep their order.
+TEST_F(HistoryStoreTest, LoadsNewestFirstWithoutTrimming)
 {
-    putJournal({entry(100 * 86400, "très ancien"), entry(60, "récent")});
+    HistoryEntry tieA = entry(300, "même instant A");
+    HistoryEntry tieB = entry(300, "même instant B");
+    putJournal({entry(100 * 86400, "très ancien"), tieA, entry(60, "récent"), tieB});
     HistoryStore store(files, clock);
-    EXPECT_EQ(titles(store.entries()), QStringList({"très ancien", "récent"}));
+    EXPECT_EQ(titles(store.entries()), QStringList({"récent", "même instant A", "même instant B", "très ancien"}));
     store.waitForWrites();
     EXPECT_TRUE(files.writes().empty()) << "loading writes nothing";
 }
 
-TEST_F(HistoryStoreTest, KeepsFiveHundredEntriesByPosition)
+// Trimming keeps the newest by date, wherever the file had them.
+TEST_F(HistoryStoreTest, KeepsTheFiveHundredNewest)
 {
     std::vector<HistoryEntry> full;
     for (int i = 0; i < HistoryStore::maxEntries; ++i)
         full.push_back(entry(1000 + i, QString::number(i)));
-    full.back().date = clock.now(); // last by position, yet the newest by date: it goes all the same
+    full.back().date = clock.now(); // last by position, yet the newest by date: it stays
     putJournal(full);
 
     HistoryStore store(files, clock);
@@ -88,8 +92,9 @@ TEST_F(HistoryStoreTest, KeepsFiveHundredEntriesByPosition)
     store.waitForWrites();
 
     ASSERT_EQ(store.entries().size(), 500u);
-    EXPECT_EQ(store.entries().front().title, "nouveau");
-    EXPECT_EQ(store.entries().back().title, "498");
+    EXPECT_EQ(store.entries()[0].title, "nouveau");
+    EXPECT_EQ(store.entries()[1].title, "499");
+    EXPECT_EQ(store.entries().back().title, "497");
     EXPECT_EQ(journalOnDisk().size(), 500u);
 }
 

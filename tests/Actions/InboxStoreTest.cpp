@@ -2,12 +2,16 @@
 #include "FakeClock.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
+#include "Platform/Linux/SettingsDefaults.h"
 #include "SignalCounter.h"
 #include "System/SystemSnapshot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -124,6 +128,52 @@ TEST_F(InboxStoreTest, AClockSetBackHoldsEveryKindUntilItPassesTheLastTimeAgain)
     EXPECT_EQ(titles(inbox.items()), QStringList({"alerte acceptée", "disque"}));
 }
 
+// A stored time far ahead of the clock (1e18, a clock once a year ahead) counts as now and is stored
+// as now: the kind waits one cool-down, not until the clock reaches that time.
+TEST_F(InboxStoreTest, ATimeAheadOfTheClockCountsAsNow)
+{
+    const double now = double(clock.now().toMSecsSinceEpoch()) / 1000.0;
+    for (const double ahead : {1e18, now + 365 * 86400.0}) {
+        SCOPED_TRACE(ahead);
+        MemoryDefaults stored;
+        stored.setData(InboxStore::lastByKindKey, QJsonDocument(QJsonObject{{"disk", ahead}}).toJson());
+        InboxStore inbox(stored, clock);
+        addNotice(inbox, Kind::disk, "refusé", hour);
+        EXPECT_TRUE(inbox.items().empty()) << "the cool-down runs from now";
+        const QJsonObject times = QJsonDocument::fromJson(*stored.dataValue(InboxStore::lastByKindKey)).object();
+        EXPECT_DOUBLE_EQ(times["disk"].toDouble(), now);
+
+        clock.advance(hour + 1);
+        addNotice(inbox, Kind::disk, "accepté", hour);
+        EXPECT_EQ(titles(inbox.items()), QStringList({"accepté"}));
+        clock.advance(-(hour + 1));
+    }
+}
+
+// A notice costs the settings file one write, its time and the list together.
+TEST_F(InboxStoreTest, WritesTheTimeAndTheListInOneWrite)
+{
+    class CountingDefaults final : public Defaults {
+    public:
+        QVariantMap values;
+        std::vector<QStringList> writes;
+
+    protected:
+        QVariant stored(const QString& key) const override { return values.value(key); }
+        void store(const QString& key, const QVariant& value) override { storeAll({{key, value}}); }
+        void erase(const QString& key) override { values.remove(key); }
+        void storeAll(const QVariantMap& all) override
+        {
+            values.insert(all);
+            writes.push_back(all.keys());
+        }
+    } counting;
+    InboxStore inbox(counting, clock);
+    addNotice(inbox, Kind::disk, "disque", hour);
+    ASSERT_EQ(counting.writes.size(), 1u);
+    EXPECT_EQ(counting.writes[0], QStringList({InboxStore::itemsKey, InboxStore::lastByKindKey}));
+}
+
 TEST_F(InboxStoreTest, WritesTheNoticesAsJsonWithDatesSince2001AndTheTimesSince1970)
 {
     clock.wall = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0, 250), QTimeZone::utc());
@@ -142,9 +192,10 @@ TEST_F(InboxStoreTest, WritesTheNoticesAsJsonWithDatesSince2001AndTheTimesSince1
     EXPECT_EQ(o["body"].toString(), QStringLiteral("« libre »"));
     EXPECT_EQ(o["read"], QJsonValue(false));
 
-    const QVariantMap last = defaults.values.value(InboxStore::lastByKindKey).toMap();
+    // The times are JSON bytes like the notices: the settings parser never decodes a nested value.
+    ASSERT_EQ(defaults.values.value(InboxStore::lastByKindKey).typeId(), QMetaType::QByteArray);
+    const QJsonObject last = QJsonDocument::fromJson(*defaults.dataValue(InboxStore::lastByKindKey)).object();
     EXPECT_EQ(last.keys(), QStringList({"disk"}));
-    EXPECT_EQ(last["disk"].typeId(), QMetaType::Double);
     EXPECT_DOUBLE_EQ(last["disk"].toDouble(), 1772445600.25);
 
     // Read back by the next launch exactly as written.
@@ -152,58 +203,85 @@ TEST_F(InboxStoreTest, WritesTheNoticesAsJsonWithDatesSince2001AndTheTimesSince1
     EXPECT_EQ(again.items(), inbox.items());
 }
 
-TEST_F(InboxStoreTest, AMalformedCooldownDictionaryCountsAsNone)
+// A time that does not read costs only its own kind; the others keep their cool-down.
+TEST_F(InboxStoreTest, AMalformedCooldownTimeCountsAsNoneForItsKindOnly)
 {
-    defaults.setDictionary(InboxStore::lastByKindKey,
-                           {{"disk", clock.now().toSecsSinceEpoch()}, {"battery", QStringLiteral("hier")}});
-    InboxStore inbox(defaults, clock);
-    addNotice(inbox, Kind::disk, "disque", 86400);
-    EXPECT_EQ(titles(inbox.items()), QStringList({"disque"}));
-    EXPECT_EQ(defaults.dictionaryValue(InboxStore::lastByKindKey)->keys(), QStringList({"disk"}));
-
-    defaults.setString(InboxStore::lastByKindKey, QStringLiteral("pas un dictionnaire"));
-    addNotice(inbox, Kind::battery, "batterie", 86400);
-    EXPECT_EQ(titles(inbox.items()), QStringList({"batterie", "disque"}));
-
-    defaults.setDictionary(InboxStore::lastByKindKey, {{"heat", std::numeric_limits<double>::infinity()}});
-    addNotice(inbox, Kind::heat, "chaleur", 86400);
-    EXPECT_EQ(inbox.items()[0].title, "chaleur") << "an endless time does not hold the kind back for good";
-}
-
-TEST_F(InboxStoreTest, ReadsTheStoredListAllOrNothing)
-{
+    const double now = double(clock.now().toSecsSinceEpoch());
     const struct {
         const char* what;
-        QByteArray data;
-        int expected;
+        QVariant stored;
+        bool diskHeldBack;
     } rows[] = {
-        {"two notices", QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "heat")}).toJson(), 2},
-        {"not JSON", "[{", 0},
-        {"not a list", R"({"id":1})", 0},
-        {"a kind outside the six",
-         QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "weather")}).toJson(), 0},
-        {"an id in braces", [] {
-             QJsonObject o = storedItem(1);
-             o["id"] = QUuid::createUuid().toString();
-             return QJsonDocument(QJsonArray{o}).toJson();
-         }(), 0},
-        {"read as a number", [] {
-             QJsonObject o = storedItem(1);
-             o["read"] = 1;
-             return QJsonDocument(QJsonArray{storedItem(2), o}).toJson();
-         }(), 0},
-        {"a missing body", [] {
-             QJsonObject o = storedItem(1);
-             o.remove("body");
-             return QJsonDocument(QJsonArray{o}).toJson();
-         }(), 0},
+        {"an earlier version's dictionary", QVariantMap{{"disk", now}, {"battery", QStringLiteral("hier")}}, true},
+        {"JSON bytes", QByteArray(R"({"disk":)" + QByteArray::number(now, 'f', 0) + R"(,"battery":"hier"})"), true},
+        {"an endless time", QVariantMap{{"disk", now}, {"battery", std::numeric_limits<double>::infinity()}}, true},
+        {"not a dictionary", QStringLiteral("pas un dictionnaire"), false},
+        {"bytes that are not JSON", QByteArray("{disk"), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        defaults.setData(InboxStore::itemsKey, row.data);
-        InboxStore inbox(defaults, clock);
+        MemoryDefaults stored;
+        stored.values.insert(InboxStore::lastByKindKey, row.stored);
+        InboxStore inbox(stored, clock);
+        addNotice(inbox, Kind::battery, "batterie", 86400);
+        addNotice(inbox, Kind::disk, "disque", 86400);
+        EXPECT_EQ(titles(inbox.items()),
+                  row.diskHeldBack ? QStringList({"batterie"}) : QStringList({"disque", "batterie"}));
+        // The times are written back as JSON bytes; what did not read went aside first.
+        EXPECT_EQ(stored.values.value(InboxStore::lastByKindKey).typeId(), QMetaType::QByteArray);
+        EXPECT_EQ(stored.values.value(QStringLiteral("inboxLastByKind.unreadable")), row.stored);
+    }
+}
+
+// One notice that cannot be read (a kind from a newer version, a date out of range, a value of
+// another type, a number the JSON parser refuses) costs only itself; the list as stored is copied to
+// an aside key before the first save replaces it, and loading writes nothing.
+TEST_F(InboxStoreTest, ReadsTheStoredListNoticeByNotice)
+{
+    const auto list = [](std::initializer_list<QJsonObject> items) {
+        QJsonArray a;
+        for (const QJsonObject& o : items)
+            a.append(o);
+        return QJsonDocument(a).toJson(QJsonDocument::Compact);
+    };
+    const auto with = [](QJsonObject o, const char* key, const QJsonValue& value) {
+        if (value.isUndefined())
+            o.remove(QLatin1String(key));
+        else
+            o.insert(QLatin1String(key), value);
+        return o;
+    };
+    const struct {
+        const char* what;
+        QVariant stored;
+        int expected;
+        bool intact;
+    } rows[] = {
+        {"two notices", list({storedItem(1), storedItem(2, "heat")}), 2, true},
+        {"not JSON", QByteArray("[{"), 0, false},
+        {"not a list", QByteArray(R"({"id":1})"), 0, false},
+        {"a kind from a newer version", list({storedItem(1), storedItem(2, "weather")}), 1, false},
+        {"an id in braces", list({with(storedItem(1), "id", QUuid::createUuid().toString()), storedItem(2)}), 1, false},
+        {"read as a number", list({storedItem(2), with(storedItem(1), "read", 1)}), 1, false},
+        {"a missing body", list({with(storedItem(1), "body", QJsonValue::Undefined), storedItem(3)}), 1, false},
+        {"a date out of range", list({with(storedItem(1), "date", 1e300), storedItem(3)}), 1, false},
+        {"a number the parser refuses",
+         list({storedItem(1)}).chopped(1) + R"(,{"id":"x","date":1e999},)" + list({storedItem(3)}).mid(1), 2, false},
+        {"a value of another type", QStringLiteral("[liste écrite à la main]"), 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryDefaults stored;
+        stored.values.insert(InboxStore::itemsKey, row.stored);
+        InboxStore inbox(stored, clock);
         EXPECT_EQ(int(inbox.items().size()), row.expected);
-        EXPECT_EQ(defaults.dataValue(InboxStore::itemsKey), row.data) << "loading writes nothing";
+        EXPECT_EQ(stored.values.value(InboxStore::itemsKey), row.stored) << "loading writes nothing";
+
+        inbox.markAllRead();
+        addNotice(inbox, Kind::startup, "démarrage");
+        EXPECT_EQ(int(inbox.items().size()), row.expected + 1);
+        EXPECT_EQ(stored.values.value(QStringLiteral("inbox.unreadable")), row.intact ? QVariant() : row.stored);
+        EXPECT_FALSE(stored.values.contains(QStringLiteral("inbox.unreadable-2"))) << "kept aside once";
     }
 }
 
@@ -367,6 +445,38 @@ TEST_F(InboxStoreTest, WatchesTheMonitorsSnapshotsTheCurrentOneIncluded)
     clock.advance(86'400);
     ASSERT_TRUE(rig.sample());
     EXPECT_EQ(inbox.items().size(), 1u);
+}
+
+// Through the real settings file: an earlier version's dictionary of times and a list with a notice
+// this version cannot read. The good notice is shown, the times still hold their kind back, and the
+// first notice writes the times as JSON bytes and the list whole, the old list kept aside first.
+TEST_F(InboxStoreTest, KeepsTheUsersNoticesInTheRealSettingsFile)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath("Sorvel/Sorvel.conf");
+    const double now = double(clock.now().toSecsSinceEpoch());
+    const QByteArray list =
+        QJsonDocument(QJsonArray{storedItem(1), storedItem(2, "weather")}).toJson(QJsonDocument::Compact);
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(InboxStore::lastByKindKey, QVariantMap{{"disk", now}});
+        earlier.setValue(InboxStore::itemsKey, list);
+    }
+    {
+        SettingsDefaults settings(file);
+        InboxStore inbox(settings, clock);
+        EXPECT_EQ(titles(inbox.items()), QStringList({"notice 1"}));
+        addNotice(inbox, Kind::disk, "disque", hour);
+        EXPECT_EQ(titles(inbox.items()), QStringList({"notice 1"})) << "the disk kind is still cooling down";
+        addNotice(inbox, Kind::heat, "chaleur", hour);
+        settings.waitForWrites();
+    }
+    const QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.value("inbox.unreadable").toByteArray(), list);
+    const QJsonObject times = QJsonDocument::fromJson(written.value(InboxStore::lastByKindKey).toByteArray()).object();
+    EXPECT_EQ(times.keys(), QStringList({"disk", "heat"}));
+    const QJsonArray stored = QJsonDocument::fromJson(written.value(InboxStore::itemsKey).toByteArray()).array();
+    EXPECT_EQ(stored.size(), 2);
 }
 
 } // namespace

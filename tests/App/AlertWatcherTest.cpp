@@ -15,11 +15,12 @@ namespace {
 using Permission = AlertWatcher::Permission;
 using Authorization = NotificationCenter::Authorization;
 
-AppUsage app(const QString& name, uint64_t memory = 1'000'000'000)
+AppUsage app(const QString& name, uint64_t memory = 1'000'000'000, std::optional<QString> bundleID = std::nullopt)
 {
     AppUsage row;
     row.name = name;
     row.memory = memory;
+    row.bundleID = std::move(bundleID);
     return row;
 }
 
@@ -198,6 +199,14 @@ TEST_F(AlertWatcherTest, TheMessageNamesTheFirstThreeSuggestedApps)
          "Safari, Mail et Notes utilisent l'essentiel de la mémoire." + closing},
         {{app("Safari"), app("Mail"), app("Notes"), app("Musique")},
          "Safari, Mail et Notes utilisent l'essentiel de la mémoire." + closing},
+        // Two separately started instances of one app are one app, their memory together.
+        {{app("Hog", 805'306'368, "org.example.Hog"), app("Hog", 805'306'368, "org.example.Hog")},
+         "Hog utilise 1,5\u00A0Go de mémoire." + closing},
+        {{app("Hog", 1, "org.example.Hog"), app("Mail", 1, "com.apple.mail"), app("Hog", 1, "org.example.Hog"),
+          app("Notes", 1, "com.apple.Notes")},
+         "Hog, Mail et Notes utilisent l'essentiel de la mémoire." + closing},
+        // Rows without an identifier are processes of their own, never merged.
+        {{app("python3"), app("python3")}, "python3 et python3 utilisent l'essentiel de la mémoire." + closing},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text.toStdString());

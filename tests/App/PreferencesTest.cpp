@@ -165,17 +165,45 @@ TEST_F(PreferencesTest, AnUnreadableEntryKeepsTheOthersAndIsWrittenBackUntouched
     EXPECT_EQ(stored[3].toObject(), (QJsonObject{{"bundleID", "b"}})) << "kept as it was stored";
 }
 
+// Bytes that are not JSON, or a value of another type (a hand-edited line, a list of texts), are an
+// unreadable list, not a missing one: the defaults are shown, nothing is written at creation, and the
+// value goes aside as it stood before the first change replaces it.
 TEST_F(PreferencesTest, AListThatDoesNotReadIsKeptAsideBeforeItIsReplaced)
 {
     apps.install("/Applications/Mail.app", "com.apple.mail");
-    defaults.setData("protectedApps", "not json");
-    Preferences prefs(defaults, apps);
-    EXPECT_EQ(prefs.protectedApps().size(), 1u) << "the default list is shown";
-    EXPECT_EQ(defaults.values.value("protectedApps").toByteArray(), "not json") << "not overwritten at creation";
+    const QVariant rows[] = {QByteArray("not json"), QStringLiteral("[com.apple.mail]"),
+                             QStringList({"com.apple.mail", "com.apple.Music"}), 42};
+    for (const QVariant& stored : rows) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        MemoryDefaults d;
+        d.values.insert("protectedApps", stored);
+        d.values.insert(Preferences::unreadableProtectedAppsKey, "an earlier copy");
+        Preferences prefs(d, apps);
+        EXPECT_EQ(prefs.protectedApps().size(), 1u) << "the default list is shown";
+        EXPECT_EQ(d.values.value("protectedApps"), stored) << "not overwritten at creation";
 
-    prefs.unprotect("com.apple.mail");
-    EXPECT_EQ(defaults.values.value("protectedApps").toByteArray(), "[]");
-    EXPECT_EQ(defaults.values.value(Preferences::unreadableProtectedAppsKey).toByteArray(), "not json");
+        prefs.unprotect("com.apple.mail");
+        prefs.unprotect("com.apple.mail");
+        EXPECT_EQ(d.values.value("protectedApps").toByteArray(), "[]");
+        EXPECT_EQ(d.values.value(Preferences::unreadableProtectedAppsKey), "an earlier copy");
+        EXPECT_EQ(d.values.value(Preferences::unreadableProtectedAppsKey + "-2"), stored) << "kept aside once";
+        EXPECT_FALSE(d.values.contains(Preferences::unreadableProtectedAppsKey + "-3"));
+    }
+}
+
+// A stored option that does not read as a boolean answers with the registered default.
+TEST_F(PreferencesTest, AGarbageBooleanFallsBackToTheDefault)
+{
+    const std::pair<QVariant, bool> rows[] = {
+        {QStringLiteral("maybe"), true}, {QStringLiteral("false"), false}, {QStringLiteral("0"), false},
+        {QByteArray("true"), true},      {false, false},                   {QStringLiteral("true"), true},
+    };
+    for (const auto& [stored, expected] : rows) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        MemoryDefaults d;
+        d.values.insert("alertsEnabled", stored);
+        EXPECT_EQ(Preferences(d, apps).alertsEnabled(), expected);
+    }
 }
 
 } // namespace

@@ -1,8 +1,17 @@
 #include "MemoryDefaults.h"
 #include "Platform/Linux/SettingsDefaults.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +55,175 @@ TEST(Defaults, SettingsBackendRoundTripsThroughTheFile)
     SettingsDefaults reread(file);
     EXPECT_EQ(reread.dataValue("protectedApps"), QByteArray("[1,2]"));
     EXPECT_FALSE(reread.contains("alertSensitivity")) << "registered defaults are never written";
+}
+
+// What may not be handed to the settings parser is moved aside whole before it parses anything: the
+// app starts on its registered defaults, and its first change starts a new file.
+TEST(SettingsDefaultsFile, AFileThatIsUnsafeToParseIsMovedAsideAtStart)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } rows[] = {
+        {"a pipe", [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0); }},
+        {"a link to /dev/zero", [](const QString& f) { ASSERT_TRUE(QFile::link("/dev/zero", f)); }},
+        {"a file too large", [](const QString& f) {
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[General]\nalertsEnabled=false\n");
+             file.write(QByteArray(SettingsDefaults::maxFileSize, ' '));
+         }},
+        {"an encoded value deep enough to exhaust the stack", [](const QString& f) {
+             // Each level of a nested list is a dozen bytes; this is far past what the parser survives.
+             QByteArray nested = "[General]\nalertsEnabled=false\ninboxLastByKind=@Variant(";
+             for (int i = 0; i < 200'000; ++i)
+                 nested += "\\0\\0\\0\\t\\0\\0\\0\\0\\x1";
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(nested + ")\n");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Sorvel.conf");
+        row.make(file);
+        struct stat before;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &before), 0);
+
+        std::unique_ptr<SettingsDefaults> defaults;
+        QFuture<void> made = QtConcurrent::run([&] { defaults = std::make_unique<SettingsDefaults>(file); });
+        for (int i = 0; i < 500 && !made.isFinished(); ++i)
+            QThread::msleep(10);
+        if (!made.isFinished()) {
+            ADD_FAILURE() << "blocked";
+            std::_Exit(1);
+        }
+        defaults->registerDefaults({{"alertsEnabled", true}});
+        EXPECT_TRUE(defaults->boolValue("alertsEnabled")) << "the registered default answers";
+
+        struct stat aside;
+        ASSERT_EQ(::lstat(QFile::encodeName(dir.filePath("Sorvel-unreadable.conf")).constData(), &aside), 0);
+        EXPECT_EQ(aside.st_ino, before.st_ino) << "moved as it stood, not copied";
+
+        defaults->setBool("alertsEnabled", false);
+        defaults->waitForWrites();
+        EXPECT_FALSE(SettingsDefaults(file).boolValue("alertsEnabled"));
+    }
+}
+
+// A write that fails (no folder can be made for the file) is said once on standard error and made
+// again, with every change since start, at the next change that can land.
+TEST(SettingsDefaultsFile, AFailedWriteIsSaidOnceAndMadeAgainAtTheNextChange)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("Sorvel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    const QString file = dir.filePath("Sorvel/Sorvel.conf");
+
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { said << m; });
+    {
+        SettingsDefaults defaults(file);
+        defaults.setBool("alertsEnabled", false);
+        defaults.setString("alertSensitivity", "attentive");
+        defaults.waitForWrites();
+        EXPECT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.value(0).contains(file)) << said.value(0).toStdString();
+
+        ASSERT_TRUE(QFile::remove(blocker.fileName()));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("Sorvel"));
+        defaults.setData("protectedApps", "[]");
+        defaults.waitForWrites();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(said.size(), 1);
+
+    const QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.value("alertsEnabled").toString(), "false");
+    EXPECT_EQ(written.value("alertSensitivity").toString(), "attentive");
+    EXPECT_EQ(written.value("protectedApps").toByteArray(), "[]");
+}
+
+// The small dictionary an earlier version wrote still reads; a write cut short by a kill leaves
+// "Sorvel.conf.XXXXXX", removed at start.
+TEST(SettingsDefaultsFile, ReadsAnEarlierVersionsDictionaryAndRemovesLeftovers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Sorvel.conf");
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue("inboxLastByKind", QVariantMap{{"disk", 1.5e9}});
+    }
+    QFile leftover(file + ".q1W2e3");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    SettingsDefaults defaults(file);
+    EXPECT_EQ(defaults.dictionaryValue("inboxLastByKind")->value("disk").toDouble(), 1.5e9);
+    EXPECT_FALSE(QFileInfo::exists(leftover.fileName()));
+}
+
+// Qt's save file reports success when a full disk refuses its last flush, and leaves the file empty or
+// cut: on a real small file system (where the machine lets the test mount one), the settings file
+// keeps its bytes, the failure is said, and the next change after room came back writes everything.
+TEST(SettingsDefaultsFile, AFullFileSystemNeverEmptiesTheSettings)
+{
+    QTemporaryDir mountPoint;
+    if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
+        std::cout << "no tmpfs here\n";
+        return;
+    }
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { said << m; });
+    {
+        const QString file = mountPoint.filePath("Sorvel/Sorvel.conf");
+        QByteArray before;
+        {
+            SettingsDefaults defaults(file);
+            defaults.setData("protectedApps", QByteArray(R"([{"bundleID":"com.apple.mail","name":"Mail"}])"));
+            defaults.setBool("alertsEnabled", false);
+            defaults.waitForWrites();
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            before = written.readAll();
+        }
+        for (const qint64 room : {0, 4096, 8192}) {
+            SCOPED_TRACE(room);
+            QFile filler(mountPoint.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(1024, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            filler.close();
+            ASSERT_TRUE(filler.resize(filler.size() - room));
+
+            SettingsDefaults defaults(file);
+            defaults.setData("inbox", QByteArray(9000, 'n'));
+            defaults.waitForWrites();
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), before);
+            EXPECT_EQ(QDir(mountPoint.filePath("Sorvel")).entryList(QDir::Files), QStringList({"Sorvel.conf"}));
+            ASSERT_TRUE(filler.remove());
+        }
+        EXPECT_EQ(said.size(), 3) << "once per run of the app";
+
+        SettingsDefaults defaults(file);
+        defaults.setData("inbox", QByteArray(9000, 'n'));
+        defaults.waitForWrites();
+        const SettingsDefaults reread(file);
+        EXPECT_FALSE(reread.boolValue("alertsEnabled"));
+        EXPECT_EQ(reread.dataValue("inbox"), QByteArray(9000, 'n'));
+        EXPECT_EQ(reread.dataValue("protectedApps"), QByteArray(R"([{"bundleID":"com.apple.mail","name":"Mail"}])"));
+    }
+    qInstallMessageHandler(previous);
+    ::umount(QFile::encodeName(mountPoint.path()).constData());
 }
 
 } // namespace

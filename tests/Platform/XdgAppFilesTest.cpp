@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sys/mount.h>
+
 namespace {
 
 class XdgAppFilesTest : public ::testing::Test {
@@ -89,6 +92,57 @@ TEST(XdgAppFilesFolder, FollowsTheDataHomeAndTheAppName)
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", savedHome);
+}
+
+} // namespace
+
+namespace {
+
+// A file larger than any of ours is refused without being read whole; so is anything not a plain file.
+TEST_F(XdgAppFilesTest, ReadsOnlyPlainFilesOfABoundedSize)
+{
+    QFile big(path("history.json"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(XdgAppFiles::maxReadSize + 1)); // sparse: costs the disk nothing
+    big.close();
+    EXPECT_EQ(files.read(path("history.json")).status, AppFiles::Read::Status::failed);
+    ASSERT_TRUE(QFile::resize(path("history.json"), XdgAppFiles::maxReadSize));
+    EXPECT_EQ(files.read(path("history.json")).data.size(), XdgAppFiles::maxReadSize);
+
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.json")));
+    EXPECT_EQ(files.read(path("zero.json")).status, AppFiles::Read::Status::failed);
+    ASSERT_TRUE(QFile::link(path("history.json"), path("link.json")));
+    EXPECT_EQ(files.read(path("link.json")).status, AppFiles::Read::Status::failed) << "a link is never followed";
+}
+
+// The real thing where the machine lets the test mount a small file system: the disk fills up, the
+// journal keeps its bytes, and no temporary or partial copy stays behind.
+TEST(XdgAppFilesOnASmallDisk, AFullFileSystemNeverShortensTheFile)
+{
+    QTemporaryDir mountPoint;
+    if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
+        std::cout << "no tmpfs here; the injected full disk of the journal suite stands in\n";
+        return;
+    }
+    {
+        XdgAppFiles files(mountPoint.path());
+        const QString journal = mountPoint.filePath("history.json");
+        ASSERT_TRUE(files.writeAtomically(journal, "[\"les entrées\"]"));
+        QFile filler(mountPoint.filePath("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        EXPECT_FALSE(files.writeAtomically(journal, QByteArray(8192, 'y')));
+        EXPECT_FALSE(files.keepAside(journal)) << "no room for a copy: the file stays where it is";
+        QFile kept(journal);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "[\"les entrées\"]");
+        EXPECT_EQ(QDir(mountPoint.path()).entryList(QDir::Files), QStringList({"filler", "history.json"}));
+    }
+    ::umount(QFile::encodeName(mountPoint.path()).constData());
 }
 
 } // namespace

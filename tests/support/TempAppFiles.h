@@ -27,8 +27,9 @@ public:
     std::atomic<bool> failWrites = false;
     std::atomic<bool> failKeepAside = false;
 
-    TempAppFiles()
-        : m_real(m_dir.filePath(QStringLiteral("data/Sorvel")))
+    // `write` stands for write(2): a test gives a disk that fills up.
+    explicit TempAppFiles(XdgAppFiles::WriteCall write = {})
+        : m_real(m_dir.filePath(QStringLiteral("data/Sorvel")), std::move(write))
     {
     }
 
@@ -61,6 +62,8 @@ public:
         }
         return !failKeepAside && m_real.keepAside(path);
     }
+
+    void removeUnfinishedWrites(const QString& path) const override { m_real.removeUnfinishedWrites(path); }
 
     // Writes wait until released, one release per write.
     void holdWrites() { m_holding = true; }

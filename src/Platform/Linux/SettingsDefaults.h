@@ -2,19 +2,55 @@
 
 #include "Platform/Defaults.h"
 
-#include <QSettings>
+#include <QSet>
+#include <QThreadPool>
 
-// The user's defaults in the desktop's settings file (QSettings, native format).
+#include <atomic>
+#include <memory>
+
+// The user's defaults in the desktop's settings file ($XDG_CONFIG_HOME/Sorvel/Sorvel.conf, the
+// format QSettings calls native on this system).
+//
+// The file is read once, at construction, and only when it is safe to hand to the settings parser:
+// a plain file of bounded size whose encoded values cannot nest deep enough to exhaust the stack.
+// Anything else is moved aside and the app starts on the registered defaults. Values are then read
+// from memory; each change is written on a worker of its own, in order, with the keys changed before
+// it, so that a write that failed (a full disk) is made again at the next change. A write goes into a
+// staged copy that is parsed afresh before it replaces the file, so a cut write never reaches it. The
+// first failure after a success is said once on standard error.
 class SettingsDefaults final : public Defaults {
 public:
+    // The largest settings file read: the app's own values stay far below it.
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+    // The longest encoded value ("@Variant(...)") handed to the parser; the app never writes one,
+    // an earlier version only a small dictionary.
+    static constexpr qsizetype maxEncodedValue = 4096;
+
     SettingsDefaults();
     explicit SettingsDefaults(const QString& fileName); // an ini file, for tests
+    ~SettingsDefaults() override; // waits for the writes in flight
+
+    [[nodiscard]] const QString& fileName() const { return m_fileName; }
+    // Blocks until the changes made so far are written.
+    void waitForWrites();
+
+    // Whether the file (a link to one followed) may be given to the settings parser.
+    [[nodiscard]] static bool isSafeToParse(const QString& fileName);
 
 protected:
     QVariant stored(const QString& key) const override;
     void store(const QString& key, const QVariant& value) override;
     void erase(const QString& key) override;
+    void storeAll(const QVariantMap& values) override;
 
 private:
-    mutable QSettings m_settings;
+    void load();
+    void write();
+
+    QString m_fileName;
+    bool m_writes = true; // false when the file could neither be read safely nor moved out of the way
+    QVariantMap m_values;
+    QSet<QString> m_changed; // keys set or removed since start: each write carries them all
+    std::shared_ptr<std::atomic<bool>> m_failing = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool m_writer;
 };

@@ -16,8 +16,17 @@
 #include "Platform/Linux/SettingsDefaults.h"
 #include "Platform/Linux/SystemPowerBus.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
+#include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Platform/MachineIdentity.h"
+
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The machine's own roots (/proc, /sys, the root volume, the XDG folders), the system bus for logind
 // and the power profiles, the session bus for notifications, the X display the environment names.
@@ -53,11 +62,49 @@ const BundleInfo& SystemPlatform::bundleInfo() const
     return BundleInfo::main();
 }
 
+namespace {
+
+// A Wayland compositor listens on $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY (or the absolute path given).
+bool waylandReachable()
+{
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        return false;
+    const QByteArray path = name.startsWith('/') ? name : qgetenv("XDG_RUNTIME_DIR") + '/' + name;
+    sockaddr_un address{};
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool waylandPluginInstalled()
+{
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                             + QStringLiteral("/platforms/libqwayland-generic.so"));
+}
+
+} // namespace
+
 void SystemPlatform::chooseWindowSystem()
 {
     // A platform the user named wins, even one that cannot start.
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    // Qt ends the process at once when its platform cannot connect (a DISPLAY naming no server, a
+    // Wayland-only session without its plugin): the platform is chosen among those that answer now,
+    // the X server first, for the window facts the app reads there. With none the app runs on no
+    // window system, its window features off.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") && X11Connection::reachable({}))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (waylandReachable() && waylandPluginInstalled())
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    else
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

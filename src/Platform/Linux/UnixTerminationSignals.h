@@ -7,9 +7,10 @@
 
 class QSocketNotifier;
 
-// SIGINT and SIGTERM brought to the main thread through a pipe: the handler only writes a byte, and
-// the read end wakes the event loop. While the object lives it owns the two signals' handlers (a
-// signal found ignored stays ignored); its end gives back the handlers it found.
+// SIGINT, SIGTERM and SIGHUP (the terminal or the session gone) brought to the main thread through a
+// pipe: the handler only writes a byte, and the read end wakes the event loop. While the object lives
+// it owns the three signals' handlers (a signal found ignored stays ignored); its end gives back the
+// handlers it found.
 // Instances that overlap must end in the reverse order of their making.
 class UnixTerminationSignals final : public TerminationSignals {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
 private:
     void drain();
 
-    static constexpr int handled[] = {SIGINT, SIGTERM};
+    static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
 
     int m_readFd = -1;
     int m_writeFd = -1;

@@ -23,3 +23,12 @@ X11Connection::~X11Connection()
     if (m_conn)
         xcb_disconnect(m_conn); // also frees a connection that failed to open
 }
+
+bool X11Connection::reachable(const QByteArray& display)
+{
+    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    const bool ok = c && !xcb_connection_has_error(c);
+    if (c)
+        xcb_disconnect(c);
+    return ok;
+}

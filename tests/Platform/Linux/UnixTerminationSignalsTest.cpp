@@ -7,6 +7,9 @@
 
 #include <signal.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 // Each test starts from the given disposition of both signals and leaves them as it found them.
@@ -26,10 +29,10 @@ public:
             ::sigaction(signals[i], &m_saved[i], nullptr);
     }
 
-    static constexpr int signals[] = {SIGINT, SIGTERM};
+    static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 private:
-    struct sigaction m_saved[2] = {};
+    struct sigaction m_saved[std::size(signals)] = {};
 };
 
 class UnixTerminationSignalsTest : public ::testing::TestWithParam<int> {};
@@ -64,8 +67,8 @@ TEST_P(UnixTerminationSignalsTest, LeavesAnIgnoredSignalIgnored)
     EXPECT_EQ(requests.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, UnixTerminationSignalsTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(Signals, UnixTerminationSignalsTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 volatile sig_atomic_t g_testHandlerCalls = 0;
 void testHandler(int)

@@ -1,4 +1,4 @@
-#include "App/ProtectedApp.h"
+#include "System/ProtectedApp.h"
 
 #include "Platform/Apps.h"
 #include "System/InstalledApps.h"
