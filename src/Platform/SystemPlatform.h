@@ -13,6 +13,7 @@ class HostLoad;
 class MachineIdentity;
 class NotificationCenter;
 class PowerSource;
+class ProcessControl;
 class ProcessTable;
 class TerminationSignals;
 class Timers;
@@ -45,6 +46,7 @@ public:
     [[nodiscard]] Activity& activity() const { return *m_activity; }
     [[nodiscard]] NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
+    [[nodiscard]] ProcessControl& processControl() const { return *m_processControl; }
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<Activity> m_activity;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    std::unique_ptr<ProcessControl> m_processControl;
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

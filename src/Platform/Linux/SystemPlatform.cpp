@@ -8,6 +8,7 @@
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 #include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
@@ -30,6 +31,7 @@ SystemPlatform::SystemPlatform()
     , m_activity(std::make_unique<LinuxActivity>(*m_clock))
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
+    , m_processControl(std::make_unique<LinuxProcessControl>())
     , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
