@@ -296,8 +296,12 @@ void AppThrottler::throttle(const AppUsage& app, Reason reason)
         return;
     }
     const int32_t id = app.id;
-    for (size_t i = 0; i < pending.processes.size(); ++i) {
-        m_services.slowing.prepare(pending.processes[i].first, this,
+    // Answers may come at once and end the pending slowing: the loop works on a copy.
+    std::vector<ProcessKey> keys;
+    for (const auto& [key, record] : pending.processes)
+        keys.push_back(key);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        m_services.slowing.prepare(keys[i], this,
                                    [this, id, i](std::optional<Slowing::Record> record, Slowing::Outcome) {
                                        const auto it = m_pending.find(id);
                                        if (it == m_pending.end())
