@@ -14,6 +14,7 @@ class MachineIdentity;
 class NotificationCenter;
 class PowerSource;
 class ProcessControl;
+class Slowing;
 class ProcessTable;
 class TerminationSignals;
 class Timers;
@@ -47,6 +48,7 @@ public:
     [[nodiscard]] NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
     [[nodiscard]] ProcessControl& processControl() const { return *m_processControl; }
+    [[nodiscard]] Slowing& slowing() const { return *m_slowing; }
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<ProcessControl> m_processControl;
+    std::unique_ptr<Slowing> m_slowing;
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

@@ -14,6 +14,7 @@
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
 #include "Platform/Linux/SystemPowerBus.h"
+#include "Platform/Linux/SystemdSlowing.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Platform/MachineIdentity.h"
@@ -32,6 +33,7 @@ SystemPlatform::SystemPlatform()
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_processControl(std::make_unique<LinuxProcessControl>())
+    , m_slowing(std::make_unique<SystemdSlowing>())
     , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
