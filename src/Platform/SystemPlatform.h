@@ -15,6 +15,7 @@ class NotificationCenter;
 class PowerSource;
 class ProcessControl;
 class Slowing;
+class SoundStreams;
 class ProcessTable;
 class TerminationSignals;
 class Timers;
@@ -49,6 +50,7 @@ public:
     [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
     [[nodiscard]] ProcessControl& processControl() const { return *m_processControl; }
     [[nodiscard]] Slowing& slowing() const { return *m_slowing; }
+    [[nodiscard]] SoundStreams& soundStreams() const { return *m_soundStreams; }
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<ProcessControl> m_processControl;
     std::unique_ptr<Slowing> m_slowing;
+    std::unique_ptr<SoundStreams> m_soundStreams;
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

@@ -14,6 +14,7 @@
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
 #include "Platform/Linux/SystemPowerBus.h"
+#include "Platform/Linux/SoundServerStreams.h"
 #include "Platform/Linux/SystemdSlowing.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/XdgAppFiles.h"
@@ -34,6 +35,7 @@ SystemPlatform::SystemPlatform()
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_processControl(std::make_unique<LinuxProcessControl>())
     , m_slowing(std::make_unique<SystemdSlowing>())
+    , m_soundStreams(std::make_unique<SoundServerStreams>())
     , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
