@@ -6,6 +6,7 @@ class Activity;
 class AppFiles;
 class Apps;
 class BundleInfo;
+class CallApps;
 class Clock;
 class Defaults;
 class DesktopSettings;
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] ProcessControl& processControl() const { return *m_processControl; }
     [[nodiscard]] Slowing& slowing() const { return *m_slowing; }
     [[nodiscard]] SoundStreams& soundStreams() const { return *m_soundStreams; }
+    [[nodiscard]] const CallApps& callApps() const { return *m_callApps; }
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<ProcessControl> m_processControl;
     std::unique_ptr<Slowing> m_slowing;
     std::unique_ptr<SoundStreams> m_soundStreams;
+    std::unique_ptr<CallApps> m_callApps;
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
 };

@@ -3,6 +3,7 @@
 #include "Platform/Apps.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Linux/DBusNotificationCenter.h"
+#include "Platform/Linux/DesktopCallApps.h"
 #include "Platform/Linux/LinuxActivity.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
@@ -36,6 +37,7 @@ SystemPlatform::SystemPlatform()
     , m_processControl(std::make_unique<LinuxProcessControl>())
     , m_slowing(std::make_unique<SystemdSlowing>())
     , m_soundStreams(std::make_unique<SoundServerStreams>())
+    , m_callApps(std::make_unique<DesktopCallApps>())
     , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
