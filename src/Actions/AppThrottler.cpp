@@ -182,7 +182,12 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
 {
     for (const AppUsage& app : snapshot.apps) {
         const auto it = m_throttled.find(app.id);
-        if (it != m_throttled.end() && app.runningApp && app.runningApp->isActive)
+        if (it == m_throttled.end())
+            continue;
+        // The pid names another process now: the slowed app has ended.
+        if (it->second.start != 0 && app.startTime != 0 && it->second.start != app.startTime)
+            forget(app.id);
+        else if (app.runningApp && app.runningApp->isActive)
             restore(app.id, frontTag);
     }
     retryGiveBacks();
@@ -199,7 +204,8 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
     }
 
     for (const AppUsage& app : snapshot.apps) {
-        if (m_throttled.contains(app.id))
+        const auto it = m_throttled.find(app.id);
+        if (it != m_throttled.end() && it->second.start == app.startTime)
             addProcesses(app);
     }
 
@@ -349,6 +355,7 @@ void AppThrottler::slowed(int32_t id)
 
     Throttle t;
     t.pid = app.id;
+    t.start = app.startTime;
     t.bundleID = app.bundleID;
     t.name = app.name;
     t.reason = pending.reason;
@@ -620,6 +627,7 @@ void AppThrottler::save()
     for (const auto& [id, pending] : m_pending) {
         Throttle t;
         t.pid = id;
+        t.start = pending.app.startTime;
         t.bundleID = pending.app.bundleID;
         t.name = pending.app.name;
         t.reason = pending.reason;
@@ -668,6 +676,7 @@ QByteArray AppThrottler::encode(const std::map<int32_t, Throttle>& throttles)
         o.insert(QLatin1String("date"), StoredRecords::encodeDate(t.date));
         if (t.historyID)
             o.insert(QLatin1String("historyID"), StoredRecords::encodeID(*t.historyID));
+        o.insert(QLatin1String("start"), bigNumber(t.start));
         QJsonArray starts;
         for (uint64_t start : t.starts)
             starts.append(bigNumber(start));
@@ -724,6 +733,7 @@ std::optional<std::vector<AppThrottler::Throttle>> AppThrottler::decode(const QB
         }
         // The extra keys: a throttle without them (or with ones that do not read) names nothing to
         // give back for sure, and is left alone.
+        t.start = readBigNumber(o.value(QLatin1String("start"))).value_or(0);
         for (const QJsonValue& s : o.value(QLatin1String("starts")).toArray()) {
             if (const auto start = readBigNumber(s))
                 t.starts.push_back(*start);

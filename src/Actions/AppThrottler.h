@@ -47,7 +47,9 @@ public:
         Reason reason = Reason::slowdown;
         QDateTime date;
         std::optional<QUuid> historyID;
-        // Who `pids` are (start times, same order) and what gives their speed back (one per group).
+        // The start time of the app's own process (`pid`), who `pids` are (start times, same order),
+        // and what gives their speed back (one per group).
+        uint64_t start = 0;
         std::vector<uint64_t> starts;
         std::vector<Slowing::Record> slowings;
 

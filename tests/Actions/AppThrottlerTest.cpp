@@ -317,11 +317,11 @@ TEST_F(AppThrottlerTest, AFailedGiveBackKeepsTheThrottleAndIsRetried)
 
 TEST_F(AppThrottlerTest, CrashRepairGivesBackOnlyTheSameGroupRun)
 {
-    AppThrottler::Throttle same{100, QStringLiteral("a"), "A", {100}, Reason::slowdown, clock.now(), std::nullopt, {100000},
+    AppThrottler::Throttle same{100, QStringLiteral("a"), "A", {100}, Reason::slowdown, clock.now(), std::nullopt, 100000, {100000},
                                 {{groupOf(100), groupOf(100) + "-run1", 250}}};
-    AppThrottler::Throttle restarted{101, std::nullopt, "B", {101}, Reason::heat, clock.now(), std::nullopt, {101000},
+    AppThrottler::Throttle restarted{101, std::nullopt, "B", {101}, Reason::heat, clock.now(), std::nullopt, 101000, {101000},
                                      {{groupOf(101), "an-earlier-run", std::nullopt}}};
-    AppThrottler::Throttle bare{102, std::nullopt, "C", {102}, Reason::heat, clock.now(), std::nullopt, {}, {}};
+    AppThrottler::Throttle bare{102, std::nullopt, "C", {102}, Reason::heat, clock.now(), std::nullopt, 0, {}, {}};
     slowing.shares[groupOf(100)] = 1;
     slowing.shares[groupOf(101)] = 1;
     slowing.shares[groupOf(102)] = 1;
@@ -381,6 +381,16 @@ TEST_F(AppThrottlerTest, SavesWhatUndoesASlowingBeforeActing)
     feed({grown});
     EXPECT_EQ(throttler->throttled().at(100).pids, (std::vector<int32_t>{100, 107}));
     EXPECT_EQ(history.entries().size(), 1u);
+
+    // Its pid taken by another process: the slowed app has ended, and the newcomer is not slowed.
+    AppUsage newcomer = app(100, 50);
+    newcomer.startTime += 1;
+    newcomer.starts = {newcomer.startTime};
+    newcomer.pids = {100};
+    feed({newcomer});
+    EXPECT_FALSE(throttler->throttled().contains(100));
+    EXPECT_EQ(history.entries()[0].tag, "App quittée");
+    EXPECT_EQ(slowing.share(groupOf(100)), std::nullopt) << "its group given back";
 }
 
 TEST_F(AppThrottlerTest, SoundAndSnapshotModeSpareApps)
