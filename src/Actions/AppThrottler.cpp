@@ -541,11 +541,13 @@ void AppThrottler::restoreAll(const std::function<bool(const Throttle&)>& matche
     }
     if (!matches) {
         // Groups left by apps that ended are given back too.
-        for (auto& [serial, leftover] : m_leftovers) {
-            Q_UNUSED(leftover);
-            ++tally->waiting;
+        // An answer may come at once and drop its leftover: the loop works on a copy.
+        std::vector<int> serials;
+        for (const auto& [serial, leftover] : m_leftovers)
+            serials.push_back(serial);
+        tally->waiting += int(serials.size());
+        for (int serial : serials)
             giveBackLeftover(serial, [tally](bool ok) { tally->answer(ok); });
-        }
     }
     tally->answer(true);
 }
@@ -601,7 +603,8 @@ void AppThrottler::giveBackLeftover(int serial, std::function<void(bool)> done)
         }
         done(ok);
     };
-    for (const Slowing::Record& record : it->second.slowings)
+    const std::vector<Slowing::Record> records = it->second.slowings; // answers may drop the leftover
+    for (const Slowing::Record& record : records)
         m_services.slowing.giveBack(record, this,
                                     [tally](Slowing::Outcome outcome) { tally->answer(outcome != Slowing::Outcome::failed); });
 }
