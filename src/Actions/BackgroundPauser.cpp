@@ -93,19 +93,33 @@ bool BackgroundPauser::pause(const QString& task, const QDateTime& until, bool a
 {
     if (!pausable().contains(task) || m_pauses.contains(task) || !m_latest)
         return false;
-    Pause made{task, {}, until, automatic, {}};
+    Pause planned{task, {}, until, automatic, {}};
     for (const AppUsage& row : m_latest->apps) {
         if (row.kind != AppUsage::Kind::background || row.name != task)
             continue;
         for (size_t i = 0; i < row.pids.size() && i < row.starts.size(); ++i) {
-            if (m_processes.stop({row.pids[i], row.starts[i]})) {
-                made.pids.push_back(row.pids[i]);
-                made.starts.push_back(row.starts[i]);
-            }
+            planned.pids.push_back(row.pids[i]);
+            planned.starts.push_back(row.starts[i]);
         }
     }
-    if (made.pids.empty())
+    if (planned.pids.empty())
         return false;
+    // The processes about to be stopped are on record first, so a crash midway never leaves one stopped.
+    std::map<QString, Pause> withPlan = m_pauses;
+    withPlan[task] = planned;
+    m_defaults.setData(pausesKey, encode(withPlan));
+
+    Pause made{task, {}, until, automatic, {}};
+    for (size_t i = 0; i < planned.pids.size(); ++i) {
+        if (m_processes.stop({planned.pids[i], planned.starts[i]})) {
+            made.pids.push_back(planned.pids[i]);
+            made.starts.push_back(planned.starts[i]);
+        }
+    }
+    if (made.pids.empty()) {
+        save();
+        return false;
+    }
     m_pauses[task] = made;
     save();
     startTimer();

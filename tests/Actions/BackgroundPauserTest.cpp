@@ -68,7 +68,47 @@ protected:
     }
 };
 
+// Notes, at each stop, whether the stored pauses already name the process.
+class WatchedStops final : public ProcessControl {
+public:
+    WatchedStops(ProcessControl& real, Defaults& defaults) : m_real(real), m_defaults(defaults) { }
+    std::vector<bool> onRecord;
+
+    bool stop(const ProcessKey& p) override
+    {
+        const auto stored = BackgroundPauser::decode(m_defaults.dataValue(BackgroundPauser::pausesKey).value_or(""));
+        bool named = false;
+        for (const auto& [task, pause] : stored.value_or(std::map<QString, BackgroundPauser::Pause>{}))
+            for (size_t i = 0; i < pause.pids.size() && i < pause.starts.size(); ++i)
+                named = named || (pause.pids[i] == p.pid && pause.starts[i] == p.start);
+        onRecord.push_back(named);
+        return m_real.stop(p);
+    }
+    bool resume(const ProcessKey& p) override { return m_real.resume(p); }
+    bool terminate(const ProcessKey& p) override { return m_real.terminate(p); }
+    bool kill(const ProcessKey& p) override { return m_real.kill(p); }
+    bool hasEnded(const ProcessKey& p) override { return m_real.hasEnded(p); }
+
+private:
+    ProcessControl& m_real;
+    Defaults& m_defaults;
+};
+
 } // namespace
+
+TEST_F(BackgroundPauserTest, RecordsTheProcessesBeforeStoppingThem)
+{
+    WatchedStops watched(processes, defaults);
+    BackgroundPauser pauser(defaults, history, watched, clock, timers);
+    pauser.observe(snapshot());
+    ASSERT_TRUE(pauser.pause(photos, clock.now().addSecs(60), false));
+    EXPECT_EQ(watched.onRecord, (std::vector<bool>{true, true}));
+    pauser.resumeAll();
+
+    processes.refused = {FakeProcessControl::Call::stop};
+    EXPECT_FALSE(pauser.pause(photos, clock.now().addSecs(60), false));
+    EXPECT_FALSE(defaults.contains(BackgroundPauser::pausesKey)) << "the plan is dropped when nothing stopped";
+}
 
 TEST_F(BackgroundPauserTest, PausesJournalsAndRefusesASecondPause)
 {
