@@ -508,6 +508,15 @@ void AppThrottler::restore(int32_t pid, const std::optional<QString>& bundleID, 
     });
 }
 
+bool AppThrottler::restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser)
+{
+    const auto it = m_throttled.find(pid);
+    if (it == m_throttled.end() || it->second.bundleID != bundleID)
+        return false;
+    restore(pid, bundleID, byUser, this, [](Restored) { });
+    return true;
+}
+
 void AppThrottler::restoreAll(const std::function<bool(const Throttle&)>& matches, std::function<void()> answered)
 {
     std::vector<int32_t> chosen;

@@ -99,6 +99,8 @@ public:
     // comes later, through `context`.
     void restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser, const QObject* context,
                  std::function<void(Restored)> done);
+    // For the screens: whether such a throttle exists; its give-back is then under way.
+    bool restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser);
     // Gives back every matching throttle with the tag "Rétabli"; `answered` runs once every give-back
     // started here has its answer.
     void restoreAll(const std::function<bool(const Throttle&)>& matches = {}, std::function<void()> answered = {});

@@ -287,6 +287,12 @@ TEST_F(AppThrottlerTest, EachWayOfGivingBack)
     std::optional<Restored> answer;
     throttler->restore(100, std::nullopt, true, throttler.get(), [&](Restored r) { answer = r; });
     EXPECT_EQ(answer, Restored::none);
+    feed({app(100, 50)});
+    feed({app(100, 50)});
+    EXPECT_FALSE(throttler->restore(100, QStringLiteral("org.example.Other"), true)) << "another bundle identifier";
+    EXPECT_FALSE(throttler->restore(100, std::nullopt, true)) << "none matches only none";
+    EXPECT_TRUE(throttler->restore(100, QStringLiteral("org.example.App100"), true));
+    EXPECT_TRUE(throttler->throttled().empty());
 }
 
 TEST_F(AppThrottlerTest, AFailedGiveBackKeepsTheThrottleAndIsRetried)
