@@ -250,6 +250,8 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
     QtConcurrent::run([&audio] { return audio.busyPIDs(); })
         .then(this, [this, candidates = std::move(candidates), limit, reason = *reason](QSet<int32_t> busy) mutable {
             m_choosing = false;
+            if (reason == Reason::videoCall && !m_isVideoCall)
+                return; // the call ended while the probe ran
             std::erase_if(candidates, [&](const AppUsage& app) {
                 for (int32_t pid : app.pids) {
                     if (busy.contains(pid))
