@@ -478,3 +478,18 @@ TEST_F(AppThrottlerTest, VideoCallMode)
     activity.setRunning(1, true);
     EXPECT_FALSE(throttler->isVideoCall()) << "the setting is off";
 }
+
+TEST_F(AppThrottlerTest, ACameraAlreadyOnAtLaunchStartsACall)
+{
+    activity.plug(1, true);
+    make();
+    EXPECT_TRUE(throttler->isVideoCall());
+
+    throttler.reset();
+    camera.disconnect();
+    rig.preferences.setVideoCallMode(false);
+    CameraWatcher other(activity);
+    AppThrottler off(AppThrottler::Services{rig.defaults, history, slowing, audio, other, pauser, rig.apps, callApps, clock, timers});
+    off.watch(rig.monitor, rig.preferences);
+    EXPECT_FALSE(off.isVideoCall()) << "the setting is off";
+}
