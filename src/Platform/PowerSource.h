@@ -50,4 +50,10 @@ public:
     [[nodiscard]] virtual std::optional<uint32_t> builtInDisplay() = 0;
     // 0 to 1; empty when it cannot be read.
     [[nodiscard]] virtual std::optional<float> brightness(uint32_t display) = 0;
+    // Slow: may wait for the system. Sets the display's brightness (0 to 1); false when refused or
+    // when the display cannot be set.
+    [[nodiscard]] virtual bool setBrightness(uint32_t display, float value) = 0;
+    // Slow: the system may ask the user and wait for the answer. Low Power Mode on or off; false when
+    // refused, cancelled or not available.
+    [[nodiscard]] virtual bool setLowPowerMode(bool on) = 0;
 };

@@ -6,6 +6,7 @@ class Activity;
 class AppFiles;
 class Apps;
 class BundleInfo;
+class CallApps;
 class Clock;
 class Defaults;
 class DesktopSettings;
@@ -14,6 +15,8 @@ class MachineIdentity;
 class NotificationCenter;
 class PowerSource;
 class ProcessControl;
+class Slowing;
+class SoundStreams;
 class ProcessTable;
 class Scripting;
 class TerminationSignals;
@@ -48,6 +51,9 @@ public:
     [[nodiscard]] NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     [[nodiscard]] TerminationSignals& terminationSignals() const { return *m_terminationSignals; }
     [[nodiscard]] ProcessControl& processControl() const { return *m_processControl; }
+    [[nodiscard]] Slowing& slowing() const { return *m_slowing; }
+    [[nodiscard]] SoundStreams& soundStreams() const { return *m_soundStreams; }
+    [[nodiscard]] const CallApps& callApps() const { return *m_callApps; }
     // The process-wide ones, made on first use.
     [[nodiscard]] MachineIdentity& machineIdentity() const;
     [[nodiscard]] const BundleInfo& bundleInfo() const;
@@ -67,6 +73,9 @@ private:
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<ProcessControl> m_processControl;
+    std::unique_ptr<Slowing> m_slowing;
+    std::unique_ptr<SoundStreams> m_soundStreams;
+    std::unique_ptr<CallApps> m_callApps;
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<Scripting> m_scripting;
     std::unique_ptr<DesktopSettings> m_desktopSettings;

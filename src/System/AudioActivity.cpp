@@ -1,9 +1,11 @@
 #include "System/AudioActivity.h"
 
 #include "Platform/Activity.h"
+#include "Platform/SoundStreams.h"
 
-AudioActivity::AudioActivity(Activity& activity)
+AudioActivity::AudioActivity(Activity& activity, SoundStreams* streams)
     : m_activity(activity)
+    , m_streams(streams)
 {
 }
 
@@ -13,6 +15,10 @@ QSet<int32_t> AudioActivity::soundPIDs() const
     for (const Activity::AudioClient& client : m_activity.audioClients()) {
         if ((client.runningOutput || client.runningInput) && client.pid > 0)
             pids.insert(client.pid);
+    }
+    if (m_streams) {
+        for (const SoundStreams::Stream& stream : m_streams->running())
+            pids.insert(stream.pid);
     }
     return pids;
 }

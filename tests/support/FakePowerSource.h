@@ -15,6 +15,9 @@ public:
     bool lowPowerMode = false;
     std::optional<uint32_t> display;
     std::optional<float> level;
+    bool refuseChanges = false;
+    std::atomic<int> lowPowerModeSets = 0;
+    std::optional<bool> lowPowerModeOn;
 
     std::optional<Battery> internalBattery() override { return battery; }
     std::optional<BatteryRegistry> batteryRegistry() override { return registry; }
@@ -27,4 +30,19 @@ public:
     bool lowPowerModeAvailable() override { return lowPowerMode; }
     std::optional<uint32_t> builtInDisplay() override { return display; }
     std::optional<float> brightness(uint32_t) override { return level; }
+    bool setBrightness(uint32_t shown, float value) override
+    {
+        if (refuseChanges || display != shown)
+            return false;
+        level = value;
+        return true;
+    }
+    bool setLowPowerMode(bool on) override
+    {
+        ++lowPowerModeSets;
+        if (refuseChanges)
+            return false;
+        lowPowerModeOn = on;
+        return true;
+    }
 };

@@ -204,7 +204,7 @@ std::optional<uint32_t> LinuxPowerSource::builtInDisplay()
     return std::nullopt;
 }
 
-std::optional<float> LinuxPowerSource::brightness(uint32_t display)
+std::optional<LinuxPowerSource::Backlight> LinuxPowerSource::backlight(uint32_t display)
 {
     if (builtInDisplay() != display)
         return std::nullopt;
@@ -212,15 +212,37 @@ std::optional<float> LinuxPowerSource::brightness(uint32_t display)
     const QDir dir(m_sysRoot + QStringLiteral("/class/backlight"));
     for (const char* type : {"firmware", "platform", "raw"}) {
         for (const QString& name : dir.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString backlight = dir.filePath(name);
-            if (attribute(backlight, "type") != QByteArray(type))
+            const QString path = dir.filePath(name);
+            if (attribute(path, "type") != QByteArray(type))
                 continue;
-            const std::optional<int64_t> level = numberAt(backlight, "brightness");
-            const std::optional<int64_t> maximum = numberAt(backlight, "max_brightness");
+            const std::optional<int64_t> level = numberAt(path, "brightness");
+            const std::optional<int64_t> maximum = numberAt(path, "max_brightness");
             if (!level || !maximum || *maximum <= 0)
                 continue;
-            return std::clamp(float(double(*level) / double(*maximum)), 0.0f, 1.0f);
+            return Backlight{name, *level, *maximum};
         }
     }
     return std::nullopt;
+}
+
+std::optional<float> LinuxPowerSource::brightness(uint32_t display)
+{
+    const std::optional<Backlight> light = backlight(display);
+    if (!light)
+        return std::nullopt;
+    return std::clamp(float(double(light->level) / double(light->maximum)), 0.0f, 1.0f);
+}
+
+bool LinuxPowerSource::setBrightness(uint32_t display, float value)
+{
+    const std::optional<Backlight> light = backlight(display);
+    if (!light || !std::isfinite(value))
+        return false;
+    const double level = std::round(double(std::clamp(value, 0.0f, 1.0f)) * double(light->maximum));
+    return m_bus->setBrightness(light->name, uint32_t(std::min(level, double(UINT32_MAX))));
+}
+
+bool LinuxPowerSource::setLowPowerMode(bool on)
+{
+    return m_bus->setPowerProfile(on ? QStringLiteral("power-saver") : QStringLiteral("balanced"));
 }

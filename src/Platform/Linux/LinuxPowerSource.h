@@ -19,12 +19,21 @@ public:
     bool lowPowerModeAvailable() override;
     std::optional<uint32_t> builtInDisplay() override;
     std::optional<float> brightness(uint32_t display) override;
+    bool setBrightness(uint32_t display, float value) override;
+    // Low Power Mode is the daemon's "power-saver" profile; off is "balanced".
+    bool setLowPowerMode(bool on) override;
 
     // The assertion types each process holds, from logind's inhibitors: only blocking locks count,
     // a sleep lock keeps the system up, an idle lock keeps it from idling to sleep.
     [[nodiscard]] static QMap<int32_t, QStringList> assertionsFrom(const QList<PowerBus::Inhibitor>& inhibitors);
 
 private:
+    struct Backlight {
+        QString name;
+        int64_t level = 0;
+        int64_t maximum = 0;
+    };
+    [[nodiscard]] std::optional<Backlight> backlight(uint32_t display);
     [[nodiscard]] QString batteryDir() const;
     [[nodiscard]] bool adapterOnline() const;
 

@@ -25,4 +25,9 @@ public:
     [[nodiscard]] virtual std::optional<QList<Inhibitor>> inhibitors() = 0;
     // The profiles the power-profiles daemon offers ("power-saver", "balanced", ...).
     [[nodiscard]] virtual std::optional<QStringList> powerProfiles() = 0;
+    // Sets a backlight (its name under /sys/class/backlight) to a raw level through logind, which lets
+    // the user of the session do it; false when refused or absent.
+    [[nodiscard]] virtual bool setBrightness(const QString& /*backlight*/, uint32_t /*level*/) { return false; }
+    // Makes a profile the active one; the system may ask the user first. False when refused or absent.
+    [[nodiscard]] virtual bool setPowerProfile(const QString& /*profile*/) { return false; }
 };

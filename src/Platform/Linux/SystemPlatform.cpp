@@ -3,6 +3,7 @@
 #include "Platform/Apps.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Linux/DBusNotificationCenter.h"
+#include "Platform/Linux/DesktopCallApps.h"
 #include "Platform/Linux/LinuxActivity.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
@@ -15,6 +16,8 @@
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
 #include "Platform/Linux/SystemPowerBus.h"
+#include "Platform/Linux/SoundServerStreams.h"
+#include "Platform/Linux/SystemdSlowing.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/XdgAppFiles.h"
@@ -42,6 +45,9 @@ SystemPlatform::SystemPlatform()
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_processControl(std::make_unique<LinuxProcessControl>())
+    , m_slowing(std::make_unique<SystemdSlowing>())
+    , m_soundStreams(std::make_unique<SoundServerStreams>())
+    , m_callApps(std::make_unique<DesktopCallApps>())
     , m_apps(std::make_unique<LinuxApps>())
     , m_scripting(std::make_unique<LinuxScripting>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())

@@ -38,6 +38,47 @@ std::optional<QList<PowerBus::Inhibitor>> SystemPowerBus::inhibitors()
     return list;
 }
 
+namespace {
+
+const std::pair<QString, QString> profileServices[] = {
+    {QStringLiteral("org.freedesktop.UPower.PowerProfiles"), QStringLiteral("/org/freedesktop/UPower/PowerProfiles")},
+    {QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles")},
+};
+constexpr int authorisationTimeoutMs = 60'000;
+
+} // namespace
+
+bool SystemPowerBus::setBrightness(const QString& backlight, uint32_t level)
+{
+    if (!m_connection.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1/session/auto"),
+        QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
+    call << QStringLiteral("backlight") << backlight << level;
+    return m_connection.call(call, QDBus::Block, m_timeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+bool SystemPowerBus::setPowerProfile(const QString& profile)
+{
+    if (!m_connection.isConnected())
+        return false;
+    for (const auto& [service, path] : profileServices) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Set"));
+        call << service << QStringLiteral("ActiveProfile") << QVariant::fromValue(QDBusVariant(profile));
+        call.setInteractiveAuthorizationAllowed(true);
+        const QDBusMessage reply = m_connection.call(call, QDBus::Block, authorisationTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // Only a daemon that is not there under this name lets the other name be tried.
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            return false;
+    }
+    return false;
+}
+
 std::optional<QStringList> SystemPowerBus::powerProfiles()
 {
     if (!m_connection.isConnected())

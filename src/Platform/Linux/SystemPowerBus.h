@@ -12,6 +12,9 @@ public:
 
     std::optional<QList<Inhibitor>> inhibitors() override;
     std::optional<QStringList> powerProfiles() override;
+    bool setBrightness(const QString& backlight, uint32_t level) override;
+    // Waits for the user's answer if the system asks for an authorisation, up to a minute.
+    bool setPowerProfile(const QString& profile) override;
 
 private:
     QDBusConnection m_connection;

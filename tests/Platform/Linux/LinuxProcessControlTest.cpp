@@ -1,6 +1,11 @@
 #include "Platform/Linux/LinuxProcessControl.h"
 
+#include "Actions/BackgroundPauser.h"
+#include "Actions/HistoryStore.h"
+#include "FakeTimers.h"
+#include "MemoryDefaults.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "TempAppFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +161,36 @@ TEST(LinuxProcessControlStatTest, TellsALiveProcessFromAnEndedOne)
         SCOPED_TRACE(row.stat);
         EXPECT_EQ(LinuxProcessControl::isAlive(row.stat, row.start, tick), row.alive);
     }
+}
+
+TEST(LinuxProcessControlPauseTest, ARealTaskPausedThenContinuedAfterACrash)
+{
+    Child child;
+    ASSERT_GT(child.key().start, 0u);
+    FakeClock clock;
+    FakeTimers timers(clock);
+    MemoryDefaults defaults;
+    TempAppFiles files;
+    HistoryStore history(files, clock, false);
+    LinuxProcessControl control;
+
+    AppUsage row;
+    row.kind = AppUsage::Kind::background;
+    row.name = QStringLiteral("Analyse de Photos");
+    row.id = child.key().pid;
+    row.pids = {child.key().pid};
+    row.starts = {child.key().start};
+    SystemSnapshot snapshot;
+    snapshot.apps = {row};
+    {
+        BackgroundPauser crashed(defaults, history, control, clock, timers);
+        crashed.observe(snapshot);
+        ASSERT_TRUE(crashed.pause(row.name, clock.now().addSecs(3600), false));
+        EXPECT_EQ(child.nextChange(), "stopped");
+        // Gone without resuming, as in a crash: the record stays behind.
+    }
+    ASSERT_TRUE(defaults.contains(BackgroundPauser::pausesKey));
+    BackgroundPauser relaunched(defaults, history, control, clock, timers);
+    EXPECT_EQ(child.nextChange(), "continued");
+    EXPECT_FALSE(defaults.contains(BackgroundPauser::pausesKey));
 }

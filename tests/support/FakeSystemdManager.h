@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+
+#include <limits>
+#include <map>
+#include <vector>
+
+// A stand-in for the user's systemd manager on its own session-bus connection, under a name of the
+// test's choosing: units with an invocation id, a control group and a CPUWeight; SetUnitProperties
+// writes the weight into the fixture cgroup tree the way the real manager has the kernel do it.
+class FakeSystemdManager final : public QDBusVirtualObject {
+public:
+    struct Unit {
+        QByteArray invocation;
+        QString controlGroup;
+        uint64_t weight = std::numeric_limits<uint64_t>::max();
+    };
+
+    std::map<QString, Unit> units;
+    std::vector<QString> calls; // "GetUnit app-x.scope", "Get InvocationID", "GetAll", "Set app-x.scope 1"
+    bool refuseSet = false;
+
+    FakeSystemdManager(const QString& service, QString cgroupRoot)
+        : m_connectionName("sorvel-fake-systemd-" + service)
+        , m_service(service)
+        , m_cgroupRoot(std::move(cgroupRoot))
+        , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+    {
+        m_registered = m_bus.isConnected()
+            && m_bus.registerVirtualObject("/org/freedesktop/systemd1", this, QDBusConnection::SubPath)
+            && m_bus.registerService(m_service);
+    }
+    ~FakeSystemdManager() override
+    {
+        m_bus.unregisterService(m_service);
+        m_bus.unregisterObject("/org/freedesktop/systemd1", QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
+
+    bool isRegistered() const { return m_registered; }
+
+    void add(const QString& name, const QByteArray& invocation, const QString& controlGroup,
+             uint64_t weight = std::numeric_limits<uint64_t>::max())
+    {
+        units[name] = {invocation, controlGroup, weight};
+        QDir().mkpath(m_cgroupRoot + controlGroup);
+        writeWeight(units[name]);
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QString member = message.member();
+        const QList<QVariant> args = message.arguments();
+        QDBusMessage reply;
+        if (member == "GetUnit") {
+            const QString name = args.value(0).toString();
+            calls.push_back("GetUnit " + name);
+            reply = units.contains(name)
+                ? message.createReply(QVariant::fromValue(QDBusObjectPath(pathOf(name))))
+                : message.createErrorReply("org.freedesktop.systemd1.NoSuchUnit", "Unit " + name + " not loaded.");
+        } else if (member == "SetUnitProperties") {
+            const QString name = args.value(0).toString();
+            uint64_t weight = 0;
+            const QDBusArgument list = args.value(2).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                QString key;
+                QDBusVariant value;
+                list.beginStructure();
+                list >> key >> value;
+                list.endStructure();
+                if (key == "CPUWeight")
+                    weight = value.variant().toULongLong();
+            }
+            list.endArray();
+            calls.push_back(QStringLiteral("Set %1 %2").arg(name).arg(weight == std::numeric_limits<uint64_t>::max() ? QStringLiteral("unset") : QString::number(weight)));
+            if (refuseSet || !units.contains(name)) {
+                reply = message.createErrorReply("org.freedesktop.DBus.Error.AccessDenied", "refused");
+            } else {
+                units[name].weight = weight;
+                writeWeight(units[name]);
+                reply = message.createReply();
+            }
+        } else if (member == "Get" || member == "GetAll") {
+            const Unit* unit = unitAt(message.path());
+            calls.push_back(member == "Get" ? "Get " + args.value(1).toString() : QStringLiteral("GetAll"));
+            if (!unit) {
+                reply = message.createErrorReply("org.freedesktop.DBus.Error.UnknownObject", "gone");
+            } else if (member == "Get") {
+                reply = message.createReply(QVariant::fromValue(QDBusVariant(unit->invocation)));
+            } else {
+                QVariantMap all{{"ControlGroup", unit->controlGroup}, {"CPUWeight", QVariant::fromValue(qulonglong(unit->weight))}};
+                reply = message.createReply(all);
+            }
+        } else {
+            return false;
+        }
+        return connection.send(reply);
+    }
+
+private:
+    static QString pathOf(const QString& name)
+    {
+        QString escaped;
+        for (const QChar c : name)
+            escaped += c.isLetterOrNumber() ? QString(c) : QStringLiteral("_%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        return "/org/freedesktop/systemd1/unit/" + escaped;
+    }
+    const Unit* unitAt(const QString& path) const
+    {
+        for (const auto& [name, unit] : units)
+            if (pathOf(name) == path)
+                return &unit;
+        return nullptr;
+    }
+    void writeWeight(const Unit& unit) const
+    {
+        QFile file(m_cgroupRoot + unit.controlGroup + "/cpu.weight");
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::number(unit.weight == std::numeric_limits<uint64_t>::max() ? 100 : unit.weight) + "\n");
+    }
+
+    QString m_connectionName;
+    QString m_service;
+    QString m_cgroupRoot;
+    QDBusConnection m_bus;
+    bool m_registered = false;
+};
