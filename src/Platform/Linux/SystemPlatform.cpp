@@ -22,17 +22,23 @@
 SystemPlatform::SystemPlatform()
     : m_clock(std::make_unique<LinuxClock>())
     , m_hostLoad(std::make_unique<LinuxHostLoad>(QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/")))
-    , m_processTable(std::make_unique<LinuxProcessTable>(QStringLiteral("/proc"), QStringLiteral("/sys")))
     , m_powerSource(std::make_unique<LinuxPowerSource>(QStringLiteral("/sys"), std::make_unique<SystemPowerBus>()))
     , m_defaults(std::make_unique<SettingsDefaults>())
     , m_appFiles(std::make_unique<XdgAppFiles>())
     , m_timers(std::make_unique<MainThreadTimers>())
-    , m_activity(std::make_unique<LinuxActivity>(*m_clock))
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
-    , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
+    // One walk of the processes a sample, shared by the table, the apps and the activity.
+    const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));
+    m_processTable = std::make_unique<LinuxProcessTable>(walk, QStringLiteral("/sys"));
+    LinuxActivity::Roots activity;
+    activity.walk = walk;
+    m_activity = std::make_unique<LinuxActivity>(*m_clock, activity);
+    LinuxApps::Roots apps = LinuxApps::Roots::fromEnvironment();
+    apps.walk = walk;
+    m_apps = std::make_unique<LinuxApps>(std::move(apps));
 }
 
 SystemPlatform::~SystemPlatform() = default;

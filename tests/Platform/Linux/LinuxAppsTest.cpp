@@ -181,13 +181,13 @@ TEST_F(LinuxAppsTest, RunningAppsAreTheUsersTopmostProcessesOfEachEntry)
         const RunningApplication& app = running[i];
         SCOPED_TRACE(row.id);
         EXPECT_EQ(app.pid, row.pid);
-        EXPECT_EQ(app.startTime, row.startTicks * LinuxProcessTable::nsPerTick());
+        EXPECT_EQ(app.startTime, row.startTicks * ProcessWalk::nsPerTick());
         EXPECT_EQ(app.bundleID, row.id);
         EXPECT_EQ(app.localizedName, row.name);
         EXPECT_EQ(app.bundlePath, at(row.path));
         EXPECT_EQ(app.iconName, row.icon);
         EXPECT_EQ(app.launchDate,
-                  QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + int64_t(row.startTicks * LinuxProcessTable::nsPerTick() / 1'000'000)));
+                  QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + int64_t(row.startTicks * ProcessWalk::nsPerTick() / 1'000'000)));
         EXPECT_EQ(app.activationPolicy, row.policy);
         EXPECT_FALSE(app.isHidden);
         EXPECT_FALSE(app.isActive);

@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeTimers.h"
 #include "MemoryDefaults.h"
+#include "System/AppProtection.h"
 #include "System/SystemMonitor.h"
 
 #include "WaitUntil.h"
@@ -251,6 +252,7 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
     ASSERT_TRUE(waitUntil([&] { return running(probe.pid) && running(other.pid); }));
     MemoryDefaults defaults;
     Preferences preferences(defaults, *apps);
+    AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
     FakeClock clock;
     FakeTimers timers(clock);
     const int32_t probePid = probe.pid;
@@ -265,11 +267,15 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
             sample.path = "/usr/bin/sorvel_test_client";
             sample.name = "sorvel_test_client";
             sample.memory = 50'000'000;
-            reading.raw.processes = {sample};
             reading.runningApps = desktop.runningApplications();
+            for (const RunningApplication& app : reading.runningApps) {
+                if (app.pid == probePid)
+                    sample.startTime = app.startTime;
+            }
+            reading.raw.processes = {sample};
             return reading;
         },
-        preferences, *apps, clock, timers);
+        protection, *apps, clock, timers);
 
     // The desktop may still be announcing the windows that opened: start once it has said that the
     // other app is in front, so that bringing the probe forward is a change it must announce.
@@ -277,10 +283,14 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
     ASSERT_TRUE(waitUntil([&] { return frontPid() == other.pid && !activated.empty() && activated.back() == other.pid; }));
     clock.advance(60);
     activate(probe.window);
-    EXPECT_TRUE(waitUntil([&] { return monitor.lastActive().value(probe.pid) == clock.now(); }));
+    ASSERT_TRUE(waitUntil([&] { return activated.back() == probe.pid; }));
 
     monitor.tick();
     ASSERT_TRUE(waitUntil([&] { return monitor.snapshot().has_value(); }));
+    const std::optional<RunningApplication> shown = running(probe.pid);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(monitor.lastActive().contains({probe.pid, shown->startTime}));
+    EXPECT_EQ(monitor.lastActive().at({probe.pid, shown->startTime}), clock.now());
     ASSERT_EQ(monitor.snapshot()->apps.size(), 1u);
     EXPECT_EQ(monitor.snapshot()->apps.front().bundleID, "org.example.Probe");
     EXPECT_EQ(monitor.snapshot()->apps.front().name, "Sonde");

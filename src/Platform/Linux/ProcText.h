@@ -11,7 +11,7 @@
 
 // Pure readers of the kernel's text files and the small mappings built on them, kept apart from the
 // file access so they are tested on captured text.
-namespace LinuxText {
+namespace ProcText {
 
 // A decimal integer, surrounding blanks allowed; empty when the text is not one.
 [[nodiscard]] std::optional<int64_t> integer(std::string_view text);
@@ -78,4 +78,4 @@ struct ThermalZone {
 // counter went back and no range is known.
 [[nodiscard]] uint64_t counterDelta(uint64_t previous, uint64_t current, uint64_t range);
 
-} // namespace LinuxText
+} // namespace ProcText

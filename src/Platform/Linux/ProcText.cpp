@@ -1,10 +1,10 @@
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
-namespace LinuxText {
+namespace ProcText {
 
 namespace {
 
@@ -247,4 +247,4 @@ uint64_t counterDelta(uint64_t previous, uint64_t current, uint64_t range)
     return range - previous + current;
 }
 
-} // namespace LinuxText
+} // namespace ProcText
