@@ -164,17 +164,23 @@ std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
                 sample.energy = double(times.energy - previous->energy) / double(elapsedNs) * 1000;
         }
 
-        auto cached = m_pathCache.constFind(pid);
-        const CachedPath known = cached != m_pathCache.cend() && cached->start == times.start
-            ? *cached
-            : CachedPath{times.start, m_processes.executablePath(pid), m_processes.standsFor(pid)};
+        const auto cached = m_pathCache.constFind(pid);
+        CachedPath known;
+        if (cached != m_pathCache.cend() && cached->start == times.start) {
+            known = *cached;
+        } else {
+            known.start = times.start;
+            known.path = m_processes.executablePath(pid);
+            known.name = lastPathComponent(known.path);
+            known.standsFor = m_processes.standsFor(pid);
+        }
         sample.path = known.path;
+        sample.name = known.name;
         sample.standsFor = known.standsFor;
-        newPaths.insert(pid, known);
+        newPaths.insert(pid, std::move(known));
 
         const int32_t responsible = m_processes.responsibleFor(pid).value_or(pid);
         sample.responsiblePID = responsible > 0 ? responsible : pid;
-        sample.name = lastPathComponent(sample.path);
         sample.cpu = clampPercent(sample.cpu);
         sample.energy = std::max(0.0, sample.energy);
         out.push_back(std::move(sample));

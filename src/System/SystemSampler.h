@@ -48,6 +48,7 @@ private:
     struct CachedPath {
         uint64_t start = 0;
         QString path;
+        QString name;
         std::optional<QString> standsFor;
     };
 

@@ -182,29 +182,56 @@ std::optional<uint64_t> statmAnonymousPages(std::string_view text)
     return *resident > *shared ? *resident - *shared : 0;
 }
 
+ProcessStatus processStatus(std::string_view text)
+{
+    // Every process's status is read at each sample: one pass, stopping after the last line used.
+    bool named = false;
+    bool uidRead = false;
+    std::optional<uint64_t> anon;
+    std::optional<uint64_t> shmem;
+    ProcessStatus status;
+    for (size_t at = 0; at < text.size() && !(uidRead && shmem);) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const auto field = [&line](std::string_view key) {
+            if (!line.starts_with(key))
+                return false;
+            line.remove_prefix(key.size());
+            return true;
+        };
+        if (field("Name:")) {
+            named = true;
+        } else if (field("Uid:")) {
+            uidRead = true;
+            const std::optional<uint64_t> uid = unsignedWord(nextWord(line));
+            if (uid && *uid <= UINT32_MAX)
+                status.realUid = uint32_t(*uid);
+        } else if (field("RssAnon:")) {
+            if (const std::optional<uint64_t> kb = unsignedWord(nextWord(line)))
+                anon = *kb * 1024;
+        } else if (field("RssShmem:")) {
+            if (const std::optional<uint64_t> kb = unsignedWord(nextWord(line)))
+                shmem = *kb * 1024;
+        }
+    }
+    if (anon || shmem)
+        status.ownResident = anon.value_or(0) + shmem.value_or(0);
+    else if (named)
+        status.ownResident = 0; // a kernel thread: a readable status still means the process is there
+    return status;
+}
+
 std::optional<uint64_t> statusOwnResident(std::string_view text)
 {
-    const std::optional<uint64_t> anon = kilobytes(text, "RssAnon:");
-    const std::optional<uint64_t> shmem = kilobytes(text, "RssShmem:");
-    if (!anon && !shmem) {
-        // Kernel threads have no memory lines; a readable status still means the process is there.
-        if (lineAfter(text, "Name:"))
-            return 0;
-        return std::nullopt;
-    }
-    return anon.value_or(0) + shmem.value_or(0);
+    return processStatus(text).ownResident;
 }
 
 std::optional<uint32_t> statusRealUid(std::string_view text)
 {
-    const std::optional<std::string_view> line = lineAfter(text, "Uid:");
-    if (!line)
-        return std::nullopt;
-    std::string_view rest = *line;
-    const std::optional<uint64_t> uid = unsignedWord(nextWord(rest));
-    if (!uid || *uid > UINT32_MAX)
-        return std::nullopt;
-    return uint32_t(*uid);
+    return processStatus(text).realUid;
 }
 
 std::optional<int64_t> bootTime(std::string_view procStat)

@@ -52,6 +52,14 @@ struct ProcessStat {
 // Resident pages of /proc/<pid>/statm that belong to the process alone: resident minus the shared
 // (file-backed and shared memory) pages, that is its anonymous pages.
 [[nodiscard]] std::optional<uint64_t> statmAnonymousPages(std::string_view text);
+// What a sample reads of /proc/<pid>/status, in one pass: the real user id (the user who started the
+// process) and RssAnon + RssShmem in bytes (0 for a kernel thread, which has no memory lines); each
+// empty when the text does not hold it.
+struct ProcessStatus {
+    std::optional<uint32_t> realUid;
+    std::optional<uint64_t> ownResident;
+};
+[[nodiscard]] ProcessStatus processStatus(std::string_view text);
 // RssAnon + RssShmem of /proc/<pid>/status, in bytes.
 [[nodiscard]] std::optional<uint64_t> statusOwnResident(std::string_view text);
 // The real user id (the user who started the process) of /proc/<pid>/status.

@@ -138,12 +138,11 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk()
             record.comm.assign(stat->comm);
             if (!m_file.read(m_paths.of(pid, "status")))
                 continue;
-            const std::string_view status = m_file.contents();
-            const std::optional<uint64_t> resident = ProcText::statusOwnResident(status);
-            if (!resident)
+            const ProcText::ProcessStatus status = ProcText::processStatus(m_file.contents());
+            if (!status.ownResident)
                 continue;
-            record.ownResident = *resident;
-            record.uid = ProcText::statusRealUid(status);
+            record.ownResident = *status.ownResident;
+            record.uid = status.realUid;
 
             Known& known = m_known[pid];
             // A new process on an old pid, or a program executed anew, is another set of facts.
