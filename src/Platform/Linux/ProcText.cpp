@@ -53,7 +53,7 @@ std::optional<std::string_view> lineAfter(std::string_view text, std::string_vie
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(at, end - at);
-        if (line.substr(0, key.size()) == key)
+        if (line.starts_with(key))
             return line.substr(key.size());
         at = end + 1;
     }
@@ -78,7 +78,7 @@ std::optional<double> avg10(std::string_view psi, std::string_view kind)
     if (!rest)
         return std::nullopt;
     for (std::string_view word = nextWord(*rest); !word.empty(); word = nextWord(*rest)) {
-        if (word.substr(0, 6) == "avg10=") {
+        if (word.starts_with("avg10=")) {
             const std::string number(word.substr(6));
             char* end = nullptr;
             const double value = std::strtod(number.c_str(), &end);
