@@ -233,7 +233,8 @@ std::vector<int32_t> LinuxActivity::assertionBeneficiaries()
 
 std::vector<Activity::ProcessEntry> LinuxActivity::processes()
 {
-    const std::shared_ptr<const ProcessWalk::Round> round = m_roots.walk->walk();
+    // A fresh look, without the windows and desktop entries the apps are matched through.
+    const std::shared_ptr<const ProcessWalk::Round> round = m_roots.walk->walk(false);
     std::vector<ProcessEntry> entries;
     entries.reserve(round->records.size());
     for (const ProcessWalk::Record& record : round->records) {

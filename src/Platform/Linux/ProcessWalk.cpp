@@ -115,7 +115,7 @@ std::optional<QString> ProcessWalk::launchedEntry(std::string_view environ, int3
     return QFile::decodeName(QByteArray(file->data(), qsizetype(file->size())));
 }
 
-std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk()
+std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
 {
     auto round = std::make_shared<Round>();
     {
@@ -157,7 +157,7 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk()
         }
         std::erase_if(m_known, [&](const auto& entry) { return entry.second.seen != round->number; });
     }
-    {
+    if (matchApps) {
         const std::lock_guard lock(m_matching);
         if (m_matcher) {
             round->appMains = m_matcher(*round);

@@ -57,8 +57,9 @@ public:
 
     [[nodiscard]] const QString& procRoot() const { return m_procRoot; }
 
-    // Walks now. Thread-safe.
-    [[nodiscard]] std::shared_ptr<const Round> walk();
+    // Walks now; the app matcher runs on the round unless told not to (a caller that only wants the
+    // processes). Thread-safe.
+    [[nodiscard]] std::shared_ptr<const Round> walk(bool matchApps = true);
     // The newest round made so far; null before the first. Thread-safe.
     [[nodiscard]] std::shared_ptr<const Round> latest() const;
 
