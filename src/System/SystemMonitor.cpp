@@ -1,9 +1,9 @@
 #include "System/SystemMonitor.h"
 
 #include "Platform/Apps.h"
-#include "System/AppProtection.h"
 #include "Platform/Clock.h"
 #include "System/AppHistoryKey.h"
+#include "System/AppProtection.h"
 #include "System/ProcessAttribution.h"
 
 #include <QCoreApplication>
