@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 void write(const QString& path, const QByteArray& text)
@@ -57,6 +59,9 @@ void writeProcesses(const QString& root)
     QByteArray filler;
     for (int i = 0; i < 50; ++i)
         filler += "Field" + QByteArray::number(i) + ":\t0\n";
+    // The processes are this user's, so that the apps reader matches them too.
+    const QByteArray uid = QByteArray::number(getuid());
+    const QByteArray uids = "Uid:\t" + uid + '\t' + uid + '\t' + uid + '\t' + uid + '\n';
     for (int pid = 100; pid < 100 + GeneratedMachine::processCount; ++pid) {
         const int app = 100 + (pid - 100) / 40 * 40;
         const int ppid = pid == app ? 90 : app;
@@ -65,15 +70,20 @@ void writeProcesses(const QString& root)
                                          "123456789 900 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n")
                               .arg(pid).arg(ppid).arg(app).arg(pid * 7).arg(pid * 3).arg(1000 + pid).toLatin1());
         write(p + "statm", "250000 30000 8000 100 0 40000 0\n");
-        write(p + "status", "Name:\tproc\n" + filler + "VmRSS:\t 120000 kB\nRssAnon:\t 88000 kB\nRssFile:\t 30000 kB\n"
+        write(p + "status", "Name:\tproc\n" + uids + filler + "VmRSS:\t 120000 kB\nRssAnon:\t 88000 kB\nRssFile:\t 30000 kB\n"
                             "RssShmem:\t 2000 kB\nVmSwap:\t 0 kB\n" + filler);
-        const QString unit = user + QStringLiteral("app-gen-%1.scope").arg(app);
+        const QString unit = user + QStringLiteral("app-gnome-org.example.Gen%1-%1.scope").arg(app);
         write(p + "cgroup", "0::" + unit.toLatin1() + '\n');
         QFile::link("/usr/bin/true", p + "exe");
         QFile procs(root + "/sys/fs/cgroup" + unit + "/cgroup.procs");
         QDir().mkpath(procs.fileName().section('/', 0, -2));
         if (procs.open(QIODevice::Append))
             procs.write(QByteArray::number(pid) + '\n');
+    }
+    for (int app = 100; app < 100 + GeneratedMachine::processCount; app += 40) {
+        write(root + QStringLiteral("/share/applications/org.example.Gen%1.desktop").arg(app),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=Gen %1\nName[fr]=Gén %1\nExec=/opt/gen%1/run %U\n"
+                             "Icon=gen%1\n").arg(app).toUtf8());
     }
     // The user's service manager, above every app unit.
     write(root + "/proc/90/stat", "90 (systemd) S 1 90 90 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 50 0 0\n");

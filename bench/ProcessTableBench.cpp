@@ -2,7 +2,7 @@
 // the files it needs, on this machine and on a generated tree of 2,000 processes.
 #include "GeneratedMachine.h"
 #include "Platform/Linux/LinuxProcessTable.h"
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <QDir>
@@ -96,11 +96,11 @@ void rawFloor(benchmark::State& state, std::vector<const char*> files, bool pars
                     continue;
                 const std::string_view text(buffer.data(), size_t(n));
                 if (std::string_view(file) == "statm")
-                    sink += LinuxText::statmAnonymousPages(text).value_or(0);
+                    sink += ProcText::statmAnonymousPages(text).value_or(0);
                 else if (std::string_view(file) == "status")
-                    sink += LinuxText::statusOwnResident(text).value_or(0);
+                    sink += ProcText::statusOwnResident(text).value_or(0);
                 else if (std::string_view(file) == "smaps_rollup")
-                    sink += LinuxText::smapsRollupAnonymous(text).value_or(0);
+                    sink += ProcText::smapsRollupAnonymous(text).value_or(0);
             }
         }
         benchmark::DoNotOptimize(sink);

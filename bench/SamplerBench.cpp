@@ -1,14 +1,16 @@
-// What one full sample of the machine costs (machine figures, battery, sleep preventers and every
-// process), per process, on this machine and on a generated machine of 2,000 processes, against the
-// floor of merely listing the processes and opening, reading and closing the files the sample reads.
+// What one full sample of the machine costs (machine figures, battery, sleep preventers, every
+// process and the running apps, as the monitor reads them), per process, on this machine and on a
+// generated machine of 2,000 processes, against the floor of merely listing the processes and
+// opening, reading and closing the files the sample reads.
 #include "GeneratedMachine.h"
+#include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/SystemPowerBus.h"
 #include "System/PowerInfo.h"
-#include "System/SystemSampler.h"
+#include "System/SampleReader.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -36,12 +38,29 @@ public:
     std::optional<QStringList> powerProfiles() override { return QStringList{"power-saver", "balanced"}; }
 };
 
-// The real platform's readers and a sampler, on this machine or on the generated one.
+LinuxApps::Roots appRoots(const QString& root, std::shared_ptr<ProcessWalk> walk)
+{
+    LinuxApps::Roots roots = LinuxApps::Roots::fromEnvironment();
+    if (!root.isEmpty()) {
+        roots.proc = root + "/proc";
+        roots.dataHome = root + "/home";
+        roots.dataDirs = {root + "/share"};
+        roots.varLib = root + "/var";
+        roots.readWindows = false;
+    }
+    roots.walk = std::move(walk);
+    return roots;
+}
+
+// The real platform's readers sharing one walk of the processes, and the monitor's reader, on this
+// machine or on the generated one.
 struct Machine {
     explicit Machine(bool generated)
         : root(generated ? GeneratedMachine::root() : QString())
         , host(root + "/proc", root + "/sys", generated ? root : QStringLiteral("/"))
-        , processes(root + "/proc", root + "/sys")
+        , walk(std::make_shared<ProcessWalk>(root + "/proc"))
+        , processes(walk, root + "/sys")
+        , apps(appRoots(root, walk))
         , powerSource(root + "/sys", generated ? std::unique_ptr<PowerBus>(std::make_unique<FixedPowerBus>())
                                                : std::make_unique<SystemPowerBus>())
     {
@@ -50,11 +69,13 @@ struct Machine {
     QString root;
     LinuxClock clock;
     LinuxHostLoad host;
+    std::shared_ptr<ProcessWalk> walk;
     LinuxProcessTable processes;
+    LinuxApps apps;
     LinuxPowerSource powerSource;
     QThreadPool pool; // ends before the readers the battery report job uses
     PowerInfo power{powerSource, clock, &pool};
-    SystemSampler sampler{clock, host, processes, power};
+    SampleReader reader{clock, host, processes, power, apps};
 };
 
 void perProcess(benchmark::State& state, size_t processes)
@@ -64,18 +85,22 @@ void perProcess(benchmark::State& state, size_t processes)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A steady sample: the sampler has seen every process before, so paths and owners are known.
+// A steady sample with the running apps: every process was seen before, so paths and owners are
+// known; the apps are matched on the sampler's own walk.
 void BM_Sample(benchmark::State& state)
 {
     Machine machine(state.range(0));
-    (void)machine.sampler.sample();
+    (void)machine.reader.read();
     size_t processes = 0;
+    size_t apps = 0;
     for (auto _ : state) {
-        const RawSnapshot raw = machine.sampler.sample();
-        processes = raw.processes.size();
-        benchmark::DoNotOptimize(raw);
+        const SystemMonitor::Reading reading = machine.reader.read();
+        processes = reading.raw.processes.size();
+        apps = reading.runningApps.size();
+        benchmark::DoNotOptimize(reading);
     }
     perProcess(state, processes);
+    state.counters["apps"] = double(apps);
 }
 BENCHMARK(BM_Sample)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -87,15 +112,26 @@ void BM_FirstSample(benchmark::State& state)
         state.PauseTiming();
         auto machine = std::make_unique<Machine>(state.range(0));
         state.ResumeTiming();
-        const RawSnapshot raw = machine->sampler.sample();
+        const SystemMonitor::Reading reading = machine->reader.read();
         state.PauseTiming();
-        processes = raw.processes.size();
+        processes = reading.raw.processes.size();
         machine.reset();
         state.ResumeTiming();
     }
     perProcess(state, processes);
 }
 BENCHMARK(BM_FirstSample)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What a change of the app in front costs its worker: a walk of its own, the windows read, the apps
+// matched.
+void BM_FrontAppSwitch(benchmark::State& state)
+{
+    Machine machine(state.range(0));
+    (void)machine.reader.read();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(machine.apps.frontmostApplication());
+}
+BENCHMARK(BM_FrontAppSwitch)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The part of a sample that does not grow with the processes: processor, memory, pressure, volume,
 // heat, speed limit, battery and sleep preventers.

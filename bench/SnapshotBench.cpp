@@ -13,7 +13,7 @@ constexpr int appCount = 50;
 struct Fixture {
     RawSnapshot raw;
     std::vector<RunningApplication> apps;
-    QHash<int32_t, QDateTime> lastActive;
+    std::unordered_map<ProcessKey, QDateTime, ProcessKey::Hash> lastActive;
 };
 
 // Each app owns a main process and a tail of helpers; the rest are system daemons and tasks.
@@ -52,7 +52,7 @@ Fixture makeFixture()
         r.localizedName = QString("App %1").arg(app);
         r.bundlePath = QString("/Applications/App %1.app").arg(app);
         f.apps.push_back(r);
-        f.lastActive.insert(r.pid, f.raw.date.addSecs(-60 * app));
+        f.lastActive.emplace(ProcessKey{r.pid, r.startTime}, f.raw.date.addSecs(-60 * app));
     }
     return f;
 }

@@ -8,9 +8,10 @@
 #include "Platform/MachineIdentity.h"
 #include "Platform/SystemPlatform.h"
 #include "Platform/TerminationSignals.h"
+#include "System/AppProtection.h"
 #include "System/PowerInfo.h"
+#include "System/SampleReader.h"
 #include "System/SystemMonitor.h"
-#include "System/SystemSampler.h"
 #include "System/SystemSupport.h"
 
 #include <QApplication>
@@ -35,14 +36,15 @@ int main(int argc, char** argv)
     QThreadPool workers;
     workers.setThreadPriority(QThread::LowPriority);
     PowerInfo power(platform.powerSource(), platform.clock(), &workers);
-    SystemSampler sampler(platform.clock(), platform.hostLoad(), platform.processTable(), power);
-
     Apps& apps = platform.apps();
+    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
+
     Preferences preferences(platform.defaults(), apps);
-    // Ends before the sampler: its destruction waits for the sample being read.
-    SystemMonitor monitor(
-        [&sampler, &apps] { return SystemMonitor::Reading{sampler.sample(), apps.runningApplications()}; },
-        preferences, apps, platform.clock(), platform.timers());
+    AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
+    QObject::connect(&preferences, &Preferences::protectedAppsChanged, &protection,
+                     &AppProtection::protectedAppsChanged);
+    // Ends before the reader: its destruction waits for the sample being read.
+    SystemMonitor monitor(reader.reader(), protection, apps, platform.clock(), platform.timers());
     HistoryStore history(platform.appFiles(), platform.clock());
     InboxStore inbox(platform.defaults(), platform.clock());
     inbox.watch(monitor);

@@ -38,7 +38,8 @@ public:
 
     // The camera devices present now; empty when the list cannot be read.
     [[nodiscard]] virtual std::vector<uint32_t> cameraDevices() = 0;
-    // Whether some process is running the camera; empty when it cannot be read.
+    // Whether some process is running the camera; empty when it cannot be read. Looks through every
+    // process: call it from a worker; it keeps no state and may be called from any thread.
     [[nodiscard]] virtual std::optional<bool> cameraIsRunning(uint32_t device) = 0;
     // From now on cameraListChanged is emitted when cameras come or go.
     virtual void watchCameraList() = 0;

@@ -34,10 +34,12 @@ public:
     // This program's own identifier; none when it has none.
     [[nodiscard]] virtual std::optional<QString> ownBundleIdentifier() = 0;
 
-    // The running applications, in the order the system lists them. Safe to call from a worker
-    // thread (the sampler does, on every sample).
+    // The running applications, in the order the system lists them. Right after the process
+    // table opened a round (ProcessTable::listPids), as of that round's look at the processes.
+    // Looks through every process: call it from a worker thread (the sampler does, on every sample).
     [[nodiscard]] virtual std::vector<RunningApplication> runningApplications() = 0;
-    // The application in front; none when there is none or it cannot be told.
+    // The application in front; none when there is none or it cannot be told. Looks through every
+    // process: call it from a worker thread.
     [[nodiscard]] virtual std::optional<RunningApplication> frontmostApplication() = 0;
 
     // An icon by the name a running application carries; a null icon when there is none, for

@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-// The running processes and their resource counters.
+// The running processes and their resource counters. listPids() opens a round: the other calls
+// answer for the processes as they were when it was opened.
 class ProcessTable {
 public:
     // Counters of one process. Times are monotonic clock ticks (see Clock::timebase); a process is
@@ -29,4 +30,7 @@ public:
     // The process the system holds responsible for pid (for example the app that started it);
     // empty when the system names none.
     [[nodiscard]] virtual std::optional<int32_t> responsibleFor(int32_t pid) = 0;
+    // The name of the macOS background process whose work this process does (for example
+    // "mds_stores" for a file indexer); empty when it stands for none.
+    [[nodiscard]] virtual std::optional<QString> standsFor(int32_t pid) = 0;
 };

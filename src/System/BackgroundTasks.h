@@ -7,7 +7,8 @@
 // vocabulary and must be spelled the same.
 namespace BackgroundTasks {
 
-// Process name → task name (several processes can make one task).
+// macOS process name → task name (several processes can make one task). A process is matched by the
+// name the system says it stands for (ProcessSample::standsFor), never by its own name.
 [[nodiscard]] const QHash<QString, QString>& names();
 // Task name → the note shown on its row.
 [[nodiscard]] const QHash<QString, QString>& notes();

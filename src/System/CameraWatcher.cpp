@@ -2,12 +2,20 @@
 
 #include "Platform/Activity.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 CameraWatcher::CameraWatcher(Activity& activity, QObject* parent)
     : QObject(parent)
     , m_activity(activity)
 {
+    m_pool.setMaxThreadCount(1);
+}
+
+CameraWatcher::~CameraWatcher()
+{
+    m_pool.waitForDone();
 }
 
 void CameraWatcher::start()
@@ -37,13 +45,26 @@ void CameraWatcher::reload()
 
 void CameraWatcher::update()
 {
-    bool running = false;
-    for (uint32_t id : m_activity.cameraDevices()) {
-        if (m_activity.cameraIsRunning(id).value_or(false)) {
-            running = true;
-            break;
-        }
+    // Changes that come while a look is under way make one more look after it: it sees the latest.
+    if (m_checking) {
+        m_changedMeanwhile = true;
+        return;
     }
+    m_checking = true;
+    const std::vector<uint32_t> devices = m_activity.cameraDevices();
+    QtConcurrent::run(&m_pool, [&activity = m_activity, devices] {
+        return std::any_of(devices.begin(), devices.end(),
+                           [&](uint32_t id) { return activity.cameraIsRunning(id).value_or(false); });
+    }).then(this, [this](bool running) {
+        m_checking = false;
+        apply(running);
+        if (std::exchange(m_changedMeanwhile, false))
+            update();
+    });
+}
+
+void CameraWatcher::apply(bool running)
+{
     if (running == m_isOn)
         return;
     m_isOn = running;

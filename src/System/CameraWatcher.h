@@ -1,23 +1,28 @@
 #pragma once
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <cstdint>
 #include <set>
 
 class Activity;
 
-// Follows whether any camera is in use and announces each change.
+// Follows whether any camera is in use and announces each change. Finding out whether a camera is
+// held open looks through every process, so it is done on a worker of the watcher's own.
 class CameraWatcher final : public QObject {
     Q_OBJECT
 
 public:
     explicit CameraWatcher(Activity& activity, QObject* parent = nullptr);
+    ~CameraWatcher() override;
 
     // Some camera is running, as of the last check.
     [[nodiscard]] bool isOn() const { return m_isOn; }
     // The cameras that have a running-state watch.
     [[nodiscard]] const std::set<uint32_t>& watched() const { return m_watched; }
+    // A look at the cameras is under way; isOn() will follow it.
+    [[nodiscard]] bool isChecking() const { return m_checking; }
 
     // Starts the watch and reports the current state at once. Later calls do nothing.
     void start();
@@ -28,9 +33,13 @@ Q_SIGNALS:
 private:
     void reload();
     void update();
+    void apply(bool running);
 
     Activity& m_activity;
     bool m_started = false;
     bool m_isOn = false;
+    bool m_checking = false;
+    bool m_changedMeanwhile = false;
     std::set<uint32_t> m_watched;
+    QThreadPool m_pool;
 };

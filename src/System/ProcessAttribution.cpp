@@ -47,8 +47,8 @@ std::optional<double> idleFor(const RunningApplication& app, const QDateTime& da
     if (app.isActive)
         return std::nullopt;
     QDateTime reference;
-    if (ctx.lastActive && ctx.lastActive->contains(app.pid))
-        reference = ctx.lastActive->value(app.pid);
+    if (ctx.lastActive && ctx.lastActive->contains({app.pid, app.startTime}))
+        reference = ctx.lastActive->at({app.pid, app.startTime});
     else
         reference = std::max(app.launchDate.value_or(ctx.startDate), ctx.startDate);
     return reference.msecsTo(date) / 1000.0;
@@ -134,7 +134,11 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
             s.preventsSleep = s.preventsSleep || sleepPreventers.contains(sample.pid);
             continue;
         }
-        const auto task = BackgroundTasks::names().constFind(sample.name);
+        // Only what the system says a process stands for names a task: a process of another
+        // system that merely shares a daemon's name is not that daemon.
+        if (!sample.standsFor)
+            continue;
+        const auto task = BackgroundTasks::names().constFind(*sample.standsFor);
         if (task == BackgroundTasks::names().cend())
             continue;
         auto it = tasks.find(*task);

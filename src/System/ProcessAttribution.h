@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ProcessKey.h"
 #include "Platform/RunningApplication.h"
 #include "System/AppUsage.h"
 #include "System/ProcessSample.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 // Groups the processes of one sample into rows: one per running app of the user with every process
@@ -19,7 +21,8 @@ public:
         int32_t ownPID = 0;
         std::optional<QString> ownBundleID;
         std::vector<RunningApplication> runningApps; // in the order the system lists them
-        const QHash<int32_t, QDateTime>* lastActive = nullptr;
+        // When each app last came to the front, by pid and start time.
+        const std::unordered_map<ProcessKey, QDateTime, ProcessKey::Hash>* lastActive = nullptr;
         QDateTime startDate;
         std::function<bool(const QString& bundleID)> isProtected;
         std::function<QIcon(const RunningApplication&)> icon;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // One running process in one sample. Units: bytes, percent of the whole machine, milliwatts.
 struct ProcessSample {
@@ -10,6 +11,8 @@ struct ProcessSample {
     int32_t responsiblePID = 0; // equals pid when nobody else is responsible for it
     QString path;               // empty when it cannot be read
     QString name;               // last component of path
+    // The macOS background process whose work it does, as the system says; empty for none.
+    std::optional<QString> standsFor;
     uint64_t memory = 0;
     double cpu = 0;
     double energy = 0;

@@ -14,7 +14,9 @@
 // One sample as read, before any derivation.
 struct RawSnapshot {
     QDateTime date;
-    double cpu = 0;
+    // Share of the processors busy since the previous sample, 0 to 100; empty when there is no
+    // previous reading to compare with (the first sample, or counters that started again).
+    std::optional<double> cpu;
     uint64_t memoryTotal = 0;
     uint64_t memoryUsed = 0;
     uint64_t swapUsed = 0;

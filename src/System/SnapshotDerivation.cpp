@@ -118,8 +118,13 @@ std::vector<Meter> SnapshotDerivation::meters(const RawSnapshot& raw, double cpu
 
 SystemSnapshot SnapshotDerivation::process(const RawSnapshot& raw, std::vector<AppUsage> rows)
 {
-    const double cpu = m_smoothedCPU ? 0.6 * raw.cpu + 0.4 * *m_smoothedCPU : raw.cpu;
-    m_smoothedCPU = cpu;
+    // A sample without a processor reading adds nothing to the smoothing: seeding it with that 0 would
+    // keep the figure low for several samples.
+    double cpu = 0;
+    if (raw.cpu)
+        m_smoothedCPU = cpu = m_smoothedCPU ? 0.6 * *raw.cpu + 0.4 * *m_smoothedCPU : *raw.cpu;
+    else if (m_smoothedCPU)
+        cpu = *m_smoothedCPU;
     const double r = raw.memoryTotal == 0 ? 0 : double(raw.memoryUsed) / double(raw.memoryTotal);
     const double score = load(cpu, r, raw.pressure);
     m_lastState = rating(m_lastState, score);

@@ -1,24 +1,26 @@
 #include "System/SystemMonitor.h"
 
-#include "App/Preferences.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "System/AppHistoryKey.h"
+#include "System/AppProtection.h"
 #include "System/ProcessAttribution.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <unordered_set>
+
 namespace {
 constexpr double firstPause = 0.7;
 } // namespace
 
-SystemMonitor::SystemMonitor(Reader read, Preferences& preferences, Apps& apps, const Clock& clock, Timers& timers,
+SystemMonitor::SystemMonitor(Reader read, AppProtection& protection, Apps& apps, const Clock& clock, Timers& timers,
                              QObject* parent)
     : QObject(parent)
     , m_read(std::move(read))
-    , m_preferences(preferences)
+    , m_protection(protection)
     , m_apps(apps)
     , m_clock(clock)
     , m_timers(timers)
@@ -28,9 +30,8 @@ SystemMonitor::SystemMonitor(Reader read, Preferences& preferences, Apps& apps, 
     m_pool.setMaxThreadCount(1);
     m_pool.setThreadPriority(QThread::LowPriority);
 
-    connect(&preferences, &Preferences::protectedAppsChanged, this, &SystemMonitor::wake);
-    if (std::optional<RunningApplication> front = apps.frontmostApplication())
-        noteActive(front->pid);
+    connect(&protection, &AppProtection::protectedAppsChanged, this, &SystemMonitor::wake);
+    // The app in front when the monitor is made is learnt from the first reading, off this thread.
     connect(&apps, &Apps::applicationActivated, this, &SystemMonitor::noteActive);
 }
 
@@ -41,7 +42,42 @@ SystemMonitor::~SystemMonitor()
 
 void SystemMonitor::noteActive(int32_t pid)
 {
-    m_lastActive.insert(pid, m_clock.now());
+    m_frontNoted = true;
+    m_activations.insert(pid, {m_clock.now(), false});
+}
+
+void SystemMonitor::updateLastActive(const Reading& reading)
+{
+    if (!m_frontNoted) {
+        m_frontNoted = true;
+        for (const RunningApplication& app : reading.runningApps) {
+            if (app.isActive)
+                m_lastActive[{app.pid, app.startTime}] = m_startDate;
+        }
+    }
+    for (const RunningApplication& app : reading.runningApps) {
+        if (const auto activation = m_activations.constFind(app.pid); activation != m_activations.cend()) {
+            m_lastActive[{app.pid, app.startTime}] = activation->date;
+            m_activations.erase(activation);
+        }
+    }
+    for (auto it = m_activations.begin(); it != m_activations.end();) {
+        if (it->missedOnce) {
+            it = m_activations.erase(it);
+        } else {
+            it->missedOnce = true;
+            ++it;
+        }
+    }
+    // Only processes still running keep their date: a reused pid starts with none.
+    const std::vector<ProcessSample>& processes = reading.raw.processes;
+    if (processes.empty())
+        return; // the list could not be read: nothing is known to have ended
+    std::unordered_set<ProcessKey, ProcessKey::Hash> running;
+    running.reserve(processes.size());
+    for (const ProcessSample& process : processes)
+        running.insert({process.pid, process.startTime});
+    std::erase_if(m_lastActive, [&](const auto& entry) { return !running.contains(entry.first); });
 }
 
 void SystemMonitor::setUIVisible(bool visible)
@@ -120,7 +156,15 @@ void SystemMonitor::refresh(const QObject* context, std::function<void()> done)
 void SystemMonitor::beginSample()
 {
     m_isSampling = true;
-    QtConcurrent::run(&m_pool, m_read).then(this, [this](Reading reading) { publish(std::move(reading)); });
+    QtConcurrent::run(&m_pool, m_read)
+        .then(this, [this](Reading reading) { publish(std::move(reading)); })
+        .onFailed(this, [this] { sampleFailed(); });
+}
+
+void SystemMonitor::sampleFailed()
+{
+    // Nothing to publish, but those waiting are answered and the loop goes on.
+    finishSample();
 }
 
 void SystemMonitor::publish(Reading reading)
@@ -128,10 +172,11 @@ void SystemMonitor::publish(Reading reading)
     ProcessAttribution::Context context;
     context.ownPID = int32_t(QCoreApplication::applicationPid());
     context.ownBundleID = m_apps.ownBundleIdentifier();
+    updateLastActive(reading);
     context.runningApps = std::move(reading.runningApps);
     context.lastActive = &m_lastActive;
     context.startDate = m_startDate;
-    context.isProtected = [this](const QString& id) { return m_preferences.isProtected(id); };
+    context.isProtected = [this](const QString& id) { return m_protection.isProtected(id); };
     context.icon = [this](const RunningApplication& app) { return m_apps.icon(app.iconName); };
 
     const RawSnapshot& raw = reading.raw;
@@ -140,12 +185,19 @@ void SystemMonitor::publish(Reading reading)
     SystemSnapshot snapshot = m_derivation.process(raw, std::move(rows));
 
     ++m_sampleCount;
-    if (m_sampleCount > 1)
+    const bool recorded = m_sampleCount > 1;
+    if (recorded)
         recordHistory(raw, snapshot);
     m_snapshot = std::move(snapshot);
     Q_EMIT snapshotChanged();
-    m_isSampling = false;
+    if (recorded)
+        Q_EMIT historyChanged();
+    finishSample();
+}
 
+void SystemMonitor::finishSample()
+{
+    m_isSampling = false;
     const std::vector<std::function<void()>> callers = std::exchange(m_onPublished, {});
     for (const auto& done : callers)
         done();
@@ -164,7 +216,6 @@ void SystemMonitor::recordHistory(const RawSnapshot& raw, const SystemSnapshot& 
     m_history.push_back({raw.date, snapshot.cpu, raw.memoryUsed});
     if (m_history.size() > size_t(historyLimit))
         m_history.erase(m_history.begin(), m_history.end() - historyLimit);
-    Q_EMIT historyChanged();
 
     QHash<QString, std::vector<AppPoint>> appHistory;
     for (const AppUsage& row : snapshot.apps) {

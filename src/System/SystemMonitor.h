@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ProcessKey.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Timers.h"
 #include "System/RawSnapshot.h"
@@ -14,11 +15,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+class AppProtection;
 class Apps;
 class Clock;
-class Preferences;
 
 // Samples the machine for the whole app, one sample at a time off the main thread, at the pace the
 // interface asks for, and publishes each snapshot with short histories for the curves.
@@ -45,18 +47,22 @@ public:
         std::vector<RunningApplication> runningApps;
     };
     using Reader = std::function<Reading()>;
+    // When each running app last came to the front, by its process (start in the units of
+    // ProcessSample::startTime).
+    using LastActive = std::unordered_map<ProcessKey, QDateTime, ProcessKey::Hash>;
 
     static constexpr int historyLimit = 40;
 
-    // `read` runs on a worker of the monitor's own, never twice at once.
-    SystemMonitor(Reader read, Preferences& preferences, Apps& apps, const Clock& clock, Timers& timers,
+    // `read` runs on a worker of the monitor's own, never twice at once. A reading that fails (throws)
+    // publishes nothing, and sampling goes on.
+    SystemMonitor(Reader read, AppProtection& protection, Apps& apps, const Clock& clock, Timers& timers,
                   QObject* parent = nullptr);
     ~SystemMonitor() override;
 
     [[nodiscard]] const std::optional<SystemSnapshot>& snapshot() const { return m_snapshot; }
     [[nodiscard]] const std::vector<HistoryPoint>& history() const { return m_history; }
     [[nodiscard]] const QHash<QString, std::vector<AppPoint>>& appHistory() const { return m_appHistory; }
-    [[nodiscard]] const QHash<int32_t, QDateTime>& lastActive() const { return m_lastActive; }
+    [[nodiscard]] const LastActive& lastActive() const { return m_lastActive; }
     [[nodiscard]] bool isUIVisible() const { return m_isUIVisible; }
     [[nodiscard]] bool isLiveMode() const { return m_isLiveMode; }
     [[nodiscard]] bool isSampling() const { return m_isSampling; }
@@ -89,11 +95,14 @@ private:
     void loopStep();
     void beginSample();
     void publish(Reading reading);
+    void sampleFailed();
+    void finishSample();
     void recordHistory(const RawSnapshot& raw, const SystemSnapshot& snapshot);
     void noteActive(int32_t pid);
+    void updateLastActive(const Reading& reading);
 
     Reader m_read;
-    Preferences& m_preferences;
+    AppProtection& m_protection;
     Apps& m_apps;
     const Clock& m_clock;
     Timers& m_timers;
@@ -102,7 +111,15 @@ private:
     std::optional<SystemSnapshot> m_snapshot;
     std::vector<HistoryPoint> m_history;
     QHash<QString, std::vector<AppPoint>> m_appHistory;
-    QHash<int32_t, QDateTime> m_lastActive;
+    LastActive m_lastActive;
+    // Activations announced by pid alone, given their start time by the next reading that shows
+    // the app; kept for one more reading when it does not show it yet.
+    struct Activation {
+        QDateTime date;
+        bool missedOnce = false;
+    };
+    QHash<int32_t, Activation> m_activations;
+    bool m_frontNoted = false;
     QDateTime m_startDate;
     SnapshotDerivation m_derivation;
     bool m_isUIVisible = false;

@@ -31,13 +31,15 @@ uint64_t SystemSampler::toNanoseconds(uint64_t ticks, Clock::Timebase base)
     return ticks / (base.denom ? base.denom : 1) * base.numer;
 }
 
-double SystemSampler::cpuShare(CPUTicks previous, CPUTicks now)
+std::optional<double> SystemSampler::cpuShare(HostLoad::CpuTicks previous, HostLoad::CpuTicks now)
 {
-    if (now.total <= previous.total)
-        return 0;
-    const double busy = double(now.busy - previous.busy); // wraps like the counters do
-    const double total = double(int64_t(now.total - previous.total));
-    return clampPercent(busy / total * 100);
+    if (now.busy < previous.busy || now.idle < previous.idle)
+        return std::nullopt;
+    const uint64_t busy = now.busy - previous.busy;
+    const uint64_t total = busy + (now.idle - previous.idle);
+    if (total == 0)
+        return 0.0;
+    return clampPercent(double(busy) / double(total) * 100);
 }
 
 uint64_t SystemSampler::usedBytes(const HostLoad::VmPages& pages, uint64_t pageSize)
@@ -98,14 +100,13 @@ RawSnapshot SystemSampler::sample()
     return raw;
 }
 
-double SystemSampler::sampleCPU()
+std::optional<double> SystemSampler::sampleCPU()
 {
     const auto ticks = m_host.cpuTicks();
     if (!ticks)
-        return 0; // previous ticks kept
-    const CPUTicks now{ticks->busy, ticks->busy + ticks->idle};
-    const double share = m_lastTicks ? cpuShare(*m_lastTicks, now) : 0;
-    m_lastTicks = now;
+        return 0.0; // previous ticks kept
+    const std::optional<double> share = m_lastTicks ? cpuShare(*m_lastTicks, *ticks) : std::nullopt;
+    m_lastTicks = *ticks;
     return share;
 }
 
@@ -164,14 +165,22 @@ std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
         }
 
         const auto cached = m_pathCache.constFind(pid);
-        sample.path = cached != m_pathCache.cend() && cached->start == times.start
-            ? cached->path
-            : m_processes.executablePath(pid);
-        newPaths.insert(pid, {times.start, sample.path});
+        CachedPath known;
+        if (cached != m_pathCache.cend() && cached->start == times.start) {
+            known = *cached;
+        } else {
+            known.start = times.start;
+            known.path = m_processes.executablePath(pid);
+            known.name = lastPathComponent(known.path);
+            known.standsFor = m_processes.standsFor(pid);
+        }
+        sample.path = known.path;
+        sample.name = known.name;
+        sample.standsFor = known.standsFor;
+        newPaths.insert(pid, std::move(known));
 
         const int32_t responsible = m_processes.responsibleFor(pid).value_or(pid);
         sample.responsiblePID = responsible > 0 ? responsible : pid;
-        sample.name = lastPathComponent(sample.path);
         sample.cpu = clampPercent(sample.cpu);
         sample.energy = std::max(0.0, sample.energy);
         out.push_back(std::move(sample));

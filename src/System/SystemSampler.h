@@ -13,10 +13,6 @@
 // the monitor runs one sample at a time on a worker.
 class SystemSampler {
 public:
-    struct CPUTicks {
-        uint64_t busy = 0;
-        uint64_t total = 0;
-    };
     struct ProcTime {
         uint64_t start = 0;
         uint64_t cpuNs = 0;
@@ -28,8 +24,10 @@ public:
     [[nodiscard]] RawSnapshot sample();
 
     [[nodiscard]] static uint64_t toNanoseconds(uint64_t ticks, Clock::Timebase base);
-    // Share of busy ticks since the previous reading, 0 to 100; 0 when time did not move forward.
-    [[nodiscard]] static double cpuShare(CPUTicks previous, CPUTicks now);
+    // Share of busy ticks since the previous reading, 0 to 100; 0 when time did not move forward;
+    // empty when a counter went back (a processor taken offline, a counter reset): the reading
+    // then starts a new baseline.
+    [[nodiscard]] static std::optional<double> cpuShare(HostLoad::CpuTicks previous, HostLoad::CpuTicks now);
     // Pages in use, never below zero even when purgeable pages outnumber the rest.
     [[nodiscard]] static uint64_t usedBytes(const HostLoad::VmPages& pages, uint64_t pageSize);
     [[nodiscard]] static MemoryPressure pressure(int level);
@@ -50,9 +48,11 @@ private:
     struct CachedPath {
         uint64_t start = 0;
         QString path;
+        QString name;
+        std::optional<QString> standsFor;
     };
 
-    double sampleCPU();
+    std::optional<double> sampleCPU();
     Memory sampleMemory();
     std::pair<int64_t, int64_t> sampleDisk(const QDateTime& now);
     std::vector<ProcessSample> sampleProcesses(uint64_t elapsedNs);
@@ -62,7 +62,7 @@ private:
     ProcessTable& m_processes;
     PowerInfo& m_power;
 
-    std::optional<CPUTicks> m_lastTicks;
+    std::optional<HostLoad::CpuTicks> m_lastTicks;
     QHash<int32_t, ProcTime> m_lastProcTimes;
     uint64_t m_lastSampleNs = 0;
     QHash<int32_t, CachedPath> m_pathCache;

@@ -9,6 +9,7 @@
 #include "FakeTimers.h"
 #include "MonitorRig.h"
 #include "TempAppFiles.h"
+#include "WaitUntil.h"
 #include "System/AudioActivity.h"
 #include "System/CameraWatcher.h"
 
@@ -96,6 +97,12 @@ public:
         throttler->observe(s);
         settle();
         pauser.observe(s);
+    }
+    // The camera is looked at on the watcher's worker: each change is waited for.
+    void setCamera(bool on)
+    {
+        activity.setRunning(1, on);
+        ASSERT_TRUE(waitUntil([&] { return !camera.isChecking() && camera.isOn() == on; }));
     }
     static void settle()
     {
@@ -439,7 +446,7 @@ TEST_F(AppThrottlerTest, VideoCallMode)
     feed({app(100, 50), app(101, 50), app(102, 50), photoTask});
     ASSERT_EQ(slowed().size(), 3u);
 
-    activity.setRunning(1, true);
+    setCamera(true);
     EXPECT_TRUE(throttler->isVideoCall());
     EXPECT_TRUE(pauser.pauses().contains(photoTask.name));
     EXPECT_EQ(pauser.pauses().at(photoTask.name).until, clock.now().addSecs(7200));
@@ -452,15 +459,15 @@ TEST_F(AppThrottlerTest, VideoCallMode)
     EXPECT_EQ(throttler->throttled().at(103).reason, Reason::videoCall);
 
     // Off for 10 s, then on again: nothing changes.
-    activity.setRunning(1, false);
+    setCamera(false);
     timers.advance(10);
-    activity.setRunning(1, true);
+    setCamera(true);
     timers.advance(30);
     EXPECT_TRUE(throttler->isVideoCall());
     EXPECT_EQ(slowed().size(), 5u);
 
     // Off for 15 s: the call's slowings and pauses end, the others stay.
-    activity.setRunning(1, false);
+    setCamera(false);
     timers.advance(15);
     settle();
     EXPECT_FALSE(throttler->isVideoCall());
@@ -470,12 +477,12 @@ TEST_F(AppThrottlerTest, VideoCallMode)
     EXPECT_EQ(entryTitled("App103 mis au ralenti pendant votre visio")->tag, "Rétabli");
 
     // Switching the setting off ends a call at once.
-    activity.setRunning(1, true);
+    setCamera(true);
     ASSERT_TRUE(throttler->isVideoCall());
     rig.preferences.setVideoCallMode(false);
     EXPECT_FALSE(throttler->isVideoCall());
-    activity.setRunning(1, false);
-    activity.setRunning(1, true);
+    setCamera(false);
+    setCamera(true);
     EXPECT_FALSE(throttler->isVideoCall()) << "the setting is off";
 }
 
@@ -483,7 +490,7 @@ TEST_F(AppThrottlerTest, ACameraAlreadyOnAtLaunchStartsACall)
 {
     activity.plug(1, true);
     make();
-    EXPECT_TRUE(throttler->isVideoCall());
+    EXPECT_TRUE(waitUntil([&] { return throttler->isVideoCall(); }));
 
     throttler.reset();
     camera.disconnect();

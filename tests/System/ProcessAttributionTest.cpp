@@ -32,10 +32,17 @@ ProcessSample process(int32_t pid, const char* path, double cpu, uint64_t memory
     return p;
 }
 
+// A process the system says does the work of the named macOS background process.
+ProcessSample standingFor(ProcessSample p, const char* daemon)
+{
+    p.standsFor = QString(daemon);
+    return p;
+}
+
 class AttributionTest : public ::testing::Test {
 protected:
     ProcessAttribution::Context ctx;
-    QHash<int32_t, QDateTime> lastActive;
+    std::unordered_map<ProcessKey, QDateTime, ProcessKey::Hash> lastActive;
     QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
     QDateTime now = start.addSecs(3600);
 
@@ -102,9 +109,12 @@ TEST_F(AttributionTest, CandidatesLeaveOutSelfDockAndFacelessApps)
 
 TEST_F(AttributionTest, BackgroundTasksAreSummedUnderTheirName)
 {
-    const auto rows = attribute({process(10, "/System/mds_stores", 5, 100), process(11, "/x/mdworker_shared", 7, 20),
-                                 process(12, "/y/corespotlightd", 1, 1), process(13, "/z/bird", 80, 0)});
-    ASSERT_EQ(rows.size(), 2u);
+    const auto rows = attribute({standingFor(process(10, "/System/mds_stores", 5, 100), "mds_stores"),
+                                 standingFor(process(11, "/x/indexer", 7, 20), "mdworker_shared"),
+                                 standingFor(process(12, "/y/corespotlightd", 1, 1), "corespotlightd"),
+                                 standingFor(process(13, "/z/sync", 80, 0), "bird"),
+                                 process(14, "/usr/sbin/bird", 90, 0), process(15, "/usr/bin/mds_stores", 90, 0)});
+    ASSERT_EQ(rows.size(), 2u) << "a process only named like a macOS daemon is not that daemon";
     const AppUsage* spotlight = row(rows, "Indexation Spotlight");
     ASSERT_NE(spotlight, nullptr);
     EXPECT_EQ(spotlight->id, 10);
@@ -143,7 +153,8 @@ TEST_F(AttributionTest, IdleTimesAndCaps)
     RunningApplication late = running(12, "org.late", "Late");
     late.launchDate = start.addSecs(600);
     RunningApplication used = running(13, "org.used", "Used");
-    lastActive.insert(13, now.addSecs(-42));
+    lastActive.emplace(ProcessKey{13, 0}, now.addSecs(-42));
+    lastActive.emplace(ProcessKey{12, 777}, now.addSecs(-1)); // an earlier process on Late's pid
     ctx.runningApps = {front, old, late, used};
     const auto rows = attribute({process(10, "/a", 70, 0), process(10, "/a", 70, 0), process(11, "/b", 0, 0),
                                  process(12, "/c", 0, 0), process(13, "/d", 0, 0)});
@@ -178,7 +189,7 @@ TEST_F(AttributionTest, RowsCarryTheStartTimesOfTheirProcesses)
     };
     const auto rows = attribute({started(process(100, "/opt/browser", 1, 10), 7000),
                                  started(process(101, "/opt/helper", 1, 10, 100), 7100),
-                                 started(process(10, "/System/mds_stores", 1, 10), 500),
+                                 started(standingFor(process(10, "/System/mds_stores", 1, 10), "mds_stores"), 500),
                                  started(process(11, "/x/mdworker_shared", 1, 10), 600)});
     const AppUsage* app = row(rows, "Browser");
     ASSERT_NE(app, nullptr);

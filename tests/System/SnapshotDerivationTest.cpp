@@ -77,6 +77,32 @@ TEST(SnapshotDerivation, SmoothsProcessorAndCarriesTheRating)
     EXPECT_EQ(d.lastState(), MacState::loaded);
 }
 
+// A sample without previous counters has no processor reading: it neither shows as 0 nor seeds the
+// smoothing, so the second snapshot shows the interval's own share.
+TEST(SnapshotDerivation, SmoothingStartsWithTheFirstRealReading)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::optional<double>> raw;
+        std::vector<double> published;
+    };
+    const Row rows[] = {
+        {"first sample, then readings", {std::nullopt, 19, 19, 19}, {0, 19, 19, 19}},
+        {"a reading, then counters that started again", {std::nullopt, 50, std::nullopt, 10}, {0, 50, 50, 26}},
+        {"no reading for a while", {std::nullopt, std::nullopt, 40, 20}, {0, 0, 40, 28}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SnapshotDerivation d;
+        RawSnapshot raw;
+        raw.memoryTotal = 16 * GiB;
+        for (size_t i = 0; i < row.raw.size(); ++i) {
+            raw.cpu = row.raw[i];
+            EXPECT_DOUBLE_EQ(d.process(raw, {}).cpu, row.published[i]) << "sample " << i + 1;
+        }
+    }
+}
+
 TEST(SnapshotDerivation, SuggestionsFollowTheRating)
 {
     const uint64_t total = 10'000'000'000;

@@ -6,6 +6,7 @@
 #include "FakeTimers.h"
 #include "MemoryDefaults.h"
 #include "QtPrinting.h"
+#include "System/AppProtection.h"
 #include "WaitUntil.h"
 
 #include <QSemaphore>
@@ -17,19 +18,21 @@
 
 namespace {
 
-RunningApplication runningApp(int32_t pid, const QString& bundleID, const QString& name)
+RunningApplication runningApp(int32_t pid, const QString& bundleID, const QString& name, uint64_t start = 0)
 {
     RunningApplication app;
     app.pid = pid;
+    app.startTime = start;
     app.bundleID = bundleID;
     app.localizedName = name;
     return app;
 }
 
-ProcessSample process(int32_t pid, double cpu, uint64_t memory)
+ProcessSample process(int32_t pid, double cpu, uint64_t memory, uint64_t start = 0)
 {
     ProcessSample p;
     p.pid = pid;
+    p.startTime = start;
     p.responsiblePID = pid;
     p.path = QString("/opt/app%1/app").arg(pid);
     p.name = "app";
@@ -68,8 +71,10 @@ protected:
     MemoryDefaults defaults;
     FakeApps apps;
     Preferences preferences{defaults, apps};
+    AppProtection protection{[this](const QString& id) { return preferences.isProtected(id); }};
 
     std::atomic<int> reads{0};
+    std::atomic<bool> failNext{false};
     std::atomic<bool> holding{false};
     QSemaphore released;
     std::mutex lock;
@@ -79,7 +84,12 @@ protected:
 
     std::unique_ptr<SystemMonitor> monitor;
 
-    void SetUp() override { monitor = makeMonitor(); }
+    void SetUp() override
+    {
+        QObject::connect(&preferences, &Preferences::protectedAppsChanged, &protection,
+                         &AppProtection::protectedAppsChanged);
+        monitor = makeMonitor();
+    }
     void TearDown() override
     {
         release(100);
@@ -88,13 +98,15 @@ protected:
 
     std::unique_ptr<SystemMonitor> makeMonitor()
     {
-        return std::make_unique<SystemMonitor>([this] { return read(); }, preferences, apps, clock, timers);
+        return std::make_unique<SystemMonitor>([this] { return read(); }, protection, apps, clock, timers);
     }
 
     SystemMonitor::Reading read()
     {
         if (holding)
             released.acquire();
+        if (failNext.exchange(false))
+            throw std::bad_alloc();
         const int n = ++reads;
         std::lock_guard guard(lock);
         SystemMonitor::Reading reading;
@@ -279,18 +291,67 @@ TEST_F(SystemMonitorTest, ProtectingAnAppResamplesWithTheNewFlag)
     EXPECT_TRUE(monitor->snapshot()->apps.front().isProtected);
 }
 
-TEST_F(SystemMonitorTest, RemembersWhenEachAppCameToTheFront)
+TEST_F(SystemMonitorTest, RemembersWhenEachAppCameToTheFrontByProcessAndForgetsWhatEnded)
 {
-    running = {runningApp(100, "a", "A"), runningApp(200, "b", "B")};
-    apps.running = running;
-    apps.frontmostPID = 100;
-    monitor = makeMonitor();
-    EXPECT_EQ(monitor->lastActive().value(100), clock.now());
+    RunningApplication front = runningApp(100, "a", "A", 5000);
+    front.isActive = true;
+    running = {front, runningApp(200, "b", "B", 6000)};
+    processes = {process(100, 1, 1, 5000), process(200, 1, 1, 6000)};
+    const QDateTime made = clock.now();
+    clock.advance(5);
+    monitor->tick();
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(monitor->lastActive(), (SystemMonitor::LastActive{{{100, 5000}, made}}))
+        << "the app in front when the monitor was made, from the first reading";
 
     clock.advance(30);
     apps.activate(200);
-    EXPECT_EQ(monitor->lastActive().value(200), clock.now());
-    EXPECT_EQ(monitor->lastActive().value(100), clock.now().addSecs(-30));
+    const QDateTime activated = clock.now();
+    monitor->tick();
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(monitor->lastActive(), (SystemMonitor::LastActive{{{100, 5000}, made}, {{200, 6000}, activated}}));
+
+    // The app on pid 200 quits and another process takes the pid: it has never been in front.
+    clock.advance(3600);
+    running = {front, runningApp(200, "c", "C", 9000)};
+    processes = {process(100, 1, 1, 5000), process(200, 1, 1, 9000)};
+    monitor->tick();
+    ASSERT_TRUE(settle(3));
+    EXPECT_EQ(monitor->lastActive(), (SystemMonitor::LastActive{{{100, 5000}, made}}));
+    const auto reused = std::find_if(monitor->snapshot()->apps.begin(), monitor->snapshot()->apps.end(),
+                                     [](const AppUsage& row) { return row.id == 200; });
+    ASSERT_NE(reused, monitor->snapshot()->apps.end());
+    ASSERT_TRUE(reused->idleFor);
+    EXPECT_EQ(*reused->idleFor, made.secsTo(clock.now())) << "idle since the monitor started, not since B came forward";
+}
+
+TEST_F(SystemMonitorTest, AReadingThatFailsPublishesNothingAndSamplingGoesOn)
+{
+    failNext = true;
+    bool answered = false;
+    monitor->tick([&] { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_FALSE(monitor->isSampling());
+    EXPECT_EQ(monitor->sampleCount(), 0);
+
+    monitor->tick();
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(published(), 1);
+}
+
+TEST_F(SystemMonitorTest, HistoryIsAnnouncedOnceTheSnapshotAndHistoriesAreStored)
+{
+    processes = {process(100, 10, 1000)};
+    running = {runningApp(100, "org.example.Editor", "Éditeur")};
+    std::vector<std::tuple<int, size_t, size_t>> seen; // snapshot's reading, history points, app points
+    QObject::connect(monitor.get(), &SystemMonitor::historyChanged, monitor.get(), [&] {
+        seen.emplace_back(published(), monitor->history().size(), monitor->appHistory().value("org.example.Editor").size());
+    });
+    monitor->tick();
+    ASSERT_TRUE(settle(1));
+    monitor->tick();
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(seen, (std::vector<std::tuple<int, size_t, size_t>>{{2, 1, 1}}));
 }
 
 } // namespace

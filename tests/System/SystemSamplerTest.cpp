@@ -41,7 +41,7 @@ TEST_F(SamplerTest, FirstSampleHasNoRatesThenRatesFollowTheCounters)
     table.add(10, {.start = 5, .cpuTicks = 1'000'000'000, .footprint = 4096, .energyNj = 1'000'000}, "/usr/bin/app");
 
     RawSnapshot first = sampler->sample();
-    EXPECT_EQ(first.cpu, 0);
+    EXPECT_EQ(first.cpu, std::nullopt) << "no previous counters: no reading yet";
     ASSERT_NE(process(first, 10), nullptr);
     EXPECT_EQ(process(first, 10)->cpu, 0);
     EXPECT_EQ(process(first, 10)->energy, 0);
@@ -54,7 +54,8 @@ TEST_F(SamplerTest, FirstSampleHasNoRatesThenRatesFollowTheCounters)
     host.ticks = HostLoad::CpuTicks{350, 1650};
     table.find(10)->usage = ProcessTable::Usage{5, 3'000'000'000, 8192, 3'001'000'000};
     RawSnapshot second = sampler->sample();
-    EXPECT_DOUBLE_EQ(second.cpu, 25);
+    ASSERT_TRUE(second.cpu);
+    EXPECT_DOUBLE_EQ(*second.cpu, 25);
     EXPECT_DOUBLE_EQ(process(second, 10)->cpu, 50);
     EXPECT_DOUBLE_EQ(process(second, 10)->energy, 3000); // milliwatts
     EXPECT_EQ(table.pathReads[10], 1) << "the path is read once per process";
@@ -89,7 +90,7 @@ TEST_F(SamplerTest, UnreadablePathStaysEmptyWithoutBeingReadAgain)
 TEST_F(SamplerTest, ProcessWithoutUsageIsLeftOutButMayStillPreventSleep)
 {
     table.add(11, {.start = 1});
-    table.rows.push_back({12, std::nullopt, "/bin/hidden", std::nullopt});
+    table.rows.push_back({12, std::nullopt, "/bin/hidden", std::nullopt, std::nullopt});
     power.assertions = {{12, {"PreventUserIdleSystemSleep"}}, {11, {"PreventDiskIdle"}}};
     const RawSnapshot raw = sampler->sample();
     EXPECT_EQ(raw.processes.size(), 1u);
@@ -198,19 +199,31 @@ TEST_F(SamplerTest, MachineFiguresPassThrough)
 TEST(SamplerMaths, ProcessorShareOfTickDifferences)
 {
     struct Row {
-        SystemSampler::CPUTicks previous, now;
-        double expected;
+        HostLoad::CpuTicks previous, now; // busy, idle
+        std::optional<double> expected;
     } rows[] = {
-        {{100, 1000}, {150, 1100}, 50},
-        {{100, 1000}, {100, 1000}, 0},         // no time passed
-        {{100, 1000}, {90, 900}, 0},           // counters went back
-        {{100, 1000}, {1100, 1500}, 100},      // more busy than total: capped
-        {{UINT64_MAX - 9, 1000}, {10, 1040}, 50}, // busy counter wrapped
+        {{100, 900}, {150, 950}, 50},
+        {{100, 900}, {100, 900}, 0},              // no time passed
+        {{100, 900}, {90, 900}, std::nullopt},    // busy went back (a processor taken offline)
+        {{100, 900}, {200, 800}, std::nullopt},   // idle went back
+        {{UINT64_MAX - 9, 990}, {10, 1030}, std::nullopt}, // a reset, not a wrap: no 100 % spike
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.expected);
-        EXPECT_DOUBLE_EQ(SystemSampler::cpuShare(r.previous, r.now), r.expected);
+        SCOPED_TRACE(testing::Message() << r.now.busy << " " << r.now.idle);
+        EXPECT_EQ(SystemSampler::cpuShare(r.previous, r.now), r.expected);
     }
+}
+
+TEST_F(SamplerTest, ProcessorCountersGoingBackStartANewBaseline)
+{
+    host.ticks = HostLoad::CpuTicks{1000, 9000};
+    (void)sampler->sample();
+    clock.advance(1);
+    host.ticks = HostLoad::CpuTicks{400, 8000}; // a processor went offline with its counters
+    EXPECT_EQ(sampler->sample().cpu, std::nullopt);
+    clock.advance(1);
+    host.ticks = HostLoad::CpuTicks{430, 8070};
+    EXPECT_EQ(sampler->sample().cpu, 30.0);
 }
 
 TEST(SamplerMaths, PressureAndThermalLevels)

@@ -1,10 +1,12 @@
 // A tiny windowed app for the tests of the X11 app readers: it opens one window whose class is the
 // first argument and whose title is the second, then writes the window's id on its output.
 // Options after them:
-//   --ignore-close  the window refuses to close, as an app asking to save would;
-//   --no-window     no window at all;
-//   --report=FILE   writes its pid and the desktop entry that launched it (GIO_LAUNCHED_DESKTOP_FILE)
-//                   to FILE once started;
+//   --ignore-close   the window refuses to close, as an app asking to save would;
+//   --no-window      no window at all;
+//   --report=FILE    writes its pid and the desktop entry that launched it (GIO_LAUNCHED_DESKTOP_FILE)
+//                    to FILE once started;
+//   --child-mib=N    first forks a child that holds N MiB of touched memory and dies with it; the
+//                    child's pid follows the window's id on the same line;
 // and with either of the first two, a SIGTERM is reported as the line "SIGTERM" before exiting.
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +15,9 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -38,10 +43,35 @@ void reportTerm(int)
     ::_exit(0);
 }
 
+// Forked before the application object exists, so the child carries no connection to the display.
+pid_t forkMemoryChild(size_t mib)
+{
+    const size_t bytes = mib << 20;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(0);
+        // Written through a volatile pointer, so that the compiler keeps the otherwise unread pages.
+        volatile char* memory = static_cast<char*>(std::malloc(bytes));
+        for (size_t at = 0; memory && at < bytes; at += 4096)
+            memory[at] = 1;
+        for (;;)
+            pause();
+    }
+    return child;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    pid_t child = 0;
+    for (int i = 3; i < argc; ++i)
+        if (std::strncmp(argv[i], "--child-mib=", 12) == 0)
+            child = forkMemoryChild(size_t(std::strtoul(argv[i] + 12, nullptr, 10)));
+
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3)
@@ -60,8 +90,9 @@ int main(int argc, char** argv)
     }
     // The window class is the application name; the instance is the program's file name.
     QCoreApplication::setApplicationName(args.at(1));
+    QTextStream out(stdout);
     if (noWindow) {
-        QTextStream(stdout) << 0 << Qt::endl;
+        out << 0 << Qt::endl;
         return app.exec();
     }
     Window window;
@@ -69,6 +100,9 @@ int main(int argc, char** argv)
     window.setWindowTitle(args.at(2));
     window.resize(200, 120);
     window.show();
-    QTextStream(stdout) << window.winId() << Qt::endl;
+    out << window.winId();
+    if (child > 0)
+        out << ' ' << child;
+    out << Qt::endl;
     return app.exec();
 }

@@ -4,12 +4,14 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 // Activity from tables the test fills. Cameras behave like real devices: a running change is
 // announced only for a device that has a live watch, and unplugging a device ends its watch.
 class FakeActivity final : public Activity {
 public:
     std::map<uint32_t, std::optional<bool>> cameras; // present devices; empty optional: unreadable
+    std::thread::id cameraCheckedOn; // the thread of the last cameraIsRunning call
     std::set<uint32_t> liveWatches;
     std::vector<uint32_t> watchCalls;
     bool listWatched = false;
@@ -52,6 +54,7 @@ public:
     }
     std::optional<bool> cameraIsRunning(uint32_t device) override
     {
+        cameraCheckedOn = std::this_thread::get_id();
         const auto it = cameras.find(device);
         return it == cameras.end() ? std::nullopt : it->second;
     }

@@ -12,6 +12,7 @@ public:
         std::optional<Usage> usage;
         QString path;
         std::optional<int32_t> responsible;
+        std::optional<QString> standsFor;
     };
 
     std::vector<Row> rows;
@@ -19,7 +20,7 @@ public:
 
     Row& add(int32_t pid, Usage usage, QString path = {}, std::optional<int32_t> responsible = {})
     {
-        rows.push_back({pid, usage, std::move(path), responsible});
+        rows.push_back({pid, usage, std::move(path), responsible, std::nullopt});
         return rows.back();
     }
     Row* find(int32_t pid)
@@ -52,5 +53,10 @@ public:
     {
         const Row* r = find(pid);
         return r ? r->responsible : std::nullopt;
+    }
+    std::optional<QString> standsFor(int32_t pid) override
+    {
+        const Row* r = find(pid);
+        return r ? r->standsFor : std::nullopt;
     }
 };

@@ -5,6 +5,7 @@
 #include "FakeClock.h"
 #include "FakeTimers.h"
 #include "MemoryDefaults.h"
+#include "System/AppProtection.h"
 #include "System/SystemMonitor.h"
 #include "WaitUntil.h"
 
@@ -24,6 +25,7 @@ public:
     MemoryDefaults defaults;
     FakeApps apps;
     Preferences preferences{defaults, apps};
+    AppProtection protection{[this](const QString& id) { return preferences.isProtected(id); }};
 
     // Changes the reading of the next samples.
     template <typename Change>
@@ -75,5 +77,5 @@ private:
     SystemMonitor::Reading m_reading;
 
 public:
-    SystemMonitor monitor{[this] { return read(); }, preferences, apps, m_clock, m_timers};
+    SystemMonitor monitor{[this] { return read(); }, protection, apps, m_clock, m_timers};
 };

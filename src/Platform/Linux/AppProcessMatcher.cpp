@@ -1,7 +1,6 @@
 #include "Platform/Linux/AppProcessMatcher.h"
 
-#include "Platform/Linux/LinuxProcessTable.h"
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ResponsibleProcess.h"
 
 #include <QFile>
@@ -9,22 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <dirent.h>
 
 namespace {
 
 // Deep enough for any real process tree; guards against a loop in a torn or made-up tree.
 constexpr int maximumDepth = 256;
-
-bool startsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-bool endsWith(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
 
 // systemd escapes what a unit name cannot hold as \xNN ('-' included, as \x2d).
 QString unitUnescaped(std::string_view text)
@@ -56,37 +44,12 @@ bool isUuid(std::string_view text)
     return text.size() == uuidSize;
 }
 
-std::optional<std::string_view> variable(std::string_view environ, std::string_view name)
-{
-    size_t at = 0;
-    while (at < environ.size()) {
-        size_t end = environ.find('\0', at);
-        if (end == std::string_view::npos)
-            end = environ.size();
-        const std::string_view item = environ.substr(at, end - at);
-        if (item.size() > name.size() && startsWith(item, name) && item[name.size()] == '=')
-            return item.substr(name.size() + 1);
-        at = end + 1;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 AppProcessMatcher::AppProcessMatcher(QString procRoot, uint32_t uid)
     : m_procRoot(std::move(procRoot))
-    , m_paths(m_procRoot)
     , m_uid(uid)
 {
-}
-
-std::optional<QString> AppProcessMatcher::launchedEntry(std::string_view environ, int32_t pid)
-{
-    const std::optional<std::string_view> file = variable(environ, "GIO_LAUNCHED_DESKTOP_FILE");
-    const std::optional<std::string_view> launched = variable(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID");
-    if (!file || file->empty() || !launched || LinuxText::integer(*launched) != pid)
-        return std::nullopt;
-    return QFile::decodeName(QByteArray(file->data(), qsizetype(file->size())));
 }
 
 std::optional<std::string_view> AppProcessMatcher::appUnit(std::string_view cgroupPath)
@@ -98,7 +61,7 @@ std::optional<std::string_view> AppProcessMatcher::appUnit(std::string_view cgro
         if (slash == std::string_view::npos)
             break;
         const std::string_view part = cgroupPath.substr(slash + 1, end - slash - 1);
-        if (startsWith(part, "snap.") && endsWith(part, ".scope"))
+        if (part.starts_with("snap.") && part.ends_with(".scope"))
             return cgroupPath.substr(0, end);
         end = slash;
     }
@@ -110,7 +73,7 @@ QStringList AppProcessMatcher::unitAppIds(std::string_view unit)
     if (const size_t slash = unit.rfind('/'); slash != std::string_view::npos)
         unit = unit.substr(slash + 1);
     QStringList ids;
-    if (startsWith(unit, "snap.") && endsWith(unit, ".scope")) {
+    if (unit.starts_with("snap.") && unit.ends_with(".scope")) {
         // snap.<snap>.<app>-<uuid>.scope: the snap's entries are named <snap>_<app>.desktop.
         std::string_view body = unit.substr(5, unit.size() - 5 - 6);
         body = body.substr(0, body.size() > uuidSize && isUuid(body.substr(body.size() - uuidSize))
@@ -121,15 +84,15 @@ QStringList AppProcessMatcher::unitAppIds(std::string_view unit)
             ids.append(unitUnescaped(body.substr(0, dot)) + u'_' + unitUnescaped(body.substr(dot + 1)));
         return ids;
     }
-    if (!startsWith(unit, "app-"))
+    if (!unit.starts_with("app-"))
         return ids;
     std::string_view body = unit.substr(4);
-    if (endsWith(body, ".scope")) {
+    if (body.ends_with(".scope")) {
         // app[-<launcher>]-<id>-<random>.scope
         body.remove_suffix(6);
         if (const size_t dash = body.rfind('-'); dash != std::string_view::npos)
             body = body.substr(0, dash);
-    } else if (endsWith(body, ".service")) {
+    } else if (body.ends_with(".service")) {
         // app[-<launcher>]-<id>[@<random>].service
         body.remove_suffix(8);
         body = body.substr(0, body.find('@'));
@@ -153,32 +116,28 @@ std::optional<QDateTime> AppProcessMatcher::launchDate(uint64_t startTicks)
 {
     if (!m_bootTimeRead) {
         m_bootTimeRead = true;
-        if (m_file.read((m_paths.prefix() + "stat").c_str()))
-            m_bootTime = LinuxText::bootTime(m_file.contents());
+        if (m_file.read(m_procRoot + QStringLiteral("/stat")))
+            m_bootTime = ProcText::bootTime(m_file.contents());
     }
     if (!m_bootTime)
         return std::nullopt;
-    const int64_t sinceBootMs = int64_t(startTicks * LinuxProcessTable::nsPerTick() / 1'000'000);
+    const int64_t sinceBootMs = int64_t(startTicks * ProcessWalk::nsPerTick() / 1'000'000);
     return QDateTime::fromMSecsSinceEpoch(*m_bootTime * 1000 + sinceBootMs);
 }
 
-AppProcessMatcher::Facts AppProcessMatcher::readFacts(int32_t pid, uint64_t start, std::string_view comm)
+AppProcessMatcher::Facts AppProcessMatcher::factsOf(const ProcessWalk::Record& record) const
 {
     Facts facts;
-    facts.start = start;
-    facts.comm.assign(comm);
-    if (!m_file.read(m_paths.of(pid, "status")) || LinuxText::statusRealUid(m_file.contents()) != m_uid)
+    facts.start = record.startTicks;
+    facts.comm = record.comm;
+    facts.own = record.uid == m_uid;
+    if (!facts.own)
         return facts;
-    facts.own = true;
-    facts.executable = LinuxProcessTable::executableAt(m_paths.of(pid, "exe"));
-    if (m_file.read(m_paths.of(pid, "environ")))
-        facts.launchedEntry = launchedEntry(m_file.contents(), pid);
-    if (m_file.read(m_paths.of(pid, "cgroup"))) {
-        if (const auto cgroup = ResponsibleProcess::systemdCgroup(m_file.contents())) {
-            if (const std::optional<std::string_view> unit = appUnit(cgroup->path)) {
-                facts.unit.assign(*unit);
-                facts.unitIds = unitAppIds(*unit);
-            }
+    facts.fixed = record.fixed;
+    if (record.fixed) {
+        if (const std::optional<std::string_view> unit = appUnit(record.fixed->cgroup)) {
+            facts.unit.assign(*unit);
+            facts.unitIds = unitAppIds(*unit);
         }
     }
     return facts;
@@ -188,8 +147,9 @@ const DesktopEntryIndex::App* AppProcessMatcher::match(Process& process, const D
                                                        const WindowClasses& windows) const
 {
     const Facts& facts = *process.facts;
-    if (facts.launchedEntry) {
-        if (const DesktopEntryIndex::App* entry = index.atPath(*facts.launchedEntry)) {
+    const ProcessWalk::Fixed* fixed = facts.fixed.get();
+    if (fixed && fixed->launchedEntry) {
+        if (const DesktopEntryIndex::App* entry = index.atPath(*fixed->launchedEntry)) {
             if (const DesktopEntryIndex::App* app = index.find(entry->id))
                 return app;
         }
@@ -200,8 +160,8 @@ const DesktopEntryIndex::App* AppProcessMatcher::match(Process& process, const D
                 return app;
         }
     }
-    if (!facts.executable.isEmpty()) {
-        if (const DesktopEntryIndex::App* app = index.forProgram(facts.executable))
+    if (fixed && !fixed->executable.isEmpty()) {
+        if (const DesktopEntryIndex::App* app = index.forProgram(fixed->executable))
             return app;
     }
     for (const QString& id : facts.unitIds) {
@@ -213,33 +173,19 @@ const DesktopEntryIndex::App* AppProcessMatcher::match(Process& process, const D
     return nullptr;
 }
 
-AppProcessMatcher::Pass AppProcessMatcher::scan(const DesktopEntryIndex& index, const WindowClasses& windows)
+AppProcessMatcher::Pass AppProcessMatcher::scan(const ProcessWalk::Round& round, const DesktopEntryIndex& index,
+                                                 const WindowClasses& windows)
 {
     ++m_pass;
     std::vector<Process> processes;
-    DIR* dir = ::opendir(m_paths.prefix().c_str());
-    if (dir) {
-        processes.reserve(512);
-        while (const dirent* entry = ::readdir(dir)) {
-            const char* name = entry->d_name;
-            const char* const end = name + std::char_traits<char>::length(name);
-            int32_t pid = 0;
-            const auto [stop, ec] = std::from_chars(name, end, pid);
-            if (ec != std::errc() || stop != end || pid <= 0 || !m_file.read(m_paths.of(pid, "stat")))
-                continue;
-            const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
-            if (!stat)
-                continue; // gone mid-read
-            Facts& facts = m_facts[pid];
-            if (facts.seen == 0 || facts.start != stat->starttime || facts.comm != stat->comm) {
-                const std::string comm(stat->comm); // the buffer is about to be reused
-                facts = readFacts(pid, stat->starttime, comm);
-            }
-            facts.seen = m_pass;
-            if (facts.own)
-                processes.push_back({pid, stat->ppid, &facts, nullptr, false});
-        }
-        ::closedir(dir);
+    processes.reserve(round.records.size() / 2);
+    for (const ProcessWalk::Record& record : round.records) {
+        Facts& facts = m_facts[record.pid];
+        if (facts.seen == 0 || facts.start != record.startTicks || facts.comm != record.comm)
+            facts = factsOf(record);
+        facts.seen = m_pass;
+        if (facts.own)
+            processes.push_back({record.pid, record.ppid, &facts, nullptr, false});
     }
     std::erase_if(m_facts, [this](const auto& entry) { return entry.second.seen != m_pass; });
     std::sort(processes.begin(), processes.end(), [](const Process& a, const Process& b) { return a.pid < b.pid; });

@@ -3,6 +3,7 @@
 #include "Platform/Linux/DesktopEntryIndex.h"
 #include "Platform/Linux/ProcFile.h"
 #include "Platform/Linux/ProcPath.h"
+#include "Platform/Linux/ProcessWalk.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,7 +22,8 @@
 // windows carry, else whose program it runs, else whose app unit (the systemd scope or service a
 // desktop starts each app in) it lives in. It is the app's main process when its parent does not
 // belong to the same app and, known by its unit alone, when it is the unit's oldest process.
-// Facts that never change for a process are read once per pid and start time. Not thread-safe.
+// It reads nothing of the processes itself: it matches the records of a process walk, and keeps
+// what it derives from them once per pid, start time and name. Not thread-safe.
 class AppProcessMatcher {
 public:
     struct WindowClass {
@@ -42,15 +44,13 @@ public:
 
     AppProcessMatcher(QString procRoot, uint32_t uid);
 
-    // One look at every process. The entries live in the index: use the pass before it changes.
-    [[nodiscard]] Pass scan(const DesktopEntryIndex& index, const WindowClasses& windows);
+    // Matches one walk's processes. The entries live in the index: use the pass before it changes.
+    [[nodiscard]] Pass scan(const ProcessWalk::Round& round, const DesktopEntryIndex& index,
+                            const WindowClasses& windows);
 
     // The wall time a process started; empty when the boot time cannot be read.
     [[nodiscard]] std::optional<QDateTime> launchDate(uint64_t startTicks);
 
-    // The desktop entry that launched the process, when its environment names the process itself
-    // (children inherit the variables, so another pid means another app launched it).
-    [[nodiscard]] static std::optional<QString> launchedEntry(std::string_view environ, int32_t pid);
     // The app unit in a cgroup path: the deepest "app-….scope/.service" (or a snap's
     // "snap.….scope"); empty when there is none.
     [[nodiscard]] static std::optional<std::string_view> appUnit(std::string_view cgroupPath);
@@ -64,8 +64,7 @@ private:
         uint64_t start = 0;
         std::string comm; // changes on exec, when the other facts change too
         bool own = false;
-        QString executable;
-        std::optional<QString> launchedEntry;
+        std::shared_ptr<const ProcessWalk::Fixed> fixed;
         std::string unit; // the app unit's cgroup path; empty for none
         QStringList unitIds;
         uint64_t seen = 0; // the last pass that met the process
@@ -78,12 +77,11 @@ private:
         bool byUnitAlone = false;
     };
 
-    [[nodiscard]] Facts readFacts(int32_t pid, uint64_t start, std::string_view comm);
+    [[nodiscard]] Facts factsOf(const ProcessWalk::Record& record) const;
     [[nodiscard]] const DesktopEntryIndex::App* match(Process& process, const DesktopEntryIndex& index,
                                                       const WindowClasses& windows) const;
 
     QString m_procRoot;
-    ProcPath m_paths;
     uint32_t m_uid;
     std::optional<int64_t> m_bootTime;
     bool m_bootTimeRead = false;

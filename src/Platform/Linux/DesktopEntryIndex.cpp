@@ -135,6 +135,7 @@ void DesktopEntryIndex::refresh()
 void DesktopEntryIndex::scan()
 {
     m_scanned = true;
+    ++m_scans;
     m_stamps.clear();
     m_apps.clear();
     m_folderOf.clear();

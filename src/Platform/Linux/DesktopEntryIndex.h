@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
 
     // Scans again when a folder changed since the last scan; a few stat calls otherwise.
     void refresh();
+    // How many scans were made so far: a change says the entries may have changed.
+    [[nodiscard]] uint64_t scans() const { return m_scans; }
 
     // The application entry the desktop uses for that id; null when none or when it is deleted.
     [[nodiscard]] const App* find(const QString& id) const;
@@ -73,6 +76,7 @@ private:
     QStringList m_programDirs;
     QString m_locale;
     bool m_scanned = false;
+    uint64_t m_scans = 0;
     std::vector<Stamp> m_stamps;
     std::vector<App> m_apps; // scan order
     std::vector<QString> m_folderOf; // per app

@@ -30,63 +30,12 @@ std::optional<uint32_t> cameraNumber(QStringView name)
     return n;
 }
 
-bool isNumber(const char* name)
-{
-    if (!*name)
-        return false;
-    for (; *name; ++name) {
-        if (*name < '0' || *name > '9')
-            return false;
-    }
-    return true;
-}
-
 std::optional<QByteArray> readSmallFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.read(64 * 1024);
-}
-
-// Whether some process lists target among its open files. Processes that vanish or refuse to show
-// their files are passed over.
-bool anyProcessHolds(const QByteArray& procRoot, const QByteArray& target)
-{
-    DIR* proc = opendir(procRoot.constData());
-    if (!proc)
-        return false;
-    bool found = false;
-    std::string path;
-    char link[4096];
-    while (!found) {
-        const dirent* entry = readdir(proc);
-        if (!entry)
-            break;
-        if (!isNumber(entry->d_name))
-            continue;
-        path.assign(procRoot.constData()).append("/").append(entry->d_name).append("/fd");
-        const int fdDir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdDir < 0)
-            continue;
-        DIR* fds = fdopendir(fdDir);
-        if (!fds) {
-            close(fdDir);
-            continue;
-        }
-        while (const dirent* fd = readdir(fds)) {
-            if (fd->d_name[0] == '.')
-                continue;
-            const ssize_t n = readlinkat(fdDir, fd->d_name, link, sizeof link);
-            if (n == target.size() && std::memcmp(link, target.constData(), size_t(n)) == 0) {
-                found = true;
-                break;
-            }
-        }
-        closedir(fds);
-    }
-    closedir(proc);
-    return found;
 }
 
 // "key : value" lines of an ALSA substream status file.
@@ -120,6 +69,8 @@ LinuxActivity::LinuxActivity(Clock& clock, const Roots& roots, QObject* parent)
     m_roots.proc = orDefault(m_roots.proc, "/proc");
     m_roots.dev = orDefault(m_roots.dev, "/dev");
     m_roots.asound = orDefault(m_roots.asound, "/proc/asound");
+    if (!m_roots.walk)
+        m_roots.walk = std::make_shared<ProcessWalk>(m_roots.proc);
     // Open files are listed by their resolved path, so the device folder is compared resolved too.
     const QString resolved = QFileInfo(m_roots.dev).canonicalFilePath();
     if (!resolved.isEmpty())
@@ -154,7 +105,7 @@ std::optional<bool> LinuxActivity::cameraIsRunning(uint32_t device)
     const QString path = cameraPath(device);
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    return anyProcessHolds(QFile::encodeName(m_roots.proc), QFile::encodeName(path));
+    return m_roots.walk->anyProcessHolds(QFile::encodeName(path));
 }
 
 bool LinuxActivity::openInotify()
@@ -282,46 +233,16 @@ std::vector<int32_t> LinuxActivity::assertionBeneficiaries()
 
 std::vector<Activity::ProcessEntry> LinuxActivity::processes()
 {
-    static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    // A fresh look, without the windows and desktop entries the apps are matched through.
+    const std::shared_ptr<const ProcessWalk::Round> round = m_roots.walk->walk(false);
     std::vector<ProcessEntry> entries;
-    const QByteArray procRoot = QFile::encodeName(m_roots.proc);
-    DIR* proc = opendir(procRoot.constData());
-    if (!proc)
-        return entries;
-    while (const dirent* entry = readdir(proc)) {
-        if (!isNumber(entry->d_name))
+    entries.reserve(round->records.size());
+    for (const ProcessWalk::Record& record : round->records) {
+        if (!record.uid)
             continue;
-        const QString dir = m_roots.proc + QLatin1Char('/') + QString::fromLatin1(entry->d_name);
-        const auto status = readSmallFile(dir + QLatin1String("/status"));
-        const auto comm = readSmallFile(dir + QLatin1String("/comm"));
-        const auto stat = readSmallFile(dir + QLatin1String("/stat"));
-        if (!status || !comm || !stat)
-            continue; // gone, or not ours to read
-
-        // The real user id: the user who started the process.
-        const QList<QByteArray> uids = statusField(*status, "Uid").simplified().split(' ');
-        bool uidOk = false;
-        const uint32_t uid = uids.value(0).toUInt(&uidOk);
-        // The start time is field 22; the name before it may hold spaces and parentheses.
-        const qsizetype close = stat->lastIndexOf(')');
-        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat->mid(close + 2).split(' ');
-        bool startOk = false;
-        const uint64_t startTicks = fields.value(19).toULongLong(&startOk);
-        if (!uidOk || !startOk || ticksPerSecond <= 0)
-            continue;
-
-        ProcessEntry e;
-        e.pid = int32_t(std::strtol(entry->d_name, nullptr, 10));
-        e.uid = uid;
-        QByteArray name = *comm;
-        if (name.endsWith('\n'))
-            name.chop(1);
-        e.name = QString::fromUtf8(name);
-        e.startTime = startTicks * (1'000'000'000ull / uint64_t(ticksPerSecond));
-        entries.push_back(std::move(e));
+        entries.push_back({record.pid, *record.uid, QString::fromUtf8(record.comm.data(), qsizetype(record.comm.size())),
+                           record.startTicks * ProcessWalk::nsPerTick()});
     }
-    closedir(proc);
-    std::sort(entries.begin(), entries.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
     return entries;
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "Platform/Activity.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/X11PingMonitor.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 class Clock;
 class QSocketNotifier;
 
-// Activity read from procfs, devfs and X11. A camera is a /dev/video* node and is running while some
-// process holds it open; sound activity comes from the ALSA substreams in the RUNNING state;
+// Activity read from procfs, devfs and X11. The processes are those of a process walk. A camera is a
+// /dev/video* node and is running while some process holds it open; sound activity comes from the ALSA substreams in the RUNNING state;
 // unresponsive apps are those whose windows leave _NET_WM_PING unanswered.
 class LinuxActivity final : public Activity {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
         QString dev;
         QString asound;
         QByteArray display; // empty: the X display the environment names
+        std::shared_ptr<ProcessWalk> walk; // the walk of proc to share; null for one of our own
     };
 
     explicit LinuxActivity(Clock& clock, QObject* parent = nullptr);

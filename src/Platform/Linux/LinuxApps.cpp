@@ -1,7 +1,6 @@
 #include "Platform/Linux/LinuxApps.h"
 
 #include "Platform/Linux/GioLauncher.h"
-#include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/PidfdTerminationWatch.h"
 #include "Platform/Linux/X11ActiveWindowWatch.h"
 #include "Platform/Linux/X11AppWindows.h"
@@ -11,7 +10,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
@@ -98,15 +97,22 @@ LinuxApps::LinuxApps(Roots roots, QObject* parent)
     , m_index(m_userFolders + m_systemFolders, m_roots.programDirs, m_roots.locale)
     , m_matcher(m_roots.proc, m_roots.uid)
     , m_windows(m_roots.display)
+    , m_walk(m_roots.walk ? m_roots.walk : std::make_shared<ProcessWalk>(m_roots.proc, m_roots.uid))
     , m_appWindows(std::make_shared<X11AppWindows>(m_roots.display))
 {
+    m_pool.setMaxThreadCount(1);
+    m_walk->setAppMatcher([this](const ProcessWalk::Round& round) { return matchRound(round); });
     if (m_roots.readWindows) {
         m_watch = new X11ActiveWindowWatch(m_roots.display, this);
         connect(m_watch, &X11ActiveWindowWatch::activeWindowChanged, this, &LinuxApps::onActiveWindowChanged);
     }
 }
 
-LinuxApps::~LinuxApps() = default;
+LinuxApps::~LinuxApps()
+{
+    m_walk->setAppMatcher({});
+    m_pool.waitForDone();
+}
 
 QStringList LinuxApps::applicationsIn(const QString& folder)
 {
@@ -116,7 +122,7 @@ QStringList LinuxApps::applicationsIn(const QString& folder)
                                                            : QStringList();
     QStringList paths;
     const std::lock_guard lock(m_mutex);
-    m_index.refresh();
+    refreshIndex();
     for (const QString& dir : folders) {
         for (const DesktopEntryIndex::App* app : m_index.in(dir)) {
             // An entry the user deleted or took off the menus hides the system's copy too.
@@ -128,12 +134,18 @@ QStringList LinuxApps::applicationsIn(const QString& folder)
     return paths;
 }
 
+void LinuxApps::refreshIndex()
+{
+    m_index.refresh();
+    m_indexScans = m_index.scans();
+}
+
 std::optional<DesktopEntryIndex::App> LinuxApps::entryAt(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
     if (!clean.endsWith(QLatin1String(".desktop")))
         return std::nullopt;
-    m_index.refresh();
+    refreshIndex();
     if (const DesktopEntryIndex::App* app = m_index.atPath(clean))
         return *app;
     // Outside the folders (or too deep in one): its id as though it lay at the top of a folder.
@@ -169,7 +181,7 @@ bool LinuxApps::fileExists(const QString& path)
 std::optional<QString> LinuxApps::locate(const QString& bundleID)
 {
     const std::lock_guard lock(m_mutex);
-    m_index.refresh();
+    refreshIndex();
     const DesktopEntryIndex::App* app = m_index.find(bundleID);
     return app ? std::optional(app->path) : std::nullopt;
 }
@@ -181,8 +193,27 @@ std::optional<QString> LinuxApps::ownBundleIdentifier()
 
 std::vector<RunningApplication> LinuxApps::runningApplications()
 {
+    {
+        // The match of the walk the process table just made, when nobody took it yet.
+        const std::lock_guard lock(m_mutex);
+        const std::shared_ptr<const ProcessWalk::Round> latest = m_walk->latest();
+        if (m_matched && latest && m_matched->round == latest->number && !m_matched->handedOut) {
+            m_matched->handedOut = true;
+            return m_matched->apps;
+        }
+    }
+    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk(); // matched in there
     const std::lock_guard lock(m_mutex);
-    m_index.refresh();
+    if (!m_matched || m_matched->round < round->number)
+        return {};
+    m_matched->handedOut = true;
+    return m_matched->apps;
+}
+
+std::vector<ProcessKey> LinuxApps::matchRound(const ProcessWalk::Round& round)
+{
+    const std::lock_guard lock(m_mutex);
+    refreshIndex();
     X11WindowReader::Windows windows;
     if (m_roots.readWindows)
         windows = m_windows.read();
@@ -191,8 +222,7 @@ std::vector<RunningApplication> LinuxApps::runningApplications()
         if (window.pid > 0)
             classes[window.pid].push_back({window.instance, window.className});
     }
-    const AppProcessMatcher::Pass pass = m_matcher.scan(m_index, classes);
-
+    const AppProcessMatcher::Pass pass = m_matcher.scan(round, m_index, classes);
     struct Shown {
         int windows = 0;
         int hidden = 0;
@@ -218,7 +248,7 @@ std::vector<RunningApplication> LinuxApps::runningApplications()
         const Shown s = shown.count(main.pid) ? shown.at(main.pid) : Shown();
         RunningApplication app;
         app.pid = main.pid;
-        app.startTime = main.startTicks * LinuxProcessTable::nsPerTick();
+        app.startTime = main.startTicks * ProcessWalk::nsPerTick();
         app.bundleID = main.app->id;
         if (!main.app->name.isEmpty())
             app.localizedName = main.app->name;
@@ -244,21 +274,49 @@ std::vector<RunningApplication> LinuxApps::runningApplications()
         app.isActive = s.active;
         apps.push_back(std::move(app));
     }
-    return apps;
+    std::vector<ProcessKey> mains;
+    mains.reserve(pass.mains.size());
+    for (const AppProcessMatcher::Main& main : pass.mains)
+        mains.push_back({main.pid, main.startTicks});
+    if (!m_matched || m_matched->round < round.number)
+        m_matched = Matched{round.number, std::move(apps), false};
+    return mains;
 }
 
 std::optional<RunningApplication> LinuxApps::frontmostApplication()
 {
-    for (RunningApplication& app : runningApplications()) {
+    // A walk of its own, whose match is left for the next caller of runningApplications(): it is
+    // as fresh as any.
+    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk();
+    const std::lock_guard lock(m_mutex);
+    if (!m_matched || m_matched->round < round->number)
+        return std::nullopt;
+    for (const RunningApplication& app : m_matched->apps) {
         if (app.isActive)
-            return std::move(app);
+            return app;
     }
     return std::nullopt;
 }
 
 void LinuxApps::onActiveWindowChanged()
 {
-    const std::optional<RunningApplication> front = frontmostApplication();
+    // A burst of changes while one is looked into is one more look afterwards: it reads the latest.
+    if (m_lookingAtFront) {
+        m_frontChangedMeanwhile = true;
+        return;
+    }
+    m_lookingAtFront = true;
+    QtConcurrent::run(&m_pool, [this] { return frontmostApplication(); })
+        .then(this, [this](const std::optional<RunningApplication>& front) {
+            m_lookingAtFront = false;
+            announceFront(front);
+            if (std::exchange(m_frontChangedMeanwhile, false))
+                onActiveWindowChanged();
+        });
+}
+
+void LinuxApps::announceFront(const std::optional<RunningApplication>& front)
+{
     // No app in front (the window manager passes through no window while focus moves, or the user
     // is on the bare desktop) is not a change of app: coming back to the same app announces nothing.
     if (!front)
@@ -280,8 +338,16 @@ QIcon LinuxApps::icon(const QString& iconName)
     const auto known = m_icons.constFind(iconName);
     if (known != m_icons.cend())
         return *known;
+    const uint64_t scans = m_indexScans;
+    if (const auto failed = m_failedIcons.constFind(iconName); failed != m_failedIcons.cend() && failed->scans == scans)
+        return {};
     const QIcon found = lookUpIcon(iconName);
-    m_icons.insert(iconName, found);
+    if (found.isNull()) {
+        m_failedIcons.insert(iconName, {scans});
+    } else {
+        m_failedIcons.remove(iconName);
+        m_icons.insert(iconName, found);
+    }
     return found;
 }
 
@@ -329,8 +395,10 @@ void LinuxApps::setProcessControl(ProcessControl* control)
 
 std::vector<int32_t> LinuxApps::processesOf(int32_t mainPid)
 {
+    // A walk of its own: an action is rare, and the app may have started helpers since the last sample.
+    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk(false);
     const std::lock_guard lock(m_mutex);
-    m_index.refresh();
+    refreshIndex();
     AppProcessMatcher::WindowClasses classes;
     if (m_roots.readWindows) {
         for (const X11WindowReader::Window& window : m_windows.read().windows) {
@@ -338,7 +406,7 @@ std::vector<int32_t> LinuxApps::processesOf(int32_t mainPid)
                 classes[window.pid].push_back({window.instance, window.className});
         }
     }
-    const AppProcessMatcher::Pass pass = m_matcher.scan(m_index, classes);
+    const AppProcessMatcher::Pass pass = m_matcher.scan(*round, m_index, classes);
     std::vector<int32_t> pids{mainPid};
     for (const auto& [pid, main] : pass.mainOf) {
         if (main == mainPid && pid != mainPid)

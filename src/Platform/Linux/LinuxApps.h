@@ -3,11 +3,13 @@
 #include "Platform/Apps.h"
 #include "Platform/Linux/AppProcessMatcher.h"
 #include "Platform/Linux/DesktopEntryIndex.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/X11WindowReader.h"
 
 #include <QHash>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -21,6 +23,11 @@ class X11AppWindows;
 // user's processes matched to entries (see AppProcessMatcher), with their windows read from X11 when
 // there is an X server with a window manager; without one the list comes from the processes alone,
 // with no app in front and no activation announced.
+//
+// The processes come from a process walk, which may be shared with the process table: each walk the
+// table makes is matched at once (so the table knows each app's main process on that very round),
+// and the next runningApplications() hands that match out instead of walking again. A change of the
+// window in front is looked into on a worker of its own.
 //
 // runningApplications() may be called from any thread; the lookups by path and id too. Icons are
 // made on the main thread.
@@ -42,6 +49,7 @@ public:
         bool windowsComplete = true;
         QString locale = QStringLiteral("fr_FR");
         QString ownID = QStringLiteral("sorvel"); // our own desktop entry; empty for none
+        std::shared_ptr<ProcessWalk> walk; // the walk of proc to share; null for one of our own
 
         [[nodiscard]] static Roots fromEnvironment();
     };
@@ -78,9 +86,23 @@ public:
     QIcon iconForFile(const QString& path) override;
 
 private:
+    struct Matched {
+        uint64_t round = 0;
+        std::vector<RunningApplication> apps;
+        bool handedOut = false;
+    };
+    struct FailedIcon {
+        uint64_t scans = 0; // of the index when the lookup failed
+    };
+
+    // The caller holds m_mutex.
+    void refreshIndex();
     // An entry file, from the index or read on its own; the caller holds m_mutex.
     [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
+    // Matches one walk's processes to apps and keeps the result; answers the apps' main processes.
+    [[nodiscard]] std::vector<ProcessKey> matchRound(const ProcessWalk::Round& round);
     void onActiveWindowChanged();
+    void announceFront(const std::optional<RunningApplication>& front);
     [[nodiscard]] QIcon lookUpIcon(const QString& iconName) const;
     // Every process of the running app whose main process that is (itself included). Worker.
     [[nodiscard]] std::vector<int32_t> processesOf(int32_t mainPid);
@@ -94,14 +116,22 @@ private:
     DesktopEntryIndex m_index;
     AppProcessMatcher m_matcher;
     X11WindowReader m_windows;
+    std::optional<Matched> m_matched;
+    std::atomic<uint64_t> m_indexScans = 0;
+    std::shared_ptr<ProcessWalk> m_walk;
     X11ActiveWindowWatch* m_watch = nullptr;
     std::optional<int32_t> m_lastActive; // main thread
     bool m_activeKnown = false;
-    // The monitor asks for every app's icon at each sample: look each name up once.
+    bool m_lookingAtFront = false; // main thread
+    bool m_frontChangedMeanwhile = false;
+    // The monitor asks for every app's icon at each sample: look each name up once, and a name
+    // that found nothing again only once the entries changed.
     std::mutex m_iconsMutex;
     QHash<QString, QIcon> m_icons;
+    QHash<QString, FailedIcon> m_failedIcons;
     ProcessControl* m_control = nullptr;
     std::shared_ptr<X11AppWindows> m_appWindows; // shared with the workers that use it
     PidfdTerminationWatch* m_terminations = nullptr;
-    QThreadPool m_workers; // ends first: its destruction waits for the handle's work in flight
+    QThreadPool m_workers; // the handle's work; its destruction waits for what is in flight
+    QThreadPool m_pool; // ends first: its job uses everything above
 };

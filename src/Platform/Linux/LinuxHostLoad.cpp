@@ -1,6 +1,6 @@
 #include "Platform/Linux/LinuxHostLoad.h"
 
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <QDir>
@@ -31,14 +31,14 @@ std::optional<HostLoad::CpuTicks> LinuxHostLoad::cpuTicks()
 {
     if (!readProc("stat"))
         return std::nullopt;
-    return LinuxText::cpuTicks(m_file.contents());
+    return ProcText::cpuTicks(m_file.contents());
 }
 
 std::optional<HostLoad::VmPages> LinuxHostLoad::vmPages()
 {
     if (!readProc("meminfo"))
         return std::nullopt;
-    const LinuxText::MemInfo info = LinuxText::memInfo(m_file.contents());
+    const ProcText::MemInfo info = ProcText::memInfo(m_file.contents());
     if (!info.total || !info.available)
         return std::nullopt;
     const uint64_t used = *info.total > *info.available ? *info.total - *info.available : 0;
@@ -51,7 +51,7 @@ std::optional<uint64_t> LinuxHostLoad::swapUsed()
 {
     if (!readProc("meminfo"))
         return std::nullopt;
-    const LinuxText::MemInfo info = LinuxText::memInfo(m_file.contents());
+    const ProcText::MemInfo info = ProcText::memInfo(m_file.contents());
     if (!info.swapTotal || !info.swapFree)
         return std::nullopt;
     return *info.swapTotal > *info.swapFree ? *info.swapTotal - *info.swapFree : 0;
@@ -61,7 +61,7 @@ std::optional<int> LinuxHostLoad::memoryPressureLevel()
 {
     if (!readProc("pressure/memory"))
         return std::nullopt;
-    return LinuxText::pressureLevel(m_file.contents());
+    return ProcText::pressureLevel(m_file.contents());
 }
 
 uint64_t LinuxHostLoad::physicalMemory()
@@ -75,7 +75,7 @@ uint64_t LinuxHostLoad::physicalMemory()
 uint64_t LinuxHostLoad::readPhysicalMemory()
 {
     if (readProc("meminfo")) {
-        if (const std::optional<uint64_t> total = LinuxText::memInfo(m_file.contents()).total)
+        if (const std::optional<uint64_t> total = ProcText::memInfo(m_file.contents()).total)
             return *total;
     }
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -85,7 +85,7 @@ uint64_t LinuxHostLoad::readPhysicalMemory()
 int LinuxHostLoad::thermalState()
 {
     const QDir dir(m_sysRoot + QStringLiteral("/class/thermal"));
-    std::vector<LinuxText::ThermalZone> zones;
+    std::vector<ProcText::ThermalZone> zones;
     for (const QString& name : dir.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System)) {
         const QString zonePath = dir.filePath(name) + QLatin1Char('/');
         if (ProcFile::firstLine(zonePath + QStringLiteral("mode")) == QByteArray("disabled"))
@@ -93,7 +93,7 @@ int LinuxHostLoad::thermalState()
         const std::optional<int64_t> temperature = ProcFile::number(zonePath + QStringLiteral("temp"));
         if (!temperature)
             continue;
-        LinuxText::ThermalZone zone;
+        ProcText::ThermalZone zone;
         zone.temperature = *temperature;
         for (int i = 0;; ++i) {
             const QString trip = zonePath + QStringLiteral("trip_point_%1_").arg(i);
@@ -105,7 +105,7 @@ int LinuxHostLoad::thermalState()
         }
         zones.push_back(std::move(zone));
     }
-    return LinuxText::thermalState(zones);
+    return ProcText::thermalState(zones);
 }
 
 std::optional<int> LinuxHostLoad::cpuSpeedLimit()

@@ -1,6 +1,6 @@
 #include "Platform/Linux/LinuxMachineIdentity.h"
 
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <array>
@@ -219,7 +219,7 @@ uint64_t LinuxMachineIdentity::physicalMemory()
 {
     ProcFile file;
     if (file.read(m_procRoot + QStringLiteral("/meminfo"))) {
-        if (const std::optional<uint64_t> total = LinuxText::memInfo(file.contents()).total)
+        if (const std::optional<uint64_t> total = ProcText::memInfo(file.contents()).total)
             return *total;
     }
     const long pages = sysconf(_SC_PHYS_PAGES);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 
@@ -110,8 +111,12 @@ std::optional<PowerSource::Battery> LinuxPowerSource::internalBattery()
             left = numberAt(battery, "charge_now");
             rate = numberAt(battery, "current_now");
         }
-        if (left && rate && *rate != 0 && *left >= 0)
-            result.timeToEmpty = int(std::llround(double(*left) / double(std::llabs(*rate)) * 60.0));
+        if (left && rate && *rate != 0 && *left >= 0) {
+            // A driver that reports a tiny drain would give more minutes than an int holds.
+            const uint64_t drain = *rate < 0 ? 0 - uint64_t(*rate) : uint64_t(*rate);
+            const unsigned __int128 minutes = (static_cast<unsigned __int128>(*left) * 60 + drain / 2) / drain;
+            result.timeToEmpty = int(std::min<unsigned __int128>(minutes, std::numeric_limits<int>::max()));
+        }
     }
     return result;
 }

@@ -1,7 +1,7 @@
 #include "Platform/Linux/LinuxProcessControl.h"
 
-#include "Platform/Linux/LinuxProcessTable.h"
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcessWalk.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <cerrno>
@@ -40,7 +40,7 @@ private:
 LinuxProcessControl::LinuxProcessControl(QString procRoot, Delivery delivery)
     : m_procRoot(std::move(procRoot))
     , m_delivery(delivery)
-    , m_nsPerTick(LinuxProcessTable::nsPerTick())
+    , m_nsPerTick(ProcessWalk::nsPerTick())
 {
 }
 
@@ -71,7 +71,7 @@ bool LinuxProcessControl::hasEnded(const ProcessKey& process)
 
 bool LinuxProcessControl::isAlive(std::string_view statText, uint64_t startNs, uint64_t nsPerTick)
 {
-    const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(statText);
+    const std::optional<ProcText::ProcessStat> stat = ProcText::processStat(statText);
     if (!stat || stat->starttime * nsPerTick != startNs)
         return false;
     // The state is the first field after the name; a zombie has ended and only waits to be reaped.

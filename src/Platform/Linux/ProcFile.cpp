@@ -1,6 +1,6 @@
 #include "Platform/Linux/ProcFile.h"
 
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 
 #include <QFile>
 
@@ -75,7 +75,7 @@ std::optional<int64_t> ProcFile::number(const QString& path)
     const std::optional<QByteArray> line = firstLine(path);
     if (!line)
         return std::nullopt;
-    return LinuxText::integer(std::string_view(line->constData(), size_t(line->size())));
+    return ProcText::integer(std::string_view(line->constData(), size_t(line->size())));
 }
 
 QString ProcFile::linkTarget(const char* path)

@@ -1,6 +1,6 @@
 #include "Platform/Linux/RaplEnergy.h"
 
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <QDir>
@@ -34,10 +34,10 @@ std::optional<uint64_t> RaplEnergy::totalNj()
     for (Zone& zone : m_zones) {
         if (!m_file.read(zone.path.c_str()))
             continue;
-        const std::optional<int64_t> now = LinuxText::integer(m_file.contents());
+        const std::optional<int64_t> now = ProcText::integer(m_file.contents());
         if (!now || *now < 0)
             continue;
-        m_totalUj += LinuxText::counterDelta(zone.lastUj, uint64_t(*now), zone.rangeUj);
+        m_totalUj += ProcText::counterDelta(zone.lastUj, uint64_t(*now), zone.rangeUj);
         zone.lastUj = uint64_t(*now);
         any = true;
     }

@@ -1,94 +1,69 @@
 #include "Platform/Linux/ResponsibleProcess.h"
 
-#include "Platform/Linux/LinuxText.h"
-#include "Platform/Linux/ProcFile.h"
-
 #include <QFile>
 
 #include <charconv>
-#include <vector>
 
 namespace {
-
-bool endsWith(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-bool startsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
 
 // Deep enough for any real process tree; guards against a loop in a torn or made-up tree.
 constexpr int maxDepth = 256;
 
 } // namespace
 
-ResponsibleProcess::ResponsibleProcess(QString procRoot, QString cgroupRoot)
-    : m_procRoot(std::move(procRoot))
-    , m_cgroupRoot(std::move(cgroupRoot))
-    , m_paths(m_procRoot)
+ResponsibleProcess::ResponsibleProcess(QString cgroupRoot)
+    : m_cgroupRoot(std::move(cgroupRoot))
 {
 }
 
-void ResponsibleProcess::beginRound()
+void ResponsibleProcess::beginRound(std::shared_ptr<const ProcessWalk::Round> round)
 {
-    m_lastStarts.clear();
-    for (const auto& [pid, facts] : m_seen)
-        m_lastStarts.emplace(pid, facts.start);
-    m_seen.clear();
-    std::erase_if(m_owners, [this](const auto& entry) {
-        const auto seen = m_lastStarts.find(entry.first.pid);
-        return seen == m_lastStarts.end() || seen->second != entry.first.start;
+    m_round = std::move(round);
+    const auto gone = [this](const Owner& owner) { return !stillRunning(owner); };
+    std::erase_if(m_owners, [&](const auto& entry) {
+        const Record* self = m_round->find(entry.first.pid);
+        return !self || self->startTicks != entry.first.start || gone(entry.second);
     });
-    std::erase_if(m_unitMains, [this](const auto& entry) {
-        const auto seen = m_lastStarts.find(entry.second.pid);
-        return seen == m_lastStarts.end() || seen->second != entry.second.start;
-    });
-}
-
-void ResponsibleProcess::note(int32_t pid, const LinuxText::ProcessStat& stat)
-{
-    m_seen[pid] = Facts{stat.starttime, stat.ppid, stat.session, pid != 1 && stat.comm == "systemd"};
+    std::erase_if(m_unitMains, [&](const auto& entry) { return gone(entry.second); });
+    // Another set of running apps may name another owner for any process outside an app unit.
+    if (m_round->appMains != m_appMains) {
+        m_appMains = m_round->appMains;
+        std::erase_if(m_owners, [](const auto& entry) { return !entry.second.byUnit; });
+    }
 }
 
 std::optional<int32_t> ResponsibleProcess::responsibleFor(int32_t pid)
 {
-    const std::optional<Facts> self = facts(pid);
+    const Record* self = m_round ? m_round->find(pid) : nullptr;
     if (!self)
         return std::nullopt;
-    const ProcessKey key{pid, self->start};
-    if (const auto cached = m_owners.find(key); cached != m_owners.end()) {
-        if (cached->second.pid == pid || stillRunning(cached->second))
-            return cached->second.pid == pid ? std::nullopt : std::optional<int32_t>(cached->second.pid);
-        m_owners.erase(cached);
+    const ProcessKey key{pid, self->startTicks};
+    auto cached = m_owners.find(key);
+    if (cached == m_owners.end()) {
+        const std::optional<Owner> found = owner(*self);
+        if (!found)
+            return std::nullopt;
+        cached = m_owners.emplace(key, *found).first;
     }
-    const std::optional<Owner> found = owner(pid, *self);
-    if (!found)
-        return std::nullopt;
-    m_owners[key] = *found;
-    return found->pid == pid ? std::nullopt : std::optional<int32_t>(found->pid);
+    return cached->second.pid == pid ? std::nullopt : std::optional<int32_t>(cached->second.pid);
 }
 
-std::optional<ResponsibleProcess::Owner> ResponsibleProcess::owner(int32_t pid, const Facts& self)
+std::optional<ResponsibleProcess::Owner> ResponsibleProcess::owner(const Record& self)
 {
-    std::optional<Cgroup> cgroup;
-    if (m_file.read(m_paths.of(pid, "cgroup")))
-        cgroup = systemdCgroup(m_file.contents());
-    const std::string path = cgroup ? std::string(cgroup->path) : std::string();
-
+    const std::string& path = self.fixed ? self.fixed->cgroup : std::string();
     if (const std::optional<std::string_view> unit = appUnit(path)) {
         const std::string unitDir = QFile::encodeName(m_cgroupRoot).toStdString()
-            + (cgroup->legacy ? "/systemd" : "") + std::string(*unit);
+            + (self.fixed->legacyCgroup ? "/systemd" : "") + std::string(*unit);
         std::optional<Owner> main;
-        if (const auto cached = m_unitMains.find(unitDir); cached != m_unitMains.end() && stillRunning(cached->second))
+        if (const auto cached = m_unitMains.find(unitDir); cached != m_unitMains.end())
             main = cached->second;
         else if ((main = oldestIn(unitDir)))
             m_unitMains[unitDir] = *main;
         if (main)
             return main;
     }
+    if (const std::optional<Owner> app = nearestAppMain(self))
+        return app;
 
     bool underServiceManager = false;
     for (size_t at = 0; at < path.size();) {
@@ -96,25 +71,50 @@ std::optional<ResponsibleProcess::Owner> ResponsibleProcess::owner(int32_t pid, 
         if (end == std::string::npos)
             end = path.size();
         const std::string_view part = std::string_view(path).substr(at, end - at);
-        if (startsWith(part, "user@") && endsWith(part, ".service"))
+        if (part.starts_with("user@") && part.ends_with(".service"))
             underServiceManager = true;
         at = end + 1;
     }
-    return topAncestor(pid, self, underServiceManager);
+    return topAncestor(self, underServiceManager);
 }
 
-ResponsibleProcess::Owner ResponsibleProcess::topAncestor(int32_t pid, const Facts& self, bool underServiceManager)
+bool ResponsibleProcess::isServiceManager(const Record& record)
 {
-    Owner top{pid, self.start};
+    return record.pid != 1 && record.comm == "systemd";
+}
+
+std::optional<ResponsibleProcess::Owner> ResponsibleProcess::nearestAppMain(const Record& self) const
+{
+    if (m_round->appMains.empty())
+        return std::nullopt;
+    const Record* at = &self;
+    for (int depth = 0; depth < maxDepth && at; ++depth) {
+        if (m_round->isAppMain(at->pid, at->startTicks))
+            return Owner{at->pid, at->startTicks, false};
+        // pid 1, the kernel's thread parent and the service managers start no app's own children.
+        if (at->ppid <= 0 || at->ppid == at->pid || isServiceManager(*at))
+            break;
+        const Record* up = m_round->find(at->ppid);
+        // A parent younger than its child is a reused pid: the real parent is gone.
+        if (!up || up->ppid == 0 || up->startTicks > at->startTicks)
+            break;
+        at = up;
+    }
+    return std::nullopt;
+}
+
+ResponsibleProcess::Owner ResponsibleProcess::topAncestor(const Record& self, bool underServiceManager) const
+{
+    Owner top{self.pid, self.startTicks, false};
     int32_t parent = self.ppid;
     for (int depth = 0; depth < maxDepth && parent > 0 && parent != top.pid; ++depth) {
-        const std::optional<Facts> up = facts(parent);
+        const Record* up = m_round->find(parent);
         // pid 1 and the kernel's thread parent are the roots of the tree: nobody owns their children.
-        if (!up || up->ppid == 0 || up->serviceManager)
+        if (!up || up->ppid == 0 || isServiceManager(*up))
             break;
         if (!underServiceManager && up->session != self.session)
             break;
-        top = {parent, up->start};
+        top = {parent, up->startTicks, false};
         parent = up->ppid;
     }
     return top;
@@ -137,36 +137,18 @@ std::optional<ResponsibleProcess::Owner> ResponsibleProcess::oldestIn(const std:
     }
     std::optional<Owner> oldest;
     for (const int32_t pid : pids) {
-        const std::optional<uint64_t> start = startOf(pid);
-        if (start && (!oldest || *start < oldest->start || (*start == oldest->start && pid < oldest->pid)))
-            oldest = Owner{pid, *start};
+        const Record* record = m_round->find(pid);
+        if (record && (!oldest || record->startTicks < oldest->start
+                       || (record->startTicks == oldest->start && pid < oldest->pid)))
+            oldest = Owner{pid, record->startTicks, true};
     }
     return oldest;
 }
 
-bool ResponsibleProcess::stillRunning(const Owner& owner)
+bool ResponsibleProcess::stillRunning(const Owner& owner) const
 {
-    return startOf(owner.pid) == owner.start;
-}
-
-std::optional<uint64_t> ResponsibleProcess::startOf(int32_t pid)
-{
-    const std::optional<Facts> read = facts(pid);
-    return read ? std::optional(read->start) : std::nullopt;
-}
-
-std::optional<ResponsibleProcess::Facts> ResponsibleProcess::facts(int32_t pid)
-{
-    // Each process's stat is read at most once a round, by the caller or here.
-    if (const auto seen = m_seen.find(pid); seen != m_seen.end())
-        return seen->second;
-    if (!m_file.read(m_paths.of(pid, "stat")))
-        return std::nullopt;
-    const std::optional<LinuxText::ProcessStat> stat = LinuxText::processStat(m_file.contents());
-    if (!stat)
-        return std::nullopt;
-    note(pid, *stat);
-    return m_seen[pid];
+    const Record* record = m_round->find(owner.pid);
+    return record && record->startTicks == owner.start;
 }
 
 std::optional<std::string_view> ResponsibleProcess::appUnit(std::string_view cgroupPath)
@@ -178,13 +160,12 @@ std::optional<std::string_view> ResponsibleProcess::appUnit(std::string_view cgr
         if (slash == std::string_view::npos)
             break;
         const std::string_view part = cgroupPath.substr(slash + 1, end - slash - 1);
-        if (startsWith(part, "app-") && (endsWith(part, ".scope") || endsWith(part, ".service")))
+        if (part.starts_with("app-") && (part.ends_with(".scope") || part.ends_with(".service")))
             return cgroupPath.substr(0, end);
         end = slash;
     }
     return std::nullopt;
 }
-
 std::optional<ResponsibleProcess::Cgroup> ResponsibleProcess::systemdCgroup(std::string_view text)
 {
     std::optional<Cgroup> unified;

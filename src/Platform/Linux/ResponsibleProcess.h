@@ -1,34 +1,32 @@
 #pragma once
 
-#include "Platform/Linux/LinuxText.h"
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "Platform/ProcessKey.h"
-#include "Platform/Linux/ProcPath.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // Which process owns another in the user's session: the main (oldest) process of its app scope
-// (the systemd unit a desktop starts each app in), else its topmost ancestor below the user's
-// service manager, or, outside the user's manager, the topmost ancestor within its own session
-// (its session leader) without climbing to pid 1. Answers are cached by pid and start time and
+// (the systemd unit a desktop starts each app in); outside one, itself or its nearest ancestor that
+// is the main process of a running app (an app started from a terminal or by a launcher that makes
+// no unit keeps its children); else its topmost ancestor below the user's service manager, or,
+// outside the user's manager, the topmost ancestor within its own session (its session leader)
+// without climbing to pid 1. Answers come from one process walk, are kept by pid and start time and
 // checked against the owner's start time, so neither a reused pid nor a dead owner is ever named.
 class ResponsibleProcess {
 public:
-    // Times are the kernel's start times in clock ticks since boot.
-    ResponsibleProcess(QString procRoot, QString cgroupRoot);
+    explicit ResponsibleProcess(QString cgroupRoot);
 
-    // Opens a new round of lookups: answers for processes that were not seen in the round before
-    // are dropped.
-    void beginRound();
-    // What the caller read of pid's stat this round, so it is not read again.
-    void note(int32_t pid, const LinuxText::ProcessStat& stat);
+    // Opens a round on a walk: answers for processes it no longer holds are dropped.
+    void beginRound(std::shared_ptr<const ProcessWalk::Round> round);
 
     // The owner of pid; empty when it owns itself or is gone.
     [[nodiscard]] std::optional<int32_t> responsibleFor(int32_t pid);
@@ -45,30 +43,24 @@ public:
     [[nodiscard]] static std::optional<Cgroup> systemdCgroup(std::string_view text);
 
 private:
-    struct Facts {
-        uint64_t start = 0;
-        int32_t ppid = 0;
-        int32_t session = 0;
-        bool serviceManager = false;
-    };
     struct Owner {
         int32_t pid = 0;
         uint64_t start = 0;
+        bool byUnit = false; // the unit's main: stays right whichever apps run
     };
+    using Record = ProcessWalk::Record;
 
-    [[nodiscard]] std::optional<Facts> facts(int32_t pid);
-    [[nodiscard]] std::optional<uint64_t> startOf(int32_t pid);
-    [[nodiscard]] std::optional<Owner> owner(int32_t pid, const Facts& facts);
+    [[nodiscard]] std::optional<Owner> owner(const Record& self);
     [[nodiscard]] std::optional<Owner> oldestIn(const std::string& cgroupDir);
-    [[nodiscard]] Owner topAncestor(int32_t pid, const Facts& facts, bool underServiceManager);
-    [[nodiscard]] bool stillRunning(const Owner& owner);
+    [[nodiscard]] std::optional<Owner> nearestAppMain(const Record& self) const;
+    [[nodiscard]] Owner topAncestor(const Record& self, bool underServiceManager) const;
+    [[nodiscard]] bool stillRunning(const Owner& owner) const;
+    [[nodiscard]] static bool isServiceManager(const Record& record);
 
-    QString m_procRoot;
     QString m_cgroupRoot;
-    std::unordered_map<int32_t, Facts> m_seen;          // this round
-    std::unordered_map<int32_t, uint64_t> m_lastStarts; // the round before
+    std::shared_ptr<const ProcessWalk::Round> m_round;
+    std::vector<ProcessKey> m_appMains; // of the round before
     std::unordered_map<ProcessKey, Owner, ProcessKey::Hash> m_owners;
     std::unordered_map<std::string, Owner> m_unitMains;
-    ProcPath m_paths;
     ProcFile m_file;
 };

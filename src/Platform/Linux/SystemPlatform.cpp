@@ -36,24 +36,31 @@
 SystemPlatform::SystemPlatform()
     : m_clock(std::make_unique<LinuxClock>())
     , m_hostLoad(std::make_unique<LinuxHostLoad>(QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/")))
-    , m_processTable(std::make_unique<LinuxProcessTable>(QStringLiteral("/proc"), QStringLiteral("/sys")))
     , m_powerSource(std::make_unique<LinuxPowerSource>(QStringLiteral("/sys"), std::make_unique<SystemPowerBus>()))
     , m_defaults(std::make_unique<SettingsDefaults>())
     , m_appFiles(std::make_unique<XdgAppFiles>())
     , m_timers(std::make_unique<MainThreadTimers>())
-    , m_activity(std::make_unique<LinuxActivity>(*m_clock))
     , m_notificationCenter(std::make_unique<DBusNotificationCenter>())
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_processControl(std::make_unique<LinuxProcessControl>())
     , m_slowing(std::make_unique<SystemdSlowing>())
     , m_soundStreams(std::make_unique<SoundServerStreams>())
     , m_callApps(std::make_unique<DesktopCallApps>())
-    , m_apps(std::make_unique<LinuxApps>())
     , m_scripting(std::make_unique<LinuxScripting>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
 {
+    // One walk of the processes a sample, shared by the table, the apps and the activity.
+    const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));
+    m_processTable = std::make_unique<LinuxProcessTable>(walk, QStringLiteral("/sys"));
+    LinuxActivity::Roots activity;
+    activity.walk = walk;
+    m_activity = std::make_unique<LinuxActivity>(*m_clock, activity);
+    LinuxApps::Roots apps = LinuxApps::Roots::fromEnvironment();
+    apps.walk = walk;
+    auto linuxApps = std::make_unique<LinuxApps>(std::move(apps));
     // The running-app handle signals through the platform's process control.
-    static_cast<LinuxApps&>(*m_apps).setProcessControl(m_processControl.get());
+    linuxApps->setProcessControl(m_processControl.get());
+    m_apps = std::move(linuxApps);
 }
 
 SystemPlatform::~SystemPlatform() = default;

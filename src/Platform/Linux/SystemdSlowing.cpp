@@ -1,7 +1,7 @@
 #include "Platform/Linux/SystemdSlowing.h"
 
 #include "Platform/Linux/LinuxProcessControl.h"
-#include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <QDBusArgument>
@@ -103,7 +103,7 @@ void SystemdSlowing::prepare(const ProcessKey& process, const QObject* context, 
         const QString dir = QStringLiteral("%1/%2/").arg(roots.proc).arg(process.pid);
         ProcFile file;
         if (process.pid <= 0 || !file.read(dir + QLatin1String("stat"))
-            || !LinuxProcessControl::isAlive(file.contents(), process.start, LinuxProcessTable::nsPerTick()))
+            || !LinuxProcessControl::isAlive(file.contents(), process.start, ProcessWalk::nsPerTick()))
             return std::nullopt;
         if (!file.read(dir + QLatin1String("cgroup")))
             return std::nullopt;

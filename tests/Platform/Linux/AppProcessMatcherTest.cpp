@@ -104,7 +104,7 @@ TEST(AppProcessMatcherTest, OnlyTheLaunchedProcessItselfCountsAsLaunchedFromItsE
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pid);
-        EXPECT_EQ(AppProcessMatcher::launchedEntry(row.environ, row.pid), row.entry);
+        EXPECT_EQ(ProcessWalk::launchedEntry(row.environ, row.pid), row.entry);
     }
 }
 
@@ -113,12 +113,13 @@ TEST(AppProcessMatcherTest, WindowsClaimTheirProcessAndMainsFollowParents)
     FixtureCopy copy("apps");
     const DesktopEntryIndex index = indexOf(copy.path());
     AppProcessMatcher matcher(copy.path("proc"), 1000);
+    ProcessWalk walk(copy.path("proc"), 1000);
 
     // No entry knows the shell or the twins' shared program; their windows name Pad and Firefox.
     AppProcessMatcher::WindowClasses windows;
     windows[6200] = {{"twin", "Twin"}, {"pad", "PadWindow"}};
     windows[6100] = {{"python3", "Firefox-esr"}};
-    const AppProcessMatcher::Pass pass = matcher.scan(index, windows);
+    const AppProcessMatcher::Pass pass = matcher.scan(*walk.walk(), index, windows);
     const std::map<int32_t, QString> mains = mainsOf(pass);
     EXPECT_EQ(mains.count(6200) ? mains.at(6200) : QString(), "org.example.Pad");
     EXPECT_EQ(mains.count(6100) ? mains.at(6100) : QString(), "firefox-esr")
@@ -134,7 +135,8 @@ TEST(AppProcessMatcherTest, ANewProcessOnAnOldPidOrAProgramExecutedAnewIsReadAga
     FixtureCopy copy("apps");
     const DesktopEntryIndex index = indexOf(copy.path());
     AppProcessMatcher matcher(copy.path("proc"), 1000);
-    ASSERT_EQ(mainsOf(matcher.scan(index, {})).count(6000), 1u);
+    ProcessWalk walk(copy.path("proc"), 1000);
+    ASSERT_EQ(mainsOf(matcher.scan(*walk.walk(), index, {})).count(6000), 1u);
 
     // 6000 ended; its pid now belongs to a plain shell started later.
     copy.write("proc/6000/stat", statLine(6000, "bash", 1500, 6000, 0, 0, 20000));
@@ -147,7 +149,7 @@ TEST(AppProcessMatcherTest, ANewProcessOnAnOldPidOrAProgramExecutedAnewIsReadAga
     // The twin's child 6010 lost its parent and was taken in by the user's manager.
     copy.write("proc/6010/stat", statLine(6010, "tool", 900, 6010, 0, 0, 8010));
 
-    const std::map<int32_t, QString> mains = mainsOf(matcher.scan(index, {}));
+    const std::map<int32_t, QString> mains = mainsOf(matcher.scan(*walk.walk(), index, {}));
     EXPECT_EQ(mains.count(6000), 0u);
     EXPECT_EQ(mains.count(6200) ? mains.at(6200) : QString(), "org.example.Tool");
     EXPECT_EQ(mains.count(6010) ? mains.at(6010) : QString(), "org.example.Tool");

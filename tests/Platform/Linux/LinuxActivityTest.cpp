@@ -19,7 +19,7 @@ namespace {
 
 LinuxActivity::Roots fixtureRoots(const ProcFixture& fixture)
 {
-    return {fixture.proc(), fixture.dev(), QStringLiteral(SORVEL_FIXTURES "/activity/asound"), ":987"};
+    return {fixture.proc(), fixture.dev(), QStringLiteral(SORVEL_FIXTURES "/activity/asound"), ":987", nullptr};
 }
 
 uint64_t bootTimeNs()
@@ -64,7 +64,7 @@ TEST(LinuxActivity, CameraWatchFollowsARealProcessAndACameraThatCameBack)
     fixture.addDevice("video0");
     const QString camera = fixture.dev() + "/video0";
     FakeClock clock;
-    LinuxActivity activity(clock, {"/proc", fixture.dev(), {}, ":987"});
+    LinuxActivity activity(clock, {"/proc", fixture.dev(), {}, ":987", nullptr});
     CameraWatcher watcher(activity);
     watcher.start();
     ASSERT_FALSE(watcher.isOn());
@@ -116,7 +116,7 @@ TEST(LinuxActivity, NoSoundSystemGivesNoProcess)
 {
     ProcFixture fixture;
     FakeClock clock;
-    LinuxActivity activity(clock, {fixture.proc(), fixture.dev(), fixture.dir.filePath("none"), ":987"});
+    LinuxActivity activity(clock, {fixture.proc(), fixture.dev(), fixture.dir.filePath("none"), ":987", nullptr});
     EXPECT_TRUE(activity.audioClients().empty());
 }
 
@@ -173,7 +173,7 @@ TEST(LinuxActivity, FindsARealProcessByNameButNotAnotherUsersOne)
     }
 
     FakeClock clock;
-    LinuxActivity activity(clock, {"/proc", {}, {}, ":987"});
+    LinuxActivity activity(clock, {"/proc", {}, {}, ":987", nullptr});
     ProcessFinder finder(activity);
     std::vector<ProcessFinder::Match> found;
     // The new process takes its name when its program starts, a moment after the fork.

@@ -8,12 +8,14 @@
 #include "FakeNotificationCenter.h"
 #include "MemoryDefaults.h"
 #include "Platform/Linux/LinuxApps.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxProcessControl.h"
-#include "Platform/Linux/LinuxProcessTable.h"
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcessWalk.h"
+#include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "System/HangDetector.h"
+#include "System/AppProtection.h"
 #include "System/SystemMonitor.h"
 #include "System/SystemSnapshot.h"
 #include "TempAppFiles.h"
@@ -141,8 +143,8 @@ protected:
         if (!stat.open(QIODevice::ReadOnly))
             return 0;
         const QByteArray text = stat.readAll();
-        const auto parsed = LinuxText::processStat(std::string_view(text.constData(), size_t(text.size())));
-        return parsed ? parsed->starttime * LinuxProcessTable::nsPerTick() : 0;
+        const auto parsed = ProcText::processStat(std::string_view(text.constData(), size_t(text.size())));
+        return parsed ? parsed->starttime * ProcessWalk::nsPerTick() : 0;
     }
 
     Client launch(const QStringList& args)
@@ -327,7 +329,8 @@ TEST_F(LinuxAppsHandleTest, AReliefSessionQuitsTwoDesktopAppsAndReopensOne)
     AppActions actions(*apps, history, clock, timers);
     MemoryDefaults defaults;
     Preferences preferences(defaults, *apps);
-    SystemMonitor monitor([] { return SystemMonitor::Reading{}; }, preferences, *apps, clock, timers);
+    AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
+    SystemMonitor monitor([] { return SystemMonitor::Reading{}; }, protection, *apps, clock, timers);
     LightenSession session(monitor, actions);
 
     SystemSnapshot snapshot;
@@ -387,8 +390,8 @@ TEST(LinuxAppsHandleNoWindowsTest, AnAppShowingNoX11WindowIsNotSignalled)
     const QByteArray text = stat.readAll();
     RunningApplication app;
     app.pid = int32_t(child.processId());
-    app.startTime = LinuxText::processStat(std::string_view(text.constData(), size_t(text.size())))->starttime
-        * LinuxProcessTable::nsPerTick();
+    app.startTime = ProcText::processStat(std::string_view(text.constData(), size_t(text.size())))->starttime
+        * ProcessWalk::nsPerTick();
 
     QTemporaryDir data;
     LinuxApps::Roots roots;

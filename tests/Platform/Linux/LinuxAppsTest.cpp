@@ -181,13 +181,13 @@ TEST_F(LinuxAppsTest, RunningAppsAreTheUsersTopmostProcessesOfEachEntry)
         const RunningApplication& app = running[i];
         SCOPED_TRACE(row.id);
         EXPECT_EQ(app.pid, row.pid);
-        EXPECT_EQ(app.startTime, row.startTicks * LinuxProcessTable::nsPerTick());
+        EXPECT_EQ(app.startTime, row.startTicks * ProcessWalk::nsPerTick());
         EXPECT_EQ(app.bundleID, row.id);
         EXPECT_EQ(app.localizedName, row.name);
         EXPECT_EQ(app.bundlePath, at(row.path));
         EXPECT_EQ(app.iconName, row.icon);
         EXPECT_EQ(app.launchDate,
-                  QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + int64_t(row.startTicks * LinuxProcessTable::nsPerTick() / 1'000'000)));
+                  QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + int64_t(row.startTicks * ProcessWalk::nsPerTick() / 1'000'000)));
         EXPECT_EQ(app.activationPolicy, row.policy);
         EXPECT_FALSE(app.isHidden);
         EXPECT_FALSE(app.isActive);
@@ -196,4 +196,58 @@ TEST_F(LinuxAppsTest, RunningAppsAreTheUsersTopmostProcessesOfEachEntry)
 
     // A second look at the same processes, answered from what was read the first time.
     EXPECT_EQ(apps.runningApplications(), running);
+}
+
+// The process table and the apps share one walk: a sample walks the processes once, and the table
+// names as owner of a process outside any app unit the app main the apps layer found above it.
+TEST_F(LinuxAppsTest, OneWalkASampleServesTheTableAndTheApps)
+{
+    // Pad was started by a launcher that named its entry and made no unit.
+    const QByteArray pad = QFile::encodeName(copy.path("usr/share/applications/org.example.Pad.desktop"));
+    copy.write("proc/5000/environ", "GIO_LAUNCHED_DESKTOP_FILE=" + pad + '\0' + "GIO_LAUNCHED_DESKTOP_FILE_PID=5000" + '\0');
+    const std::vector<RunningApplication> alone = LinuxApps(roots()).runningApplications();
+
+    const auto walk = std::make_shared<ProcessWalk>(copy.path("proc"), 1000);
+    LinuxApps::Roots shared = roots();
+    shared.walk = walk;
+    LinuxApps apps(shared);
+    LinuxProcessTable table(walk, copy.path("sys"));
+    for (uint64_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(table.listPids().empty());
+        EXPECT_EQ(apps.runningApplications(), alone);
+        EXPECT_EQ(walk->latest()->number, round) << "the apps took the match of the table's walk";
+    }
+    struct Row {
+        const char* what;
+        int32_t pid;
+        std::optional<int32_t> owner;
+    };
+    const Row rows[] = {
+        {"a child of an app started from a terminal", 6010, 6000},
+        {"a child of an app in its own session", 5010, 5000},
+        {"a content process of an app scope", 1250, 1200},
+        {"the terminal's shell, of no app", 1500, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(table.responsibleFor(row.pid), row.owner);
+    }
+}
+
+// An icon that could not be found is looked up again once the entries changed, not never.
+TEST_F(LinuxAppsTest, AMissingIconIsLookedUpAgainWhenTheEntriesChange)
+{
+    LinuxApps apps(roots());
+    const QString late = copy.path("late.png");
+    EXPECT_TRUE(apps.icon(late).isNull());
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(late));
+    EXPECT_TRUE(apps.icon(late).isNull()) << "nothing changed in the entries: not looked up again";
+
+    copy.write("home/.local/share/applications/org.example.Late.desktop",
+               "[Desktop Entry]\nType=Application\nName=Late\nExec=late\nIcon=" + QFile::encodeName(late) + "\n");
+    (void)apps.runningApplications(); // a sample: the entries are looked at again
+    EXPECT_FALSE(apps.icon(late).isNull());
 }

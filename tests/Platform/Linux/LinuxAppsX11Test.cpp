@@ -1,10 +1,17 @@
 #include "Platform/Linux/LinuxApps.h"
+
 #include "App/Preferences.h"
 #include "FakeClock.h"
+#include "FakePowerSource.h"
 #include "FakeTimers.h"
 #include "MemoryDefaults.h"
+#include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/LinuxHostLoad.h"
+#include "Platform/Linux/LinuxProcessTable.h"
+#include "System/AppProtection.h"
+#include "System/ProcessAttribution.h"
+#include "System/SampleReader.h"
 #include "System/SystemMonitor.h"
-
 #include "WaitUntil.h"
 #include "X11Atoms.h"
 
@@ -45,7 +52,10 @@ protected:
         std::unique_ptr<QProcess> process;
         uint32_t window = 0;
         int32_t pid = 0;
+        int32_t childPid = 0; // the child it forked, when asked to
     };
+
+    LinuxApps::Roots roots;
 
     void SetUp() override
     {
@@ -64,7 +74,6 @@ protected:
         ASSERT_TRUE(data.isValid());
         writeEntry("org.example.Probe", "Probe", "Sonde", "SorvelProbe");
         writeEntry("org.example.Other", "Other", "Autre", "SorvelOther");
-        LinuxApps::Roots roots;
         roots.dataHome = data.path();
         roots.varLib = data.filePath("var/lib");
         roots.uid = getuid();
@@ -137,12 +146,16 @@ protected:
                        .toUtf8());
     }
 
-    Client launch(const QString& windowClass, const QString& title)
+    // childMiB: when set, the client forks a child holding that much memory first.
+    Client launch(const QString& windowClass, const QString& title, int childMiB = 0)
     {
         Client client;
         client.process = std::make_unique<QProcess>();
         client.process->setProcessEnvironment(environment());
-        client.process->start(SORVEL_TEST_CLIENT, {windowClass, title});
+        QStringList arguments{windowClass, title};
+        if (childMiB > 0)
+            arguments.append(QStringLiteral("--child-mib=") + QString::number(childMiB));
+        client.process->start(SORVEL_TEST_CLIENT, arguments);
         if (!client.process->waitForStarted())
             return client;
         client.pid = int32_t(client.process->processId());
@@ -151,7 +164,9 @@ protected:
             line += client.process->readAllStandardOutput();
             return line.contains('\n') || client.process->state() == QProcess::NotRunning;
         });
-        client.window = line.trimmed().toUInt();
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        client.window = words.value(0).toUInt();
+        client.childPid = words.value(1).toInt();
         return client;
     }
 
@@ -251,6 +266,7 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
     ASSERT_TRUE(waitUntil([&] { return running(probe.pid) && running(other.pid); }));
     MemoryDefaults defaults;
     Preferences preferences(defaults, *apps);
+    AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
     FakeClock clock;
     FakeTimers timers(clock);
     const int32_t probePid = probe.pid;
@@ -265,11 +281,15 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
             sample.path = "/usr/bin/sorvel_test_client";
             sample.name = "sorvel_test_client";
             sample.memory = 50'000'000;
-            reading.raw.processes = {sample};
             reading.runningApps = desktop.runningApplications();
+            for (const RunningApplication& app : reading.runningApps) {
+                if (app.pid == probePid)
+                    sample.startTime = app.startTime;
+            }
+            reading.raw.processes = {sample};
             return reading;
         },
-        preferences, *apps, clock, timers);
+        protection, *apps, clock, timers);
 
     // The desktop may still be announcing the windows that opened: start once it has said that the
     // other app is in front, so that bringing the probe forward is a change it must announce.
@@ -277,11 +297,58 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
     ASSERT_TRUE(waitUntil([&] { return frontPid() == other.pid && !activated.empty() && activated.back() == other.pid; }));
     clock.advance(60);
     activate(probe.window);
-    EXPECT_TRUE(waitUntil([&] { return monitor.lastActive().value(probe.pid) == clock.now(); }));
+    ASSERT_TRUE(waitUntil([&] { return activated.back() == probe.pid; }));
 
     monitor.tick();
     ASSERT_TRUE(waitUntil([&] { return monitor.snapshot().has_value(); }));
+    const std::optional<RunningApplication> shown = running(probe.pid);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(monitor.lastActive().contains({probe.pid, shown->startTime}));
+    EXPECT_EQ(monitor.lastActive().at({probe.pid, shown->startTime}), clock.now());
     ASSERT_EQ(monitor.snapshot()->apps.size(), 1u);
     EXPECT_EQ(monitor.snapshot()->apps.front().bundleID, "org.example.Probe");
     EXPECT_EQ(monitor.snapshot()->apps.front().name, "Sonde");
+}
+
+// An app started outside any app unit (here from the test, as from a terminal) that forks a child
+// holding memory: the app's row carries both processes and the child's memory.
+TEST_F(LinuxAppsX11Test, AnAppsForkedChildIsInItsRow)
+{
+    writeEntry("org.example.Forker", "Forker", "Fourche", "SorvelForker");
+    Client forker = launch("SorvelForker", "Fourche", 64);
+    ASSERT_GT(forker.childPid, 0);
+    struct Stop {
+        Client& client;
+        ~Stop() { stop(*client.process); }
+    } stopForker{forker};
+
+    const auto walk = std::make_shared<ProcessWalk>();
+    LinuxApps::Roots shared = roots;
+    shared.walk = walk;
+    shared.readWindows = true;
+    LinuxApps desktop(shared);
+    LinuxProcessTable table(walk, QStringLiteral("/sys"));
+    LinuxClock clock;
+    LinuxHostLoad host(QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/"));
+    FakePowerSource powerSource;
+    PowerInfo power(powerSource, clock);
+    SampleReader reader(clock, host, table, power, desktop);
+
+    std::vector<AppUsage> rows;
+    const AppUsage* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const SystemMonitor::Reading reading = reader.read();
+        ProcessAttribution::Context context;
+        context.ownPID = int32_t(getpid());
+        context.runningApps = reading.runningApps;
+        context.startDate = reading.raw.date;
+        rows = ProcessAttribution::attribute(reading.raw.processes, reading.raw.memoryTotal, reading.raw.date, {},
+                                             context);
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const AppUsage& r) { return r.id == forker.pid; });
+        row = found == rows.end() ? nullptr : &*found;
+        // The child may still be touching its pages.
+        return row && row->pids.size() == 2 && row->memory >= uint64_t(64) << 20;
+    }));
+    EXPECT_EQ(row->name, "Fourche");
+    EXPECT_NE(std::find(row->pids.begin(), row->pids.end(), forker.childPid), row->pids.end());
 }

@@ -1,6 +1,10 @@
 #include "Platform/Linux/LinuxPowerSource.h"
 
+#include "FixtureCopy.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -66,6 +70,33 @@ TEST(LinuxPowerSourceTest, BatteriesOfEachKind)
             EXPECT_EQ(report->health, row.report->health);
             EXPECT_EQ(report->maximumCapacity, row.report->maximumCapacity);
         }
+    }
+}
+
+// A driver that reports a tiny drain (or a nonsensical one) gives a bounded time, never an overflow.
+TEST(LinuxPowerSourceTest, TimeToEmptyIsComputedWideAndClamped)
+{
+    struct Row {
+        const char* energy;
+        const char* power;
+        int minutes;
+    };
+    const Row rows[] = {
+        {"50000000", "1", std::numeric_limits<int>::max()},          // 3,000,000,000 minutes
+        {"50000000", "-1", std::numeric_limits<int>::max()},
+        {"9223372036854775807", "1", std::numeric_limits<int>::max()},
+        {"28500000", "-9223372036854775808", 0},
+        {"28500000", "9500000", 180},
+    };
+    FixtureCopy copy("linux-power");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.energy << " / " << row.power);
+        copy.write("laptop-energy/sys/class/power_supply/BAT0/energy_now", QByteArray(row.energy) + '\n');
+        copy.write("laptop-energy/sys/class/power_supply/BAT0/power_now", QByteArray(row.power) + '\n');
+        LinuxPowerSource power(copy.path("laptop-energy/sys"), std::make_unique<FakePowerBus>());
+        const auto battery = power.internalBattery();
+        ASSERT_TRUE(battery);
+        EXPECT_EQ(battery->timeToEmpty, row.minutes);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "FakeTimers.h"
 #include "MemoryDefaults.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "TempAppFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,10 @@ public:
         const char* argv[] = {"/bin/sleep", "600", nullptr};
         if (posix_spawn(&m_pid, "/bin/sleep", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             m_pid = 0;
-        if (const auto usage = LinuxProcessTable().usage(m_pid))
+        // The table answers for the processes of its latest walk.
+        LinuxProcessTable table;
+        (void)table.listPids();
+        if (const auto usage = table.usage(m_pid))
             m_key = {m_pid, usage->start};
     }
     ~Child() { reap(SIGKILL); }
@@ -128,7 +132,7 @@ TEST_P(LinuxProcessControlTest, AnotherStartTimeIsAnotherProcess)
 {
     Child child;
     LinuxProcessControl control(QStringLiteral("/proc"), GetParam());
-    const ProcessKey earlier {child.key().pid, child.key().start - LinuxProcessTable::nsPerTick()};
+    const ProcessKey earlier {child.key().pid, child.key().start - ProcessWalk::nsPerTick()};
     EXPECT_TRUE(control.hasEnded(earlier));
     EXPECT_FALSE(control.stop(earlier));
     EXPECT_FALSE(control.kill(earlier));

@@ -37,7 +37,8 @@ TEST(LinuxProcessTableTest, ReadsTheCapturedTree)
     std::vector<int32_t> pids = table.listPids();
     std::sort(pids.begin(), pids.end());
     EXPECT_EQ(pids, (std::vector<int32_t>{1, 2, 40, 310, 500, 600, 900, 1200, 1250, 1400, 1500, 1600,
-                                          2100, 2110, 2120, 2130, 2200, 3100, 4100}));
+                                          2100, 2110, 2120, 2130, 2200, 4100}))
+        << "3100 went away between the listing and the read";
 
     const auto firefox = table.usage(1200);
     ASSERT_TRUE(firefox);
@@ -117,6 +118,7 @@ TEST(LinuxProcessTableTest, ASpinningChildOfThisMachine)
     std::optional<ProcessTable::Usage> later;
     for (int i = 0; i < 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)table.listPids();
         later = table.usage(child);
         ASSERT_TRUE(later);
         if (later->cpuTicks > first->cpuTicks)
@@ -127,6 +129,7 @@ TEST(LinuxProcessTableTest, ASpinningChildOfThisMachine)
 
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    (void)table.listPids();
     EXPECT_FALSE(table.usage(child)) << "a reaped process has no usage";
     reap.pid = 0;
 }

@@ -2,6 +2,8 @@
 
 #include "FixtureCopy.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,9 +11,34 @@ namespace {
 const QString tree = QStringLiteral(SORVEL_FIXTURES "/linux-procs/");
 const QByteArray userApps = "/user.slice/user-1000.slice/user@1000.service/app.slice/";
 
-ResponsibleProcess onTree(const QString& root)
+// The owners on a tree, one walk a round; appMains plays the apps layer's match of each walk.
+class OnTree {
+public:
+    explicit OnTree(const QString& root)
+        : m_walk(root + "proc")
+        , m_responsible(root + "sys/fs/cgroup")
+    {
+        m_walk.setAppMatcher([this](const ProcessWalk::Round&) { return appMains; });
+    }
+
+    std::vector<ProcessKey> appMains;
+
+    void beginRound() { m_responsible.beginRound(m_walk.walk()); }
+    std::optional<int32_t> responsibleFor(int32_t pid) { return m_responsible.responsibleFor(pid); }
+
+private:
+    ProcessWalk m_walk;
+    ResponsibleProcess m_responsible;
+};
+
+// A process under the terminal's shell: the same control group, status and program as the shell's
+// command, with another parent and start time.
+void addProcess(const FixtureCopy& copy, int pid, int ppid, int start)
 {
-    return ResponsibleProcess(root + "proc", root + "sys/fs/cgroup");
+    const QString dir = QStringLiteral("proc/%1/").arg(pid);
+    copy.write(dir + "stat", statLine(pid, "tool", ppid, 1500, 1, 1, start));
+    QFile::copy(copy.path("proc/1600/status"), copy.path(dir + "status"));
+    QFile::copy(copy.path("proc/1600/cgroup"), copy.path(dir + "cgroup"));
 }
 
 } // namespace
@@ -42,7 +69,7 @@ TEST(ResponsibleProcessTest, OwnersInTheCapturedTree)
         {"a process gone mid-read", 3100, std::nullopt},
         {"no such process", 9999, std::nullopt},
     };
-    ResponsibleProcess responsible = onTree(tree);
+    OnTree responsible(tree);
     responsible.beginRound();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -53,7 +80,7 @@ TEST(ResponsibleProcessTest, OwnersInTheCapturedTree)
 TEST(ResponsibleProcessTest, ReusedPidAndDeadOwnerAreNeverServedFromTheCache)
 {
     FixtureCopy copy("linux-procs");
-    ResponsibleProcess responsible = onTree(copy.path());
+    OnTree responsible(copy.path());
     responsible.beginRound();
     ASSERT_EQ(responsible.responsibleFor(1250), 1200);
     ASSERT_EQ(responsible.responsibleFor(1600), 1400);
@@ -74,7 +101,7 @@ TEST(ResponsibleProcessTest, AppMainEndingHandsTheUnitToItsOldestSurvivor)
     FixtureCopy copy("linux-procs");
     const QString unit = "sys/fs/cgroup" + userApps + "app-org.example.Notes@autostart.service/cgroup.procs";
     copy.write(unit, "310\n4100\n500001\n"); // a pid listed but already gone is skipped
-    ResponsibleProcess responsible = onTree(copy.path());
+    OnTree responsible(copy.path());
     responsible.beginRound();
     ASSERT_EQ(responsible.responsibleFor(310), 4100);
 
@@ -87,22 +114,67 @@ TEST(ResponsibleProcessTest, AppMainEndingHandsTheUnitToItsOldestSurvivor)
 TEST(ResponsibleProcessTest, AnswersAreKeptPerPidAndStart)
 {
     FixtureCopy copy("linux-procs");
-    ResponsibleProcess responsible = onTree(copy.path());
-    LinuxText::ProcessStat webContent;
-    webContent.comm = "Web Content";
-    webContent.ppid = 1200;
-    webContent.session = 1200;
-    webContent.starttime = 5100;
+    OnTree responsible(copy.path());
     responsible.beginRound();
-    responsible.note(1250, webContent);
     ASSERT_EQ(responsible.responsibleFor(1250), 1200);
 
-    // Same process next round: the answer comes from the cache, its cgroup and stat are not read again.
+    // Same process next round: its control group is not read again.
     copy.remove("proc/1250/cgroup");
-    copy.remove("proc/1250/stat");
     responsible.beginRound();
-    responsible.note(1250, webContent);
     EXPECT_EQ(responsible.responsibleFor(1250), 1200);
+}
+
+// Outside an app unit (an app started from a terminal, by a launcher that makes no unit, or on a
+// desktop that makes none), the nearest app main among the ancestors owns a process.
+TEST(ResponsibleProcessTest, ChildrenOfAnAppOutsideAnyUnitBelongToTheApp)
+{
+    FixtureCopy copy("linux-procs");
+    addProcess(copy, 7000, 1500, 7000); // an app started from the terminal's shell
+    addProcess(copy, 7010, 7000, 7010); // its two children
+    addProcess(copy, 7020, 7000, 7020);
+    addProcess(copy, 7030, 7010, 7030); // a grandchild
+    addProcess(copy, 7100, 7000, 7100); // another app, started by the first
+    addProcess(copy, 7110, 7100, 7110); // the second app's child
+    addProcess(copy, 7200, 1500, 7200); // an app that will quit
+    addProcess(copy, 7210, 7200, 7210); // and its child
+    OnTree responsible(copy.path());
+    responsible.appMains = {{7000, 7000}, {7100, 7100}, {7200, 7200}};
+    responsible.beginRound();
+
+    struct Row {
+        const char* what;
+        int32_t pid;
+        std::optional<int32_t> owner;
+    };
+    const Row rows[] = {
+        {"the app itself", 7000, std::nullopt},
+        {"a child", 7010, 7000},
+        {"the other child", 7020, 7000},
+        {"a grandchild", 7030, 7000},
+        {"an app started by an app keeps its own row", 7100, std::nullopt},
+        {"that app's child", 7110, 7100},
+        {"the terminal's own command, of no app", 1600, 1400},
+        {"the shell", 1500, 1400},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(responsible.responsibleFor(row.pid), row.owner);
+    }
+    EXPECT_EQ(responsible.responsibleFor(7210), 7200);
+
+    // The app quits; the user's manager takes its child in: an orphan owns itself, as any process
+    // the system names no owner for.
+    copy.remove("proc/7200");
+    copy.write("proc/7210/stat", statLine(7210, "tool", 900, 1500, 1, 1, 7210));
+    responsible.appMains = {{7000, 7000}, {7100, 7100}};
+    responsible.beginRound();
+    EXPECT_EQ(responsible.responsibleFor(7210), std::nullopt);
+    EXPECT_EQ(responsible.responsibleFor(7030), 7000);
+
+    // A pid the kernel gave to a new process is not the app it once was.
+    copy.write("proc/7000/stat", statLine(7000, "tool", 1500, 1500, 1, 1, 9000));
+    responsible.beginRound();
+    EXPECT_EQ(responsible.responsibleFor(7010), 1400) << "the app is gone: the session rule";
 }
 
 TEST(ResponsibleProcessTest, CgroupTexts)

@@ -2,7 +2,7 @@
 
 #include "FakeSystemdManager.h"
 #include "FixtureCopy.h"
-#include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/ProcessWalk.h"
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ protected:
         write(QStringLiteral("proc/%1/stat").arg(pid), statLine(pid, "player", 1, 1, 10, 10, startTicks));
         write(QStringLiteral("proc/%1/cgroup").arg(pid), "0::" + cgroup.toUtf8() + "\n");
     }
-    static ProcessKey key(int pid, int startTicks) { return {pid, uint64_t(startTicks) * LinuxProcessTable::nsPerTick()}; }
+    static ProcessKey key(int pid, int startTicks) { return {pid, uint64_t(startTicks) * ProcessWalk::nsPerTick()}; }
     QByteArray weightFile() const
     {
         QFile file(dir.filePath("cgroup" + appGroup + "/cpu.weight"));

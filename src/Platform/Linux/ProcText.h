@@ -11,7 +11,7 @@
 
 // Pure readers of the kernel's text files and the small mappings built on them, kept apart from the
 // file access so they are tested on captured text.
-namespace LinuxText {
+namespace ProcText {
 
 // A decimal integer, surrounding blanks allowed; empty when the text is not one.
 [[nodiscard]] std::optional<int64_t> integer(std::string_view text);
@@ -52,6 +52,14 @@ struct ProcessStat {
 // Resident pages of /proc/<pid>/statm that belong to the process alone: resident minus the shared
 // (file-backed and shared memory) pages, that is its anonymous pages.
 [[nodiscard]] std::optional<uint64_t> statmAnonymousPages(std::string_view text);
+// What a sample reads of /proc/<pid>/status, in one pass: the real user id (the user who started the
+// process) and RssAnon + RssShmem in bytes (0 for a kernel thread, which has no memory lines); each
+// empty when the text does not hold it.
+struct ProcessStatus {
+    std::optional<uint32_t> realUid;
+    std::optional<uint64_t> ownResident;
+};
+[[nodiscard]] ProcessStatus processStatus(std::string_view text);
 // RssAnon + RssShmem of /proc/<pid>/status, in bytes.
 [[nodiscard]] std::optional<uint64_t> statusOwnResident(std::string_view text);
 // The real user id (the user who started the process) of /proc/<pid>/status.
@@ -78,4 +86,4 @@ struct ThermalZone {
 // counter went back and no range is known.
 [[nodiscard]] uint64_t counterDelta(uint64_t previous, uint64_t current, uint64_t range);
 
-} // namespace LinuxText
+} // namespace ProcText

@@ -1,10 +1,10 @@
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 
 #include <gtest/gtest.h>
 
-using namespace LinuxText;
+using namespace ProcText;
 
-TEST(LinuxTextTest, ProcessStatCountsFieldsFromTheLastParenthesis)
+TEST(ProcTextTest, ProcessStatCountsFieldsFromTheLastParenthesis)
 {
     struct Row {
         const char* text;
@@ -37,7 +37,7 @@ TEST(LinuxTextTest, ProcessStatCountsFieldsFromTheLastParenthesis)
         EXPECT_FALSE(processStat(bad)) << bad;
 }
 
-TEST(LinuxTextTest, CpuTicksLeaveStealAndGuestOut)
+TEST(ProcTextTest, CpuTicksLeaveStealAndGuestOut)
 {
     // user nice system idle iowait irq softirq steal guest guest_nice
     const auto ticks = cpuTicks("cpu  100 20 30 400 50 6 7 1000 2000 3000\ncpu0 1 2 3 4 5 6 7 8 9 10\n");
@@ -48,7 +48,7 @@ TEST(LinuxTextTest, CpuTicksLeaveStealAndGuestOut)
     EXPECT_FALSE(cpuTicks("cpu  1 2 3\n"));
 }
 
-TEST(LinuxTextTest, PressureLevelsFromStallShares)
+TEST(ProcTextTest, PressureLevelsFromStallShares)
 {
     struct Row {
         const char* psi;
@@ -70,7 +70,7 @@ TEST(LinuxTextTest, PressureLevelsFromStallShares)
     }
 }
 
-TEST(LinuxTextTest, ThermalStateIsTheWorstTripReached)
+TEST(ProcTextTest, ThermalStateIsTheWorstTripReached)
 {
     using Z = ThermalZone;
     struct Row {
@@ -95,7 +95,7 @@ TEST(LinuxTextTest, ThermalStateIsTheWorstTripReached)
     }
 }
 
-TEST(LinuxTextTest, FootprintSources)
+TEST(ProcTextTest, FootprintSources)
 {
     // size resident shared text lib data dt, in pages
     EXPECT_EQ(statmAnonymousPages("5000 1200 800 10 0 900 0\n"), 400u);
@@ -109,7 +109,7 @@ TEST(LinuxTextTest, FootprintSources)
     EXPECT_EQ(smapsRollupAnonymous("Rss:  900 kB\nAnonymous:  300 kB\n"), 300u * 1024);
 }
 
-TEST(LinuxTextTest, CounterDeltaAcrossOneWrap)
+TEST(ProcTextTest, CounterDeltaAcrossOneWrap)
 {
     struct Row {
         uint64_t previous, current, range, delta;
@@ -127,7 +127,7 @@ TEST(LinuxTextTest, CounterDeltaAcrossOneWrap)
     }
 }
 
-TEST(LinuxTextTest, RealUidAndBootTime)
+TEST(ProcTextTest, RealUidAndBootTime)
 {
     EXPECT_EQ(statusRealUid("Name:\tbash\nUid:\t1000\t0\t0\t0\nGid:\t100\t100\t100\t100\n"), 1000u)
         << "the real id, not the effective one of a set-user-id program";

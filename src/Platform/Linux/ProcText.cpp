@@ -1,10 +1,10 @@
-#include "Platform/Linux/LinuxText.h"
+#include "Platform/Linux/ProcText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
-namespace LinuxText {
+namespace ProcText {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::optional<std::string_view> lineAfter(std::string_view text, std::string_vie
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(at, end - at);
-        if (line.substr(0, key.size()) == key)
+        if (line.starts_with(key))
             return line.substr(key.size());
         at = end + 1;
     }
@@ -78,7 +78,7 @@ std::optional<double> avg10(std::string_view psi, std::string_view kind)
     if (!rest)
         return std::nullopt;
     for (std::string_view word = nextWord(*rest); !word.empty(); word = nextWord(*rest)) {
-        if (word.substr(0, 6) == "avg10=") {
+        if (word.starts_with("avg10=")) {
             const std::string number(word.substr(6));
             char* end = nullptr;
             const double value = std::strtod(number.c_str(), &end);
@@ -182,29 +182,56 @@ std::optional<uint64_t> statmAnonymousPages(std::string_view text)
     return *resident > *shared ? *resident - *shared : 0;
 }
 
+ProcessStatus processStatus(std::string_view text)
+{
+    // Every process's status is read at each sample: one pass, stopping after the last line used.
+    bool named = false;
+    bool uidRead = false;
+    std::optional<uint64_t> anon;
+    std::optional<uint64_t> shmem;
+    ProcessStatus status;
+    for (size_t at = 0; at < text.size() && !(uidRead && shmem);) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const auto field = [&line](std::string_view key) {
+            if (!line.starts_with(key))
+                return false;
+            line.remove_prefix(key.size());
+            return true;
+        };
+        if (field("Name:")) {
+            named = true;
+        } else if (field("Uid:")) {
+            uidRead = true;
+            const std::optional<uint64_t> uid = unsignedWord(nextWord(line));
+            if (uid && *uid <= UINT32_MAX)
+                status.realUid = uint32_t(*uid);
+        } else if (field("RssAnon:")) {
+            if (const std::optional<uint64_t> kb = unsignedWord(nextWord(line)))
+                anon = *kb * 1024;
+        } else if (field("RssShmem:")) {
+            if (const std::optional<uint64_t> kb = unsignedWord(nextWord(line)))
+                shmem = *kb * 1024;
+        }
+    }
+    if (anon || shmem)
+        status.ownResident = anon.value_or(0) + shmem.value_or(0);
+    else if (named)
+        status.ownResident = 0; // a kernel thread: a readable status still means the process is there
+    return status;
+}
+
 std::optional<uint64_t> statusOwnResident(std::string_view text)
 {
-    const std::optional<uint64_t> anon = kilobytes(text, "RssAnon:");
-    const std::optional<uint64_t> shmem = kilobytes(text, "RssShmem:");
-    if (!anon && !shmem) {
-        // Kernel threads have no memory lines; a readable status still means the process is there.
-        if (lineAfter(text, "Name:"))
-            return 0;
-        return std::nullopt;
-    }
-    return anon.value_or(0) + shmem.value_or(0);
+    return processStatus(text).ownResident;
 }
 
 std::optional<uint32_t> statusRealUid(std::string_view text)
 {
-    const std::optional<std::string_view> line = lineAfter(text, "Uid:");
-    if (!line)
-        return std::nullopt;
-    std::string_view rest = *line;
-    const std::optional<uint64_t> uid = unsignedWord(nextWord(rest));
-    if (!uid || *uid > UINT32_MAX)
-        return std::nullopt;
-    return uint32_t(*uid);
+    return processStatus(text).realUid;
 }
 
 std::optional<int64_t> bootTime(std::string_view procStat)
@@ -247,4 +274,4 @@ uint64_t counterDelta(uint64_t previous, uint64_t current, uint64_t range)
     return range - previous + current;
 }
 
-} // namespace LinuxText
+} // namespace ProcText
