@@ -274,3 +274,25 @@ TEST(LinuxUserFiles, MeasureEqualsDuLessTheFoldersOwnBlocks)
 }
 
 } // namespace
+
+#include "FakeFileManager.h"
+#include <QUrl>
+#include "WaitUntil.h"
+
+namespace {
+
+TEST(LinuxUserFilesReveal, AsksTheFileManagerToShowTheItem)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    const QString service = QStringLiteral("org.sorvel.test.FileManager%1").arg(::getpid());
+    FakeFileManager manager(service);
+    ASSERT_TRUE(manager.isRegistered());
+    FixtureHome home;
+    LinuxUserFiles files(home.folders(), service);
+    files.reveal(home.path("Downloads/odd name #1.txt"));
+    ASSERT_TRUE(waitUntil([&manager] { return !manager.shown.isEmpty(); }));
+    EXPECT_EQ(manager.shown, QStringList({QUrl::fromLocalFile(home.path("Downloads/odd name #1.txt")).toString(QUrl::FullyEncoded)}));
+}
+
+} // namespace
