@@ -121,11 +121,14 @@ FileRow::FileRow(DiskStore& store, CleanItem item, QString symbol, bool enabled,
     first->setSpacing(8);
     QLabel* name = label(m_item.name, Theme::sans(15.5, QFont::DemiBold), Theme::ink, this);
     name->setObjectName(QStringLiteral("name"));
-    first->addWidget(name, 1);
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    name->setMinimumWidth(0);
+    first->addWidget(name, 0);
     if (m_item.warning) {
         auto* chip = new StatusChip(*m_item.warning, Tone::warn, false, 11.5, this);
         first->addWidget(chip, 0);
     }
+    first->addStretch(1);
     texts->addLayout(first);
     QLabel* detail = label(m_item.detail, Theme::sans(13), Theme::inkSecondary, this);
     detail->setObjectName(QStringLiteral("detail"));
@@ -135,6 +138,7 @@ FileRow::FileRow(DiskStore& store, CleanItem item, QString symbol, bool enabled,
     QLabel* size = label(Format::disk(m_item.size), Theme::numberFont(15.5, QFont::DemiBold), Theme::ink, this);
     size->setObjectName(QStringLiteral("size"));
     size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     size->setFixedWidth(int(sizeColumn));
     row->addWidget(size);
 
