@@ -98,7 +98,7 @@ void CleaningRun::nextItem()
         return;
     }
     m_phase = Phase::removing;
-    m_remove(item, step.category.removal).then(this, [this](Removed removed) { itemDone(removed); });
+    m_remove(item, step.category).then(this, [this](Removed removed) { itemDone(removed); });
 }
 
 void CleaningRun::itemDone(const Removed& removed)

@@ -41,7 +41,7 @@ public:
         bool ok = false;
         std::optional<QString> trashed;
     };
-    using Remove = std::function<QFuture<Removed>(const CleanItem&, CleanCategory::Removal)>;
+    using Remove = std::function<QFuture<Removed>(const CleanItem&, const CleanCategory&)>;
 
     static constexpr double minimumStepSeconds = 0.8;
     static constexpr double dryRunFileSeconds = 0.06;

@@ -370,16 +370,10 @@ QFuture<bool> DiskStore::restore(const TrashResult& result)
         });
 }
 
-QFuture<CleaningRun::Removed> DiskStore::remove(const CleanItem& item, CleanCategory::Removal removal)
+QFuture<CleaningRun::Removed> DiskStore::remove(const CleanItem& item, const CleanCategory& category)
 {
-    const CleanCategory::ID id = [this, &item] {
-        if (m_report)
-            for (const CleanCategory& category : m_report->categories)
-                for (const CleanItem& candidate : category.items)
-                    if (candidate.url == item.url)
-                        return category.id;
-        return CleanCategory::ID::caches;
-    }();
+    const CleanCategory::ID id = category.id;
+    const CleanCategory::Removal removal = category.removal;
     return QtConcurrent::run(&m_fileWork, [&files = m_files, &trash = m_trash, url = item.url, removal, id] {
         const QStringList roots = rootsFor(files, id);
         CleaningRun::Removed removed;
@@ -419,7 +413,7 @@ void DiskStore::startCleaning(std::optional<CleanCategory::ID> only)
 
     m_run = std::make_unique<CleaningRun>(
         std::move(steps), dryRun,
-        [this](const CleanItem& item, CleanCategory::Removal removal) { return remove(item, removal); }, m_clock,
+        [this](const CleanItem& item, const CleanCategory& category) { return remove(item, category); }, m_clock,
         m_timers, m_history);
     Q_EMIT runChanged();
     if (m_lastFreed) {

@@ -109,7 +109,7 @@ private:
     void apply(DiskReport report);
     void setScanning(bool scanning);
     void deselect(const std::vector<CleanItem>& items);
-    [[nodiscard]] QFuture<CleaningRun::Removed> remove(const CleanItem& item, CleanCategory::Removal removal);
+    [[nodiscard]] QFuture<CleaningRun::Removed> remove(const CleanItem& item, const CleanCategory& category);
     [[nodiscard]] static QString restoreKey(const TrashResult& result);
 
     UserFiles& m_files;

@@ -450,7 +450,7 @@ CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullD
     category.symbol = QStringLiteral("shippingbox");
     category.removal = CleanCategory::Removal::moveToTrash;
     category.review = true;
-    category.accessDenied = refused && category.items.empty() && items.empty();
+    category.accessDenied = refused && items.empty();
     category.items = std::move(items);
     return category;
 }
