@@ -182,7 +182,7 @@ DiskCategoryView::DiskCategoryView(DiskStore& store, Router& router, ToastCenter
     page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(page);
     m_column->setContentsMargins(0, 0, 0, 10);
-    m_column->setSpacing(16);
+    m_column->setSpacing(0);
     scroll->setWidget(page);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -274,11 +274,14 @@ void DiskCategoryView::clear()
     m_back = m_selectAll = nullptr;
     m_action = nullptr;
     m_selectionLabel = nullptr;
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
+    // The whole page is made anew: nothing of the old one may stay on screen.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
     }
+    m_content = new QWidget(m_column->parentWidget());
+    m_content->setAutoFillBackground(false);
+    m_column->addWidget(m_content);
 }
 
 void DiskCategoryView::rebuild()
@@ -290,7 +293,10 @@ void DiskCategoryView::rebuild()
         return;
     m_shown = shown;
     clear();
-    QWidget* page = m_column->parentWidget();
+    QWidget* page = m_content;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
 
     auto* back = new PagePill(QStringLiteral("Espace disque"), 6, 10, 14, page);
     back->symbol = QStringLiteral("chevron.left");
@@ -302,7 +308,7 @@ void DiskCategoryView::rebuild()
         auto* backRow = new QHBoxLayout;
         backRow->addWidget(back);
         backRow->addStretch();
-        m_column->addLayout(backRow);
+        column->addLayout(backRow);
         auto* waiting = new QWidget(page);
         waiting->setMinimumHeight(200);
         auto* row = new QHBoxLayout(waiting);
@@ -311,8 +317,8 @@ void DiskCategoryView::rebuild()
         row->addWidget(new WaitRing(waiting));
         row->addWidget(textLabel(QStringLiteral("Sorvel analyse votre disque…"), Theme::sans(16), Theme::inkSecondary, waiting));
         row->addStretch();
-        m_column->addWidget(waiting);
-        m_column->addStretch();
+        column->addWidget(waiting);
+        column->addStretch();
         return;
     }
 
@@ -343,7 +349,7 @@ void DiskCategoryView::rebuild()
     back->setParent(header);
     back->move(0, 0);
     back->raise();
-    m_column->addWidget(header);
+    column->addWidget(header);
 
     if (shown->items.empty()) {
         m_appearance = Appearance::empty;
@@ -353,8 +359,8 @@ void DiskCategoryView::rebuild()
         QLabel* none = textLabel(QStringLiteral("Rien à libérer ici pour l'instant."), Theme::sans(16), Theme::inkSecondary, card);
         none->setAlignment(Qt::AlignCenter);
         inner->addWidget(none);
-        m_column->addWidget(card);
-        m_column->addStretch();
+        column->addWidget(card);
+        column->addStretch();
         return;
     }
     m_appearance = Appearance::review;
@@ -391,7 +397,7 @@ void DiskCategoryView::rebuild()
         m_rows.append(row);
     }
     files->addWidget(card);
-    m_column->addLayout(files);
+    column->addLayout(files);
 
     auto* bar = new GlassPanel(26, Theme::glass, true, page);
     auto* barRow = new QHBoxLayout(bar);
@@ -411,8 +417,8 @@ void DiskCategoryView::rebuild()
                               actionLabel(shown->removal, m_working), bar);
     connect(m_action, &QAbstractButton::clicked, this, &DiskCategoryView::act);
     barRow->addWidget(m_action);
-    m_column->addWidget(bar);
-    m_column->addStretch();
+    column->addWidget(bar);
+    column->addStretch();
     refreshSelection();
 }
 

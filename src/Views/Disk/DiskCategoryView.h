@@ -58,6 +58,7 @@ private:
     std::optional<CleanCategory> m_shown; // what the page was last built from
 
     QVBoxLayout* m_column = nullptr;
+    QWidget* m_content = nullptr; // the page as last built
     QWidget* m_back = nullptr;
     QWidget* m_selectAll = nullptr;
     PillButton* m_action = nullptr;
