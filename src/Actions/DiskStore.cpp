@@ -41,6 +41,7 @@ DiskStore::DiskStore(UserFiles& files, Trash& trash, Apps& apps, const Clock& cl
 
 DiskStore::~DiskStore()
 {
+    m_scanner.stop();
     m_run.reset();
     m_scanPool.waitForDone();
     m_fileWork.waitForDone();

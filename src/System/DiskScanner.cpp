@@ -79,7 +79,7 @@ std::vector<std::pair<QString, DiskScanner::Measure>> DiskScanner::measureAll(co
     const Clock& clock = m_clock;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         m_files.measure(
-            paths[i], [&clock, deadline] { return clock.monotonicTicks() > *deadline; },
+            paths[i], [&clock, deadline, stopped = m_stopped] { return *stopped || clock.monotonicTicks() > *deadline; },
             [box, i](UserFiles::SizeWalk walk) {
                 {
                     QMutexLocker locker(&box->lock);
@@ -104,7 +104,7 @@ DiskScanner::Measure DiskScanner::allocatedSize(const QString& path, Deadline de
     box->values.resize(1);
     const Clock& clock = m_clock;
     m_files.measure(
-        path, [&clock, deadline] { return deadline && clock.monotonicTicks() > *deadline; },
+        path, [&clock, deadline, stopped = m_stopped] { return *stopped || (deadline && clock.monotonicTicks() > *deadline); },
         [box](UserFiles::SizeWalk walk) {
             {
                 QMutexLocker locker(&box->lock);
@@ -330,7 +330,7 @@ std::vector<QString> DiskScanner::bigFiles(const QString& root) const
     std::vector<QString> found;
     const Deadline deadline = deadlineIn(bigFileWalkSeconds);
     m_files.walk(root, [&](const UserFiles::Entry& entry) {
-        if (m_clock.monotonicTicks() > *deadline)
+        if (*m_stopped || m_clock.monotonicTicks() > *deadline)
             return UserFiles::Visit::stop;
         const QString name = lastComponent(entry.path);
         if (name.startsWith(QLatin1Char('.')))

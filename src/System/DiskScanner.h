@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,6 +48,10 @@ public:
 
     DiskScanner(UserFiles& files, Apps& apps, const Clock& clock);
 
+    // Ends the walks of every copy of this scanner at their next look at the clock: a scan under way
+    // then finishes at once with what it has (the app is quitting).
+    void stop() { *m_stopped = true; }
+
     [[nodiscard]] DiskReport scan(const Options& options) const;
 
     // Measures every path in parallel; blocks at most max(timeout, budget) + 1 s. A path whose measure
@@ -82,4 +88,5 @@ private:
     UserFiles& m_files;
     Apps& m_apps;
     const Clock& m_clock;
+    std::shared_ptr<std::atomic<bool>> m_stopped = std::make_shared<std::atomic<bool>>(false);
 };
