@@ -163,6 +163,8 @@ TEST(LinuxUserFiles, VolumeTrashRules)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (::getuid() != 0 && QString(row.name).contains("else"))
+            continue; // only root can give a folder to someone else
         FixtureHome home;
         const QString top = home.root() + "/volume";
         const QString share = home.root() + "/share";
