@@ -21,6 +21,8 @@ class ProcessTable;
 class Scripting;
 class TerminationSignals;
 class Timers;
+class Trash;
+class UserFiles;
 
 // The real platform of this machine, built once for the process on the main thread, after the
 // application object has its name (the app's files and defaults are named after it). Code above the
@@ -60,6 +62,8 @@ public:
     [[nodiscard]] Apps& apps() const { return *m_apps; }
     [[nodiscard]] Scripting& scripting() const { return *m_scripting; }
     [[nodiscard]] DesktopSettings& desktopSettings() const { return *m_desktopSettings; }
+    [[nodiscard]] UserFiles& userFiles() const { return *m_userFiles; }
+    [[nodiscard]] Trash& trash() const { return *m_trash; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -79,4 +83,6 @@ private:
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<Scripting> m_scripting;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
+    std::unique_ptr<UserFiles> m_userFiles;
+    std::unique_ptr<Trash> m_trash;
 };

@@ -12,6 +12,8 @@
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxScripting.h"
+#include "Platform/Linux/LinuxTrash.h"
+#include "Platform/Linux/LinuxUserFiles.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
@@ -48,6 +50,8 @@ SystemPlatform::SystemPlatform()
     , m_callApps(std::make_unique<DesktopCallApps>())
     , m_scripting(std::make_unique<LinuxScripting>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
+    , m_userFiles(std::make_unique<LinuxUserFiles>(UserFolders::forThisUser()))
+    , m_trash(std::make_unique<LinuxTrash>(UserFolders::forThisUser(), *m_clock))
 {
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));

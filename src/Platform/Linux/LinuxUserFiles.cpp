@@ -1,0 +1,346 @@
+#include "Platform/Linux/LinuxUserFiles.h"
+
+#include "Platform/Linux/TrashInfo.h"
+#include "Platform/Linux/UniqueFd.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
+#include <QUrl>
+#include <QUtf8StringView>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QDateTime fromTimespec(const timespec& t)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000, Qt::UTC);
+}
+
+UserFiles::Entry entryFrom(const QString& path, const QString& displayName, const struct stat& st)
+{
+    UserFiles::Entry entry;
+    entry.path = path;
+    entry.displayName = displayName;
+    entry.allocated = int64_t(st.st_blocks) * 512;
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.isRegular = S_ISREG(st.st_mode);
+    entry.modified = fromTimespec(st.st_mtim);
+    entry.added = fromTimespec(st.st_ctim);
+    return entry;
+}
+
+bool isText(const char* name)
+{
+    return QByteArrayView(name).isValidUtf8();
+}
+
+bool isDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// The original name a Trash entry had; none when its record cannot be read or is not text.
+std::optional<QString> originalName(int infoFd, const char* name)
+{
+    const QByteArray infoName = QByteArray(name) + ".trashinfo";
+    const UniqueFd fd(::openat(infoFd, infoName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    const std::optional<QByteArray> path = TrashInfo::originalPath(file.read(64 * 1024));
+    if (!path)
+        return std::nullopt;
+    const QByteArray last = path->mid(path->lastIndexOf('/') + 1);
+    if (last.isEmpty() || !QByteArrayView(last).isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(last);
+}
+
+} // namespace
+
+LinuxUserFiles::LinuxUserFiles(UserFolders folders, QString fileManager)
+    : m_folders(std::move(folders))
+    , m_trash(m_folders)
+    , m_fileManager(std::move(fileManager))
+{
+}
+
+QStringList LinuxUserFiles::logFolders() const
+{
+    QStringList found;
+    const QString state = m_folders.ownFolder(m_folders.stateHome);
+    if (state.isEmpty())
+        return found;
+    const QByteArray base = QFile::encodeName(state);
+    DIR* dir = ::opendir(base.constData());
+    if (!dir)
+        return found;
+    while (const dirent* app = ::readdir(dir)) {
+        if (app->d_name[0] == '.' || !isText(app->d_name))
+            continue;
+        for (const char* sub : {"log", "logs"}) {
+            const QByteArray path = base + '/' + app->d_name + '/' + sub;
+            struct stat appStat {};
+            struct stat st {};
+            if (::lstat((base + '/' + app->d_name).constData(), &appStat) == 0 && S_ISDIR(appStat.st_mode)
+                && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                found.append(QFile::decodeName(path));
+        }
+    }
+    ::closedir(dir);
+    found.sort();
+    return found;
+}
+
+UserFiles::Folder LinuxUserFiles::folder(const QString& name) const
+{
+    const auto one = [](const QString& path) {
+        return path.isEmpty() ? Folder{} : Folder{{path}, {path}};
+    };
+    if (name == QLatin1String("Library/Caches"))
+        return one(m_folders.ownFolder(m_folders.cacheHome));
+    if (name == QLatin1String("Library/Logs")) {
+        const QString state = m_folders.ownFolder(m_folders.stateHome);
+        return state.isEmpty() ? Folder{} : Folder{logFolders(), {state}};
+    }
+    if (name == QLatin1String("Downloads"))
+        return one(m_folders.ownFolder(m_folders.downloads));
+    if (name == QLatin1String("Movies"))
+        return one(m_folders.ownFolder(m_folders.videos));
+    if (name == QLatin1String("Desktop"))
+        return one(m_folders.ownFolder(m_folders.desktop));
+    if (name == QLatin1String("Documents"))
+        return one(m_folders.ownFolder(m_folders.documents));
+    if (name == QLatin1String(".Trash")) {
+        Folder trash;
+        for (const TrashPlaces::Place& place : m_trash.existing()) {
+            trash.listed.append(place.files());
+            trash.roots.append(place.files());
+        }
+        return trash;
+    }
+    return {};
+}
+
+bool LinuxUserFiles::exists(const QString& path) const
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+std::optional<QString> LinuxUserFiles::ownCacheFolder() const
+{
+    // The toolkit's cache location may sit deeper (organisation, then app): its first folder under
+    // the cache folder is the app's.
+    const QString cache = m_folders.ownFolder(m_folders.cacheHome);
+    const QString own = QDir::cleanPath(m_folders.ownCache);
+    if (cache.isEmpty() || m_folders.ownCache.isEmpty() || !own.startsWith(cache + QLatin1Char('/')))
+        return std::nullopt;
+    return cache + QLatin1Char('/') + own.mid(cache.size() + 1).section(QLatin1Char('/'), 0, 0);
+}
+
+UserFiles::Listing LinuxUserFiles::listOne(const QString& folder, const std::optional<TrashPlaces::Place>& trash) const
+{
+    Listing listing;
+    const QByteArray base = QFile::encodeName(folder);
+    const int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        listing.denied = errno == EACCES || errno == EPERM;
+        return listing;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return listing;
+    }
+    const UniqueFd info(trash ? ::open(QFile::encodeName(trash->info()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    while (const dirent* item = ::readdir(dir)) {
+        // Hidden entries are not offered, nor names the rest of the program cannot carry as text:
+        // those go only with their folder.
+        if (item->d_name[0] == '.' || !isText(item->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString name = QString::fromUtf8(item->d_name);
+        QString shown = name;
+        if (info.valid())
+            shown = originalName(info.get(), item->d_name).value_or(name);
+        listing.entries.push_back(entryFrom(prefix + name, shown, st));
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+UserFiles::Listing LinuxUserFiles::list(const QString& folder) const
+{
+    if (folder == QLatin1String(".Trash")) {
+        Listing all;
+        for (const TrashPlaces::Place& place : m_trash.existing()) {
+            Listing one = listOne(place.files(), place);
+            all.denied = all.denied || one.denied;
+            std::move(one.entries.begin(), one.entries.end(), std::back_inserter(all.entries));
+        }
+        return all;
+    }
+    if (folder == QLatin1String("Library/Logs")) {
+        // One entry per app's log folder, named after the app's folder.
+        Listing logs;
+        for (const QString& path : logFolders()) {
+            if (const std::optional<Entry> found = entry(path)) {
+                Entry named = *found;
+                named.displayName = QDir(path).absolutePath().section(QLatin1Char('/'), -2, -2);
+                logs.entries.push_back(named);
+            }
+        }
+        return logs;
+    }
+    if (!folder.startsWith(QLatin1Char('/'))) {
+        const Folder mapped = this->folder(folder);
+        Listing all;
+        for (const QString& path : mapped.listed) {
+            Listing one = listOne(path, std::nullopt);
+            all.denied = all.denied || one.denied;
+            std::move(one.entries.begin(), one.entries.end(), std::back_inserter(all.entries));
+        }
+        return all;
+    }
+    if (!exists(folder))
+        return {};
+    return listOne(folder, m_trash.owning(folder));
+}
+
+std::optional<UserFiles::Entry> LinuxUserFiles::entry(const QString& path) const
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return entryFrom(path, QDir::cleanPath(path).section(QLatin1Char('/'), -1), st);
+}
+
+void LinuxUserFiles::walk(const QString& root, const std::function<Visit(const Entry&)>& visit) const
+{
+    struct Level {
+        DIR* dir;
+        QString path;
+    };
+    std::vector<Level> stack;
+    const auto push = [&stack](int parentFd, const QByteArray& name, const QString& path) {
+        const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (DIR* dir = ::fdopendir(fd))
+            stack.push_back({dir, path});
+        else
+            ::close(fd);
+    };
+    push(AT_FDCWD, QFile::encodeName(root), QDir::cleanPath(root));
+    bool stopped = false;
+    while (!stack.empty() && !stopped) {
+        Level& level = stack.back();
+        const dirent* item = ::readdir(level.dir);
+        if (!item) {
+            ::closedir(level.dir);
+            stack.pop_back();
+            continue;
+        }
+        if (isDot(item->d_name) || !isText(item->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(level.dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString name = QString::fromUtf8(item->d_name);
+        const QString path = level.path + QLatin1Char('/') + name;
+        const Visit next = visit(entryFrom(path, name, st));
+        if (next == Visit::stop)
+            stopped = true;
+        else if (next == Visit::descend && S_ISDIR(st.st_mode))
+            push(::dirfd(level.dir), QByteArray(item->d_name), path);
+    }
+    for (Level& level : stack)
+        ::closedir(level.dir);
+}
+
+void LinuxUserFiles::measure(const QString& path, std::function<bool()> pastDeadline,
+                             std::function<void(SizeWalk)> done) const
+{
+    m_sizes.measure(path, std::move(pastDeadline), std::move(done));
+}
+
+UserFiles::Volume LinuxUserFiles::startVolume() const
+{
+    const QStorageInfo root = QStorageInfo::root();
+    if (!root.isValid())
+        return {};
+    Volume volume;
+    if (!root.name().isEmpty())
+        volume.name = root.name();
+    volume.total = root.bytesTotal();
+    volume.available = root.bytesAvailable();
+    return volume;
+}
+
+std::optional<UserFiles::PropertyList> LinuxUserFiles::readPropertyList(const QString&) const
+{
+    return std::nullopt;
+}
+
+QStringList LinuxUserFiles::privacyProbes() const
+{
+    // No such permission here: the user's Desktop, else Documents, tells whether the app may read
+    // the user's own folders at all.
+    QStringList probes;
+    for (const QString& path : {m_folders.desktop, m_folders.documents}) {
+        const QString own = m_folders.ownFolder(path);
+        if (!own.isEmpty())
+            probes.append(own);
+    }
+    return probes;
+}
+
+bool LinuxUserFiles::canOpenForReading(const QString& path) const
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+void LinuxUserFiles::openPrivacySettings()
+{
+}
+
+void LinuxUserFiles::reveal(const QString& path)
+{
+    const QUrl item = QUrl::fromLocalFile(path);
+    const QUrl folder = QUrl::fromLocalFile(QDir::cleanPath(path).section(QLatin1Char('/'), 0, -2) + QLatin1Char('/'));
+    QDBusMessage call = QDBusMessage::createMethodCall(m_fileManager, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
+    call << QStringList{item.toString(QUrl::FullyEncoded)} << QString();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher* w) {
+        if (w->isError())
+            QDesktopServices::openUrl(folder);
+        w->deleteLater();
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Platform/Linux/ParallelSizeWalk.h"
+#include "Platform/Linux/TrashPlaces.h"
+#include "Platform/Linux/UserFolders.h"
+#include "Platform/UserFiles.h"
+
+// The user's files on a Linux desktop: the core's folder names mapped to the XDG folders, the home
+// and volume Trash, `lstat` facts (the "date added" is the change time: set when an entry arrives in
+// its folder, only ever moved forward), parallel allocated-size walks, the file manager over D-Bus.
+// There is no file index, no property lists and no privacy pane: those answer "unavailable".
+class LinuxUserFiles final : public UserFiles {
+public:
+    // `fileManager` is the D-Bus name of the file manager service (tests use a name of their own).
+    explicit LinuxUserFiles(UserFolders folders,
+                            QString fileManager = QStringLiteral("org.freedesktop.FileManager1"));
+
+    Folder folder(const QString& name) const override;
+    bool exists(const QString& path) const override;
+    std::optional<QString> ownCacheFolder() const override;
+    Listing list(const QString& folder) const override;
+    std::optional<Entry> entry(const QString& path) const override;
+    void walk(const QString& root, const std::function<Visit(const Entry&)>& visit) const override;
+    void measure(const QString& path, std::function<bool()> pastDeadline,
+                 std::function<void(SizeWalk)> done) const override;
+    Volume startVolume() const override;
+    std::optional<PropertyList> readPropertyList(const QString& path) const override;
+    QStringList privacyProbes() const override;
+    bool canOpenForReading(const QString& path) const override;
+    void openPrivacySettings() override;
+    void reveal(const QString& path) override;
+
+private:
+    [[nodiscard]] QStringList logFolders() const;
+    [[nodiscard]] Listing listOne(const QString& folder, const std::optional<TrashPlaces::Place>& trash) const;
+
+    UserFolders m_folders;
+    TrashPlaces m_trash;
+    QString m_fileManager;
+    mutable ParallelSizeWalk m_sizes;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "System/CleanItem.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// One kind of thing the disk can be freed of, with what was found of it.
+struct CleanCategory {
+    enum class ID { caches, trash, downloads, largeFiles, mail, iosBackups };
+    enum class Removal { deleteNow, moveToTrash, deleteForever };
+
+    static constexpr std::array<ID, 6> allIDs{ID::caches, ID::trash, ID::downloads,
+                                              ID::largeFiles, ID::mail, ID::iosBackups};
+
+    ID id = ID::caches;
+    QString title;
+    QString note;
+    QString symbol;
+    Removal removal = Removal::deleteNow;
+    bool review = false;
+    std::vector<CleanItem> items; // largest first
+    bool accessDenied = false;
+
+    [[nodiscard]] static QString rawValue(ID id);
+    [[nodiscard]] static std::optional<ID> fromRawValue(const QString& text);
+    // The core's folders an action on this category's items may act beneath.
+    [[nodiscard]] static QStringList folders(ID id);
+
+    [[nodiscard]] int64_t totalSize() const;
+};

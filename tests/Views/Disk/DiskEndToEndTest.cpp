@@ -1,0 +1,91 @@
+#include "Actions/HistoryFile.h"
+#include "FixtureHome.h"
+#include "WaitUntil.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// On a private X server with its window manager: the review screen trashes a big installer and
+// puts it back through the toast's "Restaurer".
+TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
+{
+    QProcess server;
+    server.start(QStandardPaths::findExecutable("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x800x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray number;
+    ASSERT_TRUE(waitUntil([&] {
+        number += server.readAllStandardOutput();
+        return number.contains('\n') || server.state() == QProcess::NotRunning;
+    }));
+    const QString display = ':' + QString::fromLatin1(number.trimmed());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("WAYLAND_DISPLAY");
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(env);
+    windowManager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(windowManager.waitForStarted());
+
+    FixtureHome home;
+    const QString iso = home.put("Downloads/setup.iso", 60'000'000);
+    home.put(".cache/org.example.App/data.bin", 2'000'000);
+    const ino_t inode = inodeOf(iso);
+    const QString shots = QStringLiteral(SORVEL_TEST_OUTPUT "/disk");
+    QDir().mkpath(shots);
+    env.insert("HOME", home.home());
+    env.insert("XDG_DATA_HOME", home.path(".local/share"));
+    env.insert("XDG_CACHE_HOME", home.path(".cache"));
+
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral(SORVEL_DISK_CLIENT), {home.home(), shots});
+    ASSERT_TRUE(client.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return client.state() == QProcess::NotRunning; }, 90000));
+    const QString output = QString::fromUtf8(client.readAllStandardOutput());
+    stop(windowManager);
+    stop(server);
+    ASSERT_EQ(client.exitCode(), 0) << output.toStdString() << client.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(output.contains("TOAST 1 fichier mis à la corbeille · ")) << output.toStdString();
+    EXPECT_TRUE(output.contains("TOAST Le fichier est revenu à sa place")) << output.toStdString();
+    EXPECT_EQ(inodeOf(iso), inode);
+    EXPECT_FALSE(QFileInfo::exists(home.path(".local/share/Trash/info/setup.iso.trashinfo")));
+    EXPECT_FALSE(QFileInfo::exists(home.path(".local/share/Trash/files/setup.iso")));
+    QFile journal(home.path(".local/share/Sorvel/history.json"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const std::vector<HistoryEntry> entries = HistoryFile::decode(journal.readAll()).entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].title, "Gros fichiers oubliés mis à la corbeille");
+    EXPECT_TRUE(entries[0].undone);
+    ASSERT_TRUE(entries[0].undo);
+    const auto& moves = std::get<HistoryEntry::Undo::RestoreFiles>(entries[0].undo->value).moves;
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].original, iso);
+    EXPECT_EQ(moves[0].trashed, home.path(".local/share/Trash/files/setup.iso"));
+    EXPECT_TRUE(QFileInfo::exists(shots + "/end-to-end-trashed.png"));
+}
+
+} // namespace

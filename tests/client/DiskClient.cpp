@@ -1,0 +1,141 @@
+// The disk review screen on a real display, over a real home: it scans the home named by its first
+// argument, reviews "Gros fichiers oubliés", presses "Mettre à la corbeille" and then the toast's
+// "Restaurer", saving a screenshot after each into the folder of its second argument and writing on
+// its output what happened, line by line. The test that starts it checks the home afterwards.
+#include "FakeApps.h"
+#include "Actions/DiskStore.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/ToastCenter.h"
+#include "App/Router.h"
+#include "Design/Theme.h"
+#include "Platform/Apps.h"
+#include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/LinuxTrash.h"
+#include "Platform/Linux/LinuxUserFiles.h"
+#include "Platform/Linux/MainThreadTimers.h"
+#include "Platform/Linux/XdgAppFiles.h"
+#include "Views/Disk/DiskCategoryView.h"
+#include "Views/ToastView.h"
+#include "Design/PillButton.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QScreen>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace {
+
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QAbstractButton* buttonNamed(QWidget& root, const QString& name)
+{
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3)
+        return 2;
+    QTextStream out(stdout);
+    const QString home = args.at(1);
+    const QString shots = args.at(2);
+
+    UserFolders folders;
+    folders.home = home;
+    folders.cacheHome = home + "/.cache";
+    folders.stateHome = home + "/.local/state";
+    folders.dataHome = home + "/.local/share";
+    folders.downloads = home + "/Downloads";
+    folders.videos = home + "/Videos";
+    folders.desktop = home + "/Desktop";
+    folders.documents = home + "/Documents";
+    folders.ownCache = home + "/.cache/Sorvel";
+    folders.uid = ::getuid();
+
+    LinuxClock clock;
+    MainThreadTimers timers;
+    LinuxUserFiles files(folders);
+    LinuxTrash trash(folders, clock);
+    FakeApps apps; // no app runs or is installed: only the files matter here
+    apps.own = QStringLiteral("sorvel");
+    XdgAppFiles appFiles(home + "/.local/share/Sorvel");
+    HistoryStore history(appFiles, clock);
+    DiskStore store(files, trash, apps, clock, timers, history);
+    Router router;
+    ToastCenter toasts(timers);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Sorvel"));
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Theme::background);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&window);
+    auto* view = new DiskCategoryView(store, router, toasts, &window);
+    column->addWidget(view, 1);
+    ToastView* toastView = nullptr;
+    QObject::connect(&toasts, &ToastCenter::currentChanged, &window, [&] {
+        delete toastView;
+        toastView = nullptr;
+        if (toasts.current()) {
+            toastView = new ToastView(*toasts.current(), [&toasts] { toasts.runAction(); }, &window);
+            column->addWidget(toastView, 0, Qt::AlignHCenter);
+        }
+    });
+    window.resize(980, 760);
+    window.show();
+
+    store.scan();
+    if (!waitFor([&] { return !store.isScanning(); }))
+        return 3;
+    store.setOpenCategory(CleanCategory::ID::largeFiles);
+    router.setScreen(Screen::diskCategory);
+    waitFor([] { return false; }, 300);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-review.png");
+
+    QAbstractButton* act = buttonNamed(window, QStringLiteral("Mettre à la corbeille"));
+    if (!act || !act->isEnabled())
+        return 4;
+    act->click();
+    if (!waitFor([&] { return toasts.current() && toasts.current()->actionLabel; }))
+        return 5;
+    out << "TOAST " << toasts.current()->text << Qt::endl;
+    waitFor([] { return false; }, 300);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-trashed.png");
+    history.waitForWrites();
+    out << "JOURNAL " << history.filePath() << Qt::endl;
+    if (!waitFor([&] { return !store.isScanning(); }))
+        return 6;
+
+    QAbstractButton* restore = buttonNamed(window, QStringLiteral("Restaurer"));
+    if (!restore)
+        return 7;
+    restore->click();
+    if (!waitFor([&] { return toasts.current() && !toasts.current()->actionLabel; }))
+        return 8;
+    out << "TOAST " << toasts.current()->text << Qt::endl;
+    waitFor([&] { return !store.isScanning(); });
+    waitFor([] { return false; }, 300);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-restored.png");
+    history.waitForWrites();
+    return 0;
+}
