@@ -15,7 +15,9 @@ class NotificationCenter;
 class PowerSource;
 class ProcessTable;
 class TerminationSignals;
+class StatusItem;
 class Timers;
+class Workspace;
 
 // The real platform of this machine, built once for the process on the main thread, after the
 // application object has its name (the app's files and defaults are named after it). Code above the
@@ -50,6 +52,8 @@ public:
     [[nodiscard]] const BundleInfo& bundleInfo() const;
     [[nodiscard]] Apps& apps() const { return *m_apps; }
     [[nodiscard]] DesktopSettings& desktopSettings() const { return *m_desktopSettings; }
+    [[nodiscard]] Workspace& workspace() const { return *m_workspace; }
+    [[nodiscard]] StatusItem& statusItem() const { return *m_statusItem; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -64,4 +68,6 @@ private:
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<Apps> m_apps;
     std::unique_ptr<DesktopSettings> m_desktopSettings;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<StatusItem> m_statusItem;
 };

@@ -9,6 +9,8 @@
 #include "Platform/Linux/LinuxHostLoad.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/TrayStatusItem.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
@@ -32,6 +34,8 @@ SystemPlatform::SystemPlatform()
     , m_terminationSignals(std::make_unique<UnixTerminationSignals>())
     , m_apps(std::make_unique<LinuxApps>())
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
+    , m_workspace(std::make_unique<LinuxWorkspace>())
+    , m_statusItem(std::make_unique<TrayStatusItem>())
 {
 }
 
