@@ -17,7 +17,7 @@ UnsupportedController::UnsupportedController(const OperatingSystemVersion& curre
     auto* window = new QWidget;
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setWindowTitle(QStringLiteral("Sorvel"));
-    window->setFixedSize(UnsupportedView::width, UnsupportedView::height);
+    window->setFixedSize(UnsupportedView::windowWidth, UnsupportedView::windowHeight);
     QPalette palette;
     palette.setColor(QPalette::Window, Theme::background);
     palette.setColor(QPalette::WindowText, Theme::ink);

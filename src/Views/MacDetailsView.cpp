@@ -24,7 +24,7 @@ QLabel* text(const QString& value, qreal size, int weight, const QColor& color)
 MacDetailsView::MacDetailsView(const MacInfo& info, QWidget* parent)
     : QWidget(parent)
 {
-    setFixedWidth(width);
+    setFixedWidth(detailsWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);

@@ -10,7 +10,7 @@ class MacDetailsView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 340;
+    static constexpr int detailsWidth = 340;
 
     explicit MacDetailsView(const MacInfo& info, QWidget* parent = nullptr);
 };

@@ -11,6 +11,7 @@
 #include "Platform/Timers.h"
 #include "Views/InboxCard.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -58,11 +59,10 @@ NoticesView::NoticesView(const Stores& stores, bool settingsAvailable, QWidget* 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     outer->addWidget(scroll);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the window's backdrop shows through
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 8);
@@ -100,11 +100,20 @@ QList<InboxCard*> NoticesView::cards() const
 void NoticesView::rebuild()
 {
     // A card may be removed from inside its own button's click: it goes once that click is over.
+    const auto discard = [](QWidget* widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    };
     while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+        if (QWidget* widget = item->widget())
+            discard(widget);
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* inner = row->takeAt(0)) {
+                if (QWidget* widget = inner->widget())
+                    discard(widget);
+                delete inner;
+            }
         }
         delete item;
     }
@@ -146,7 +155,11 @@ void NoticesView::rebuild()
             },
             [&inbox, id] { inbox.remove(id); });
         card->setMaximumWidth(listWidth);
-        m_list->addWidget(card, 0, Qt::AlignHCenter);
+        auto* row = new QHBoxLayout;
+        row->addStretch(0);
+        row->addWidget(card, 1);
+        row->addStretch(0);
+        m_list->addLayout(row);
     }
 }
 

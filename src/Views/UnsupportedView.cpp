@@ -81,7 +81,7 @@ UnsupportedView::UnsupportedView(const OperatingSystemVersion& current, const Op
     , m_currentMajor(current.major)
     , m_workspace(workspace)
 {
-    setMinimumSize(width, height);
+    setMinimumSize(windowWidth, windowHeight);
     setFocusPolicy(Qt::StrongFocus);
     NacreBackground::behind(this);
     auto* whole = new QVBoxLayout(this);

@@ -16,8 +16,8 @@ class UnsupportedView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 760;
-    static constexpr int height = 600;
+    static constexpr int windowWidth = 760;
+    static constexpr int windowHeight = 600;
 
     UnsupportedView(const OperatingSystemVersion& current, const OperatingSystemVersion& minimum, Workspace& workspace,
                     std::function<void()> quit, QWidget* parent = nullptr);

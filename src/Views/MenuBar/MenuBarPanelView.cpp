@@ -88,7 +88,7 @@ MenuBarPanelView::MenuBarPanelView(SystemMonitor& monitor, InboxStore& inbox, Me
     , m_clock(clock)
     , m_callbacks(std::move(callbacks))
 {
-    setFixedWidth(width);
+    setFixedWidth(panelWidth);
     m_column = new QVBoxLayout(this);
     m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &MenuBarPanelView::rebuild);
@@ -159,7 +159,7 @@ QString MenuBarPanelView::batteryTimeLeft(const BatteryStatus& battery)
 
 QSize MenuBarPanelView::sizeHint() const
 {
-    return {width, m_column->sizeHint().height()};
+    return {panelWidth, m_column->sizeHint().height()};
 }
 
 QWidget* MenuBarPanelView::header(QWidget* chip)

@@ -23,7 +23,7 @@ class MenuBarPanelView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 364;
+    static constexpr int panelWidth = 364;
     static constexpr qreal radius = 26;
     static constexpr int shownNotices = 3;
 

@@ -15,14 +15,14 @@ PanelLink::PanelLink(const QString& text, const QColor& color, QWidget* parent)
 {
     setText(text);
     setAccessibleName(text);
-    setFixedHeight(int(height));
+    setFixedHeight(int(linkHeight));
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
 QSize PanelLink::sizeHint() const
 {
-    return {Theme::textWidth(text(), fontSize, QFont::DemiBold) + int(2 * padding), int(height)};
+    return {Theme::textWidth(text(), fontSize, QFont::DemiBold) + int(2 * padding), int(linkHeight)};
 }
 
 void PanelLink::paintEvent(QPaintEvent*)

@@ -8,7 +8,7 @@ class PanelLink final : public Pressable {
     Q_OBJECT
 
 public:
-    static constexpr qreal height = 36;
+    static constexpr qreal linkHeight = 36;
     static constexpr qreal pressedOpacity = 0.6;
 
     PanelLink(const QString& text, const QColor& color, QWidget* parent = nullptr);
