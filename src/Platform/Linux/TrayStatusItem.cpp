@@ -35,6 +35,7 @@ TrayStatusItem::TrayStatusItem(QObject* parent)
     : StatusItem(parent)
 {
     m_icon.setToolTip(QStringLiteral("Sorvel"));
+    m_icon.setIcon(QIcon(QPixmap::fromImage(QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied))));
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT clicked(QCursor::pos());
@@ -74,8 +75,9 @@ void TrayStatusItem::setToolTip(const QString& text)
 
 void TrayStatusItem::setShown(bool shown)
 {
-    m_shown = shown && isAvailable();
-    m_icon.setVisible(m_shown);
+    // Shown without a tray, the icon waits and docks as soon as a tray appears.
+    m_shown = shown;
+    m_icon.setVisible(shown);
 }
 
 bool TrayStatusItem::isShown() const

@@ -17,6 +17,7 @@ MenuBarPanel::MenuBarPanel(QWidget* view, bool translucent, QWidget* parent)
     , m_view(view)
     , m_translucent(translucent)
 {
+    setWindowTitle(QStringLiteral("Sorvel"));
     setAttribute(Qt::WA_NoMouseReplay);
     if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
