@@ -39,16 +39,17 @@ void boxPass(std::vector<float>& alpha, std::vector<float>& line, int count, int
     }
 }
 
-// A Gaussian of the given radius, approached by three box passes each way, then the threshold:
-// what lies at half coverage or more is inside. A narrow ramp around the threshold keeps the edge
-// smooth instead of stair-stepped.
-void blurAndThreshold(QImage& image, double radius)
+// A Gaussian of the given radius over the shapes drawn at one pixel per point (three box passes each
+// way), then the threshold at the final density: what lies at half coverage or more is inside. The
+// blurred field is smooth, so it is sampled between its pixels for the denser image, and a narrow ramp
+// around the threshold keeps the edge from stair-stepping.
+QImage blurAndThreshold(const QImage& shapes, double radius, QSize pixels)
 {
-    const int width = image.width();
-    const int height = image.height();
+    const int width = shapes.width();
+    const int height = shapes.height();
     std::vector<float> alpha(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const QRgb* row = reinterpret_cast<const QRgb*>(shapes.constScanLine(y));
         for (int x = 0; x < width; ++x)
             alpha[size_t(y) * size_t(width) + size_t(x)] = float(qAlpha(row[x])) / 255.0f;
     }
@@ -60,16 +61,29 @@ void blurAndThreshold(QImage& image, double radius)
         boxPass(alpha, line, height, width, width, 1, box);
         boxPass(alpha, line, width, height, 1, width, box);
     }
+    auto at = [&](int x, int y) {
+        return alpha[size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))];
+    };
+    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+    const float sx = float(width) / float(pixels.width());
+    const float sy = float(height) / float(pixels.height());
     constexpr float ramp = 0.04f;
-    for (int y = 0; y < height; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const float a = alpha[size_t(y) * size_t(width) + size_t(x)];
+    for (int y = 0; y < pixels.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        const float fy = (float(y) + 0.5f) * sy - 0.5f;
+        const int y0 = int(std::floor(fy));
+        const float ty = fy - float(y0);
+        for (int x = 0; x < pixels.width(); ++x) {
+            const float fx = (float(x) + 0.5f) * sx - 0.5f;
+            const int x0 = int(std::floor(fx));
+            const float tx = fx - float(x0);
+            const float a = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty)
+                + (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
             const float t = std::clamp((a - float(LiquidPillPainter::threshold) + ramp) / (2 * ramp), 0.0f, 1.0f);
-            const int value = int(std::lround(t * 255));
-            row[x] = qRgba(0, 0, 0, value);
+            row[x] = qRgba(0, 0, 0, int(std::lround(t * 255)));
         }
     }
+    return mask;
 }
 
 } // namespace
@@ -137,12 +151,15 @@ LiquidPillPainter::Drop LiquidPillPainter::drop(double head, double tail, const 
     const QSize pixels = (drop.bounds.size() * dpr).toSize();
     if (pixels.isEmpty())
         return drop;
-    drop.mask = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    drop.mask.fill(Qt::transparent);
+    // The melting shapes are blurred at one pixel per point whatever the density: the blur hides
+    // any finer detail, and a denser blur would cost the square of the density.
+    const qreal drawn = melts ? 1 : dpr;
+    QImage shapes((drop.bounds.size() * drawn).toSize(), QImage::Format_ARGB32_Premultiplied);
+    shapes.fill(Qt::transparent);
     {
-        QPainter p(&drop.mask);
+        QPainter p(&shapes);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
+        p.scale(drawn, drawn);
         p.translate(-drop.bounds.topLeft());
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
@@ -152,8 +169,7 @@ LiquidPillPainter::Drop LiquidPillPainter::drop(double head, double tail, const 
             p.drawPath(s.neck);
         }
     }
-    if (melts)
-        blurAndThreshold(drop.mask, blurRadius * dpr);
+    drop.mask = melts ? blurAndThreshold(shapes, blurRadius, pixels) : shapes;
     drop.mask.setDevicePixelRatio(dpr);
     return drop;
 }
