@@ -3,12 +3,15 @@
 // it only watches (window and panel closed) and while its window shows.
 #include "Design/LiquidPillPainter.h"
 #include "FakeStatusItem.h"
+#include "MemoryDefaults.h"
 #include "MonitorRig.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 
 #include "Actions/InboxStore.h"
 #include "App/MenuBarController.h"
+#include "App/Preferences.h"
+#include "Platform/Apps.h"
 #include "Platform/SystemPlatform.h"
 #include "System/PowerInfo.h"
 #include "System/SystemSampler.h"
@@ -213,17 +216,28 @@ void BM_Idle(benchmark::State& state)
         state.counters["shown_core_percent"] = corePercentOver(launch.app.processId(), 60);
     }
 
-    // The monitor's own work: real samples of this machine, spread over the hidden pace.
+    // The monitor's own work, reading and deriving, on this machine: a few samples in this process,
+    // spread over the hidden pace.
     const SystemPlatform platform;
     QThreadPool workers;
     PowerInfo power(platform.powerSource(), platform.clock(), &workers);
     SystemSampler sampler(platform.clock(), platform.hostLoad(), platform.processTable(), power);
-    (void)sampler.sample(); // the first sample reads what later ones reuse
+    MemoryDefaults defaults;
+    Apps& apps = platform.apps();
+    Preferences preferences(defaults, apps);
+    SystemMonitor monitor([&] { return SystemMonitor::Reading{sampler.sample(), apps.runningApplications()}; },
+                          preferences, apps, platform.clock(), platform.timers());
+    auto sampleOnce = [&] {
+        const int before = monitor.sampleCount();
+        monitor.tick();
+        waitUntil([&] { return monitor.sampleCount() > before && !monitor.isSampling(); }, 30000);
+    };
+    sampleOnce(); // the first sample reads what later ones reuse
     constexpr int samples = 6;
     timespec start{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
     for (int i = 0; i < samples; ++i)
-        benchmark::DoNotOptimize(sampler.sample());
+        sampleOnce();
     timespec end{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     const double seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;

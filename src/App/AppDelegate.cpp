@@ -160,8 +160,10 @@ void AppDelegate::quit()
 bool AppDelegate::hasVisibleWindows()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        // The tray's embedded icon is a top-level widget of its own, and popups are not windows.
-        if (window->windowType() != Qt::Window || window->inherits("QSystemTrayIconSys"))
+        // The tray's embedded icon is a top-level widget of its own, kept out of the window manager's
+        // hands; popups are not windows either.
+        if (window->windowType() != Qt::Window || window->inherits("QSystemTrayIconSys")
+            || window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
             continue;
         if (window->isVisible() && !window->isMinimized())
             return true;

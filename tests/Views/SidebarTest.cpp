@@ -140,6 +140,8 @@ TEST_F(SidebarWidgetTest, RowsRouteAndRowsWithoutAPageAreDisabled)
     sidebar.resize(232, 820);
     sidebar.show();
         EXPECT_EQ(sidebar.width(), 232);
+    // Each row's whole capsule takes the click: the column's width, 44 pt high.
+    EXPECT_EQ(sidebar.row(Screen::home)->size(), QSize(232 - 2 * 14, 44));
     EXPECT_FALSE(sidebar.row(Screen::live)->isEnabled());
     Clicks::click(sidebar.row(Screen::live));
     EXPECT_EQ(shell.router.screen(), Screen::home);
