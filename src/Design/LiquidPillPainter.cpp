@@ -61,26 +61,38 @@ QImage blurAndThreshold(const QImage& shapes, double radius, QSize pixels)
         boxPass(alpha, line, height, width, width, 1, box);
         boxPass(alpha, line, width, height, 1, width, box);
     }
-    auto at = [&](int x, int y) {
-        return alpha[size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))];
-    };
     QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
     const float sx = float(width) / float(pixels.width());
     const float sy = float(height) / float(pixels.height());
+    // Where each output column samples the field: its two neighbours and the weight between them.
+    std::vector<int> left(size_t(pixels.width()));
+    std::vector<int> right(size_t(pixels.width()));
+    std::vector<float> weight(size_t(pixels.width()));
+    for (int x = 0; x < pixels.width(); ++x) {
+        const float fx = (float(x) + 0.5f) * sx - 0.5f;
+        const int x0 = int(std::floor(fx));
+        weight[size_t(x)] = fx - float(x0);
+        left[size_t(x)] = std::clamp(x0, 0, width - 1);
+        right[size_t(x)] = std::clamp(x0 + 1, 0, width - 1);
+    }
     constexpr float ramp = 0.04f;
+    constexpr float low = float(LiquidPillPainter::threshold) - ramp;
+    constexpr float scale = 255.0f / (2 * ramp);
     for (int y = 0; y < pixels.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
         const float fy = (float(y) + 0.5f) * sy - 0.5f;
         const int y0 = int(std::floor(fy));
         const float ty = fy - float(y0);
+        const float* top = alpha.data() + size_t(std::clamp(y0, 0, height - 1)) * size_t(width);
+        const float* bottom = alpha.data() + size_t(std::clamp(y0 + 1, 0, height - 1)) * size_t(width);
         for (int x = 0; x < pixels.width(); ++x) {
-            const float fx = (float(x) + 0.5f) * sx - 0.5f;
-            const int x0 = int(std::floor(fx));
-            const float tx = fx - float(x0);
-            const float a = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty)
-                + (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
-            const float t = std::clamp((a - float(LiquidPillPainter::threshold) + ramp) / (2 * ramp), 0.0f, 1.0f);
-            row[x] = qRgba(0, 0, 0, int(std::lround(t * 255)));
+            const size_t i = size_t(x);
+            const float tx = weight[i];
+            const float upper = top[left[i]] + (top[right[i]] - top[left[i]]) * tx;
+            const float lower = bottom[left[i]] + (bottom[right[i]] - bottom[left[i]]) * tx;
+            const float a = upper + (lower - upper) * ty;
+            const int value = int(std::clamp((a - low) * scale, 0.0f, 255.0f) + 0.5f);
+            row[x] = qRgba(0, 0, 0, value);
         }
     }
     return mask;
