@@ -2,6 +2,8 @@
 
 #include "Actions/ToastCenter.h"
 #include "App/Router.h"
+#include "Design/AnimatedValue.h"
+#include "Design/Animation.h"
 #include "Design/Entrance.h"
 #include "Design/NacreBackground.h"
 #include "Design/PageHost.h"
@@ -10,15 +12,32 @@
 #include "Views/Sidebar.h"
 #include "Views/ToastView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int padding = 14;
 constexpr int toastBottom = 12;
+
+// Dialogs and their dim layer come and go by fading; toasts rise from the bottom edge and sink back.
+// Both run whatever the motion switch says.
+const Animation& layerFade()
+{
+    static const Animation fade = Animation::easeOut(0.18);
+    return fade;
+}
+
+const Animation& toastSpring()
+{
+    static const Animation spring = Animation::spring(0.35, 0.85);
+    return spring;
+}
 
 // The colour over the whole window behind a dialog; a press on it, not on the dialog, closes it.
 class DimLayer final : public QWidget {
@@ -26,10 +45,26 @@ public:
     DimLayer(std::function<void()> onTap, QWidget* parent)
         : QWidget(parent)
         , m_onTap(std::move(onTap))
+        , m_effect(new QGraphicsOpacityEffect(this))
+        , m_opacity(new AnimatedValue(0, this))
     {
+        m_effect->setOpacity(0);
+        setGraphicsEffect(m_effect);
+        connect(m_opacity, &AnimatedValue::valueChanged, this, [this](double value) { m_effect->setOpacity(value); });
+        m_opacity->animateTo(1, layerFade());
     }
 
     void setDialog(QWidget* dialog) { m_dialog = dialog; }
+    [[nodiscard]] double opacity() const { return m_opacity->value(); }
+
+    // Fades out, taking no more taps, then goes.
+    void leave()
+    {
+        m_onTap = {};
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(m_opacity, &QAbstractAnimation::finished, this, &QObject::deleteLater);
+        m_opacity->animateTo(0, layerFade());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -58,6 +93,8 @@ protected:
 private:
     std::function<void()> m_onTap;
     QPointer<QWidget> m_dialog;
+    QGraphicsOpacityEffect* m_effect;
+    AnimatedValue* m_opacity;
 };
 
 } // namespace
@@ -161,22 +198,34 @@ void RootView::showToast()
     const std::optional<Toast>& toast = m_stores.toasts.current();
     if (m_toast && toast && m_toast->toast().id == toast->id)
         return;
-    delete m_toast;
+    if (m_toast) {
+        // The toast on show sinks out while the next one rises.
+        ToastView* leaving = m_toast;
+        auto* slide = leaving->findChild<AnimatedValue*>(QStringLiteral("toastSlide"));
+        leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(slide, &QAbstractAnimation::finished, leaving, &QObject::deleteLater);
+        slide->animateTo(1, toastSpring());
+        m_toast = nullptr;
+    }
     if (!toast)
         return;
     m_toast = new ToastView(*toast, [this] { m_stores.toasts.runAction(); }, m_column);
+    auto* slide = new AnimatedValue(1, m_toast);
+    slide->setObjectName(QStringLiteral("toastSlide"));
+    connect(slide, &AnimatedValue::valueChanged, this, &RootView::placeOverlays);
     m_toast->show();
     m_toast->raise();
     placeOverlays();
+    slide->animateTo(0, toastSpring());
 }
 
 void RootView::showModal()
 {
     const std::optional<Modal> modal = m_stores.router.modal();
-    // The tap that closes a dialog comes from inside its layer: the layer goes once the tap is over.
+    // The tap that closes a dialog comes from inside its layer: the layer fades and goes once the tap
+    // is over.
     if (m_modalLayer) {
-        m_modalLayer->hide();
-        m_modalLayer->deleteLater();
+        static_cast<DimLayer*>(m_modalLayer.data())->leave();
         m_modalLayer = nullptr;
         m_dialog = nullptr;
     }
@@ -199,11 +248,14 @@ void RootView::showModal()
 
 void RootView::placeOverlays()
 {
-    if (m_toast) {
-        const QSize size = m_toast->sizeHint().boundedTo(m_column->size());
-        m_toast->setGeometry(QRect(QPoint((m_column->width() - size.width()) / 2,
-                                          m_column->height() - toastBottom - size.height()),
-                                   size));
+    // A toast at 0 rests 12 pt above the column's foot; at 1 it lies just below it.
+    for (ToastView* toast : m_column->findChildren<ToastView*>(Qt::FindDirectChildrenOnly)) {
+        const auto* slide = toast->findChild<AnimatedValue*>(QStringLiteral("toastSlide"));
+        const double away = slide ? slide->value() : 0;
+        const QSize size = toast->sizeHint().boundedTo(m_column->size());
+        const int rest = m_column->height() - toastBottom - size.height();
+        const int y = rest + int(std::lround(away * (toastBottom + size.height())));
+        toast->setGeometry(QRect(QPoint((m_column->width() - size.width()) / 2, y), size));
     }
     if (m_modalLayer)
         m_modalLayer->setGeometry(rect());

@@ -49,19 +49,23 @@ public:
     [[nodiscard]] Sidebar* sidebar() const { return m_sidebar; }
     [[nodiscard]] QWidget* page() const;
     [[nodiscard]] const QString& currentPageID() const { return m_pageID; }
+    // The toast on show; one that was replaced may still be sinking out.
     [[nodiscard]] ToastView* toastView() const { return m_toast; }
-    // The dim layer of the open dialog, and the dialog on it; none without a dialog.
+    // The dim layer of the open dialog, and the dialog on it; none without a dialog. The layer fades in
+    // and, once its dialog is closed, fades out on its own.
     [[nodiscard]] QWidget* modalLayer() const { return m_modalLayer; }
     [[nodiscard]] QWidget* dialog() const { return m_dialog; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+private Q_SLOTS:
+    void placeOverlays();
+
 private:
     void showPage();
     void showToast();
     void showModal();
-    void placeOverlays();
 
     Stores m_stores;
     Pages m_pages;

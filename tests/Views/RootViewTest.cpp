@@ -9,9 +9,12 @@
 #include "Views/NavRow.h"
 #include "Views/Sidebar.h"
 #include "Views/ToastView.h"
+#include "WaitUntil.h"
 #include "WidgetPictures.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,11 @@ TEST_F(RootViewTest, TheDimLayerClosesTheDialogButTheDialogDoesNot)
     shell.router.setModal(Modal::uninstall);
     ASSERT_NE(root->modalLayer(), nullptr);
     EXPECT_EQ(root->modalLayer()->geometry(), root->rect()) << "over the whole window, sidebar included";
+    // The layer fades in, motion switch or not.
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(root->modalLayer()->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1);
+    ASSERT_TRUE(waitUntil([&] { return fade->opacity() == 1; }));
     const QImage image = WidgetPictures::render(*root, Theme::background, root->size());
     ShellPictures::save(image, "window", "modal-dim");
     const QColor sidebarDimmed = PixelProbe::colorAt(image, {20, 400});
@@ -108,10 +116,11 @@ TEST_F(RootViewTest, TheDimLayerClosesTheDialogButTheDialogDoesNot)
 
     Clicks::click(root->modalLayer(), root->dialog()->geometry().center());
     EXPECT_EQ(shell.router.modal(), Modal::uninstall) << "a press on the dialog is the dialog's";
+    const QPointer<QWidget> layer = root->modalLayer();
     Clicks::click(root->modalLayer(), QPoint(30, 30));
     EXPECT_FALSE(shell.router.modal());
-    QCoreApplication::processEvents();
     EXPECT_EQ(root->modalLayer(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return layer.isNull(); })) << "it fades out, then goes";
 }
 
 TEST_F(RootViewTest, ANewToastReplacesTheOneOnShowAtTheFootOfThePageColumn)
@@ -125,12 +134,13 @@ TEST_F(RootViewTest, ANewToastReplacesTheOneOnShowAtTheFootOfThePageColumn)
     Toast second;
     second.text = QStringLiteral("Safari a été quitté");
     shell.toasts.show(second);
-    EXPECT_TRUE(shown.isNull());
     ASSERT_NE(root->toastView(), nullptr);
     EXPECT_EQ(root->toastView()->toast().text, second.text);
-    const QRect toast = root->toastView()->geometry();
     const QWidget* column = root->toastView()->parentWidget();
-    EXPECT_EQ(column->height() - toast.bottom() - 1, 12);
+    EXPECT_GT(root->toastView()->geometry().bottom(), column->height() - 12) << "it rises from the bottom edge";
+    EXPECT_TRUE(waitUntil([&] { return shown.isNull(); })) << "the first sinks out, then goes";
+    ASSERT_TRUE(waitUntil([&] { return column->height() - root->toastView()->geometry().bottom() - 1 == 12; }));
+    const QRect toast = root->toastView()->geometry();
     EXPECT_NEAR(toast.center().x(), column->width() / 2, 1);
     shell.timers.advance(second.duration + 1);
     EXPECT_EQ(root->toastView(), nullptr);
