@@ -1,23 +1,15 @@
-#include "Actions/HistoryStore.h"
-#include "Actions/InboxStore.h"
-#include "App/AlertWatcher.h"
-#include "App/Preferences.h"
+#include "App/AppDelegate.h"
 #include "Design/Motion.h"
+#include "Platform/AppInstance.h"
 #include "Platform/Apps.h"
 #include "Platform/DesktopSettings.h"
-#include "Platform/MachineIdentity.h"
 #include "Platform/SystemPlatform.h"
-#include "Platform/TerminationSignals.h"
-#include "System/AppProtection.h"
+#include "Platform/UpdateFramework.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
-#include "System/SystemMonitor.h"
-#include "System/SystemSupport.h"
 
 #include <QApplication>
 #include <QThreadPool>
-
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -25,10 +17,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // No organisation: the app's data folder is named after the app alone.
     QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("sorvel"));
+
+    // One copy per session: a later launch brings the first forward and ends without sampling.
+    const std::unique_ptr<AppInstance> instance = AppInstance::forSession();
+    if (instance->claim() == AppInstance::Role::second) {
+        (void)instance->activateFirst();
+        return 0;
+    }
 
     const SystemPlatform platform;
-    QObject::connect(&platform.terminationSignals(), &TerminationSignals::terminationRequested, &app,
-                     &QCoreApplication::quit);
     Motion::setReduceMotionSource([&settings = platform.desktopSettings()] { return settings.reduceMotion(); });
 
     // Ends after everything that hands it work: its destruction waits for every job, the battery
@@ -39,27 +37,15 @@ int main(int argc, char** argv)
     Apps& apps = platform.apps();
     SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
 
-    Preferences preferences(platform.defaults(), apps);
-    AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
-    QObject::connect(&preferences, &Preferences::protectedAppsChanged, &protection,
-                     &AppProtection::protectedAppsChanged);
-    // Ends before the reader: its destruction waits for the sample being read.
-    SystemMonitor monitor(reader.reader(), protection, apps, platform.clock(), platform.timers());
-    HistoryStore history(platform.appFiles(), platform.clock());
-    InboxStore inbox(platform.defaults(), platform.clock());
-    inbox.watch(monitor);
-
-    std::unique_ptr<AlertWatcher> alerts;
-    if (SystemSupport::isSupported(platform.machineIdentity().systemVersion().macOS, SystemSupport::minimum())) {
-        const qint64 ownPID = QCoreApplication::applicationPid();
-        alerts = std::make_unique<AlertWatcher>(monitor, preferences, history, inbox, platform.notificationCenter(),
-                                                platform.clock(), [&apps, ownPID] {
-                                                    const std::optional<RunningApplication> front =
-                                                        apps.frontmostApplication();
-                                                    return front && front->pid == ownPID;
-                                                });
-    }
-
-    monitor.start();
+    // Ends before the reader: the monitor's destruction waits for the sample being read.
+    AppDelegate delegate(
+        AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
+                              platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
+                              platform.desktopSettings(), platform.terminationSignals(), platform.workspace(), platform.statusItem(),
+                              &UpdateFramework::start},
+        reader.reader(),
+        QCoreApplication::arguments());
+    QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);
+    delegate.launch();
     return app.exec();
 }

@@ -1,3 +1,5 @@
+#include "PrivateBus.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -39,6 +41,7 @@ bool catches(qint64 pid, int signal)
 class MainTest : public ::testing::TestWithParam<int> {
 protected:
     QTemporaryDir home;
+    PrivateBus bus; // its own: parallel runs never meet as two copies of the app
     QProcess app;
 
     void SetUp() override
@@ -48,6 +51,7 @@ protected:
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         // Whatever ran the tests (a background job ignores interrupts) is no model for a user's start.

@@ -20,9 +20,11 @@ class SoundStreams;
 class ProcessTable;
 class Scripting;
 class TerminationSignals;
+class StatusItem;
 class Timers;
 class Trash;
 class UserFiles;
+class Workspace;
 
 // The real platform of this machine, built once for the process on the main thread, after the
 // application object has its name (the app's files and defaults are named after it). Code above the
@@ -64,6 +66,8 @@ public:
     [[nodiscard]] DesktopSettings& desktopSettings() const { return *m_desktopSettings; }
     [[nodiscard]] UserFiles& userFiles() const { return *m_userFiles; }
     [[nodiscard]] Trash& trash() const { return *m_trash; }
+    [[nodiscard]] Workspace& workspace() const { return *m_workspace; }
+    [[nodiscard]] StatusItem& statusItem() const { return *m_statusItem; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -85,4 +89,6 @@ private:
     std::unique_ptr<DesktopSettings> m_desktopSettings;
     std::unique_ptr<UserFiles> m_userFiles;
     std::unique_ptr<Trash> m_trash;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<StatusItem> m_statusItem;
 };

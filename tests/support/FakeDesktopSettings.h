@@ -6,6 +6,7 @@
 class FakeDesktopSettings final : public DesktopSettings {
 public:
     bool reduceMotion() const override { return m_reduceMotion; }
+    std::optional<QString> titleBarDoubleClickAction() const override { return doubleClickAction; }
 
     void setReduceMotion(bool reduceMotion)
     {
@@ -14,6 +15,8 @@ public:
         m_reduceMotion = reduceMotion;
         Q_EMIT reduceMotionChanged(reduceMotion);
     }
+
+    std::optional<QString> doubleClickAction;
 
 private:
     bool m_reduceMotion = false;

@@ -12,6 +12,8 @@ const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString reducedMotionKey = QStringLiteral("reduced-motion");
 const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
+const QString windowManagerGroup = QStringLiteral("org.gnome.desktop.wm.preferences");
+const QString doubleClickKey = QStringLiteral("action-double-click-titlebar");
 
 // Older portals wrap the value in one variant more than newer ones.
 QVariant unwrapped(QVariant value)
@@ -42,6 +44,16 @@ PortalDesktopSettings::PortalDesktopSettings(const QDBusConnection& bus, const Q
                   SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     read(appearanceGroup, reducedMotionKey);
     read(gnomeGroup, animationsKey);
+    read(windowManagerGroup, doubleClickKey);
+}
+
+std::optional<QString> PortalDesktopSettings::doubleClickAction(const QString& desktopValue)
+{
+    if (desktopValue == QLatin1String("minimize"))
+        return QStringLiteral("Minimize");
+    if (desktopValue == QLatin1String("none"))
+        return QStringLiteral("None");
+    return std::nullopt;
 }
 
 bool PortalDesktopSettings::reduceMotion() const
@@ -72,6 +84,10 @@ void PortalDesktopSettings::onSettingChanged(const QString& group, const QString
 void PortalDesktopSettings::apply(const QString& group, const QString& key, const QVariant& value)
 {
     const QVariant plain = unwrapped(value);
+    if (group == windowManagerGroup && key == doubleClickKey) {
+        m_doubleClickAction = plain.userType() == QMetaType::QString ? doubleClickAction(plain.toString()) : std::nullopt;
+        return;
+    }
     const bool before = reduceMotion();
     if (group == appearanceGroup && key == reducedMotionKey && plain.canConvert<uint>())
         m_reducedMotion = plain.toUInt() == 1; // 0: no preference, 1: reduced

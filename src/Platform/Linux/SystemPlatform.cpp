@@ -14,6 +14,8 @@
 #include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
+#include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/TrayStatusItem.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
@@ -52,6 +54,8 @@ SystemPlatform::SystemPlatform()
     , m_desktopSettings(std::make_unique<PortalDesktopSettings>())
     , m_userFiles(std::make_unique<LinuxUserFiles>(UserFolders::forThisUser()))
     , m_trash(std::make_unique<LinuxTrash>(UserFolders::forThisUser(), *m_clock))
+    , m_workspace(std::make_unique<LinuxWorkspace>())
+    , m_statusItem(std::make_unique<TrayStatusItem>())
 {
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));

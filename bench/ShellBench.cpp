@@ -1,0 +1,248 @@
+// The app shell's costs: the real program from its start to its first frame on a private X server,
+// opening the tray panel, one frame of the sidebar's flowing pill, and what the program uses while
+// it only watches (window and panel closed) and while its window shows.
+#include "Design/LiquidPillPainter.h"
+#include "FakeStatusItem.h"
+#include "MemoryDefaults.h"
+#include "MonitorRig.h"
+#include "PrivateBus.h"
+#include "PrivateDesktop.h"
+
+#include "Actions/InboxStore.h"
+#include "App/MenuBarController.h"
+#include "App/Preferences.h"
+#include "Platform/Apps.h"
+#include "Platform/SystemPlatform.h"
+#include "System/PowerInfo.h"
+#include "System/AppProtection.h"
+#include "System/SampleReader.h"
+#include "Views/MenuBar/MenuBarPanel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize screen(1600, 1000);
+
+// The program on a desktop of its own, with its own bus and home.
+struct Launch {
+    PrivateDesktop& desktop;
+    PrivateBus bus;
+    QTemporaryDir home;
+    QProcess app;
+
+    explicit Launch(PrivateDesktop& d)
+        : desktop(d)
+    {
+        QProcessEnvironment env = desktop.environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~Launch()
+    {
+        if (app.state() != QProcess::NotRunning) {
+            ::kill(pid_t(app.processId()), SIGTERM);
+            if (!app.waitForFinished(10000)) {
+                app.kill();
+                app.waitForFinished();
+            }
+        }
+    }
+    void start() { app.start(SORVEL_APP, {}); }
+    void again()
+    {
+        QProcess second;
+        second.setProcessEnvironment(app.processEnvironment());
+        second.start(SORVEL_APP, {});
+        second.waitForFinished(30000);
+    }
+};
+
+// The window centred on the screen shows its frame: the sidebar's light glass and the light
+// backdrop beside it, where the server had only its dark root before.
+bool frameShown(const PrivateDesktop& desktop)
+{
+    const QPoint origin((screen.width() - 1240) / 2, (screen.height() - 860) / 2);
+    const QImage sidebar = desktop.grab(QRect(origin + QPoint(120, 500), QSize(1, 1)));
+    const QImage backdrop = desktop.grab(QRect(origin + QPoint(1100, 600), QSize(1, 1)));
+    return !sidebar.isNull() && !backdrop.isNull() && sidebar.pixelColor(0, 0).lightness() > 200
+        && backdrop.pixelColor(0, 0).lightness() > 200;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state)
+{
+    PrivateDesktop desktop(screen, false);
+    if (!desktop.isReady()) {
+        state.SkipWithError("no private X server");
+        return;
+    }
+    { // warms the caches: fonts, icons, libraries
+        Launch warm(desktop);
+        warm.start();
+        waitUntil([&] { return frameShown(desktop); }, 30000);
+    }
+    waitUntil([&] { return !frameShown(desktop); }, 5000);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto launch = std::make_unique<Launch>(desktop);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        launch->start();
+        const bool shown = waitUntil([&] { return frameShown(desktop); }, 30000);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        launch.reset();
+        waitUntil([&] { return !frameShown(desktop); }, 5000);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the window never showed");
+            return;
+        }
+        total += ms;
+    }
+    state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Clicked to painted: the panel's view is built at the first opening only.
+void BM_PanelOpen(benchmark::State& state)
+{
+    double first = 0;
+    double later = 0;
+    for (auto _ : state) {
+        FakeClock clock;
+        MonitorRig rig(clock);
+        InboxStore inbox(rig.defaults, clock, false);
+        FakeStatusItem item;
+        item.geometry = QRect(1500, 0, 22, 24);
+        MenuBarController controller(rig.monitor, rig.preferences, inbox, item, clock, {});
+        auto open = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            item.click();
+            QImage frame(controller.panel()->size(), QImage::Format_ARGB32_Premultiplied);
+            controller.panel()->render(&frame);
+            benchmark::DoNotOptimize(frame.constBits());
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        first += open();
+        controller.closePanel();
+        later += open();
+        controller.closePanel();
+    }
+    state.counters["first_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+    state.counters["later_ms"] = benchmark::Counter(later, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PanelOpen)->Unit(benchmark::kMillisecond);
+
+// One frame of the pill while it stretches, at pixel ratios 1 and 2.
+void BM_SidebarPillFrame(benchmark::State& state)
+{
+    const qreal dpr = qreal(state.range(0));
+    const QRectF row(14, 200, 204, 44);
+    QImage canvas(QSize(232, 820) * dpr, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(dpr);
+    double head = 222;
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        const auto drop = LiquidPillPainter::drop(head + 100, head, row, 1, dpr);
+        LiquidPillPainter::paint(painter, drop);
+        head += 0.01; // a new frame, a new shape
+    }
+}
+BENCHMARK(BM_SidebarPillFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Processor time of a process so far, in seconds, from its stat file.
+double processorSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double corePercentOver(qint64 pid, int seconds)
+{
+    const double before = processorSeconds(pid);
+    QElapsedTimer wall;
+    wall.start();
+    waitUntil([&] { return wall.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    return 100 * (processorSeconds(pid) - before) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+// The program hidden and shown, against what its monitor's sampling alone costs at the hidden pace.
+void BM_Idle(benchmark::State& state)
+{
+    PrivateDesktop desktop(screen, false);
+    if (!desktop.isReady()) {
+        state.SkipWithError("no private X server");
+        return;
+    }
+    for (auto _ : state) {
+        Launch launch(desktop);
+        launch.start();
+        std::optional<PrivateDesktop::Window> window;
+        waitUntil([&] {
+            window = desktop.visibleWindow("Sorvel", [](QRect r) { return r.size() == QSize(1240, 860); });
+            return window.has_value();
+        }, 30000);
+        if (!window) {
+            state.SkipWithError("the window never showed");
+            return;
+        }
+        desktop.closeWindow(window->id);
+        waitUntil([] { return false; }, 3000); // the close and the last visible-pace sample settle
+        state.counters["hidden_core_percent"] = corePercentOver(launch.app.processId(), 60);
+        launch.again();
+        state.counters["shown_core_percent"] = corePercentOver(launch.app.processId(), 60);
+    }
+
+    // The monitor's own work, reading and deriving, on this machine: a few samples in this process,
+    // spread over the hidden pace.
+    const SystemPlatform platform;
+    QThreadPool workers;
+    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
+    Apps& apps = platform.apps();
+    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
+    AppProtection protection;
+    SystemMonitor monitor(reader.reader(), protection, apps, platform.clock(), platform.timers());
+    auto sampleOnce = [&] {
+        const int before = monitor.sampleCount();
+        monitor.tick();
+        waitUntil([&] { return monitor.sampleCount() > before && !monitor.isSampling(); }, 30000);
+    };
+    sampleOnce(); // the first sample reads what later ones reuse
+    constexpr int samples = 6;
+    timespec start{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    for (int i = 0; i < samples; ++i)
+        sampleOnce();
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    const double seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+    const double hiddenPause = SystemMonitor::pauseAfterSample(false, false, std::nullopt);
+    state.counters["monitor_core_percent"] = 100 * seconds / (samples * hiddenPause);
+}
+BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace

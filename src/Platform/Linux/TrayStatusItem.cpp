@@ -1,0 +1,94 @@
+#include "Platform/Linux/TrayStatusItem.h"
+
+#include "Platform/Linux/X11Connection.h"
+
+#include <QCursor>
+#include <QFuture>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
+#include <QtConcurrent>
+
+#include <xcb/xcb_ewmh.h>
+
+namespace {
+
+constexpr int defaultIconSize = 22;
+
+// The compositing manager owns the _NET_WM_CM_S<screen> selection.
+bool compositorRuns()
+{
+    const std::unique_ptr<X11Connection> x11 = X11Connection::open({});
+    if (!x11)
+        return false;
+    xcb_window_t owner = XCB_NONE;
+    if (!xcb_ewmh_get_wm_cm_owner_reply(x11->ewmh(), xcb_ewmh_get_wm_cm_owner(x11->ewmh(), x11->screen()), &owner,
+                                        nullptr))
+        return false;
+    return owner != XCB_NONE;
+}
+
+} // namespace
+
+TrayStatusItem::TrayStatusItem(QObject* parent)
+    : StatusItem(parent)
+{
+    m_icon.setToolTip(QStringLiteral("Sorvel"));
+    m_icon.setIcon(QIcon(QPixmap::fromImage(QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied))));
+    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT clicked(QCursor::pos());
+    });
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QtConcurrent::run(compositorRuns).then(this, [this](bool runs) { m_compositor = runs; });
+    }
+}
+
+bool TrayStatusItem::isAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+int TrayStatusItem::iconSize() const
+{
+    const QRect geometry = m_icon.geometry();
+    if (geometry.isValid() && geometry.height() > 0)
+        return std::min(geometry.width(), geometry.height());
+    return defaultIconSize;
+}
+
+QColor TrayStatusItem::inkColor() const
+{
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+void TrayStatusItem::setImage(const QImage& image)
+{
+    m_icon.setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void TrayStatusItem::setToolTip(const QString& text)
+{
+    m_icon.setToolTip(text);
+}
+
+void TrayStatusItem::setShown(bool shown)
+{
+    // Shown without a tray, the icon waits and docks as soon as a tray appears.
+    m_shown = shown;
+    m_icon.setVisible(shown);
+}
+
+bool TrayStatusItem::isShown() const
+{
+    return m_shown;
+}
+
+std::optional<QRect> TrayStatusItem::iconGeometry() const
+{
+    const QRect geometry = m_icon.geometry();
+    if (!geometry.isValid() || geometry.isEmpty())
+        return std::nullopt;
+    return geometry;
+}

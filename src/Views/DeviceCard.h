@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Design/Pressable.h"
+#include "System/MacInfo.h"
+
+#include <QPointer>
+
+// The card at the foot of the sidebar naming this machine: a laptop or desktop symbol, the short
+// name, and its year and memory. A click opens the details beside the sidebar; another closes them.
+class DeviceCard final : public Pressable {
+    Q_OBJECT
+
+public:
+    static constexpr qreal radius = 20;
+
+    explicit DeviceCard(const MacInfo& info, QWidget* parent = nullptr);
+
+    // The second line: the year and the memory in whole GiB, halves rounded up.
+    [[nodiscard]] static QString detail(const MacInfo& info);
+
+    [[nodiscard]] bool isShowingDetails() const { return m_details; }
+    [[nodiscard]] QWidget* detailsPopup() const { return m_popup; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void toggleDetails();
+
+    MacInfo m_info;
+    QPointer<QWidget> m_popup;
+    bool m_details = false;
+};

@@ -1,0 +1,170 @@
+#include "Views/NoticesView.h"
+
+#include "Actions/InboxStore.h"
+#include "App/Router.h"
+#include "Design/Card.h"
+#include "Design/IconCircle.h"
+#include "Design/PillButton.h"
+#include "Design/SectionTitle.h"
+#include "Design/Theme.h"
+#include "Platform/Clock.h"
+#include "Platform/Timers.h"
+#include "Views/InboxCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int listWidth = 680;
+constexpr qreal subtitleSize = 14.5;
+
+QLabel* label(const QString& text, qreal size, const QColor& color)
+{
+    auto* l = new QLabel(text);
+    l->setFont(Theme::sans(size));
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
+    return l;
+}
+
+// The marking owed by a visit, kept by the inbox so that leaving the screen does not cancel it.
+class PendingMark final : public QObject {
+public:
+    PendingMark(InboxStore& inbox, Timers& timers, double seconds)
+        : QObject(&inbox)
+    {
+        m_wait = timers.after(seconds, [this, &inbox] {
+            inbox.markAllRead();
+            deleteLater();
+        });
+    }
+
+private:
+    std::unique_ptr<Timers::Pending> m_wait;
+};
+
+} // namespace
+
+NoticesView::NoticesView(const Stores& stores, bool settingsAvailable, QWidget* parent)
+    : QWidget(parent)
+    , m_stores(stores)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the window's backdrop shows through
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 4, 4, 8);
+    column->setSpacing(24);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(32);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new SectionTitle(QStringLiteral("Vos"), QStringLiteral("notifications"), 30));
+    titles->addWidget(label(QStringLiteral("Sorvel ne vous prévient que lorsque c'est utile."), subtitleSize,
+                            Theme::inkSecondary));
+    header->addLayout(titles, 1);
+    m_settings = new PillButton({PillButtonStyle::Kind::secondary, 44, 15, false, 18.0},
+                                QStringLiteral("Réglages des alertes"));
+    m_settings->setEnabled(settingsAvailable);
+    connect(m_settings, &QAbstractButton::clicked, this, [this] { m_stores.router.setScreen(Screen::settings); });
+    header->addWidget(m_settings, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    m_list = new QVBoxLayout;
+    m_list->setSpacing(12);
+    column->addLayout(m_list);
+    column->addStretch(1);
+
+    connect(&m_stores.inbox, &InboxStore::itemsChanged, this, &NoticesView::rebuild);
+    rebuild();
+}
+
+QList<InboxCard*> NoticesView::cards() const
+{
+    return findChildren<InboxCard*>();
+}
+
+void NoticesView::rebuild()
+{
+    // A card may be removed from inside its own button's click: it goes once that click is over.
+    const auto discard = [](QWidget* widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    };
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            discard(widget);
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* inner = row->takeAt(0)) {
+                if (QWidget* widget = inner->widget())
+                    discard(widget);
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    m_empty = nullptr;
+    const std::vector<InboxItem>& items = m_stores.inbox.items();
+    if (items.empty()) {
+        auto* card = new Card(QMargins(22, 20, 22, 20), 26, Theme::glass);
+        card->setMinimumHeight(300);
+        auto* body = card->content();
+        body->setSpacing(10);
+        body->addStretch(1);
+        body->addWidget(new IconCircle(QStringLiteral("bell"), 64, 24, Theme::white(), Theme::ink, QFont::Normal), 0,
+                        Qt::AlignHCenter);
+        QLabel* title = label(QStringLiteral("Aucune notification"), 22, Theme::ink);
+        body->addWidget(title, 0, Qt::AlignHCenter);
+        QLabel* text = label(QStringLiteral("Tout va bien. Sorvel vous préviendra si votre Mac ralentit, si le "
+                                            "démarrage s'alourdit ou si le disque se remplit."),
+                             15.5, Theme::inkSecondary);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignHCenter);
+        text->setMaximumWidth(480);
+        body->addWidget(text, 0, Qt::AlignHCenter);
+        body->addStretch(1);
+        m_empty = card;
+        m_list->addWidget(card);
+        return;
+    }
+    const QDateTime now = m_stores.clock.now();
+    for (const InboxItem& item : items) {
+        const QUuid id = item.id;
+        const Screen target = InboxCard::screenFor(item.kind);
+        InboxStore& inbox = m_stores.inbox;
+        Router& router = m_stores.router;
+        auto* card = new InboxCard(
+            item, now,
+            [&inbox, &router, id, target] {
+                inbox.remove(id);
+                router.setScreen(target);
+            },
+            [&inbox, id] { inbox.remove(id); });
+        card->setMaximumWidth(listWidth);
+        auto* row = new QHBoxLayout;
+        row->addStretch(0);
+        row->addWidget(card, 1);
+        row->addStretch(0);
+        m_list->addLayout(row);
+    }
+}
+
+void NoticesView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    new PendingMark(m_stores.inbox, m_stores.timers, markReadDelay);
+}

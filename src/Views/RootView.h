@@ -1,0 +1,80 @@
+#pragma once
+
+#include "App/DetailTarget.h"
+#include "App/Modal.h"
+#include "App/Screen.h"
+#include "App/Stores.h"
+#include "Views/ToastView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class PageHost;
+class Sidebar;
+class ToastView;
+
+// The whole content of the main window: the sidebar beside the page of the router's screen, and over
+// them the toast, then the modal dialog. A page lives only while its identity stays the same; a new
+// identity builds it afresh. The tables below are the one place where the pages and dialogs of the
+// screens plug in: a screen or a dialog without an entry has no page yet, and its sidebar row is
+// drawn disabled.
+class RootView final : public QWidget {
+    Q_OBJECT
+
+public:
+    using Factory = std::function<QWidget*(const Stores&)>;
+    using Pages = std::map<Screen, Factory>;
+    using Dialogs = std::map<Modal, Factory>;
+
+    static constexpr double dimOpacity = 0.34;
+
+    explicit RootView(const Stores& stores, QWidget* parent = nullptr);
+    RootView(const Stores& stores, Pages pages, Dialogs dialogs, QWidget* parent = nullptr);
+
+    // The pages and dialogs that have landed.
+    [[nodiscard]] static Pages standardPages();
+    [[nodiscard]] static Dialogs standardDialogs();
+
+    // The identity of the page on show: the screen's case name, or "detail:" and the item's key.
+    [[nodiscard]] static QString pageID(Screen screen, const std::optional<DetailTarget>& detail);
+    [[nodiscard]] static QString caseName(Screen screen);
+
+    [[nodiscard]] bool hasPage(Screen screen) const { return m_pages.count(screen) > 0; }
+    [[nodiscard]] bool hasDialog(Modal modal) const { return m_dialogs.count(modal) > 0; }
+
+    [[nodiscard]] Sidebar* sidebar() const { return m_sidebar; }
+    [[nodiscard]] QWidget* page() const;
+    [[nodiscard]] const QString& currentPageID() const { return m_pageID; }
+    // The toast on show; one that was replaced may still be sinking out.
+    [[nodiscard]] ToastView* toastView() const { return m_toast; }
+    // The dim layer of the open dialog, and the dialog on it; none without a dialog. The layer fades in
+    // and, once its dialog is closed, fades out on its own.
+    [[nodiscard]] QWidget* modalLayer() const { return m_modalLayer; }
+    [[nodiscard]] QWidget* dialog() const { return m_dialog; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private Q_SLOTS:
+    void placeOverlays();
+
+private:
+    void showPage();
+    void showToast();
+    void showModal();
+
+    Stores m_stores;
+    Pages m_pages;
+    Dialogs m_dialogs;
+    Sidebar* m_sidebar;
+    QWidget* m_column;
+    PageHost* m_host;
+    QString m_pageID;
+    QPointer<ToastView> m_toast;
+    QPointer<QWidget> m_modalLayer;
+    QPointer<QWidget> m_dialog;
+};

@@ -1,0 +1,216 @@
+#include "App/MenuBarController.h"
+
+#include "App/Preferences.h"
+#include "Clicks.h"
+#include "Design/PillButton.h"
+#include "FakeStatusItem.h"
+#include "MotionSwitch.h"
+#include "PixelProbe.h"
+#include "ShellPictures.h"
+#include "ShellRig.h"
+#include "Views/MenuBar/MenuBarPanel.h"
+#include "Views/MenuBar/MenuBarPanelView.h"
+#include "WaitUntil.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SystemSnapshot snapshotAt(double cpu, MacState state = MacState::fluid)
+{
+    SystemSnapshot snapshot;
+    snapshot.cpu = cpu;
+    snapshot.state = state;
+    return snapshot;
+}
+
+TEST(MenuBarStatusTest, TheTitleIsTheRoundedFigureWhenAskedAndKnown)
+{
+    EXPECT_EQ(MenuBarController::title(true, snapshotAt(7.5)), QStringLiteral(" 8\u00A0%"));
+    EXPECT_EQ(MenuBarController::title(true, snapshotAt(12.49)), QStringLiteral(" 12\u00A0%"));
+    EXPECT_EQ(MenuBarController::title(true, std::nullopt), QString());
+    EXPECT_EQ(MenuBarController::title(false, snapshotAt(50)), QString());
+}
+
+TEST(MenuBarStatusTest, TheDotAndTheTooltipSayTheLoadAndTheNotices)
+{
+    struct Case {
+        int unread;
+        bool loaded;
+        bool working;
+        bool dot;
+        QString tooltip;
+    };
+    const Case cases[] = {
+        {1, false, false, true, QStringLiteral("Sorvel · 1 notification")},
+        {2, true, false, true, QStringLiteral("Sorvel · 2 notifications")},
+        {0, true, false, true, QStringLiteral("Sorvel · Mac ralenti")},
+        {0, false, false, false, QStringLiteral("Sorvel · Tout va bien")},
+        {3, true, true, false, QStringLiteral("Sorvel · 3 notifications")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tooltip.toStdString());
+        EXPECT_EQ(MenuBarController::dotVisible(c.loaded, c.unread, c.working), c.dot);
+        EXPECT_EQ(MenuBarController::tooltip(c.unread, c.loaded), c.tooltip);
+    }
+}
+
+TEST(MenuBarStatusTest, ThePanelStaysOnScreenBesideItsIcon)
+{
+    const QRect area(0, 0, 1920, 1080);
+    const QSize panel(364 + 48, 500);
+    struct Case {
+        const char* what;
+        QRect icon;
+        QSize size;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"middle of a top tray", {1000, 0, 22, 24}, panel, {1011 - 206, 24 + 10 - 24}},
+        {"far right", {1900, 0, 22, 24}, panel, {1920 - 412 + 24 - 8, 10}},
+        {"far left", {0, 0, 22, 24}, panel, {8 - 24, 10}},
+        {"wider than the screen", {1000, 0, 22, 24}, QSize(2100, 500), {1920 - 2100 + 16, 10}},
+        {"bottom tray: the card ends above it", {1000, 1056, 22, 24}, panel, {805, 1056 - 10 - 500 + 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MenuBarController::panelPosition(c.icon, area, c.size, 24), c.expected);
+    }
+}
+
+class MenuBarControllerTest : public ::testing::Test {
+protected:
+    ShellRig shell;
+    MotionSwitch motion{false};
+    FakeStatusItem item;
+    int opened = 0;
+    int quits = 0;
+    bool windowVisible = false;
+    std::optional<Screen> openedScreen;
+
+    std::unique_ptr<MenuBarController> make()
+    {
+        MenuBarController::Commands commands;
+        commands.openMain = [this] { ++opened; };
+        commands.openScreen = [this](Screen s) { openedScreen = s; };
+        commands.quit = [this] { ++quits; };
+        commands.windowVisible = [this] { return windowVisible; };
+        item.geometry = QRect(600, 0, 22, 24);
+        return std::make_unique<MenuBarController>(shell.rig.monitor, shell.rig.preferences, shell.inbox, item,
+                                                   shell.clock, commands);
+    }
+};
+
+TEST_F(MenuBarControllerTest, AClickTogglesThePanelAndOpeningMarksTheInterfaceVisible)
+{
+    auto controller = make();
+    EXPECT_TRUE(item.shown);
+    EXPECT_EQ(item.toolTip, QStringLiteral("Sorvel · Tout va bien"));
+    item.click();
+    ASSERT_TRUE(controller->isPanelOpen());
+    EXPECT_TRUE(shell.rig.monitor.isUIVisible());
+    MenuBarPanel* panel = controller->panel();
+    EXPECT_EQ(panel->view()->width(), 364);
+    EXPECT_EQ(panel->width(), 364 + 48);
+    EXPECT_EQ(panel->y() + 24, 24 + 10) << "the card's top 10 below the icon";
+
+    item.click();
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_FALSE(shell.rig.monitor.isUIVisible());
+
+    // Escape closes it; with the main window in view the flag stays on.
+    windowVisible = true;
+    item.click();
+    Clicks::key(panel, Qt::Key_Escape);
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_TRUE(shell.rig.monitor.isUIVisible());
+}
+
+TEST_F(MenuBarControllerTest, OpenMainClosesFirstButQuitDoesNot)
+{
+    auto controller = make();
+    controller->showPanel();
+    auto* view = static_cast<MenuBarPanelView*>(controller->panel()->view());
+    ASSERT_NE(view->openButton(), nullptr);
+    Clicks::click(view->openButton());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(controller->isPanelOpen());
+
+    controller->showPanel();
+    QList<QAbstractButton*> buttons = controller->panel()->findChildren<QAbstractButton*>();
+    auto quit = std::find_if(buttons.begin(), buttons.end(),
+                             [](QAbstractButton* b) { return b->text() == QStringLiteral("Quitter Sorvel"); });
+    ASSERT_NE(quit, buttons.end());
+    Clicks::click(*quit);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(controller->isPanelOpen());
+}
+
+TEST_F(MenuBarControllerTest, TurningTheIconOffHidesItAndClosesThePanel)
+{
+    auto controller = make();
+    controller->showPanel();
+    shell.rig.preferences.setShowMenuBarIcon(false);
+    EXPECT_FALSE(item.shown);
+    EXPECT_FALSE(controller->isPanelOpen());
+    shell.rig.preferences.setShowMenuBarIcon(true);
+    EXPECT_TRUE(item.shown);
+    EXPECT_FALSE(controller->isPanelOpen());
+}
+
+TEST_F(MenuBarControllerTest, ANoticeResizesThePanelOneTurnLaterKeepingItsTop)
+{
+    shell.addNotice(InboxItem::Kind::disk, QStringLiteral("Disque presque plein"));
+    auto controller = make();
+    controller->showPanel();
+    auto* view = static_cast<MenuBarPanelView*>(controller->panel()->view());
+    EXPECT_EQ(view->shownContent(), MenuBarPanelView::Content::notices);
+    const int top = controller->panel()->y();
+    const int height = controller->panel()->height();
+    const QImage notices = controller->panel()->grab().toImage();
+    ShellPictures::save(notices, "menubar", "panel-notices");
+
+    shell.inbox.markAllRead();
+    EXPECT_EQ(controller->panel()->height(), height) << "not before the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->shownContent(), MenuBarPanelView::Content::status);
+    EXPECT_NE(controller->panel()->height(), height);
+    EXPECT_EQ(controller->panel()->y(), top);
+}
+
+TEST_F(MenuBarControllerTest, TheImageIsRedrawnOnlyWhenWhatItShowsChanges)
+{
+    auto controller = make();
+    const int first = item.imageCount;
+    EXPECT_EQ(first, 1);
+    ASSERT_TRUE(shell.rig.sample());
+    EXPECT_EQ(item.imageCount, first) << "a fluid sample changes nothing on the icon";
+    shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Chaleur"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item.imageCount, first + 1);
+    EXPECT_EQ(item.toolTip, QStringLiteral("Sorvel · 1 notification"));
+    const QRectF dot = TrayIconPainter::dotRect(item.size);
+    EXPECT_EQ(item.image.pixelColor(dot.center().toPoint()), TrayIconPainter::dotColor);
+    ShellPictures::save(item.image.scaled(88, 88), "menubar", "tray-dot");
+
+    shell.rig.preferences.setShowCPUInMenuBar(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item.imageCount, first + 2);
+    ShellPictures::save(item.image.scaled(88, 88), "menubar", "tray-figure");
+}
+
+TEST_F(MenuBarControllerTest, WithoutACompositorThePanelIsCutToItsCard)
+{
+    item.compositor = false;
+    auto controller = make();
+    controller->showPanel();
+    MenuBarPanel* panel = controller->panel();
+    EXPECT_EQ(panel->width(), 364);
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(panel->mask().contains(QPoint(0, 0))) << "the rounded corner is outside";
+    EXPECT_TRUE(panel->mask().contains(QPoint(182, 100)));
+}
+
+} // namespace

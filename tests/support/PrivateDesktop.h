@@ -1,0 +1,211 @@
+#pragma once
+
+#include "WaitUntil.h"
+#include "X11Atoms.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+
+// A desktop of the test's own: a virtual X server, a window manager, optionally a tray, and
+// xdotool to click and type on it. Everything started here is stopped by its own process id.
+class PrivateDesktop {
+public:
+    explicit PrivateDesktop(QSize size, bool withTray)
+    {
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
+                                                QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                                                "-nolisten", "tcp"});
+        if (!m_server.waitForStarted())
+            return;
+        QByteArray number;
+        waitUntil([&] {
+            number += m_server.readAllStandardOutput();
+            return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+        });
+        if (number.trimmed().isEmpty())
+            return;
+        m_display = ':' + number.trimmed();
+        m_connection = xcb_connect(m_display.constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_windowManager.setProcessEnvironment(environment());
+        m_windowManager.start(QStringLiteral("openbox"), {"--sm-disable"});
+        if (!waitUntil([&] { return hasWindowManager(); }))
+            return;
+        if (withTray) {
+            m_tray.setProcessEnvironment(environment());
+            m_tray.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                                    "--height", "24", "--SetDockType", "true", "--expand", "true"});
+            // Ready once it owns the tray and its panel is on the screen.
+            if (!waitUntil([&] { return trayOwned() && !xdotool({"search", "--onlyvisible", "--name", "^panel$"}).isEmpty(); }))
+                return;
+        }
+        m_ready = true;
+    }
+
+    ~PrivateDesktop()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        for (QProcess* process : {&m_tray, &m_windowManager, &m_server}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000)) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] bool isReady() const { return m_ready; }
+    [[nodiscard]] const QByteArray& display() const { return m_display; }
+    [[nodiscard]] xcb_connection_t* connection() const { return m_connection; }
+
+    [[nodiscard]] QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_display));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+
+    // xdotool on this display; its output.
+    QString xdotool(const QStringList& arguments) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    void click(QPoint point) const
+    {
+        xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+    }
+
+    // The mapped top-level windows of that title, each with its frame on the screen.
+    struct Window {
+        xcb_window_t id = 0;
+        QRect geometry;
+    };
+    // A tray icon window carries only its class, not a title: `byClass` looks windows up by class.
+    [[nodiscard]] std::vector<Window> visibleWindows(const QString& title, bool byClass = false) const
+    {
+        std::vector<Window> found;
+        const QStringList ids = xdotool({"search", "--onlyvisible", byClass ? "--class" : "--name",
+                                         QStringLiteral("^%1$").arg(title)})
+                                    .split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            Window window;
+            window.id = id.toUInt();
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window.id), nullptr);
+            xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+                m_connection, xcb_translate_coordinates(m_connection, window.id, m_root, 0, 0), nullptr);
+            if (geometry && origin)
+                window.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+            std::free(geometry);
+            std::free(origin);
+            if (window.geometry.width() > 1)
+                found.push_back(window);
+        }
+        return found;
+    }
+
+    [[nodiscard]] std::optional<Window> visibleWindow(const QString& title, const std::function<bool(QRect)>& fits,
+                                                      bool byClass = false) const
+    {
+        for (const Window& window : visibleWindows(title, byClass)) {
+            if (fits(window.geometry))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] xcb_window_t activeWindow() const
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, m_root, atom(m_connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        xcb_window_t active = 0;
+        if (reply && xcb_get_property_value_length(reply) >= 4)
+            active = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return active;
+    }
+
+    // Asks the window's client to close it, as a window manager's close button does.
+    void closeWindow(xcb_window_t window) const
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(m_connection, "WM_PROTOCOLS");
+        message.data.data32[0] = atom(m_connection, "WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
+    }
+
+    // What the server shows in that rectangle of the screen.
+    [[nodiscard]] QImage grab(const QRect& rect) const
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(rect.x()), int16_t(rect.y()),
+                          uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        const QImage view(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32);
+        QImage copy = view.copy();
+        std::free(reply);
+        return copy;
+    }
+
+private:
+    bool hasWindowManager() const
+    {
+        xcb_get_property_reply_t* wm = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, m_root, atom(m_connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
+                             0, 1),
+            nullptr);
+        const bool found = wm && xcb_get_property_value_length(wm) > 0;
+        std::free(wm);
+        return found;
+    }
+
+    bool trayOwned() const
+    {
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, atom(m_connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        return owned;
+    }
+
+    QProcess m_server;
+    QProcess m_windowManager;
+    QProcess m_tray;
+    QByteArray m_display;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    bool m_ready = false;
+};
