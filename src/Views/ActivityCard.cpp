@@ -77,7 +77,7 @@ ActivityCard::ActivityCard(QWidget* parent)
     setAccessibleName(QStringLiteral("Activité globale"));
 }
 
-void ActivityCard::show(const SystemSnapshot& snapshot, const std::vector<SystemMonitor::HistoryPoint>& history)
+void ActivityCard::setReadings(const SystemSnapshot& snapshot, const std::vector<SystemMonitor::HistoryPoint>& history)
 {
     Half cpu = processor(snapshot, history);
     Half mem = memory(snapshot, history);

@@ -37,7 +37,7 @@ public:
 
     explicit ActivityCard(QWidget* parent = nullptr);
 
-    void show(const SystemSnapshot& snapshot, const std::vector<SystemMonitor::HistoryPoint>& history);
+    void setReadings(const SystemSnapshot& snapshot, const std::vector<SystemMonitor::HistoryPoint>& history);
     [[nodiscard]] const Half& half(int index) const { return index == 0 ? m_processor : m_memory; }
     // Where each half's curve is drawn.
     [[nodiscard]] QRectF curveRect(int index) const;

@@ -203,7 +203,7 @@ TEST(ActivityCard, HalvesFromTheSnapshotAndHistory)
     EXPECT_EQ(fallback.tone, Tone::ok);
 
     ActivityCard card;
-    card.show(snapshot, history);
+    card.setReadings(snapshot, history);
     const QImage image = WidgetPictures::render(card, Theme::background, QSize(900, card.sizeHint().height()), 2);
     // The newest processor point sits on the curve's right edge, in the warm stroke.
     const QRectF curve = card.curveRect(0);
