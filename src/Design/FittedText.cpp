@@ -10,13 +10,18 @@ FittedText::Line FittedText::fit(const QString& text, const QFont& font, qreal w
     const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
     if (natural <= width || natural <= 0)
         return {text, font, 1};
-    const qreal scale = std::max(floor, width / natural);
+    // Glyphs do not scale exactly with the size: step down until the line fits or the floor is met.
+    qreal scale = std::max(floor, width / natural);
     QFont scaled = font;
-    scaled.setPointSizeF(font.pointSizeF() * scale);
-    const QFontMetricsF metrics(scaled);
-    if (metrics.horizontalAdvance(text) <= width)
-        return {text, scaled, scale};
-    return {metrics.elidedText(text, Qt::ElideRight, width), scaled, scale};
+    while (true) {
+        scaled.setPointSizeF(font.pointSizeF() * scale);
+        if (QFontMetricsF(scaled).horizontalAdvance(text) <= width)
+            return {text, scaled, scale};
+        if (scale <= floor)
+            break;
+        scale = std::max(floor, scale - 0.01);
+    }
+    return {QFontMetricsF(scaled).elidedText(text, Qt::ElideRight, width), scaled, scale};
 }
 
 void FittedText::draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, qreal floor,

@@ -95,6 +95,7 @@ TEST(AppIconViewTest, ReviewSheet)
     row->addWidget(new AppIconView(usage(Kind::system), 32), 0, Qt::AlignVCenter);
     row->addWidget(new AppIconView(usage(Kind::app), 20), 0, Qt::AlignVCenter);
     row->addWidget(new AppIconView(usage(Kind::app, solidIcon(Theme::peach)), 48), 0, Qt::AlignVCenter);
+    row->addWidget(new AppIconView(usage(Kind::app), 132), 0, Qt::AlignVCenter); // the detail heroes
     sheet.adjustSize();
     EXPECT_TRUE(WidgetPictures::save(WidgetPictures::render(sheet, Theme::background, sheet.size(), 2), "app-icons"));
 }
