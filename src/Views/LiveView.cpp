@@ -136,6 +136,7 @@ void LiveView::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
     m_monitor.setLiveMode(true);
+    Q_EMIT tabsRefreshRequested(m_monitor.snapshot() ? m_monitor.snapshot()->apps : std::vector<AppUsage>{});
 }
 
 void LiveView::hideEvent(QHideEvent* event)

@@ -36,6 +36,8 @@ public:
 Q_SIGNALS:
     // A row's button was clicked: the relief stores carry it out.
     void actionRequested(AppRowModel::Action action, const AppUsage& app);
+    // The page came on screen: the browsers among these apps may have their tabs read again.
+    void tabsRefreshRequested(const std::vector<AppUsage>& apps);
 
 protected:
     void showEvent(QShowEvent* event) override;
