@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Design/CapsuleChip.h"
+#include "Design/PillButton.h"
 #include "Design/Pressable.h"
 #include "Views/AppRowModel.h"
 
 #include <QPointer>
 
-#include "Design/CapsuleChip.h"
-#include "Design/PillButton.h"
 class UsageColumn;
 
 // One line of the live lists: the app's picture, its name with a badge, its note, its processor and
