@@ -146,6 +146,11 @@ QString actionHelp(Action action, const QString& name)
     return {};
 }
 
+QString pauseRefusedText()
+{
+    return QStringLiteral("macOS n'a pas permis la mise en pause");
+}
+
 QString rowHelp(const AppUsage& app, bool closed)
 {
     return closed ? QString() : QStringLiteral("Voir les solutions pour ") + app.name;

@@ -59,6 +59,12 @@ struct Figure {
 // The button's or chip's text, and its tooltip (empty when none).
 [[nodiscard]] QString actionText(Action action, bool quitting);
 [[nodiscard]] QString actionHelp(Action action, const QString& name);
+// The 4 s toast when the pauser refuses a pause.
+inline constexpr double pauseRefusedSeconds = 4;
+[[nodiscard]] QString pauseRefusedText();
+// The end of a pause asked from a row: an hour from `now`.
+inline constexpr double pauseSeconds = 3600;
+
 // The row's tooltip: empty on a closed row.
 [[nodiscard]] QString rowHelp(const AppUsage& app, bool closed);
 

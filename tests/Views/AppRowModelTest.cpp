@@ -80,6 +80,7 @@ TEST(AppRowModel, ActionTableFirstMatchWins)
               QStringLiteral("Quitte Safari normalement : l'app vous demandera d'enregistrer vos documents si besoin."));
     EXPECT_EQ(AppRowModel::actionHelp(Action::closedChip, QStringLiteral("Safari")), QString());
     EXPECT_EQ(AppRowModel::rowHelp(running, true), QString());
+    EXPECT_EQ(AppRowModel::pauseRefusedText(), QStringLiteral("macOS n'a pas permis la mise en pause"));
     EXPECT_EQ(AppRowModel::rowHelp(running, false), QStringLiteral("Voir les solutions pour Safari"));
 }
 
