@@ -3,6 +3,9 @@
 #include "Views/Home/MeterCell.h"
 #include "Views/Home/MetersBar.h"
 #include "Views/Home/OrbStage.h"
+#include "Views/Home/SlowdownSection.h"
+#include "Views/Home/SuggestionCard.h"
+#include "Design/GlassPanel.h"
 
 #include "LiveSamples.h"
 #include "MotionSwitch.h"
@@ -140,4 +143,46 @@ TEST(MetersBar, CellsShowShortValuesAndToneInks)
     bar.setMeters(LiveSamples::meters(Tone::warn));
     EXPECT_EQ(bar.cells()[0], first);
     EXPECT_EQ(first->meter().tone, Tone::warn);
+}
+
+TEST(SlowdownSection, CardsKeepTheirQuitWhileTheirAppStaysAndTheArrangementHolds)
+{
+    MotionSwitch motion(false);
+    QWidget page;
+    auto* section = new SlowdownSection({}, &page);
+    section->resize(800, 300);
+    SystemSnapshot s = loaded(3);
+    section->setSnapshot(s, true);
+    ASSERT_EQ(section->cards().size(), 3u);
+    SuggestionCard* second = section->cards()[1];
+    ASSERT_EQ(second->button()->text(), QStringLiteral("Quitter"));
+    second->button()->click();
+    EXPECT_EQ(second->button()->text(), QStringLiteral("Fermeture…"));
+    section->quitFinished(second->app(), true); // quit: busy until the app leaves the suggestions
+
+    // New figures, same apps: the same card, still busy.
+    s.suggestions[1].memory += 1;
+    section->setSnapshot(s, true);
+    EXPECT_EQ(section->cards()[1], second);
+    EXPECT_TRUE(second->isQuitting());
+
+    // The app left: its card goes; the others stay the same widgets.
+    SuggestionCard* first = section->cards()[0];
+    s.suggestions.erase(s.suggestions.begin() + 1);
+    section->setSnapshot(s, true);
+    ASSERT_EQ(section->cards().size(), 2u);
+    EXPECT_EQ(section->cards()[0], first);
+    EXPECT_FALSE(section->cards()[1]->isQuitting());
+
+    // A narrow page stacks new cards, which start out of any quit.
+    section->cards()[1]->button()->click();
+    section->setSnapshot(s, false);
+    EXPECT_FALSE(section->cards()[0]->isTile());
+    EXPECT_FALSE(section->cards()[1]->isQuitting());
+
+    // No suggestion: the all-clear card.
+    s.suggestions.clear();
+    section->setSnapshot(s, false);
+    EXPECT_TRUE(section->cards().empty());
+    EXPECT_FALSE(section->allClear()->isHidden());
 }
