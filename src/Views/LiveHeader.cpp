@@ -2,10 +2,13 @@
 
 #include "Design/CapsuleChip.h"
 #include "Design/Format.h"
+#include "Design/AnimatedValue.h"
 #include "Design/HeaderPill.h"
+#include "Design/Motion.h"
 #include "Design/PulsingDot.h"
 #include "Design/Theme.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include <cmath>
@@ -48,9 +51,25 @@ void LiveHeader::setFreed(uint64_t bytes)
     if (shown)
         m_freed->setText(Format::memory(bytes) + QStringLiteral(" libérés"));
     m_freed->setAccessibleName(m_freed->text());
-    if (shown != m_freed->isVisible() || shown) {
+    const bool appearing = shown && m_freed->isHidden();
+    if (shown != !m_freed->isHidden() || shown) {
         m_freed->setVisible(shown);
         place();
+    }
+    if (appearing && Motion::isEnabled()) {
+        // The chip fades in on the first quit.
+        auto* effect = new QGraphicsOpacityEffect(m_freed);
+        effect->setOpacity(0);
+        m_freed->setGraphicsEffect(effect);
+        auto* fade = new AnimatedValue(0, effect);
+        connect(fade, &AnimatedValue::valueChanged, effect, [this, effect](double value) {
+            effect->setOpacity(value);
+            // Done: the effect goes after this signal has returned (it owns the animation).
+            if (value >= 1)
+                QMetaObject::invokeMethod(
+                    m_freed, [chip = m_freed] { chip->setGraphicsEffect(nullptr); }, Qt::QueuedConnection);
+        });
+        fade->animateTo(1, Motion::quickChange());
     }
 }
 

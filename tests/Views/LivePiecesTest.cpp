@@ -2,6 +2,7 @@
 #include "Design/Theme.h"
 #include "Views/ActivityCard.h"
 #include "Views/AppRowModel.h"
+#include "Views/LiveHeader.h"
 #include "Views/LiveRowLayout.h"
 #include "Views/RestRow.h"
 #include "Views/UsageColumn.h"
@@ -10,6 +11,7 @@
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
 #include "QtPrinting.h"
+#include "WaitUntil.h"
 #include "WidgetPictures.h"
 
 #include <QCoreApplication>
@@ -210,4 +212,24 @@ TEST(ActivityCard, HalvesFromTheSnapshotAndHistory)
     EXPECT_GT(curve.width(), 100);
     EXPECT_EQ(curve.height(), 60);
     EXPECT_TRUE(LiveSamples::save(image, QStringLiteral("live"), QStringLiteral("activity-card")));
+}
+
+TEST(LiveHeader, TheFreedChipAppearsOnTheFirstQuitAndFadesInWithMotion)
+{
+    for (bool withMotion : {false, true}) {
+        SCOPED_TRACE(withMotion);
+        MotionSwitch motion(withMotion);
+        LiveHeader header;
+        header.resize(900, header.heightForWidth(900));
+        EXPECT_TRUE(header.freedChip()->isHidden());
+        header.setFreed(1'610'612'736);
+        EXPECT_FALSE(header.freedChip()->isHidden());
+        EXPECT_EQ(header.freedChip()->text(), QStringLiteral("1,5") + nb + "Go libérés");
+        EXPECT_EQ(header.freedChip()->graphicsEffect() != nullptr, withMotion);
+        EXPECT_TRUE(waitUntil([&] { return header.freedChip()->graphicsEffect() == nullptr; }, 3000));
+        // The headline keeps to two lines, shrinking to no less than 0.8, at a narrow width.
+        EXPECT_GT(header.heightForWidth(360), 0);
+        EXPECT_LE(header.headlineLines(), 2);
+        EXPECT_GE(header.headlineScale(), 0.8 - 1e-9);
+    }
 }
