@@ -36,8 +36,8 @@ LiveView::LiveView(SystemMonitor& monitor, Router& router, LiveListSettings& set
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
-    m_column->setAutoFillBackground(false);
     setWidget(m_column);
+    m_column->setAutoFillBackground(false); // setWidget turns it on: the backdrop shows through
     Entrance::appear(m_header, 0);
     connect(m_state, &LiveState::closedChanged, this, [this] { m_header->setFreed(m_state->freed()); });
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &LiveView::showSnapshot);

@@ -35,8 +35,8 @@ HomeView::HomeView(SystemMonitor& monitor, Router& router, const Clock& clock, T
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    m_column->setAutoFillBackground(false);
     setWidget(m_column);
+    m_column->setAutoFillBackground(false); // setWidget turns it on: the backdrop shows through
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &HomeView::showSnapshot);
     if (m_monitor.snapshot()) {
         showSnapshot();
