@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-// The platform's readers talk to the system bus, which wants an application object; the shell's
-// cases paint widgets, off any screen unless one is asked for.
+// The platform's readers talk to the system bus, which wants an application object; the page and
+// shell cases paint widgets, off any screen unless one is asked for.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

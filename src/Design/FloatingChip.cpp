@@ -6,6 +6,7 @@
 #include "Design/Theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -40,7 +41,7 @@ FloatingChip::Metrics FloatingChip::metrics(Size size)
 
 FloatingChip::FloatingChip(const QString& text, Size size, const QColor& ink, const QColor& fill, qreal rotation,
                            Leading leading, QWidget* parent)
-    : QWidget(parent), m_text(text), m_metrics(metrics(size)), m_ink(ink), m_fill(fill), m_rotation(rotation),
+    : QWidget(parent), m_text(text), m_size(size), m_metrics(metrics(size)), m_ink(ink), m_fill(fill), m_rotation(rotation),
       m_leading(std::move(leading))
 {
     setFont(Theme::numberFont(m_metrics.textSize, QFont::DemiBold));
@@ -55,6 +56,15 @@ void FloatingChip::setText(const QString& text)
     m_text = text;
     updateGeometry();
     update();
+}
+
+QSizeF FloatingChip::chipSize(const QString& text, Size size, const Leading& leading)
+{
+    const Metrics m = metrics(size);
+    qreal width = 2 * m.padding + QFontMetricsF(Theme::numberFont(m.textSize, QFont::DemiBold)).horizontalAdvance(text);
+    if (leading.paint)
+        width += leading.size.width() + (text.isEmpty() ? 0 : m.spacing);
+    return {width, m.height};
 }
 
 QSizeF FloatingChip::chipSize() const
@@ -88,33 +98,49 @@ QSize FloatingChip::sizeHint() const
 
 void FloatingChip::paintEvent(QPaintEvent*)
 {
-    const QSizeF chip = chipSize();
-    const QRectF shape(-chip.width() / 2, -chip.height() / 2, chip.width(), chip.height());
     QPainter painter(this);
+    paint(painter, chipCenter(), m_text, m_size, m_ink, m_fill, m_rotation, m_leading);
+}
+
+void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text, Size size, const QColor& ink,
+                         const QColor& fill, qreal rotation, const Leading& leading)
+{
+    const Metrics m = metrics(size);
+    const QFont font = Theme::numberFont(m.textSize, QFont::DemiBold);
+    const QSizeF chip = chipSize(text, size, leading);
+    const QRectF shape(-chip.width() / 2, -chip.height() / 2, chip.width(), chip.height());
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(chipCenter());
-    painter.rotate(m_rotation);
+    painter.translate(center);
+    painter.rotate(rotation);
 
+    // Shadows are kept per chip size and pixel ratio: the stage repaints its chips at every sample.
+    static QHash<QString, QImage> shadows;
     const SoftShadow::Style shadow = chipShadow();
     const QMargins reach = SoftShadow::reach(shadow);
-    if (m_shadow.isNull() || m_shadowSize != chip || m_shadow.devicePixelRatio() != devicePixelRatioF()) {
-        m_shadowSize = chip;
-        m_shadow = SoftShadow::render(chip.toSize(), reach, shadow, devicePixelRatioF());
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1x%2@%3").arg(chip.toSize().width()).arg(chip.toSize().height()).arg(dpr);
+    auto it = shadows.find(key);
+    if (it == shadows.end()) {
+        if (shadows.size() > 64)
+            shadows.clear();
+        it = shadows.insert(key, SoftShadow::render(chip.toSize(), reach, shadow, dpr));
     }
-    painter.drawImage(QPointF(shape.left() - reach.left(), shape.top() - reach.top()), m_shadow);
+    painter.drawImage(QPointF(shape.left() - reach.left(), shape.top() - reach.top()), *it);
 
-    painter.fillPath(ContinuousShape::capsule(shape), m_fill);
+    painter.fillPath(ContinuousShape::capsule(shape), fill);
     ContinuousShape::strokeInside(painter, shape, -1, Theme::white(), 1);
 
-    qreal x = shape.left() + m_metrics.padding;
-    if (m_leading.paint) {
-        const QSizeF size = m_leading.size;
-        m_leading.paint(painter, QRectF(x, -size.height() / 2, size.width(), size.height()));
-        x += size.width() + m_metrics.spacing;
+    qreal x = shape.left() + m.padding;
+    if (leading.paint) {
+        const QSizeF lead = leading.size;
+        leading.paint(painter, QRectF(x, -lead.height() / 2, lead.width(), lead.height()));
+        x += lead.width() + m.spacing;
     }
-    painter.setPen(m_ink);
-    painter.setFont(font());
+    painter.setPen(ink);
+    painter.setFont(font);
     painter.drawText(QRectF(x, shape.top(), shape.right() - x, shape.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, m_text);
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    painter.restore();
 }

@@ -48,6 +48,12 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+    // The chip centred on `center` and turned, for hosts that paint it themselves (a scaled stage).
+    static void paint(QPainter& painter, QPointF center, const QString& text, Size size, const QColor& ink,
+                      const QColor& fill, qreal rotation, const Leading& leading = {});
+    // The untilted chip of a text.
+    [[nodiscard]] static QSizeF chipSize(const QString& text, Size size, const Leading& leading = {});
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -55,11 +61,10 @@ private:
     [[nodiscard]] int margin() const;
 
     QString m_text;
+    Size m_size;
     Metrics m_metrics;
     QColor m_ink;
     QColor m_fill;
     qreal m_rotation;
     Leading m_leading;
-    QImage m_shadow;
-    QSizeF m_shadowSize;
 };

@@ -7,16 +7,12 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace {
-
-SoftShadow::Style glassShadow(qreal radius)
+SoftShadow::Style GlassPanel::shadowStyle(qreal radius)
 {
     QColor color = Theme::shadowColor;
     color.setAlphaF(float(Theme::glassShadowOpacity));
     return {color, 22, QPointF(0, 18), radius};
 }
-
-} // namespace
 
 GlassPanel::GlassPanel(qreal radius, const QColor& fill, bool shadow, QWidget* parent)
     : QWidget(parent), m_radius(radius), m_fill(fill), m_shadow(shadow)
@@ -60,5 +56,5 @@ void GlassPanel::placeShadow()
     // The shadow lives beside the panel in its parent, so it can spread past the panel's bounds.
     if (!m_shadow || !parentWidget() || m_shadowLayer)
         return;
-    m_shadowLayer = new SoftShadow(this, glassShadow(m_radius));
+    m_shadowLayer = new SoftShadow(this, shadowStyle(m_radius));
 }

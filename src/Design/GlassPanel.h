@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Design/SoftShadow.h"
+
 #include <QColor>
 #include <QWidget>
-
-class SoftShadow;
 
 // The glass surface behind any content: a continuous rounded rectangle of the widget's size filled
 // with `fill`, a 1 pt inner hairline of Theme::glassBorder, and, when `shadow` is on, a soft violet
@@ -21,6 +21,8 @@ public:
 
     void setFill(const QColor& fill);
 
+    // The shadow a glass surface of this corner radius casts, for hosts that paint the surface themselves.
+    [[nodiscard]] static SoftShadow::Style shadowStyle(qreal radius);
     // The surface, for hosts that paint it themselves.
     static void paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill);
 

@@ -22,10 +22,26 @@ void GradientBar::setValue(qreal value)
     update();
 }
 
-qreal GradientBar::fillWidth(qreal width, qreal value, qreal height)
+qreal GradientBar::fillWidth(qreal width, qreal value, qreal height, bool canBeEmpty)
 {
     const qreal v = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    if (canBeEmpty)
+        return width * v;
     return std::max(height, width * v);
+}
+
+void GradientBar::paint(QPainter& painter, const QRectF& bar, qreal value, bool warm, const QColor& track,
+                        bool canBeEmpty)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ContinuousShape::capsule(bar), track);
+    const qreal width = fillWidth(bar.width(), value, bar.height(), canBeEmpty);
+    if (width > 0) {
+        const QRectF filled(bar.left(), bar.top(), width, bar.height());
+        painter.fillPath(ContinuousShape::capsule(filled), QBrush(warm ? Theme::warmGradient() : Theme::softGradient()));
+    }
+    painter.restore();
 }
 
 QSize GradientBar::sizeHint() const
@@ -36,9 +52,5 @@ QSize GradientBar::sizeHint() const
 void GradientBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar(0, (height() - m_height) / 2, width(), m_height);
-    painter.fillPath(ContinuousShape::capsule(bar), m_track);
-    const QRectF filled(bar.left(), bar.top(), fillWidth(bar.width(), m_value, m_height), m_height);
-    painter.fillPath(ContinuousShape::capsule(filled), QBrush(m_warm ? Theme::warmGradient() : Theme::softGradient()));
+    paint(painter, QRectF(0, (height() - m_height) / 2, width(), m_height), m_value, m_warm, m_track);
 }

@@ -14,8 +14,12 @@ public:
     void setValue(qreal value);
     [[nodiscard]] qreal value() const { return m_value; }
 
-    // The filled width in a bar `width` wide: max(height, width x value clamped to 0...1).
-    [[nodiscard]] static qreal fillWidth(qreal width, qreal value, qreal height);
+    // The filled width in a bar `width` wide: max(height, width x value clamped to 0...1); with
+    // `canBeEmpty`, no dot: 0 at a value of 0 or less.
+    [[nodiscard]] static qreal fillWidth(qreal width, qreal value, qreal height, bool canBeEmpty = false);
+    // The track and the fill in `bar`, for hosts that paint it themselves.
+    static void paint(QPainter& painter, const QRectF& bar, qreal value, bool warm, const QColor& track,
+                      bool canBeEmpty = false);
 
     [[nodiscard]] QSize sizeHint() const override;
 

@@ -69,6 +69,18 @@ const Animation& Motion::popIn()
     return animation;
 }
 
+const Animation& Motion::listChange()
+{
+    static const Animation animation = Animation::easeOut(0.3);
+    return animation;
+}
+
+const Animation& Motion::quickChange()
+{
+    static const Animation animation = Animation::easeOut(0.25);
+    return animation;
+}
+
 double Motion::appearDelay(int order)
 {
     return std::clamp(order, 0, 8) * 0.055 + 0.05;

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] static const Animation& ring();      // timing curve (0.22, 1) (0.36, 1), 1.1 s
     [[nodiscard]] static const Animation& appear();    // ease-out 0.42 s
     [[nodiscard]] static const Animation& popIn();     // spring 0.32 s, damping 0.8
+    [[nodiscard]] static const Animation& listChange(); // ease-out 0.3 s: cards arrive, leave, move
+    [[nodiscard]] static const Animation& quickChange(); // ease-out 0.25 s: a toggle, a chip's figure
 
     // Wait before a section numbered `order` starts its entrance: 0.05 s, then 0.055 s more per
     // order, no longer than order 8's.

@@ -1,7 +1,6 @@
 #include "Design/Orb.h"
 
-#include "Design/AnimatedValue.h"
-#include "Design/Motion.h"
+#include "Design/OrbReveal.h"
 
 #include <QPainter>
 
@@ -11,7 +10,7 @@ Orb::Orb(double progress, bool warm, std::optional<std::vector<Segment>> segment
          QWidget* center, QWidget* parent)
     : QWidget(parent)
     , m_size(std::max(size, 0.0))
-    , m_reveal(new AnimatedValue(Motion::isEnabled() ? 0 : 1, this))
+    , m_reveal(new OrbReveal(this))
 {
     m_painter.progress = progress;
     m_painter.warm = warm;
@@ -21,7 +20,7 @@ Orb::Orb(double progress, bool warm, std::optional<std::vector<Segment>> segment
     const int side = int(std::ceil(m_size)) + 2 * OrbPainter::overflow(m_size);
     setFixedSize(side, side);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(m_reveal, &AnimatedValue::valueChanged, this, [this](double reveal) {
+    connect(m_reveal, &OrbReveal::changed, this, [this](double reveal) {
         m_painter.reveal = reveal;
         update();
     });
@@ -98,12 +97,7 @@ void Orb::placeCenter()
 void Orb::showEvent(QShowEvent*)
 {
     placeCenter();
-    if (m_reveal->value() >= 1 || m_reveal->isAnimating())
-        return;
-    if (Motion::reduceMotion())
-        m_reveal->setValue(1);
-    else
-        m_reveal->animateTo(1, Motion::ring(), revealDelay);
+    m_reveal->shown();
 }
 
 void Orb::resizeEvent(QResizeEvent*)

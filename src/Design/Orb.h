@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Design/OrbPainter.h"
+#include "Design/OrbReveal.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class AnimatedValue;
 
 // The orb gauge as a widget, with any widget the caller gives sitting in its centre. The widget is
 // the orb's S x S frame grown by the reach of its glow and shadow on every side (`orbRect()` is the
@@ -21,7 +21,7 @@ public:
     using Segment = OrbPainter::Segment;
     using Glow = OrbPainter::Glow;
 
-    static constexpr double revealDelay = 0.12;
+    static constexpr double revealDelay = OrbReveal::delay;
 
     Orb(double progress, bool warm, std::optional<std::vector<Segment>> segments, Glow glow, double size,
         QWidget* center = nullptr, QWidget* parent = nullptr);
@@ -51,6 +51,6 @@ private:
 
     OrbPainter m_painter;
     double m_size;
-    AnimatedValue* m_reveal;
+    OrbReveal* m_reveal;
     QPointer<QWidget> m_center;
 };

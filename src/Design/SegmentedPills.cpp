@@ -4,6 +4,7 @@
 #include "Design/ContinuousShape.h"
 #include "Design/Motion.h"
 #include "Design/Pressable.h"
+#include "Design/Symbols.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
@@ -14,10 +15,13 @@
 
 namespace {
 
-// One segment: its label, white on the pill when chosen, ink otherwise; a long label shrinks to
-// 80 % of its size before it is cut.
+// One segment: its label and an optional symbol after it, white on the pill when chosen, ink
+// otherwise; a long label shrinks to 80 % of its size before it is cut.
 class Segment final : public Pressable {
 public:
+    static constexpr double symbolSize = 10.5;
+    static constexpr double symbolGap = 5;
+
     Segment(const QString& label, double height, double padding, double fontSize, bool stretch)
         : m_label(label)
         , m_padding(padding)
@@ -29,10 +33,28 @@ public:
         setSizePolicy(stretch ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
+    void setLabel(const QString& label, const QString& symbol)
+    {
+        if (label == m_label && symbol == m_symbol)
+            return;
+        m_label = label;
+        m_symbol = symbol;
+        setAccessibleName(label);
+        updateGeometry();
+        update();
+    }
+    void setPadding(double padding)
+    {
+        m_padding = padding;
+        updateGeometry();
+    }
+
+    double symbolWidth() const { return m_symbol.isEmpty() ? 0 : Symbols::box(symbolSize) + symbolGap; }
+
     QSize sizeHint() const override
     {
         const int text = Theme::textWidth(m_label, m_fontSize, QFont::DemiBold);
-        return {int(std::ceil(text + 2 * m_padding)), height()};
+        return {int(std::ceil(text + symbolWidth() + 2 * m_padding)), height()};
     }
 
 protected:
@@ -43,19 +65,31 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QRectF area = QRectF(rect()).adjusted(m_padding, 0, -m_padding, 0);
+        QRectF area = QRectF(rect()).adjusted(m_padding, 0, -m_padding - symbolWidth(), 0);
         QFont font = Theme::sans(m_fontSize, QFont::DemiBold);
         const double natural = QFontMetricsF(font).horizontalAdvance(m_label);
         if (natural > area.width() && natural > 0)
             font = Theme::sans(std::max(0.8, area.width() / natural) * m_fontSize, QFont::DemiBold);
+        const QColor ink = isChecked() ? QColor(Qt::white) : Theme::ink;
         painter.setFont(font);
-        painter.setPen(isChecked() ? QColor(Qt::white) : Theme::ink);
+        painter.setPen(ink);
         const QString text = QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, area.width());
+        if (!m_symbol.isEmpty()) {
+            // Text and symbol centred together.
+            const double used = QFontMetricsF(font).horizontalAdvance(text) + symbolWidth();
+            area.setLeft(area.left() + (area.width() + symbolWidth() - used) / 2);
+            area.setWidth(used - symbolWidth());
+            const double box = Symbols::box(symbolSize);
+            painter.setRenderHint(QPainter::Antialiasing);
+            Symbols::paint(painter, QRectF(area.right() + symbolGap, (height() - box) / 2, box, box), m_symbol,
+                           symbolSize, ink, QFont::Bold);
+        }
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
 
 private:
     QString m_label;
+    QString m_symbol;
     double m_padding;
     double m_fontSize;
 };
@@ -123,6 +157,23 @@ QRectF SegmentedPills::segmentRect(int index) const
 QRectF SegmentedPills::pillRect() const
 {
     return lerp(m_pillFrom, segmentRect(m_selected), m_glide->value());
+}
+
+void SegmentedPills::setOption(int index, const QString& title, const QString& symbol)
+{
+    auto* button = static_cast<Segment*>(segment(index));
+    if (!button)
+        return;
+    m_options[index] = title;
+    button->setLabel(title, symbol);
+    updateGeometry();
+}
+
+void SegmentedPills::setSegmentPadding(double padding)
+{
+    for (Pressable* button : m_segments)
+        static_cast<Segment*>(button)->setPadding(padding);
+    updateGeometry();
 }
 
 bool SegmentedPills::isGliding() const

@@ -28,6 +28,11 @@ public:
     // Moves the pill at once, as when the owner changes the choice itself.
     void setSelectedIndex(int index);
 
+    // A new title for an option, with a symbol after it (none when empty).
+    void setOption(int index, const QString& title, const QString& symbol = {});
+    // The space on each side of a label; 16 pt (6 pt full width) until set.
+    void setSegmentPadding(double padding);
+
     [[nodiscard]] QRectF segmentRect(int index) const;
     [[nodiscard]] QRectF pillRect() const;
     [[nodiscard]] bool isGliding() const;

@@ -90,14 +90,19 @@ QImage SoftShadow::render(QSize size, QMargins margins, const Style& style, qrea
                                                 : ContinuousShape::roundedRect(shape, style.cornerRadius),
                          style.color);
     }
+    blur(image, style.blur, dpr);
+    return image;
+}
+
+void SoftShadow::blur(QImage& image, qreal blur, qreal dpr)
+{
     // Three box passes each way come within a few per cent of a Gaussian.
-    const qreal sigma = sigmaOf(style.blur) * dpr;
+    const qreal sigma = sigmaOf(blur) * dpr;
     const int radius = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
     for (int pass = 0; pass < 3; ++pass) {
         boxPass(image, radius, true);
         boxPass(image, radius, false);
     }
-    return image;
 }
 
 void SoftShadow::paintEvent(QPaintEvent*)

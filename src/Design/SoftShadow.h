@@ -27,6 +27,8 @@ public:
 
     // The blurred shadow of a `size` shape, `margins` around it, at a pixel density.
     [[nodiscard]] static QImage render(QSize size, QMargins margins, const Style& style, qreal dpr);
+    // Blurs premultiplied pixels in place as a shadow of `blur` points is blurred, at a pixel density.
+    static void blur(QImage& image, qreal blur, qreal dpr);
     // How far a shadow of this style reaches beyond its shape on each side.
     [[nodiscard]] static QMargins reach(const Style& style);
 

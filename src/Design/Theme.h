@@ -67,6 +67,15 @@ inline constexpr QColor shadowColor = srgb(0x463C82);
 inline constexpr double glassShadowOpacity = 0.13;
 inline constexpr double chipShadowOpacity = 0.22;
 
+// The track under a usage bar.
+inline constexpr QColor usageTrack = srgb(0x111114, 0.06);
+// The white of the floating chips around the home orb.
+inline constexpr QColor chipFill = white(0.92);
+// The rest row's glass is Theme::glass at this opacity: paler than an app row.
+inline constexpr double restGlassOpacity = 0.6;
+// A greyed (closed) row.
+inline constexpr double closedRowOpacity = 0.6;
+
 // Gradients in the unit space of the shape they fill ((0, 0) top-left, (1, 1) bottom-right): give
 // them to a brush as they are, whatever the shape's size. Built once.
 [[nodiscard]] const QLinearGradient& softGradient();

@@ -112,6 +112,7 @@ TEST(AppIconViewTest, ReviewSheet)
     Entry entries[] = {
         {QIcon(), Placeholder::app, 48},     {QIcon(), Placeholder::service, 48}, {QIcon(), Placeholder::service, 32},
         {QIcon(), Placeholder::app, 20},     {solidIcon(Theme::peach), Placeholder::app, 48},
+        {QIcon(), Placeholder::app, 132}, // the detail heroes
     };
     for (Entry& entry : entries) {
         entry.view = new AppIconView(entry.icon, entry.placeholder, entry.size);

@@ -3,6 +3,7 @@
 #include "Actions/InboxStore.h"
 #include "App/MenuBarPanelState.h"
 #include "Design/AppIconView.h"
+#include "Views/AppPicture.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Format.h"
 #include "Design/IconCircle.h"
@@ -326,10 +327,7 @@ void MenuBarPanelView::buildStatus()
                 tileRow->setContentsMargins(10, 10, 12, 10);
                 auto* iconFrame = new QWidget;
                 iconFrame->setFixedSize(38, 38);
-                auto* icon = new AppIconView(busiest.icon,
-                                             busiest.kind == AppUsage::Kind::app ? AppIconView::Placeholder::app
-                                                                                 : AppIconView::Placeholder::service,
-                                             44, iconFrame);
+                auto* icon = new AppIconView(busiest.icon, AppPicture::placeholder(busiest), 44, iconFrame);
                 icon->setGeometry(-3, -3, 44, 44);
                 tileRow->addWidget(iconFrame);
                 auto* texts = new QVBoxLayout;

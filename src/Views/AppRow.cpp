@@ -1,0 +1,234 @@
+#include "Views/AppRow.h"
+
+#include "Design/CapsuleChip.h"
+#include "Design/ContinuousShape.h"
+#include "Design/FittedText.h"
+#include "Design/Format.h"
+#include "Design/PillButton.h"
+#include "Design/Theme.h"
+#include "Views/AppPicture.h"
+#include "Views/LiveRowLayout.h"
+#include "Views/UsageColumn.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+
+namespace {
+
+using AppRowModel::Action;
+using AppRowModel::Badge;
+
+constexpr qreal nameHeight = 20;
+constexpr qreal noteHeight = 17;
+constexpr qreal badgeGap = 7;
+constexpr qreal iconSide = 48;
+
+bool isButton(Action action)
+{
+    return action == Action::pause || action == Action::resume || action == Action::restore
+        || action == Action::solutions || action == Action::quit;
+}
+
+PillButtonStyle buttonStyle(Action action)
+{
+    const auto kind = action == Action::solutions ? PillButtonStyle::Kind::primary : PillButtonStyle::Kind::secondary;
+    return {kind, 36, 13.5, false, action == Action::pause ? 16.0 : 18.0};
+}
+
+CapsuleChip::Style chipStyle(Action action)
+{
+    if (action == Action::closedChip)
+        return CapsuleChip::rowChip(Theme::okSoft, Theme::okInk);
+    return CapsuleChip::rowChip(Theme::control, Theme::inkTertiary);
+}
+
+QString badgeText(const AppUsage& app, Badge badge)
+{
+    if (badge == Badge::throttle)
+        return QStringLiteral("Au ralenti");
+    return QStringLiteral("Inutilisée · ") + Format::duration(app.idleFor.value_or(0));
+}
+
+} // namespace
+
+AppRow::AppRow(const AppUsage& app, const AppRowModel::Facts& facts, bool compact, QWidget* parent)
+    : Pressable(parent)
+    , m_compact(compact)
+    , m_cpu(new UsageColumn({}, this))
+    , m_memory(new UsageColumn({}, this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &Pressable::clicked, this, [this] {
+        if (!m_facts.closed)
+            Q_EMIT detailRequested(m_app);
+    });
+    m_facts.closed = !facts.closed; // so the first setApp applies the closed look either way
+    setApp(app, facts);
+}
+
+void AppRow::setApp(const AppUsage& app, const AppRowModel::Facts& facts)
+{
+    const Action action = AppRowModel::action(app, facts);
+    const Badge badge = AppRowModel::badge(app, facts);
+    const QString note = AppRowModel::note(app, facts);
+    const bool textChanged = app.name != m_app.name || note != m_note || badge != m_badge
+        || (badge == Badge::unused && badgeText(app, badge) != badgeText(m_app, m_badge));
+    const bool iconChanged = app.icon.cacheKey() != m_app.icon.cacheKey() || app.kind != m_app.kind;
+    const bool closedChanged = facts.closed != m_facts.closed;
+    const bool actionChanged = action != m_action || facts.quitting != m_facts.quitting || app.name != m_app.name;
+
+    m_app = app;
+    m_facts = facts;
+    m_note = note;
+    m_badge = badge;
+    m_cpu->setFigure(AppRowModel::processor(app.cpu, facts.closed));
+    m_memory->setFigure(AppRowModel::memory(app.memory, facts.closed));
+    if (actionChanged) {
+        m_action = action;
+        applyAction();
+    }
+    if (closedChanged)
+        applyClosed();
+    const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
+    if (textChanged)
+        update(textRect().toAlignedRect());
+    if (iconChanged)
+        update(layout.icon.adjusted(-10, -10, 10, 18).toAlignedRect());
+}
+
+void AppRow::applyClosed()
+{
+    setToolTip(AppRowModel::rowHelp(m_app, m_facts.closed));
+    setCursor(m_facts.closed ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // Greyed: the row and its children at 0.6. Closed rows are few and never change again.
+    if (m_facts.closed) {
+        auto* effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(Theme::closedRowOpacity);
+        setGraphicsEffect(effect);
+    } else {
+        setGraphicsEffect(nullptr);
+    }
+    update();
+}
+
+void AppRow::applyAction()
+{
+    const QString text = AppRowModel::actionText(m_action, m_facts.quitting);
+    const QString help = AppRowModel::actionHelp(m_action, m_app.name);
+    if (isButton(m_action)) {
+        delete m_chip;
+        if (!m_button) {
+            m_button = new PillButton(buttonStyle(m_action), text, this);
+            connect(m_button, &PillButton::clicked, this, [this] { Q_EMIT actionRequested(m_action, m_app); });
+            m_button->show();
+        } else {
+            m_button->setStyle(buttonStyle(m_action));
+            m_button->setText(text);
+        }
+        m_button->setToolTip(help);
+        m_button->setAccessibleName(text);
+        m_button->setEnabled(!(m_action == Action::quit && m_facts.quitting));
+    } else if (m_action != Action::none) {
+        delete m_button;
+        if (!m_chip) {
+            m_chip = new CapsuleChip(chipStyle(m_action), text, this);
+            m_chip->show();
+        } else {
+            m_chip->setStyle(chipStyle(m_action));
+            m_chip->setText(text);
+        }
+        m_chip->setToolTip(help);
+    } else {
+        delete m_button;
+        delete m_chip;
+    }
+    place();
+}
+
+void AppRow::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    place();
+    update();
+}
+
+QSize AppRow::sizeHint() const
+{
+    return {700, int(LiveRowLayout::height)};
+}
+
+QPainterPath AppRow::hitShape() const
+{
+    return ContinuousShape::roundedRect(QRectF(rect()), LiveRowLayout::radius);
+}
+
+void AppRow::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void AppRow::place()
+{
+    const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
+    const int columnHeight = m_cpu->sizeHint().height();
+    auto centred = [](const QRectF& slot, QSize size, bool trailing) {
+        const qreal left = trailing ? slot.right() - size.width() : slot.left();
+        return QRect(int(std::round(left)), int(std::round(slot.center().y() - size.height() / 2.0)), size.width(),
+                     size.height());
+    };
+    m_cpu->setGeometry(centred(layout.cpu, QSize(int(layout.cpu.width()), columnHeight), false));
+    m_memory->setGeometry(centred(layout.memory, QSize(int(layout.memory.width()), columnHeight), false));
+    if (m_button)
+        m_button->setGeometry(centred(layout.action, m_button->sizeHint(), true));
+    if (m_chip)
+        m_chip->setGeometry(centred(layout.action, m_chip->sizeHint(), true));
+}
+
+QRectF AppRow::textRect() const
+{
+    return LiveRowLayout::at(size(), m_compact).text;
+}
+
+void AppRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF shape(rect());
+    painter.fillPath(ContinuousShape::roundedRect(shape, LiveRowLayout::radius), Theme::glass);
+    ContinuousShape::strokeInside(painter, shape, LiveRowLayout::radius, Theme::glassBorder, 1);
+
+    const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
+    QRectF icon(0, 0, iconSide, iconSide);
+    icon.moveCenter(layout.icon.center());
+    AppPicture::paintShadow(painter, icon, m_app, IconShadow::row, IconShadow::row.offset);
+    AppPicture::paint(painter, icon, m_app);
+
+    const QRectF text = textRect();
+    const qreal top = text.center().y() - (nameHeight + noteHeight) / 2;
+    const QFont nameFont = Theme::sans(15, QFont::DemiBold);
+    qreal nameRoom = text.width();
+    QSizeF badgeSize;
+    CapsuleChip::Style badgeStyle;
+    if (m_badge != Badge::none) {
+        badgeStyle = m_badge == Badge::throttle ? CapsuleChip::throttleBadge() : CapsuleChip::unusedBadge();
+        badgeSize = CapsuleChip::chipSize(badgeStyle, badgeText(m_app, m_badge));
+        nameRoom = std::max<qreal>(0, nameRoom - badgeSize.width() - badgeGap);
+    }
+    const FittedText::Line name = FittedText::fit(m_app.name, nameFont, nameRoom, 1);
+    painter.setFont(nameFont);
+    painter.setPen(Theme::ink);
+    const QRectF nameRect(text.left(), top, nameRoom, nameHeight);
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name.text);
+    if (m_badge != Badge::none) {
+        // The badge keeps its width; the name gives way.
+        const qreal left = text.left() + QFontMetricsF(nameFont).horizontalAdvance(name.text) + badgeGap;
+        CapsuleChip::paint(painter, QRectF(QPointF(left, top + (nameHeight - badgeSize.height()) / 2), badgeSize),
+                           badgeStyle, badgeText(m_app, m_badge));
+    }
+    FittedText::draw(painter, QRectF(text.left(), top + nameHeight, text.width(), noteHeight), m_note, Theme::sans(13), 1,
+                     Qt::AlignLeft, Theme::inkSecondary);
+}

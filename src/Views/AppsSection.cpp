@@ -1,0 +1,235 @@
+#include "Views/AppsSection.h"
+
+#include "App/LiveListSettings.h"
+#include "Design/PillButton.h"
+#include "Design/SectionTitle.h"
+#include "Design/StatusChip.h"
+#include "Design/Theme.h"
+#include "Views/AppRow.h"
+#include "Views/LiveRowLayout.h"
+#include "Views/LiveState.h"
+#include "Views/RestRow.h"
+#include "Views/SortPills.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int listTop = 10;
+constexpr int servicesGap = 18;
+
+} // namespace
+
+AppsSection::AppsSection(LiveState& state, LiveListSettings& settings, FactsSource facts, const QIcon& machine,
+                         QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_settings(settings)
+    , m_facts(std::move(facts))
+    , m_pills(new SortPills({settings.sortKey(), settings.ascending()}))
+    , m_toggle(new PillButton({PillButtonStyle::Kind::glass, 36, 13.5, false, 16}, QString(), this))
+    , m_busy(new StatusChip(QString(), Tone::warn, false, 12.5, this))
+    , m_servicesTitle(new SectionTitle(QStringLiteral("Services de"), QStringLiteral("macOS"), 20, nullptr, this))
+    , m_servicesText(new QLabel(this))
+    , m_rest(new RestRow(machine, this))
+{
+    m_title = new SectionTitle(QStringLiteral("Applications"), QStringLiteral("ouvertes"), 20, m_pills, this);
+    m_servicesText->setText(QStringLiteral(
+        "Ils font partie de macOS et travaillent en arrière-plan. Sorvel ne touche jamais aux éléments « Système » ; "
+        "certaines tâches de fond peuvent être mises en pause."));
+    m_servicesText->setWordWrap(true);
+    m_servicesText->setFont(Theme::sans(13));
+    QPalette palette = m_servicesText->palette();
+    palette.setColor(QPalette::WindowText, Theme::inkSecondary);
+    m_servicesText->setPalette(palette);
+    connect(m_pills, &SortPills::chosen, this, &AppsSection::choose);
+    connect(m_toggle, &PillButton::clicked, this, [this] { m_settings.setShowServices(!m_settings.showServices()); });
+    connect(&m_settings, &LiveListSettings::changed, this, &AppsSection::rebuild);
+    connect(&m_state, &LiveState::closedChanged, this, &AppsSection::rebuild);
+    connect(&m_state, &LiveState::quittingChanged, this, &AppsSection::rebuild);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+AppsSection::~AppsSection() = default;
+
+void AppsSection::choose(LiveList::SortKey key)
+{
+    const LiveList::Sort current{m_settings.sortKey(), m_settings.ascending()};
+    const LiveList::Sort next = LiveList::choose(current, key);
+    // The same key only flips the direction: the stored key stays as it was, even unknown.
+    if (next.key != current.key)
+        m_settings.setSortKey(next.key);
+    m_settings.setAscending(next.ascending);
+}
+
+void AppsSection::setSnapshot(const SystemSnapshot& snapshot)
+{
+    m_snapshot = snapshot;
+    rebuild();
+}
+
+void AppsSection::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    for (auto& [key, slot] : m_rows)
+        slot.row->setCompact(compact);
+    m_rest->setCompact(compact);
+}
+
+AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
+                            std::unordered_map<ProcessKey, Slot, ProcessKey::Hash>& old)
+{
+    AppRowModel::Facts facts = m_facts ? m_facts(row.app) : AppRowModel::Facts{};
+    facts.closed = row.closed;
+    facts.primary = !service && !row.closed && LiveList::isPrimary(*m_snapshot, row.app);
+    facts.quitting = m_state.isQuitting(row.app.identity());
+    const ProcessKey key = row.app.identity();
+    if (auto it = old.find(key); it != old.end() && it->second.service == service) {
+        AppRow* existing = it->second.row;
+        old.erase(it);
+        existing->setApp(row.app, facts);
+        m_rows[key] = {existing, service};
+        return existing;
+    }
+    auto* created = new AppRow(row.app, facts, m_compact, this);
+    connect(created, &AppRow::detailRequested, this, &AppsSection::detailRequested);
+    connect(created, &AppRow::actionRequested, this, &AppsSection::actionRequested);
+    created->resize(width(), int(LiveRowLayout::height));
+    created->show();
+    m_rows[key] = {created, service};
+    return created;
+}
+
+void AppsSection::rebuild()
+{
+    m_pills->setSort({m_settings.sortKey(), m_settings.ascending()});
+    if (!m_snapshot)
+        return;
+    const SystemSnapshot& snapshot = *m_snapshot;
+    const LiveList::Sort sort{m_settings.sortKey(), m_settings.ascending()};
+    const std::vector<LiveList::Row> rows = LiveList::rows(snapshot.apps, m_state.closed(), sort);
+    const std::vector<AppUsage> services = LiveList::services(snapshot.apps, m_state.closed());
+    const bool show = m_settings.showServices();
+    m_listsServices = show && !services.empty();
+
+    auto old = std::move(m_rows);
+    m_rows.clear();
+    m_apps.clear();
+    m_services.clear();
+    std::vector<AppUsage> live;
+    for (const LiveList::Row& row : rows) {
+        m_apps.push_back(rowFor(row, false, old));
+        if (!row.closed)
+            live.push_back(row.app);
+    }
+    if (m_listsServices)
+        for (const LiveList::Row& row : LiveList::serviceRows(services, sort))
+            m_services.push_back(rowFor(row, true, old));
+    for (auto& [key, slot] : old)
+        delete slot.row;
+
+    if (m_listsServices) {
+        std::vector<AppUsage> listed = live;
+        listed.insert(listed.end(), services.begin(), services.end());
+        m_rest->setRest(LiveList::rest(snapshot, listed), false);
+    } else {
+        m_rest->setRest(LiveList::rest(snapshot, live), true);
+    }
+
+    const bool toggle = show || !services.empty();
+    m_toggle->setVisible(toggle);
+    m_toggle->setText(LiveList::toggleText(show, int(services.size())));
+    m_toggle->setSymbol({show ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 11, QFont::Bold, 8});
+    m_toggle->setToolTip(LiveList::toggleHelp(show));
+    const int busy = LiveList::busyCount(services);
+    m_busy->setVisible(toggle && busy >= 1 && !show);
+    m_busy->setText(LiveList::busyText(busy));
+    m_servicesTitle->setVisible(m_listsServices);
+    m_servicesText->setVisible(m_listsServices);
+    place();
+}
+
+void AppsSection::place()
+{
+    const int w = width();
+    int y = 0;
+    const int titleHeight = m_title->sizeHint().height();
+    m_title->setGeometry(0, y, w, titleHeight);
+    y += titleHeight + listTop;
+    auto put = [w](AppRow* row, int top) {
+        const QRect slot(0, top, w, int(LiveRowLayout::height));
+        if (row->geometry() != slot)
+            row->setGeometry(slot);
+    };
+    for (AppRow* row : m_apps) {
+        put(row, y);
+        y += int(pitch);
+    }
+    if (!m_listsServices) {
+        m_rest->setGeometry(0, y, w, int(LiveRowLayout::height));
+        y += int(LiveRowLayout::height);
+    } else {
+        y -= 8;
+    }
+    if (m_toggle->isVisible()) {
+        y += servicesGap;
+        const QSize hint = m_toggle->sizeHint();
+        m_toggle->setGeometry(0, y, hint.width(), hint.height());
+        if (m_busy->isVisible()) {
+            const QSize chip = m_busy->sizeHint();
+            m_busy->setGeometry(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height());
+        }
+        y += hint.height();
+    }
+    if (m_listsServices) {
+        y += servicesGap;
+        const int servicesTitle = m_servicesTitle->sizeHint().height();
+        m_servicesTitle->setGeometry(0, y, w, servicesTitle);
+        y += servicesTitle + 4;
+        const int textHeight = m_servicesText->heightForWidth(w - 8);
+        m_servicesText->setGeometry(4, y, w - 8, textHeight);
+        y += textHeight + listTop;
+        for (AppRow* row : m_services) {
+            put(row, y);
+            y += int(pitch);
+        }
+        m_rest->setGeometry(0, y, w, int(LiveRowLayout::height));
+        y += int(LiveRowLayout::height);
+    }
+    if (y != m_height) {
+        m_height = y;
+        updateGeometry();
+    }
+}
+
+std::vector<AppRow*> AppsSection::appRows() const
+{
+    return m_apps;
+}
+
+std::vector<AppRow*> AppsSection::serviceRows() const
+{
+    return m_services;
+}
+
+QSize AppsSection::sizeHint() const
+{
+    return {720, m_height};
+}
+
+int AppsSection::heightForWidth(int) const
+{
+    return m_height;
+}
+
+void AppsSection::resizeEvent(QResizeEvent* event)
+{
+    if (event->size().width() != event->oldSize().width()) {
+        for (auto& [key, slot] : m_rows)
+            slot.row->resize(width(), slot.row->height());
+        place();
+    }
+}

@@ -1,0 +1,111 @@
+#include "Views/LiveHeader.h"
+
+#include "Design/CapsuleChip.h"
+#include "Design/Format.h"
+#include "Design/AnimatedValue.h"
+#include "Design/HeaderPill.h"
+#include "Design/Motion.h"
+#include "Design/PulsingDot.h"
+#include "Design/Theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int rowHeight = 28;
+constexpr int chipGap = 8;
+constexpr int headlineTop = 12;
+constexpr int subtitleTop = 6;
+
+StyledText subtitleText()
+{
+    return StyledText({{QStringLiteral("Seconde par seconde, application par application. Agissez en un clic."),
+                        Theme::sans(16)}});
+}
+
+} // namespace
+
+LiveHeader::LiveHeader(QWidget* parent)
+    : QWidget(parent)
+    , m_dot(new PulsingDot(std::nullopt))
+    , m_pill(new HeaderPill(QStringLiteral("Mis à jour chaque seconde"), m_dot, this))
+    , m_freed(new CapsuleChip(CapsuleChip::freedChip(), QString(), this))
+    , m_headline(Theme::title(QStringLiteral("Ce qui utilise votre"), QStringLiteral("Mac"), QString(), 46), 0, 2, 0.8)
+    , m_subtitle(subtitleText())
+{
+    m_freed->hide();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LiveHeader::setSampleDate(std::optional<QDateTime> date)
+{
+    m_dot->setTrigger(std::move(date));
+}
+
+void LiveHeader::setFreed(uint64_t bytes)
+{
+    const bool shown = bytes > 0;
+    if (shown)
+        m_freed->setText(Format::memory(bytes) + QStringLiteral(" libérés"));
+    m_freed->setAccessibleName(m_freed->text());
+    const bool appearing = shown && m_freed->isHidden();
+    if (shown != !m_freed->isHidden() || shown) {
+        m_freed->setVisible(shown);
+        place();
+    }
+    if (appearing && Motion::isEnabled()) {
+        // The chip fades in on the first quit.
+        auto* effect = new QGraphicsOpacityEffect(m_freed);
+        effect->setOpacity(0);
+        m_freed->setGraphicsEffect(effect);
+        auto* fade = new AnimatedValue(0, effect);
+        connect(fade, &AnimatedValue::valueChanged, effect, [this, effect](double value) {
+            effect->setOpacity(value);
+            // Done: the effect goes after this signal has returned (it owns the animation).
+            if (value >= 1)
+                QMetaObject::invokeMethod(
+                    m_freed, [chip = m_freed] { chip->setGraphicsEffect(nullptr); }, Qt::QueuedConnection);
+        });
+        fade->animateTo(1, Motion::quickChange());
+    }
+}
+
+int LiveHeader::heightForWidth(int width) const
+{
+    return int(std::ceil(rowHeight + headlineTop + m_headline.layout(width) + subtitleTop + m_subtitle.layout(width)));
+}
+
+QSize LiveHeader::sizeHint() const
+{
+    return {720, heightForWidth(720)};
+}
+
+void LiveHeader::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void LiveHeader::place()
+{
+    const QSize pill = m_pill->sizeHint();
+    const QSize chip = m_freed->isVisible() ? m_freed->sizeHint() : QSize();
+    const int row = pill.width() + (chip.isValid() ? chipGap + chip.width() : 0);
+    const int left = (width() - row) / 2;
+    m_pill->setGeometry(left, 0, pill.width(), pill.height());
+    if (chip.isValid())
+        m_freed->setGeometry(left + pill.width() + chipGap, (rowHeight - chip.height()) / 2, chip.width(), chip.height());
+}
+
+void LiveHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal headline = m_headline.layout(width());
+    m_headline.draw(painter, QRectF(0, rowHeight + headlineTop, width(), headline), Theme::ink);
+    const qreal subtitle = m_subtitle.layout(width());
+    m_subtitle.draw(painter, QRectF(0, rowHeight + headlineTop + headline + subtitleTop, width(), subtitle),
+                    Theme::inkSecondary);
+}

@@ -1,0 +1,97 @@
+#include "Design/AppIconView.h"
+#include "Design/FittedText.h"
+#include "Design/GradientBar.h"
+#include "Design/IconShadow.h"
+#include "Design/Motion.h"
+#include "Design/Theme.h"
+#include "Design/WrappedText.h"
+
+#include "PixelProbe.h"
+#include "QtPrinting.h"
+#include "WidgetPictures.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+TEST(FittedText, ShrinksToItsFloorThenCuts)
+{
+    const QFont font = Theme::numberFont(21, QFont::DemiBold);
+    const QString text = QStringLiteral("12,3 / 16\u00A0Go");
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    struct Row {
+        const char* trace;
+        qreal width;
+        qreal scale;
+        bool cut;
+    };
+    const Row rows[] = {
+        {"fits", natural + 1, 1, false},
+        {"shrinks", natural * 0.9, 0.9, false},
+        {"near the floor", natural * 0.84, 0.84, false},
+        {"past the floor: cut", natural * 0.6, 0.8, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.trace);
+        const FittedText::Line line = FittedText::fit(text, font, row.width, 0.8);
+        EXPECT_LE(line.scale, row.scale + 1e-9);
+        EXPECT_GE(line.scale, std::max(0.8, row.scale - 0.04));
+        EXPECT_EQ(line.text.endsWith(QStringLiteral("…")), row.cut);
+        EXPECT_LE(QFontMetricsF(line.font).horizontalAdvance(line.text), row.width + 0.5);
+    }
+}
+
+TEST(WrappedText, WrapsCentredAndKeepsToItsLineCapByShrinking)
+{
+    WrappedText headline(Theme::title(QStringLiteral("Ce qui utilise votre"), QStringLiteral("Mac"), QString(), 46), 0, 2, 0.8);
+    headline.layout(900);
+    EXPECT_EQ(headline.lineCount(), 1);
+    EXPECT_EQ(headline.scale(), 1);
+    headline.layout(330);
+    EXPECT_EQ(headline.lineCount(), 2);
+    headline.layout(120);
+    EXPECT_LE(headline.lineCount(), 2);
+    EXPECT_GE(headline.scale(), 0.8 - 1e-9);
+
+    // A paragraph with 4 pt between its lines grows by them.
+    const StyledText body({{QStringLiteral("Rien ne le ralentit en ce moment. Sorvel continue de veiller et vous préviendra si besoin."),
+                            Theme::sans(16)}});
+    WrappedText tight(body, 0);
+    WrappedText spaced(body, 4);
+    const qreal a = tight.layout(300);
+    const qreal b = spaced.layout(300);
+    ASSERT_GE(tight.lineCount(), 2);
+    EXPECT_NEAR(b - a, 4 * (tight.lineCount() - 1), 1);
+}
+
+TEST(GradientBar, CanBeEmptyInsteadOfADot)
+{
+    EXPECT_EQ(GradientBar::fillWidth(100, 0, 5), 5);
+    EXPECT_EQ(GradientBar::fillWidth(100, 0, 5, true), 0);
+    EXPECT_EQ(GradientBar::fillWidth(100, -1, 5, true), 0);
+    EXPECT_EQ(GradientBar::fillWidth(100, 0.5, 5, true), 50);
+    EXPECT_EQ(GradientBar::fillWidth(100, 1.7, 5, true), 100);
+}
+
+TEST(IconShadow, FollowsTheIconOutlineAndIsMadeOnce)
+{
+    const QImage first = IconShadow::image(QIcon(), AppIconView::Placeholder::app, 48, IconShadow::row, 2);
+    const QImage again = IconShadow::image(QIcon(), AppIconView::Placeholder::app, 48, IconShadow::row, 2);
+    EXPECT_EQ(first.cacheKey(), again.cacheKey());
+    const int margin = IconShadow::reach(IconShadow::row);
+    EXPECT_EQ(first.width(), int(std::ceil((48 + 2 * margin) * 2.0)));
+    // Dark under the tile's centre, clear at the square's corner (the tile is inset by 0.14).
+    const QColor centre = PixelProbe::colorAt(first, {margin + 24.0, margin + 24.0});
+    const QColor corner = PixelProbe::colorAt(first, {margin + 1.0, margin + 1.0});
+    EXPECT_GT(centre.alpha(), 40);
+    EXPECT_LT(corner.alpha(), centre.alpha() / 2);
+    EXPECT_NE(IconShadow::image(QIcon(), AppIconView::Placeholder::app, 54, IconShadow::card, 2).cacheKey(), first.cacheKey());
+}
+
+TEST(Motion, TheNamedEaseOuts)
+{
+    EXPECT_DOUBLE_EQ(Motion::listChange().duration(), 0.3);
+    EXPECT_DOUBLE_EQ(Motion::quickChange().duration(), 0.25);
+    EXPECT_GT(Motion::quickChange().progressAt(0.05), 0.2); // eased out: fast first
+}

@@ -1,0 +1,188 @@
+#include "Design/Theme.h"
+#include "Views/Home/HomeRules.h"
+#include "Views/Home/MeterCell.h"
+#include "Views/Home/MetersBar.h"
+#include "Views/Home/OrbStage.h"
+#include "Views/Home/SlowdownSection.h"
+#include "Views/Home/SuggestionCard.h"
+#include "Design/GlassPanel.h"
+
+#include "LiveSamples.h"
+#include "MotionSwitch.h"
+#include "PixelProbe.h"
+#include "QtPrinting.h"
+#include "WidgetPictures.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using PixelProbe::colorAt;
+using WidgetPictures::distance;
+
+namespace {
+
+const QString nb = QStringLiteral("\u00A0");
+
+// A loaded snapshot with `count` suggestions, the first one idle, the second busy and small.
+SystemSnapshot loaded(int count, double load = 61.5)
+{
+    SystemSnapshot s;
+    s.load = load;
+    s.state = MacState::loaded;
+    for (int i = 0; i < count; ++i) {
+        AppUsage a = LiveSamples::app(100 + i, QStringLiteral("App %1").arg(i), i == 1 ? 15 : 4,
+                                      i == 1 ? 400'000'000 : 1'503'238'553);
+        if (i == 0)
+            a.idleFor = 1800;
+        s.suggestions.push_back(a);
+    }
+    s.apps = s.suggestions;
+    return s;
+}
+
+} // namespace
+
+TEST(OrbStage, ScalesToTheWidthAndPlacesAtMostThreeApps)
+{
+    MotionSwitch motion(false);
+    struct Row {
+        const char* trace;
+        int width;
+        qreal scale;
+        qreal height;
+    };
+    const Row rows[] = {{"wide", 720, 1, 222}, {"exactly the stage", 680, 1, 222}, {"narrow", 600, 600 / 680.0, 195.88}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.trace);
+        OrbStage stage(loaded(1));
+        stage.resize(row.width, stage.heightForWidth(row.width));
+        EXPECT_DOUBLE_EQ(stage.scale(), row.scale);
+        EXPECT_NEAR(stage.stageRect().height(), row.height, 0.01);
+        EXPECT_NEAR(stage.stageRect().center().x(), row.width / 2.0, 0.01);
+    }
+
+    OrbStage five(loaded(5));
+    EXPECT_EQ(five.placedApps().size(), 3u);
+    EXPECT_EQ(five.loadText(), QStringLiteral("62") + nb + "%");
+    EXPECT_EQ(five.chipTexts(), (QStringList{QStringLiteral("Inutilisé · 30") + nb + "min",
+                                             QStringLiteral("15") + nb + "% CPU", QStringLiteral("1,4") + nb + "Go",
+                                             QStringLiteral("≈") + nb + "6,0" + nb + "Go à libérer"}));
+
+    // All protected: the apps stay, the freeable chip goes.
+    SystemSnapshot guarded = loaded(2);
+    for (AppUsage& a : guarded.suggestions)
+        a.isProtected = true;
+    OrbStage noFreeable(guarded);
+    EXPECT_EQ(noFreeable.chipTexts().size(), 2);
+
+    SystemSnapshot fluid = loaded(3);
+    fluid.state = MacState::fluid;
+    OrbStage calm(fluid);
+    EXPECT_TRUE(calm.placedApps().empty());
+    EXPECT_EQ(calm.chipTexts(), (QStringList{QStringLiteral("Tout est calme"), QStringLiteral("Sorvel veille")}));
+    OrbStage busy(loaded(0, 100));
+    EXPECT_EQ(busy.chipTexts(), (QStringList{QStringLiteral("Mac très sollicité"), QStringLiteral("Sorvel veille")}));
+    EXPECT_EQ(busy.loadText(), QStringLiteral("100") + nb + "%");
+}
+
+TEST(OrbStage, PicturesWithTheSpotZeroIconInPlace)
+{
+    MotionSwitch motion(false);
+    struct Case {
+        const char* name;
+        SystemSnapshot snapshot;
+        int width;
+    };
+    SystemSnapshot fluid = loaded(0, 12);
+    fluid.state = MacState::fluid;
+    const Case cases[] = {{"stage-fluid", fluid, 680},  {"stage-loaded-1", loaded(1), 680},
+                          {"stage-loaded-3", loaded(3), 720}, {"stage-loaded-5-600", loaded(5), 600},
+                          {"stage-very-loaded", loaded(0, 100), 680}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrbStage stage(c.snapshot);
+        const QImage image = WidgetPictures::render(stage, Theme::background, QSize(c.width, stage.heightForWidth(c.width)), 2);
+        EXPECT_TRUE(LiveSamples::save(image, QStringLiteral("home"), QString::fromLatin1(c.name)));
+        if (!stage.placedApps().empty()) {
+            // The placeholder tile's blue at the centre of spot 0's icon (92, 22, 84 pt).
+            const QPointF centre = stage.toWidget({92 + 42, 22 + 42 - 16});
+            const QColor c0 = colorAt(image, centre);
+            EXPECT_LT(distance(c0, Theme::srgb(0x7EA0EE)), 30) << c0.name().toStdString();
+        }
+    }
+}
+
+TEST(MetersBar, CellsShowShortValuesAndToneInks)
+{
+    MotionSwitch motion(false);
+    for (Tone tone : {Tone::ok, Tone::warn}) {
+        SCOPED_TRACE(int(tone));
+        MetersBar bar(LiveSamples::meters(tone));
+        const QImage image = WidgetPictures::render(bar, Theme::background, QSize(720, bar.sizeHint().height()), 2);
+        ASSERT_EQ(bar.cells().size(), 4u);
+        // Each detail line's ink: its darkest pixel is near the expected colour.
+        const QColor expected[] = {HomeRules::toneInk(tone), HomeRules::toneInk(tone), Theme::inkSecondary, Theme::inkSecondary};
+        for (size_t i = 0; i < 4; ++i) {
+            const QRectF detail = bar.cells()[i]->detailRect().translated(bar.cells()[i]->pos());
+            QColor darkest = Qt::white;
+            for (qreal x = detail.left(); x < detail.left() + 60; x += 0.5)
+                for (qreal y = detail.top(); y < detail.bottom(); y += 0.5) {
+                    const QColor c = colorAt(image, {x, y});
+                    if (c.lightness() < darkest.lightness())
+                        darkest = c;
+                }
+            EXPECT_LT(distance(darkest, expected[i]), 40) << i << " " << darkest.name().toStdString();
+        }
+        EXPECT_TRUE(LiveSamples::save(image, QStringLiteral("home"),
+                                      tone == Tone::warn ? QStringLiteral("meters-warn") : QStringLiteral("meters")));
+    }
+    // Updated in place: the same cells take new readings.
+    MetersBar bar(LiveSamples::meters(Tone::ok));
+    MeterCell* first = bar.cells()[0];
+    bar.setMeters(LiveSamples::meters(Tone::warn));
+    EXPECT_EQ(bar.cells()[0], first);
+    EXPECT_EQ(first->meter().tone, Tone::warn);
+}
+
+TEST(SlowdownSection, CardsKeepTheirQuitWhileTheirAppStaysAndTheArrangementHolds)
+{
+    MotionSwitch motion(false);
+    QWidget page;
+    auto* section = new SlowdownSection({}, &page);
+    section->resize(800, 300);
+    SystemSnapshot s = loaded(3);
+    section->setSnapshot(s, true);
+    ASSERT_EQ(section->cards().size(), 3u);
+    SuggestionCard* second = section->cards()[1];
+    ASSERT_EQ(second->button()->text(), QStringLiteral("Quitter"));
+    second->button()->click();
+    EXPECT_EQ(second->button()->text(), QStringLiteral("Fermeture…"));
+    section->quitFinished(second->app(), true); // quit: busy until the app leaves the suggestions
+
+    // New figures, same apps: the same card, still busy.
+    s.suggestions[1].memory += 1;
+    section->setSnapshot(s, true);
+    EXPECT_EQ(section->cards()[1], second);
+    EXPECT_TRUE(second->isQuitting());
+
+    // The app left: its card goes; the others stay the same widgets.
+    SuggestionCard* first = section->cards()[0];
+    s.suggestions.erase(s.suggestions.begin() + 1);
+    section->setSnapshot(s, true);
+    ASSERT_EQ(section->cards().size(), 2u);
+    EXPECT_EQ(section->cards()[0], first);
+    EXPECT_FALSE(section->cards()[1]->isQuitting());
+
+    // A narrow page stacks new cards, which start out of any quit.
+    section->cards()[1]->button()->click();
+    section->setSnapshot(s, false);
+    EXPECT_FALSE(section->cards()[0]->isTile());
+    EXPECT_FALSE(section->cards()[1]->isQuitting());
+
+    // No suggestion: the all-clear card.
+    s.suggestions.clear();
+    section->setSnapshot(s, false);
+    EXPECT_TRUE(section->cards().empty());
+    EXPECT_FALSE(section->allClear()->isHidden());
+}
