@@ -23,25 +23,25 @@ inline void setApps(MonitorRig& rig, const std::vector<AppSpec>& apps, double cp
         r.raw.cpu = cpu;
         r.raw.memoryUsed = memoryUsed;
         r.raw.memoryTotal = 17'179'869'184;
-        for (const AppSpec& spec : apps) {
+        for (const AppSpec& wanted : apps) {
             ProcessSample p;
-            p.pid = spec.pid;
-            p.responsiblePID = spec.pid;
-            p.path = spec.running ? QStringLiteral("/opt/%1/%1").arg(spec.name) : QStringLiteral("/usr/libexec/") + spec.name;
-            p.name = spec.name;
-            if (!spec.running) // a named background task, as the platform would say
-                p.standsFor = spec.name;
-            p.cpu = spec.cpu;
-            p.memory = spec.memory;
-            p.startTime = spec.start;
+            p.pid = wanted.pid;
+            p.responsiblePID = wanted.pid;
+            p.path = wanted.running ? QStringLiteral("/opt/%1/%1").arg(wanted.name) : QStringLiteral("/usr/libexec/") + wanted.name;
+            p.name = wanted.name;
+            if (!wanted.running) // a named background task, as the platform would say
+                p.standsFor = wanted.name;
+            p.cpu = wanted.cpu;
+            p.memory = wanted.memory;
+            p.startTime = wanted.start;
             r.raw.processes.push_back(p);
-            if (!spec.running)
+            if (!wanted.running)
                 continue;
             RunningApplication app;
-            app.pid = spec.pid;
-            app.bundleID = QStringLiteral("org.example.") + spec.name;
-            app.localizedName = spec.name;
-            app.startTime = spec.start;
+            app.pid = wanted.pid;
+            app.bundleID = QStringLiteral("org.example.") + wanted.name;
+            app.localizedName = wanted.name;
+            app.startTime = wanted.start;
             r.runningApps.push_back(app);
         }
     });
