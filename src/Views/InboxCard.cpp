@@ -4,6 +4,7 @@
 #include "Design/Format.h"
 #include "Design/PillButton.h"
 #include "Design/SorvelLogo.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
@@ -24,12 +25,7 @@ constexpr qreal buttonFont = 14.5;
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    return l;
+    return TextLabel::make(text, font, color);
 }
 
 // "Sorvel", the unread dot, and the age at the far end.

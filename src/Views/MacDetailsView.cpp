@@ -1,6 +1,7 @@
 #include "Views/MacDetailsView.h"
 
 #include "Design/Format.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
 #include <QGridLayout>
@@ -11,12 +12,7 @@ namespace {
 
 QLabel* text(const QString& value, qreal size, int weight, const QColor& color)
 {
-    auto* label = new QLabel(value);
-    label->setFont(Theme::sans(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(value, Theme::sans(size, weight), color);
 }
 
 } // namespace

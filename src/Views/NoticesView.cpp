@@ -6,6 +6,7 @@
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/SectionTitle.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
 #include "Platform/Timers.h"
@@ -23,12 +24,7 @@ constexpr qreal subtitleSize = 14.5;
 
 QLabel* label(const QString& text, qreal size, const QColor& color)
 {
-    auto* l = new QLabel(text);
-    l->setFont(Theme::sans(size));
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    return l;
+    return TextLabel::make(text, Theme::sans(size), color);
 }
 
 // The marking owed by a visit, kept by the inbox so that leaving the screen does not cancel it.

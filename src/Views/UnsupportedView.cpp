@@ -5,6 +5,7 @@
 #include "Design/NacreBackground.h"
 #include "Design/PillButton.h"
 #include "Design/Symbols.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
 #include "Platform/OperatingSystemVersion.h"
@@ -24,12 +25,8 @@ constexpr qreal messageSize = 16.5;
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* l = new QLabel(text);
-    l->setFont(font);
+    QLabel* l = TextLabel::make(text, font, color);
     l->setWordWrap(true);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
     return l;
 }
 

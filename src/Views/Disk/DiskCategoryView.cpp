@@ -12,6 +12,7 @@
 #include "Design/Pressable.h"
 #include "Design/SectionTitle.h"
 #include "Design/Symbols.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskColor.h"
 #include "Views/Disk/FileRow.h"
@@ -155,13 +156,7 @@ protected:
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(text, font, color, parent);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Design/Pressable.h"
 #include "Design/StatusChip.h"
 #include "Design/Symbols.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Disk/FileBadge.h"
 
@@ -76,12 +77,7 @@ private:
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    l->setTextFormat(Qt::PlainText);
+    QLabel* l = TextLabel::make(text, font, color, parent);
     l->setWordWrap(false);
     l->setMinimumWidth(0);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -7,6 +7,7 @@
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
 #include "Design/Symbols.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
@@ -21,13 +22,7 @@ constexpr QColor tileGrey = Theme::srgb(0x6B6B75);
 
 QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(value, font, color, parent);
 }
 
 // The grey trash tile with its warning badge over the corner.

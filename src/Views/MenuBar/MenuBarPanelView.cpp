@@ -3,7 +3,6 @@
 #include "Actions/InboxStore.h"
 #include "App/MenuBarPanelState.h"
 #include "Design/AppIconView.h"
-#include "Views/AppPicture.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Format.h"
 #include "Design/IconCircle.h"
@@ -11,9 +10,11 @@
 #include "Design/SorvelLogo.h"
 #include "Design/StatusChip.h"
 #include "Design/StyledText.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
 #include "System/SystemMonitor.h"
+#include "Views/AppPicture.h"
 #include "Views/InboxCard.h"
 #include "Views/MenuBar/MeterTile.h"
 #include "Views/MenuBar/PanelBackground.h"
@@ -36,12 +37,7 @@ constexpr qreal titleSize = 28;
 
 QLabel* text(const QString& value, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(value);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(value, font, color);
 }
 
 // The headline drawn on one line, shrinking to 0.8 of its size before it is cut.

@@ -2,6 +2,7 @@
 
 #include "Design/Format.h"
 #include "Design/GradientBar.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
@@ -18,12 +19,7 @@ constexpr qreal barHeight = 5;
 
 QLabel* text(const QString& value, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(value);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(value, font, color);
 }
 
 } // namespace
