@@ -21,7 +21,7 @@
 #include "MemoryDefaults.h"
 #include "MotionSwitch.h"
 #include "TestPageHost.h"
-#include "PrivateDisplay.h"
+#include "PrivateDesktop.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -52,8 +52,8 @@ void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& me
 TEST(LiveScreenX11, ListsThisMachinesAppsAtTheLivePace)
 {
     MotionSwitch motion(false);
-    PrivateDisplay display;
-    ASSERT_TRUE(display.start()) << "Xvfb and openbox are installed by the setup script";
+    PrivateDesktop display(QSize(1280, 900), false);
+    ASSERT_TRUE(display.isReady()) << "Xvfb and openbox are installed by the setup script";
 
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
@@ -128,5 +128,5 @@ TEST(LiveScreenX11, ListsThisMachinesAppsAtTheLivePace)
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
-    PrivateDisplay::stop(client);
+    PrivateXServer::stop(client);
 }

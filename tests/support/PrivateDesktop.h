@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivateXServer.h"
 #include "WaitUntil.h"
 #include "X11Atoms.h"
 
@@ -21,20 +22,11 @@
 class PrivateDesktop {
 public:
     explicit PrivateDesktop(QSize size, bool withTray)
+        : m_server(size)
+        , m_display(m_server.display())
     {
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
-                                                QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                                                "-nolisten", "tcp"});
-        if (!m_server.waitForStarted())
+        if (m_display.isEmpty())
             return;
-        QByteArray number;
-        waitUntil([&] {
-            number += m_server.readAllStandardOutput();
-            return number.contains('\n') || m_server.state() == QProcess::NotRunning;
-        });
-        if (number.trimmed().isEmpty())
-            return;
-        m_display = ':' + number.trimmed();
         m_connection = xcb_connect(m_display.constData(), nullptr);
         if (xcb_connection_has_error(m_connection))
             return;
@@ -58,15 +50,8 @@ public:
     {
         if (m_connection)
             xcb_disconnect(m_connection);
-        for (QProcess* process : {&m_tray, &m_windowManager, &m_server}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(5000);
-                }
-            }
-        }
+        PrivateXServer::stop(m_tray);
+        PrivateXServer::stop(m_windowManager);
     }
 
     [[nodiscard]] bool isReady() const { return m_ready; }
@@ -201,7 +186,7 @@ private:
         return owned;
     }
 
-    QProcess m_server;
+    PrivateXServer m_server; // stops last, after what runs on it
     QProcess m_windowManager;
     QProcess m_tray;
     QByteArray m_display;
