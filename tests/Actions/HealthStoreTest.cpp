@@ -29,7 +29,7 @@ protected:
     FakeTimers timers{clock};
     MemoryDefaults defaults;
     MemoryDefaults inboxDefaults;
-    InboxStore inbox{inboxDefaults, clock, false};
+    InboxStore inbox{inboxDefaults, clock};
     FakeNotificationCenter notifications;
     FakeHealthFacts facts;
     FakeSystemSettings settings;
@@ -209,7 +209,7 @@ TEST_F(HealthStoreTest, AttentionAndTheOneNoticeOfAPass)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         MemoryDefaults rowInboxDefaults;
-        InboxStore rowInbox(rowInboxDefaults, clock, false);
+        InboxStore rowInbox(rowInboxDefaults, clock);
         facts.uptimeValue = row.uptime;
         checker = std::make_unique<HealthChecker>(facts, machine, probes, timers, &pool);
         store = std::make_unique<HealthStore>(HealthStore::Services{*checker, rowInbox, defaults, clock, timers,

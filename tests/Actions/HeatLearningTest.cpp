@@ -24,7 +24,7 @@ protected:
     FakeClock clock;
     MemoryDefaults defaults;
     MemoryDefaults inboxDefaults;
-    InboxStore inbox{inboxDefaults, clock, false};
+    InboxStore inbox{inboxDefaults, clock};
     FakeNotificationCenter notifications;
     bool inFront = false;
     FakeApps apps;
@@ -94,15 +94,13 @@ TEST_F(HeatLearningTest, ThrottlingCountsGapsCappedAndNeverNegative)
     learning.recordThrottling(snapshot(50, ThermalLevel::serious));
     EXPECT_EQ(learning.throttleBuffer().throttled, 10);
 
-    // A clock set back an hour counts nothing, and takes nothing away.
+    // A clock set back an hour counts nothing and takes nothing away; the last save, now in the
+    // future, counts as due: the buffer is written, not held for an hour.
     clock.wall = clock.wall.addSecs(-3600);
     learning.recordThrottling(snapshot(50, ThermalLevel::serious));
-    EXPECT_EQ(learning.throttleBuffer().seen, 40);
-    EXPECT_EQ(learning.throttleBuffer().throttled, 10);
-    // A last save now in the future counts as due: the buffer is written, not held for an hour.
-    learning.recordThrottling(snapshot(50));
     EXPECT_EQ(stored(HeatLearning::throttleKey).value(QStringLiteral("2026-03-02")).toList(),
               (QVariantList{40.0, 10.0}));
+    EXPECT_EQ(learning.throttleBuffer().seen, 0);
 }
 
 TEST_F(HeatLearningTest, HeatCheckByRestCountDaysAndShare)
@@ -241,7 +239,7 @@ TEST_F(HeatLearningTest, NoticeAfterTwoMinutesAndNotificationOnlyWhenItShould)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         MemoryDefaults freshInbox;
-        InboxStore rowInbox(freshInbox, clock, false);
+        InboxStore rowInbox(freshInbox, clock);
         FakeNotificationCenter rowNotifications;
         rowNotifications.grants = row.granted;
         preferences.setAlertsEnabled(row.alerts);

@@ -178,7 +178,8 @@ TEST(LinuxPowerSourceTest, OnlyLastingFaultsAreAReport)
         LinuxPowerSource power(tree.path(QStringLiteral("sys")), std::make_unique<FakePowerBus>());
         const auto report = power.batteryReport();
         ASSERT_EQ(report.has_value(), row.report);
-        if (report)
+        if (report) {
             EXPECT_EQ(report->health, QString::fromLatin1(row.health));
+        }
     }
 }
