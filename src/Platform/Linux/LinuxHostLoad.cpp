@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ThermalZones.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,28 +85,7 @@ uint64_t LinuxHostLoad::readPhysicalMemory()
 
 int LinuxHostLoad::thermalState()
 {
-    const QDir dir(m_sysRoot + QStringLiteral("/class/thermal"));
-    std::vector<ProcText::ThermalZone> zones;
-    for (const QString& name : dir.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System)) {
-        const QString zonePath = dir.filePath(name) + QLatin1Char('/');
-        if (ProcFile::firstLine(zonePath + QStringLiteral("mode")) == QByteArray("disabled"))
-            continue;
-        const std::optional<int64_t> temperature = ProcFile::number(zonePath + QStringLiteral("temp"));
-        if (!temperature)
-            continue;
-        ProcText::ThermalZone zone;
-        zone.temperature = *temperature;
-        for (int i = 0;; ++i) {
-            const QString trip = zonePath + QStringLiteral("trip_point_%1_").arg(i);
-            const std::optional<QByteArray> type = ProcFile::firstLine(trip + QStringLiteral("type"));
-            if (!type)
-                break;
-            if (const std::optional<int64_t> at = ProcFile::number(trip + QStringLiteral("temp")))
-                zone.trips.push_back({*type, *at});
-        }
-        zones.push_back(std::move(zone));
-    }
-    return ProcText::thermalState(zones);
+    return ProcText::thermalState(ThermalZones::read(m_sysRoot));
 }
 
 std::optional<int> LinuxHostLoad::cpuSpeedLimit()

@@ -141,8 +141,10 @@ std::optional<PowerSource::BatteryReport> LinuxPowerSource::batteryReport()
     if (battery.isEmpty())
         return std::nullopt;
     const std::optional<QByteArray> health = attribute(battery, "health");
-    // "Unknown" is a driver saying it cannot tell, not a condition of the battery.
-    if (!health || health->isEmpty() || *health == "Unknown")
+    // Only a lasting fault is a condition of the battery. "Hot", "Cold", "Over voltage" and the like
+    // pass with the moment, and "Unknown" is a driver that cannot tell: none of them is a report.
+    static const QByteArrayList lasting = {"Dead", "Unspecified failure", "Blown fuse", "Cell imbalance"};
+    if (!health || (*health != "Good" && !lasting.contains(*health)))
         return std::nullopt;
     BatteryReport report;
     report.health = QString::fromUtf8(*health);

@@ -40,8 +40,8 @@ TEST(LinuxPowerSourceTest, BatteriesOfEachKind)
         // Charge figures with a negatively signed drain, no capacity file, an empty first bay, a
         // driver that counts no cycles.
         {"laptop-charge", B{50, 100, "Battery Power", 120, false}, R{5000000, 4000000, {}, {}, {}}, H{"Good", "80%"}},
-        // On the adapter, charging: no time left; a battery above its design is at full health.
-        {"laptop-ac", B{80, 100, "AC Power", -1, true}, R{50000000, 52000000, {}, {}, {}}, H{"Overheat", "100%"}},
+        // On the adapter, charging: no time left. Overheating passes with the moment: no report.
+        {"laptop-ac", B{80, 100, "AC Power", -1, true}, R{50000000, 52000000, {}, {}, {}}, std::nullopt},
         // A desktop with a wireless mouse has no battery of its own.
         {"desktop", std::nullopt, std::nullopt, std::nullopt},
     };
@@ -156,5 +156,30 @@ TEST(LinuxPowerSourceTest, LowPowerModeNeedsThePowerSaverProfile)
         auto bus = std::make_unique<FakePowerBus>();
         bus->profiles = row.profiles;
         EXPECT_EQ(powerOn("desktop", std::move(bus)).lowPowerModeAvailable(), row.available);
+    }
+}
+
+// Only a lasting fault is a condition: a battery that is hot or cold at the moment of reading is not
+// one to replace.
+TEST(LinuxPowerSourceTest, OnlyLastingFaultsAreAReport)
+{
+    const struct {
+        const char* health;
+        bool report;
+    } rows[] = {
+        {"Good", true},          {"Dead", true},     {"Unspecified failure", true}, {"Blown fuse", true},
+        {"Cell imbalance", true}, {"Hot", false},    {"Cold", false},               {"Overheat", false},
+        {"Over voltage", false},  {"Unknown", false}, {"", false},
+    };
+    FixtureCopy tree("linux-power/laptop-ac");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.health);
+        tree.write(QStringLiteral("sys/class/power_supply/BAT0/health"), QByteArray(row.health) + '\n');
+        LinuxPowerSource power(tree.path(QStringLiteral("sys")), std::make_unique<FakePowerBus>());
+        const auto report = power.batteryReport();
+        ASSERT_EQ(report.has_value(), row.report);
+        if (report) {
+            EXPECT_EQ(report->health, QString::fromLatin1(row.health));
+        }
     }
 }

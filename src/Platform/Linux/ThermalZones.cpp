@@ -1,0 +1,35 @@
+#include "Platform/Linux/ThermalZones.h"
+
+#include "Platform/Linux/ProcFile.h"
+
+#include <QDir>
+
+namespace ThermalZones {
+
+std::vector<ProcText::ThermalZone> read(const QString& sysRoot)
+{
+    const QDir dir(sysRoot + QStringLiteral("/class/thermal"));
+    std::vector<ProcText::ThermalZone> zones;
+    for (const QString& name : dir.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System)) {
+        const QString zonePath = dir.filePath(name) + QLatin1Char('/');
+        if (ProcFile::firstLine(zonePath + QStringLiteral("mode")) == QByteArray("disabled"))
+            continue;
+        const std::optional<int64_t> temperature = ProcFile::number(zonePath + QStringLiteral("temp"));
+        if (!temperature)
+            continue;
+        ProcText::ThermalZone zone;
+        zone.temperature = *temperature;
+        for (int i = 0;; ++i) {
+            const QString trip = zonePath + QStringLiteral("trip_point_%1_").arg(i);
+            const std::optional<QByteArray> type = ProcFile::firstLine(trip + QStringLiteral("type"));
+            if (!type)
+                break;
+            if (const std::optional<int64_t> at = ProcFile::number(trip + QStringLiteral("temp")))
+                zone.trips.push_back({*type, *at});
+        }
+        zones.push_back(std::move(zone));
+    }
+    return zones;
+}
+
+} // namespace ThermalZones
