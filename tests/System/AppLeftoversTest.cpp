@@ -108,7 +108,7 @@ TEST_F(AppLeftoversTest, FindsWhatTheAppLeftInItsFoldersOnce)
         {"isolated data with it", {".var/app/org.outil.Outil/"}, "org.outil.Outil", "Outil", true,
          {{".var/app/org.outil.Outil", isolated}}},
         {"settings by id, by name and the id's family",
-         {".config/org.outil.Outil/", ".config/Outil/", ".config/org.outil.Outil.helper", ".config/org.outil.Outilx"},
+         {".config/org.outil.Outil/", ".config/Outil/", ".config/org.outil.Outil.helper/", ".config/org.outil.Outilx/"},
          "org.outil.Outil", "Outil", false,
          {{".config/org.outil.Outil", settings}, {".config/Outil", settings},
           {".config/org.outil.Outil.helper", settings}}},
