@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,16 @@ public:
         QHash<QString, QDateTime> dates;
     };
 
+    // A folder where apps keep their own files, as the core names it ("Library/Application Support",
+    // "Library/Preferences", ...): resolved once when asked; what one app's item there is called.
+    struct AppFolder {
+        QString root;         // resolved; empty when this system has none or it is not the user's own
+        QString itemSuffix;   // after the app's key in the one item the core names ("<id>.plist")
+        QString scanSuffix;   // what a scanned name ends with
+        bool takesNames = false; // items named after the app's name live here too, not only its id
+        QSet<QString> denied; // first-level names that are never one app's own
+    };
+
     enum class Visit { descend, skip, stop };
 
     virtual ~UserFiles() = default;
@@ -68,6 +79,13 @@ public:
     [[nodiscard]] virtual std::optional<QString> ownCacheFolder() const = 0;
     [[nodiscard]] virtual Listing list(const QString& folder) const = 0;
     [[nodiscard]] virtual std::optional<Entry> entry(const QString& path) const = 0;
+    // Whether the path leads to something, links followed (a link to nothing leads nowhere).
+    [[nodiscard]] virtual bool leadsSomewhere(const QString& path) const = 0;
+
+    [[nodiscard]] virtual AppFolder appFolder(const QString& name) const = 0;
+    // The folders no app owns, resolved: the home, its standard folders, the Trash, the application
+    // folders. An app's item is never one of them nor holds one.
+    [[nodiscard]] virtual QStringList sharedFolders() const = 0;
 
     // Every entry beneath `root`, depth first; `visit` says whether to go into a folder, to pass it
     // by, or to end the walk. Hidden entries are offered too: the caller chooses.

@@ -26,6 +26,9 @@ public:
     QHash<QString, PropertyList> propertyLists;
     Volume volume{QStringLiteral("Disque"), 500'000'000'000, 120'000'000'000};
     std::optional<QString> ownCache;
+    QHash<QString, AppFolder> appFolders;    // core name -> the apps' folder
+    QSet<QString> brokenLinks;               // entries that lead nowhere
+    QStringList shared;
     QStringList revealed;
     int settingsOpened = 0;
 
@@ -70,6 +73,12 @@ public:
                 return true;
         return false;
     }
+    bool leadsSomewhere(const QString& path) const override
+    {
+        return entries.contains(path) && !brokenLinks.contains(path);
+    }
+    AppFolder appFolder(const QString& name) const override { return appFolders.value(name); }
+    QStringList sharedFolders() const override { return shared; }
     std::optional<QString> ownCacheFolder() const override { return ownCache; }
     Listing list(const QString& folder) const override { return listings.value(folder); }
     std::optional<Entry> entry(const QString& path) const override

@@ -18,7 +18,7 @@ public:
     FixtureHome()
     {
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
-        for (const char* sub : {".cache", ".local/state", ".local/share", "Downloads", "Videos", "Desktop", "Documents"})
+        for (const char* sub : {".cache", ".config", ".local/state", ".local/share", "Downloads", "Videos", "Desktop", "Documents"})
             QDir().mkpath(path(sub));
         writeFile("mounts", "");
     }
@@ -41,6 +41,7 @@ public:
         f.ownCache = path(".cache/Sorvel");
         f.mounts = m_dir.path() + QStringLiteral("/mounts");
         f.uid = ::getuid();
+        f.configHome = path(".config");
         return f;
     }
 

@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 #include <QUtf8StringView>
@@ -229,6 +231,101 @@ std::optional<UserFiles::Entry> LinuxUserFiles::entry(const QString& path) const
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return entryFrom(path, QDir::cleanPath(path).section(QLatin1Char('/'), -1), st);
+}
+
+bool LinuxUserFiles::leadsSomewhere(const QString& path) const
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+namespace {
+
+// A folder given as a root of one app's items: resolved (a ~/.config that is a link to a dotfiles
+// folder works), and only when it lies strictly inside the home.
+QString resolvedInsideHome(const QString& folder, const QString& home)
+{
+    if (folder.isEmpty())
+        return {};
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    const QString realHome = QFileInfo(home).canonicalFilePath();
+    if (resolved.isEmpty() || realHome.isEmpty() || !QFileInfo(resolved).isDir())
+        return {};
+    if (!resolved.startsWith(realHome + QLatin1Char('/')))
+        return {};
+    return resolved;
+}
+
+QSet<QString> names(std::initializer_list<const char*> list)
+{
+    QSet<QString> set;
+    for (const char* name : list)
+        set.insert(QString::fromLatin1(name));
+    return set;
+}
+
+} // namespace
+
+UserFiles::AppFolder LinuxUserFiles::appFolder(const QString& name) const
+{
+    const QString& home = m_folders.home;
+    AppFolder folder;
+    if (name == QLatin1String("Library/Application Support")) {
+        folder.root = resolvedInsideHome(m_folders.dataHome, home);
+        folder.denied = names({"applications", "icons", "fonts", "mime", "themes", "sounds", "Trash", "flatpak",
+                               "desktop-directories", "keyrings", "systemd", "dbus-1"});
+    } else if (name == QLatin1String("Library/Caches")) {
+        folder.root = resolvedInsideHome(m_folders.cacheHome, home);
+        folder.denied = names({"fontconfig", "thumbnails"});
+    } else if (name == QLatin1String("Library/Logs")) {
+        // An app's state folder, its logs inside.
+        folder.root = resolvedInsideHome(m_folders.stateHome, home);
+    } else if (name == QLatin1String("Library/Preferences")) {
+        // Apps name their settings folder as they name their data: by id, by name or by program.
+        folder.root = resolvedInsideHome(m_folders.configHome, home);
+        folder.takesNames = true;
+        folder.denied = names({"autostart", "systemd", "environment.d", "menus", "fontconfig", "dconf", "gtk-3.0",
+                               "gtk-4.0", "mimeapps.list", "user-dirs.dirs"});
+    } else if (name == QLatin1String("Library/Containers")) {
+        folder.root = resolvedInsideHome(QDir(home).filePath(QStringLiteral(".var/app")), home);
+    } else if (name == QLatin1String("Library/LaunchAgents")) {
+        if (!m_folders.configHome.isEmpty())
+            folder.root = resolvedInsideHome(QDir(m_folders.configHome).filePath(QStringLiteral("autostart")), home);
+        folder.itemSuffix = QStringLiteral(".desktop");
+        folder.scanSuffix = QStringLiteral(".desktop");
+    }
+    // Window state, web storage and cookies have no place of their own here: they live inside the
+    // folders above.
+    return folder;
+}
+
+QStringList LinuxUserFiles::sharedFolders() const
+{
+    QStringList folders;
+    const auto add = [&folders](const QString& path) {
+        if (path.isEmpty())
+            return;
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        folders.append(resolved.isEmpty() ? QDir::cleanPath(path) : resolved);
+    };
+    for (const QString& path : {m_folders.home, m_folders.cacheHome, m_folders.stateHome, m_folders.dataHome,
+                                m_folders.configHome, m_folders.downloads, m_folders.videos, m_folders.desktop,
+                                m_folders.documents, m_folders.homeTrash()})
+        add(path);
+    if (!m_folders.home.isEmpty())
+        add(QDir(m_folders.home).filePath(QStringLiteral(".local")));
+    if (!m_folders.dataHome.isEmpty())
+        add(QDir(m_folders.dataHome).filePath(QStringLiteral("applications")));
+    if (!m_folders.configHome.isEmpty())
+        add(QDir(m_folders.configHome).filePath(QStringLiteral("autostart")));
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation, QStandardPaths::TemplatesLocation,
+          QStandardPaths::PublicShareLocation})
+        add(QStandardPaths::writableLocation(location));
+    for (const TrashPlaces::Place& place : m_trash.existing())
+        add(place.files());
+    folders.removeDuplicates();
+    return folders;
 }
 
 void LinuxUserFiles::walk(const QString& root, const std::function<Visit(const Entry&)>& visit) const

@@ -20,6 +20,9 @@ public:
     std::optional<QString> ownCacheFolder() const override;
     Listing list(const QString& folder) const override;
     std::optional<Entry> entry(const QString& path) const override;
+    bool leadsSomewhere(const QString& path) const override;
+    AppFolder appFolder(const QString& name) const override;
+    QStringList sharedFolders() const override;
     void walk(const QString& root, const std::function<Visit(const Entry&)>& visit) const override;
     void measure(const QString& path, std::function<bool()> pastDeadline,
                  std::function<void(SizeWalk)> done) const override;

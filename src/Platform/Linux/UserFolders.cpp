@@ -30,6 +30,7 @@ UserFolders UserFolders::forThisUser()
     folders.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     folders.ownCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     folders.uid = ::getuid();
+    folders.configHome = fromEnvironment("XDG_CONFIG_HOME", folders.home, QStringLiteral(".config"));
     return folders;
 }
 

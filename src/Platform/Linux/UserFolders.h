@@ -18,6 +18,7 @@ struct UserFolders {
     QString ownCache;   // the app's own cache folder (the toolkit's cache location)
     QString mounts = QStringLiteral("/proc/self/mounts");
     uid_t uid = 0;
+    QString configHome; // $XDG_CONFIG_HOME; empty: the apps' settings are not looked at
 
     [[nodiscard]] static UserFolders forThisUser();
     // The home Trash: $XDG_DATA_HOME/Trash.

@@ -1,0 +1,373 @@
+#include "Actions/HistoryStore.h"
+#include "Actions/ToastCenter.h"
+#include "Actions/Uninstaller.h"
+#include "FakeApps.h"
+#include "FakeClock.h"
+#include "FakeMachineIdentity.h"
+#include "FakeTimers.h"
+#include "FakeTrash.h"
+#include "FakeUserFiles.h"
+#include "FakeWorkspace.h"
+#include "TempAppFiles.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString nbsp = QStringLiteral("\u00A0");
+
+class UninstallerTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+    FakeTimers timers{clock};
+    FakeApps apps;
+    FakeUserFiles files;
+    FakeTrash trash;
+    FakeWorkspace workspace;
+    FakeMachineIdentity identity;
+    TempAppFiles appFiles;
+    HistoryStore history{appFiles, clock, false};
+    ToastCenter toasts{timers};
+    Uninstaller store{apps, files, trash, workspace, identity, history, clock};
+
+    const QString outil = QStringLiteral("/Applications/Outil.app");
+    const QString data = QStringLiteral("/h/data");
+    const QString cache = QStringLiteral("/h/cache");
+
+    void SetUp() override
+    {
+        store.toasts = &toasts;
+        files.appFolders["Library/Application Support"] = {data, {}, {}, false, {}};
+        files.appFolders["Library/Caches"] = {cache, {}, {}, false, {}};
+        install(outil, "org.outil.Outil", 40'000'000);
+        leftover(data + "/org.outil.Outil", 3'000'000);
+        leftover(cache + "/Outil", 7'000'000);
+    }
+
+    void install(const QString& path, const QString& id, int64_t size)
+    {
+        apps.install(path, id, QFileInfo(path).path());
+        apps.names[path] = QFileInfo(path).fileName();
+        files.sizes[path] = {size, true, 0};
+    }
+    void leftover(const QString& path, int64_t size)
+    {
+        UserFiles::Entry e;
+        e.path = path;
+        e.isDirectory = true;
+        files.entries[path] = e;
+        files.sizes[path] = {size, true, 0};
+    }
+
+    void loadNow()
+    {
+        store.load();
+        ASSERT_TRUE(waitUntil([this] { return !store.isLoading() && !store.isMeasuring(); }));
+    }
+    UninstallCandidate candidate(const QString& id)
+    {
+        for (const UninstallCandidate& c : store.candidates())
+            if (c.bundleID == id)
+                return c;
+        ADD_FAILURE() << "not listed: " << id.toStdString();
+        return {};
+    }
+    void selectNow(const QString& id)
+    {
+        store.select(candidate(id));
+        ASSERT_TRUE(waitUntil([this] { return !store.isFindingParts(); }));
+        ASSERT_TRUE(waitUntil([this] { return !store.running(); }));
+    }
+    void uninstallNow()
+    {
+        store.uninstall();
+        ASSERT_TRUE(waitUntil([this] { return !store.isRemoving(); }));
+        QCoreApplication::processEvents();
+    }
+    QString toastText() const { return toasts.current() ? toasts.current()->text : QString(); }
+};
+
+TEST_F(UninstallerTest, ListsOnlyTheUsersOwnAppsFromTheApplicationsFolders)
+{
+    apps.own = "fr.sorvel.Sorvel";
+    const QString home = QDir::homePath();
+    struct Row {
+        QString path;
+        QString id;
+        bool listed;
+    } rows[] = {
+        {"/Applications/Utilities/Outil Pro.app", "org.outil.Pro", true},
+        {home + "/Applications/Carte.app", "net.carte.Carte", true},
+        {"/Applications/Safari.app", "com.apple.Safari", false},
+        {"/Applications/Sorvel.app", "fr.sorvel.Sorvel", false},
+        {"/System/Applications/Notes.app", "org.notes.Notes", false},
+        {"/Applications/Com.Apple.Like.app", "Com.apple.Like", true},
+    };
+    for (const Row& row : rows)
+        install(row.path, row.id, 1000);
+    // Started from the downloads: installed while it runs, but never offered.
+    RunningApplication fromDownloads;
+    fromDownloads.pid = 41;
+    fromDownloads.bundleID = "org.telecharge.App";
+    fromDownloads.bundlePath = home + "/Downloads/Telecharge.app";
+    apps.bundles[fromDownloads.bundlePath] = "org.telecharge.App";
+    apps.running.push_back(fromDownloads);
+    loadNow();
+    QSet<QString> listed;
+    for (const UninstallCandidate& c : store.candidates())
+        listed.insert(c.bundleID);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        EXPECT_EQ(listed.contains(row.id), row.listed);
+    }
+    EXPECT_FALSE(listed.contains("org.telecharge.App"));
+    EXPECT_TRUE(listed.contains("org.outil.Outil"));
+    EXPECT_EQ(candidate("org.outil.Outil").size, 40'000'000);
+}
+
+TEST_F(UninstallerTest, WithNothingToListNoMeasureStartsAndTheNextLookLoadsAgain)
+{
+    apps.folders.clear();
+    int measuring = 0;
+    QObject::connect(&store, &Uninstaller::isMeasuringChanged, &store, [&] { measuring += store.isMeasuring(); });
+    loadNow();
+    EXPECT_TRUE(store.candidates().empty());
+    install("/Applications/Tard.app", "org.tard.Tard", 5);
+    store.loadIfNeeded();
+    EXPECT_TRUE(store.isLoading());
+    ASSERT_TRUE(waitUntil([this] { return !store.candidates().empty() && !store.isMeasuring(); }));
+    EXPECT_EQ(measuring, 1);
+    // Listed now: the next look keeps the list.
+    store.loadIfNeeded();
+    EXPECT_FALSE(store.isLoading());
+}
+
+TEST_F(UninstallerTest, PartsComeAppFirstThenLargestAndOnlyTheLatestSelectionsArrive)
+{
+    install("/Applications/Autre.app", "org.autre.Autre", 1000);
+    loadNow();
+    files.blocked.insert(outil); // the first search waits on its app's measure
+    store.select(candidate("org.outil.Outil"));
+    store.select(candidate("org.autre.Autre"));
+    ASSERT_TRUE(waitUntil([this] { return !store.isFindingParts(); }));
+    ASSERT_EQ(store.parts().size(), 1u);
+    EXPECT_EQ(store.parts()[0].url, "/Applications/Autre.app");
+    // The first search ends last; picking Outil again, the search that matches the pick is shown.
+    files.blocked.clear();
+    files.release();
+    store.select(candidate("org.outil.Outil"));
+    ASSERT_TRUE(waitUntil([this] { return !store.isFindingParts(); }));
+    const std::vector<AppLeftovers::Part> expected{
+        {outil, "L'application", 40'000'000, true},
+        {cache + "/Outil", "Fichiers temporaires", 7'000'000, false},
+        {data + "/org.outil.Outil", "Données de l'app", 3'000'000, false},
+    };
+    EXPECT_EQ(store.parts(), expected);
+
+    // The bundle cannot be kept back.
+    store.setExcluded({outil, cache + "/Outil"});
+    EXPECT_EQ(store.chosenSize(), 43'000'000);
+}
+
+TEST_F(UninstallerTest, UninstallMovesTheChosenPartsAndRecordsTheEntryExactly)
+{
+    leftover(data + "/Outil", 1'000'000);
+    trash.refused.insert(data + "/Outil"); // refused: skipped without a word
+    loadNow();
+    selectNow("org.outil.Outil");
+    store.setExcluded({data + "/org.outil.Outil"});
+    uninstallNow();
+
+    const std::vector<FakeTrash::Call> calls = trash.trashed();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].path, outil);
+    EXPECT_EQ(calls[0].roots, QStringList({"/Applications"}));
+    EXPECT_EQ(calls[1].path, cache + "/Outil");
+    EXPECT_EQ(calls[1].roots, QStringList({cache}));
+    EXPECT_EQ(calls[2].path, data + "/Outil");
+
+    ASSERT_EQ(history.entries().size(), 1u);
+    const HistoryEntry& entry = history.entries()[0];
+    EXPECT_EQ(entry.kind, HistoryEntry::Kind::cleaning);
+    EXPECT_EQ(entry.title, "Outil désinstallée");
+    EXPECT_EQ(entry.detail, "47" + nbsp + "Mo · l'app et ses fichiers sont dans la corbeille");
+    EXPECT_EQ(entry.diskFreed, 47'000'000);
+    EXPECT_EQ(entry.date, clock.now());
+    const std::vector<HistoryEntry::FileMove> moves{{outil, "/Trash/files/Outil.app"},
+                                                    {cache + "/Outil", "/Trash/files/Outil"}};
+    EXPECT_EQ(entry.undo, (HistoryEntry::Undo{HistoryEntry::Undo::RestoreFiles{moves}}));
+    EXPECT_FALSE(entry.undone);
+
+    EXPECT_FALSE(store.selected());
+    EXPECT_TRUE(store.parts().empty());
+    EXPECT_TRUE(store.candidates().empty());
+    ASSERT_TRUE(toasts.current());
+    EXPECT_EQ(toasts.current()->text, "Outil est dans la corbeille");
+    EXPECT_EQ(toasts.current()->actionLabel, "Restaurer");
+    EXPECT_EQ(toasts.current()->duration, 6);
+}
+
+TEST_F(UninstallerTest, ARefusedBundleMovesNothingElseAndTheToastFollowsTheSystem)
+{
+    struct Row {
+        std::optional<OperatingSystemVersion> macOS;
+        QString text;
+        bool button;
+    } rows[] = {
+        {std::nullopt, "macOS refuse de déplacer Outil : faites-le depuis le Finder", false},
+        {OperatingSystemVersion{12, 7, 0}, "macOS refuse de déplacer Outil : faites-le depuis le Finder", false},
+        {OperatingSystemVersion{13, 0, 0}, "macOS demande d'autoriser Sorvel à gérer les apps", true},
+    };
+    trash.refused.insert(outil);
+    loadNow();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        identity.version.macOS = row.macOS;
+        const size_t before = trash.trashed().size();
+        selectNow("org.outil.Outil");
+        uninstallNow();
+        EXPECT_EQ(trash.trashed().size(), before + 1); // the bundle only
+        EXPECT_TRUE(history.entries().empty());
+        EXPECT_EQ(store.candidates().size(), 1u);
+        EXPECT_FALSE(store.selected());
+        ASSERT_TRUE(toasts.current());
+        EXPECT_EQ(toasts.current()->text, row.text);
+        EXPECT_EQ(toasts.current()->actionLabel.has_value(), row.button);
+        EXPECT_EQ(toasts.current()->duration, 6);
+        if (row.button) {
+            toasts.runAction();
+            EXPECT_EQ(workspace.addresses.last(), Uninstaller::appManagementPane);
+        }
+    }
+}
+
+TEST_F(UninstallerTest, NothingMovesWhileTheAppRunsAndTheSelectionStays)
+{
+    loadNow();
+    RunningApplication app;
+    app.pid = 77;
+    app.bundleID = "org.outil.Outil";
+    app.bundlePath = outil;
+    apps.running.push_back(app);
+    store.select(candidate("org.outil.Outil"));
+    ASSERT_TRUE(waitUntil([this] { return !store.isFindingParts() && store.running(); }));
+    store.uninstall(); // the dialog would not offer it: nothing happens
+    EXPECT_FALSE(store.isRemoving());
+
+    // Quit asked: an ordinary request to that process.
+    store.quitSelected();
+    EXPECT_EQ(apps.count(FakeApps::Call::terminate), 1);
+    EXPECT_EQ(apps.count(FakeApps::Call::forceTerminate), 0);
+    apps.end(77);
+    store.refreshRunning();
+    ASSERT_TRUE(waitUntil([this] { return !store.running(); }));
+
+    // Started again between the last look and the press: the worker's look stops it.
+    apps.ended.remove(77);
+    uninstallNow();
+    EXPECT_TRUE(trash.trashed().empty());
+    EXPECT_TRUE(store.selected());
+    EXPECT_FALSE(store.parts().empty());
+    EXPECT_FALSE(toasts.current());
+}
+
+TEST_F(UninstallerTest, ALeftoverChangedSinceTheSearchIsSkipped)
+{
+    loadNow();
+    selectNow("org.outil.Outil");
+    files.entries.remove(cache + "/Outil"); // gone (or swapped) since the dialog showed it
+    uninstallNow();
+    const std::vector<FakeTrash::Call> calls = trash.trashed();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].path, data + "/org.outil.Outil");
+    EXPECT_EQ(history.entries()[0].diskFreed, 43'000'000);
+}
+
+TEST_F(UninstallerTest, ANewerSelectionKeepsItsDialogWhenAnEarlierRemovalEnds)
+{
+    install("/Applications/Autre.app", "org.autre.Autre", 1000);
+    loadNow();
+    selectNow("org.outil.Outil");
+    store.uninstall();
+    store.select(candidate("org.autre.Autre"));
+    ASSERT_TRUE(waitUntil([this] { return !store.isRemoving() && !store.isFindingParts(); }));
+    ASSERT_TRUE(store.selected());
+    EXPECT_EQ(store.selected()->bundleID, "org.autre.Autre");
+    EXPECT_EQ(store.parts().size(), 1u);
+    EXPECT_EQ(store.candidates().size(), 1u);
+}
+
+TEST_F(UninstallerTest, RestaurerPutsBackInOrderOnceAndNeverAfterTheJournalsUndo)
+{
+    struct Row {
+        const char* name;
+        std::optional<QString> failing; // trashed path whose move back fails
+        bool undoFirst = false;
+        bool pressTwice = false;
+    } rows[] = {
+        {"success", std::nullopt},
+        {"failure midway", QStringLiteral("/Trash/files/Outil")},
+        {"double press", std::nullopt, false, true},
+        {"after the journal's undo", std::nullopt, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeTrash localTrash;
+        TempAppFiles localFiles;
+        HistoryStore localHistory{localFiles, clock, false};
+        Uninstaller local{apps, files, localTrash, workspace, identity, localHistory, clock};
+        local.toasts = &toasts;
+        std::vector<HistoryEntry::FileMove> undone;
+        HistoryStore::UndoOwners owners;
+        owners.restoreFiles = [&](const std::vector<HistoryEntry::FileMove>& moves, const QObject*,
+                                  std::function<void(std::vector<HistoryStore::UndoOwners::MoveOutcome>)> done) {
+            undone = moves;
+            done(std::vector(moves.size(), HistoryStore::UndoOwners::MoveOutcome::moved));
+        };
+        localHistory.setUndoOwners(owners);
+        if (row.failing)
+            localTrash.putBacks[*row.failing] = Trash::PutBack::missing;
+        local.load();
+        ASSERT_TRUE(waitUntil([&] { return !local.isLoading() && !local.isMeasuring(); }));
+        local.select(local.candidates()[0]);
+        ASSERT_TRUE(waitUntil([&] { return !local.isFindingParts(); }));
+        local.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !local.isRemoving(); }));
+        ASSERT_TRUE(toasts.current());
+        const Toast restoreToast = *toasts.current();
+        if (row.undoFirst) {
+            localHistory.undo(localHistory.entries()[0], nullptr);
+            ASSERT_TRUE(waitUntil([&] { return localHistory.entries()[0].undone; }));
+        }
+        restoreToast.action();
+        if (row.pressTwice)
+            restoreToast.action();
+        if (row.undoFirst) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(localTrash.putBackCalls().empty());
+            EXPECT_EQ(undone.size(), 3u);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return toasts.current() && toasts.current()->id != restoreToast.id; }));
+        const bool restored = !row.failing;
+        EXPECT_EQ(toasts.current()->text, restored ? "Outil a été restaurée" : "Outil n'a pas pu être restaurée");
+        EXPECT_EQ(toasts.current()->duration, 3);
+        EXPECT_FALSE(toasts.current()->actionLabel);
+        const std::vector<Trash::Move> expected = restored
+            ? std::vector<Trash::Move>{{outil, "/Trash/files/Outil.app"}, {cache + "/Outil", "/Trash/files/Outil"},
+                                       {data + "/org.outil.Outil", "/Trash/files/org.outil.Outil"}}
+            : std::vector<Trash::Move>{{outil, "/Trash/files/Outil.app"}, {cache + "/Outil", "/Trash/files/Outil"}};
+        EXPECT_EQ(localTrash.putBackCalls(), expected);
+        EXPECT_EQ(localHistory.entries()[0].undone, restored);
+        // The list is built again either way.
+        ASSERT_TRUE(waitUntil([&] { return local.candidates().size() == 1u && !local.isMeasuring(); }));
+        // While the restore ran the journal could not reverse it too; afterwards it acts only when it failed.
+        EXPECT_TRUE(localHistory.beginReversal(localHistory.entries()[0].id));
+        localHistory.endReversal(localHistory.entries()[0].id);
+    }
+}
+
+} // namespace
