@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions/StuckApp.h"
+#include "Actions/ToastCenter.h"
 #include "Platform/Timers.h"
 
 #include <QHash>
@@ -16,7 +17,6 @@ class HangDetector;
 class NotificationCenter;
 class Preferences;
 class SystemMonitor;
-class ToastCenter;
 struct SystemSnapshot;
 
 // Notices apps that stop responding and holds the one app the stuck-app dialog shows: found by the

@@ -2,6 +2,7 @@
 
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
+#include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "App/AlertWatcher.h"
 #include "App/AppMenu.h"
@@ -142,12 +143,20 @@ void AppDelegate::openNotification(const QString& identifier)
     QMetaObject::invokeMethod(this, [this, identifier] { routeNotification(identifier); }, Qt::QueuedConnection);
 }
 
+void AppDelegate::setStuckCenter(StuckAppCenter* center)
+{
+    m_stuckCenter = center;
+}
+
 void AppDelegate::routeNotification(const QString& identifier)
 {
-    // A stuck app's notification opens the window only while that app is still shown as stuck; no
-    // stuck app is ever shown here yet.
-    if (identifier == QLatin1String("sorvel.stuck"))
+    // A stuck app's notification opens the window only while an app is still shown as stuck, through
+    // the centre's own way to the window.
+    if (identifier == StuckAppCenter::notificationID) {
+        if (m_stuckCenter && m_stuckCenter->current() && m_stuckCenter->showMainWindow())
+            m_stuckCenter->showMainWindow()();
         return;
+    }
     if (identifier == QLatin1String("sorvel.battery"))
         m_router->setScreen(Screen::battery);
     else if (identifier == QLatin1String("sorvel.heat"))

@@ -5,6 +5,7 @@
 #include "System/SystemMonitor.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -28,6 +29,7 @@ class NotificationCenter;
 class Preferences;
 class Router;
 class StatusItem;
+class StuckAppCenter;
 class TerminationSignals;
 class Timers;
 class ToastCenter;
@@ -76,6 +78,8 @@ public:
     void reopen();
     // A click on one of the app's notifications, by its identifier.
     void openNotification(const QString& identifier);
+    // The centre a stuck app's notification asks about; without one that notification opens nothing.
+    void setStuckCenter(StuckAppCenter* center);
     // The one way out: the menu, the unsupported window's button and the termination signals.
     static void quit();
 
@@ -114,4 +118,5 @@ private:
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<MainWindowController> m_mainWindow;
     std::unique_ptr<UnsupportedController> m_unsupported;
+    QPointer<StuckAppCenter> m_stuckCenter;
 };

@@ -2,6 +2,7 @@
 
 #include "Actions/InboxStore.h"
 #include "App/Preferences.h"
+#include "Design/AnimatedValue.h"
 #include "Design/Format.h"
 #include "Platform/StatusItem.h"
 #include "System/SystemMonitor.h"
@@ -20,7 +21,9 @@ MenuBarController::MenuBarController(SystemMonitor& monitor, Preferences& prefer
     , m_item(item)
     , m_clock(clock)
     , m_commands(std::move(commands))
+    , m_spin(new AnimatedValue(0, this))
 {
+    connect(m_spin, &AnimatedValue::valueChanged, this, &MenuBarController::refreshItem);
     m_item.setToolTip(QStringLiteral("Sorvel"));
     connect(&m_item, &StatusItem::clicked, this, [this](QPoint pointer) { togglePanel(pointer); });
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &MenuBarController::refreshItem);
@@ -170,6 +173,19 @@ void MenuBarController::resizePanelToFit()
         place();
 }
 
+void MenuBarController::setWorking(bool working)
+{
+    if (working == m_working)
+        return;
+    m_working = working;
+    // The ring turns whatever the motion switch says, like every loader of the app.
+    if (working)
+        m_spin->repeat(0, TrayIconPainter::spinnerFrames, Animation::linear(TrayIconPainter::spinnerTurnSeconds));
+    else
+        m_spin->setValue(0);
+    refreshItem();
+}
+
 void MenuBarController::refreshItem()
 {
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
@@ -180,8 +196,10 @@ void MenuBarController::refreshItem()
     look.size = m_item.iconSize();
     look.dpr = qApp ? qGuiApp->devicePixelRatio() : 1;
     look.ink = m_item.inkColor();
-    look.dot = dotVisible(loaded, unread, false);
+    look.dot = dotVisible(loaded, unread, m_working);
     look.title = title(m_preferences.showCPUInMenuBar(), snapshot);
+    if (m_working)
+        look.spinnerFrame = int(m_spin->value()) % TrayIconPainter::spinnerFrames;
     if (m_look == look)
         return;
     m_look = look;

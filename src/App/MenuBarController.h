@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class AnimatedValue;
 class Clock;
 class InboxStore;
 class MenuBarPanel;
@@ -22,7 +23,7 @@ class SystemMonitor;
 
 // Puts the app's icon in the tray and owns the panel that opens beside it: the icon shows the logo,
 // the processor figure when asked, an orange dot when the machine is loaded or notices are unread,
-// and a tooltip saying the same. A click opens the panel or closes it; while it is open the
+// and a tooltip saying the same, or the turning loading ring while a relief session runs. A click opens the panel or closes it; while it is open the
 // interface counts as visible.
 class MenuBarController final : public QObject {
     Q_OBJECT
@@ -52,6 +53,10 @@ public:
     [[nodiscard]] bool isPanelOpen() const;
     [[nodiscard]] MenuBarPanelState& panelState() { return m_state; }
 
+    // While a relief session runs the icon turns the loading ring in place of the logo, without the dot.
+    void setWorking(bool working);
+    [[nodiscard]] bool isWorking() const { return m_working; }
+
     // " 8 %" when the figure is asked for and known, else empty.
     [[nodiscard]] static QString title(bool showCPU, const std::optional<SystemSnapshot>& snapshot);
     [[nodiscard]] static bool dotVisible(bool loaded, int unread, bool working);
@@ -76,4 +81,6 @@ private:
     QPointer<MenuBarPanel> m_panel;
     std::optional<TrayIconPainter::Look> m_look;
     QRect m_anchor; // where the panel was opened from
+    bool m_working = false;
+    AnimatedValue* m_spin; // the ring's frame while working
 };

@@ -1,5 +1,6 @@
 #include "Design/TrayIconPainter.h"
 
+#include "Design/NacreLoaderPainter.h"
 #include "Design/SorvelLogoPath.h"
 #include "Design/Theme.h"
 
@@ -33,7 +34,13 @@ QImage image(const Look& look)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF square(0, 0, look.size, look.size);
     const QString number = figure(look.title);
-    if (number.isEmpty()) {
+    if (look.spinnerFrame) {
+        // A 16 pt ring in an 18 pt button, at the tray's scale.
+        const qreal side = look.size * 16.0 / 18.0;
+        static NacreLoaderPainter ring(2);
+        ring.setAngle(360.0 * (*look.spinnerFrame % spinnerFrames) / spinnerFrames);
+        ring.paint(painter, QRectF((look.size - side) / 2, (look.size - side) / 2, side, side));
+    } else if (number.isEmpty()) {
         const SorvelLogoPath::Fitted logo = SorvelLogoPath::path(square.adjusted(1, 2, -2, -1));
         painter.setPen(QPen(look.ink, logo.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(logo.path);

@@ -1,5 +1,6 @@
 #include "Views/RootView.h"
 
+#include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "App/Router.h"
 #include "Design/AnimatedValue.h"
@@ -10,6 +11,7 @@
 #include "Design/Theme.h"
 #include "Views/NoticesView.h"
 #include "Views/Sidebar.h"
+#include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
 
 #include <QGraphicsOpacityEffect>
@@ -55,6 +57,13 @@ public:
     }
 
     void setDialog(QWidget* dialog) { m_dialog = dialog; }
+    void placeDialog()
+    {
+        if (m_dialog) {
+            const QSize size = m_dialog->sizeHint().boundedTo(this->size());
+            m_dialog->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        }
+    }
     [[nodiscard]] double opacity() const { return m_opacity->value(); }
 
     // Fades out, taking no more taps, then goes.
@@ -82,13 +91,7 @@ protected:
         if (m_onTap)
             m_onTap();
     }
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (m_dialog) {
-            const QSize size = m_dialog->sizeHint().boundedTo(this->size());
-            m_dialog->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-        }
-    }
+    void resizeEvent(QResizeEvent*) override { placeDialog(); }
 
 private:
     std::function<void()> m_onTap;
@@ -244,6 +247,60 @@ void RootView::showModal()
     placeOverlays();
     layer->show();
     layer->raise();
+    if (m_stuckLayer)
+        m_stuckLayer->raise(); // a stuck app stays over any dialog
+}
+
+void RootView::setStuckCenter(StuckAppCenter* center)
+{
+    if (m_stuckCenter == center)
+        return;
+    if (m_stuckCenter)
+        disconnect(m_stuckCenter, nullptr, this, nullptr);
+    m_stuckCenter = center;
+    if (center)
+        connect(center, &StuckAppCenter::currentChanged, this, &RootView::showStuck);
+    showStuck();
+}
+
+void RootView::showStuck()
+{
+    const std::optional<StuckApp> stuck = m_stuckCenter ? m_stuckCenter->current() : std::nullopt;
+    // The same app shown again (a re-check pending or over) keeps its layer; only the card is built
+    // afresh, without a second entrance.
+    const bool sameApp = stuck && m_stuckLayer && stuck->id == m_stuckID;
+    if (m_stuckLayer && !sameApp) {
+        static_cast<DimLayer*>(m_stuckLayer.data())->leave();
+        m_stuckLayer = nullptr;
+        m_stuckDialog = nullptr;
+        m_stuckID = QUuid();
+    }
+    if (!stuck)
+        return;
+    auto* layer = static_cast<DimLayer*>(m_stuckLayer.data());
+    if (!layer) {
+        layer = new DimLayer([this] {
+            if (m_stuckCenter)
+                m_stuckCenter->dismiss();
+        }, this);
+    }
+    // The old card may be the sender of the very click that changed the app: it goes on the next turn.
+    if (m_stuckDialog) {
+        m_stuckDialog->hide();
+        m_stuckDialog->deleteLater();
+    }
+    auto* dialog = new StuckAppDialog(*stuck, *m_stuckCenter, m_stores.clock, layer);
+    layer->setDialog(dialog);
+    if (!sameApp)
+        Entrance::popIn(dialog);
+    m_stuckLayer = layer;
+    m_stuckDialog = dialog;
+    m_stuckID = stuck->id;
+    placeOverlays();
+    layer->show();
+    layer->raise();
+    dialog->show();
+    dialog->setFocus(Qt::OtherFocusReason);
 }
 
 void RootView::placeOverlays()
@@ -259,6 +316,11 @@ void RootView::placeOverlays()
     }
     if (m_modalLayer)
         m_modalLayer->setGeometry(rect());
+    if (m_stuckLayer) {
+        m_stuckLayer->setGeometry(rect());
+        // The same layer may have taken a new card.
+        static_cast<DimLayer*>(m_stuckLayer.data())->placeDialog();
+    }
 }
 
 void RootView::resizeEvent(QResizeEvent* event)

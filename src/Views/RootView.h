@@ -7,6 +7,7 @@
 #include "Views/ToastView.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -14,12 +15,13 @@
 #include <optional>
 
 class PageHost;
+class StuckAppCenter;
 class Sidebar;
 class ToastView;
 
 // The whole content of the main window: the sidebar beside the page of the router's screen, and over
-// them the toast, then the modal dialog. A page lives only while its identity stays the same; a new
-// identity builds it afresh. The tables below are the one place where the pages and dialogs of the
+// them the toast, then the modal dialog, then the stuck-app dialog. A page lives only while its
+// identity stays the same; a new identity builds it afresh. The tables below are the one place where the pages and dialogs of the
 // screens plug in: a screen or a dialog without an entry has no page yet, and its sidebar row is
 // drawn disabled.
 class RootView final : public QWidget {
@@ -56,6 +58,12 @@ public:
     [[nodiscard]] QWidget* modalLayer() const { return m_modalLayer; }
     [[nodiscard]] QWidget* dialog() const { return m_dialog; }
 
+    // The centre whose stuck app is shown over everything, dialogs included; none shows nothing.
+    void setStuckCenter(StuckAppCenter* center);
+    // The dim layer of the stuck-app dialog, and that dialog; none while no app is stuck.
+    [[nodiscard]] QWidget* stuckLayer() const { return m_stuckLayer; }
+    [[nodiscard]] QWidget* stuckDialog() const { return m_stuckDialog; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -66,6 +74,7 @@ private:
     void showPage();
     void showToast();
     void showModal();
+    void showStuck();
 
     Stores m_stores;
     Pages m_pages;
@@ -77,4 +86,8 @@ private:
     QPointer<ToastView> m_toast;
     QPointer<QWidget> m_modalLayer;
     QPointer<QWidget> m_dialog;
+    QPointer<StuckAppCenter> m_stuckCenter;
+    QPointer<QWidget> m_stuckLayer;
+    QPointer<QWidget> m_stuckDialog;
+    QUuid m_stuckID;
 };

@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "Actions/StuckAppCenter.h"
 #include "App/AlertWatcher.h"
 #include "App/AppMenu.h"
 #include "App/MainWindowController.h"
@@ -7,6 +8,7 @@
 #include "App/Router.h"
 #include "App/UnsupportedController.h"
 #include "App/Updater.h"
+#include "FakeActivity.h"
 #include "FakeApps.h"
 #include "FakeBundleInfo.h"
 #include "FakeClock.h"
@@ -19,6 +21,8 @@
 #include "MemoryDefaults.h"
 #include "MotionSwitch.h"
 #include "Platform/TerminationSignals.h"
+#include "ReliefRig.h"
+#include "System/HangDetector.h"
 #include "TempAppFiles.h"
 #include "WaitUntil.h"
 
@@ -149,10 +153,31 @@ TEST_F(AppDelegateTest, ANotificationClickOpensItsScreenOnTheNextTurn)
         EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
         delegate->mainWindow()->window()->close();
     }
-    // No stuck app is ever shown here: its notification opens nothing.
+    // A stuck app's notification opens nothing without a centre, or once no app is shown as stuck;
+    // while one is, it takes the centre's own way to the window.
     notifications.click(QStringLiteral("sorvel.stuck"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(delegate->mainWindow()->window()->isVisible());
+
+    ReliefRig relief;
+    FakeActivity activity;
+    HangDetector hangs{activity};
+    FakeNotificationCenter stuckNotices;
+    StuckAppCenter center{relief.actions, hangs, stuckNotices, [] { return false; }};
+    int shown = 0;
+    center.setShowMainWindow([&] { ++shown; });
+    delegate->setStuckCenter(&center);
+    delegate->router().setScreen(Screen::live);
+    notifications.click(QStringLiteral("sorvel.stuck"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 0) << "no app is stuck";
+    center.appDidNotQuit(*ReliefRig::row(7, QStringLiteral("Pages"), 700).runningApp, QStringLiteral("Pages"), 700);
+    notifications.click(QStringLiteral("sorvel.stuck"));
+    EXPECT_EQ(shown, 0) << "not at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(delegate->router().screen(), Screen::live) << "the screen stays as it was";
+    delegate->setStuckCenter(nullptr);
 }
 
 TEST_F(AppDelegateTest, ATerminationRequestEndsTheEventLoop)

@@ -1,5 +1,7 @@
 #include "App/MenuBarController.h"
 
+#include "AnimationDriver.h"
+
 #include "App/Preferences.h"
 #include "Clicks.h"
 #include "Design/PillButton.h"
@@ -199,6 +201,44 @@ TEST_F(MenuBarControllerTest, TheImageIsRedrawnOnlyWhenWhatItShowsChanges)
     QCoreApplication::processEvents();
     EXPECT_EQ(item.imageCount, first + 2);
     ShellPictures::save(item.image.scaled(88, 88), "menubar", "tray-figure");
+}
+
+TEST_F(MenuBarControllerTest, WhileWorkingTheRingTurnsInPlaceOfTheLogoAndTheDotHides)
+{
+    AnimationDriver driver;
+    auto controller = make();
+    shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Chaleur"));
+    QCoreApplication::processEvents();
+    const QImage resting = item.image;
+    const QPoint dot = TrayIconPainter::dotRect(item.size).center().toPoint();
+    ASSERT_EQ(resting.pixelColor(dot), TrayIconPainter::dotColor);
+
+    controller->setWorking(true);
+    EXPECT_TRUE(controller->isWorking());
+    EXPECT_NE(item.image.pixelColor(dot), TrayIconPainter::dotColor) << "working hides the dot";
+    TrayIconPainter::Look frame;
+    frame.size = item.size;
+    frame.dpr = item.image.devicePixelRatio();
+    frame.ink = item.inkColor();
+    frame.spinnerFrame = 0;
+    EXPECT_EQ(item.image, TrayIconPainter::image(frame));
+    ShellPictures::save(item.image.scaled(88, 88), "menubar", "tray-working");
+    const QImage first = item.image;
+
+    // One turn at the animation's pace: a new image per frame of the ring, not per animation tick.
+    const int before = item.imageCount;
+    for (int ms = 0; ms < 1100; ms += 10)
+        driver.advance(10);
+    EXPECT_GE(item.imageCount - before, TrayIconPainter::spinnerFrames - 1);
+    EXPECT_LE(item.imageCount - before, TrayIconPainter::spinnerFrames + 1);
+    driver.advance(1100 / TrayIconPainter::spinnerFrames * 3);
+    EXPECT_NE(item.image, first) << "the ring has turned";
+
+    controller->setWorking(false);
+    EXPECT_EQ(item.image, resting) << "the logo and its dot come back";
+    const int stopped = item.imageCount;
+    driver.advance(500);
+    EXPECT_EQ(item.imageCount, stopped) << "nothing turns once the work is over";
 }
 
 TEST_F(MenuBarControllerTest, WithoutACompositorThePanelIsCutToItsCard)

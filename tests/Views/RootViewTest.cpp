@@ -1,13 +1,20 @@
 #include "Views/RootView.h"
 
+#include "Actions/StuckAppCenter.h"
 #include "Clicks.h"
+#include "Design/Entrance.h"
+#include "FakeActivity.h"
+#include "FakeNotificationCenter.h"
 #include "Design/Theme.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
+#include "ReliefRig.h"
 #include "ShellRig.h"
+#include "System/HangDetector.h"
 #include "Views/NavRow.h"
 #include "Views/Sidebar.h"
+#include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
@@ -156,6 +163,86 @@ TEST_F(RootViewTest, TheWindowIsPictured)
     const QImage image = WidgetPictures::render(root, Theme::background, root.size());
     ShellPictures::save(image, "window", "window-notices");
     EXPECT_EQ(root.sidebar()->geometry(), QRect(14, 14, 232, 860 - 28));
+}
+
+// A stuck app over the window: the centre on fakes, fed an app that did not quit.
+class RootViewStuckTest : public RootViewTest {
+protected:
+    ReliefRig relief;
+    FakeActivity activity;
+    HangDetector hangs{activity};
+    FakeNotificationCenter notifications;
+    StuckAppCenter center{relief.actions, hangs, notifications, [] { return true; }};
+
+    void handOver(int32_t pid)
+    {
+        activity.hung = {pid};
+        center.appDidNotQuit(*ReliefRig::row(pid, QStringLiteral("Pages"), 700).runningApp, QStringLiteral("Pages"), 700);
+    }
+
+    // Whether `upper` is painted over `lower`, both children of the root.
+    static bool isAbove(const RootView& root, const QWidget* upper, const QWidget* lower)
+    {
+        const QObjectList& children = root.children();
+        return children.indexOf(const_cast<QWidget*>(upper)) > children.indexOf(const_cast<QWidget*>(lower));
+    }
+};
+
+TEST_F(RootViewStuckTest, TheStuckLayerLiesOverTheDialogAndEachDimLayerClosesItsOwn)
+{
+    MotionSwitch moving{true};
+    auto root = make();
+    root->setStuckCenter(&center);
+    EXPECT_EQ(root->stuckLayer(), nullptr);
+    shell.router.setModal(Modal::uninstall);
+    handOver(7);
+    ASSERT_NE(root->stuckLayer(), nullptr);
+    EXPECT_EQ(root->stuckLayer()->geometry(), root->rect()) << "over the whole window, sidebar included";
+    ASSERT_NE(root->stuckDialog(), nullptr);
+    EXPECT_NE(Entrance::of(root->stuckDialog()), nullptr) << "the card pops in";
+    EXPECT_EQ(root->stuckDialog()->width(), StuckAppDialog::cardWidth);
+    EXPECT_NEAR(root->stuckDialog()->geometry().center().x(), root->width() / 2, 1);
+    EXPECT_TRUE(isAbove(*root, root->stuckLayer(), root->modalLayer()));
+
+    // A dialog opened while an app is stuck still lies under it.
+    shell.router.setModal(std::nullopt);
+    shell.router.setModal(Modal::uninstall);
+    EXPECT_TRUE(isAbove(*root, root->stuckLayer(), root->modalLayer()));
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(root->stuckLayer()->graphicsEffect());
+    ASSERT_TRUE(waitUntil([&] { return fade->opacity() == 1; }));
+    const QImage image = WidgetPictures::render(*root, Theme::background, root->size());
+    ShellPictures::save(image, "window", "stuck-over-dialog");
+
+    // A re-check keeps the layer and builds the card afresh, without a second entrance.
+    const QPointer<QWidget> layer = root->stuckLayer();
+    const QPointer<QWidget> first = root->stuckDialog();
+    center.waitMore();
+    EXPECT_EQ(root->stuckLayer(), layer.data());
+    EXPECT_TRUE(first && first->isHidden()) << "the old card goes on the next turn";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    auto* card = qobject_cast<StuckAppDialog*>(root->stuckDialog());
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->notice(), nullptr);
+    EXPECT_EQ(Entrance::of(card), nullptr);
+
+    // A press on the card is the card's; on the stuck dim layer it lets the app be, leaving the dialog.
+    Clicks::click(root->stuckLayer(), card->geometry().center() + QPoint(0, -card->height() / 2 + 4));
+    EXPECT_TRUE(center.current());
+    Clicks::click(root->stuckLayer(), QPoint(30, 30));
+    EXPECT_FALSE(center.current());
+    EXPECT_EQ(root->stuckLayer(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return layer.isNull(); })) << "it fades out, then goes";
+    EXPECT_EQ(shell.router.modal(), Modal::uninstall);
+    // Then the dialog's own dim layer closes the dialog.
+    Clicks::click(root->modalLayer(), QPoint(30, 30));
+    EXPECT_FALSE(shell.router.modal());
+
+    // Another stuck app later gets a layer of its own; without a centre nothing shows.
+    handOver(8);
+    ASSERT_NE(root->stuckLayer(), nullptr);
+    root->setStuckCenter(nullptr);
+    EXPECT_EQ(root->stuckLayer(), nullptr);
 }
 
 } // namespace
