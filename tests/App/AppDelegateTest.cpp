@@ -393,10 +393,10 @@ TEST_F(AppDelegateTest, TheHomeAndLivePagesActThroughTheReliefStores)
     auto* live = qobject_cast<LiveView*>(root->page());
     ASSERT_NE(live, nullptr);
     const AppUsage viewer = appRow(4343, QStringLiteral("Visionneuse"));
-    apps.quitsWhenAsked.insert(viewer.id);
     Q_EMIT live->actionRequested(AppRowModel::Action::quit, viewer);
     EXPECT_EQ(apps.count(FakeApps::Call::terminate), 2) << "the row's quit reaches the app";
     EXPECT_TRUE(live->state().isQuitting(viewer.identity()));
+    apps.end(viewer.id);
     timers.advance(AppActions::quitPoll * 3);
     EXPECT_TRUE(waitUntil([&] { return live->state().isClosed(viewer.identity()); })) << "the row turns closed";
     EXPECT_FALSE(live->state().isQuitting(viewer.identity()));
