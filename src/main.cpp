@@ -42,7 +42,9 @@ int main(int argc, char** argv)
         AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
                               platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
                               platform.desktopSettings(), platform.terminationSignals(), platform.workspace(), platform.statusItem(),
-                              &UpdateFramework::start},
+                              platform.activity(), &platform.soundStreams(), platform.processControl(),
+                              platform.slowing(), platform.callApps(), platform.scripting(), platform.powerSource(),
+                              platform.userFiles(), platform.trash(), &UpdateFramework::start},
         reader.reader(),
         QCoreApplication::arguments());
     QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);

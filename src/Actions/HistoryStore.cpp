@@ -291,22 +291,28 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                                      : QStringLiteral("Les onglets n'ont pas pu être rouverts"));
             },
             [&](const Undo::RestoreSpeed& c) {
-                if (!m_owners.restoreSpeed)
+                if (!begin(m_owners.restoreSpeed))
                     return;
-                switch (m_owners.restoreSpeed(c.pid, c.bundleID)) {
-                case UndoOwners::SpeedOutcome::restored:
-                    markUndone(id);
-                    say(toasts, QStringLiteral("L'app a retrouvé sa vitesse"));
-                    break;
-                case UndoOwners::SpeedOutcome::none:
-                    markUndone(id);
-                    say(toasts, QStringLiteral("L'app a déjà retrouvé sa vitesse"));
-                    break;
-                case UndoOwners::SpeedOutcome::failed:
-                    // Still slowed: the entry stays open for another try.
-                    say(toasts, QStringLiteral("L'app n'a pas pu retrouver sa vitesse"));
-                    break;
-                }
+                m_owners.restoreSpeed(c.pid, c.bundleID, this, [self, id, toasts](UndoOwners::SpeedOutcome outcome) {
+                    if (self)
+                        self->m_reversing.remove(id);
+                    switch (outcome) {
+                    case UndoOwners::SpeedOutcome::restored:
+                        if (self)
+                            self->markUndone(id);
+                        say(toasts, QStringLiteral("L'app a retrouvé sa vitesse"));
+                        break;
+                    case UndoOwners::SpeedOutcome::none:
+                        if (self)
+                            self->markUndone(id);
+                        say(toasts, QStringLiteral("L'app a déjà retrouvé sa vitesse"));
+                        break;
+                    case UndoOwners::SpeedOutcome::failed:
+                        // Still slowed: the entry stays open for another try.
+                        say(toasts, QStringLiteral("L'app n'a pas pu retrouver sa vitesse"));
+                        break;
+                    }
+                });
             },
         },
         entry.undo->value);

@@ -46,7 +46,10 @@ public:
         std::function<void(double brightness, const QObject* context, Done)> restoreBrightness;
         std::function<void(const QObject* context, Done)> disableLowPowerMode;
         std::function<bool(const QString& bundleID, const QStringList& urls)> reopenTabs;
-        std::function<SpeedOutcome(int32_t pid, const std::optional<QString>& bundleID)> restoreSpeed;
+        // The give-back answers once the system has (or has not) given the app its speed back.
+        std::function<void(int32_t pid, const std::optional<QString>& bundleID, const QObject* context,
+                           std::function<void(SpeedOutcome)> done)>
+            restoreSpeed;
     };
 
     static constexpr int maxEntries = 500;

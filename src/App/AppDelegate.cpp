@@ -1,11 +1,19 @@
 #include "App/AppDelegate.h"
 
+#include "Actions/AppActions.h"
+#include "Actions/AppThrottler.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/BatteryAdvisor.h"
+#include "Actions/BrowserTabsStore.h"
+#include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
+#include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "App/AlertWatcher.h"
 #include "App/AppMenu.h"
+#include "App/LiveListSettings.h"
 #include "App/MainWindowController.h"
 #include "App/MenuBarController.h"
 #include "App/Preferences.h"
@@ -17,12 +25,21 @@
 #include "Platform/Apps.h"
 #include "Platform/MachineIdentity.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PowerSource.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/Trash.h"
 #include "System/AppProtection.h"
+#include "System/AudioActivity.h"
+#include "System/CameraWatcher.h"
+#include "System/HangDetector.h"
 #include "System/SystemSupport.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, QStringList arguments,
                          QObject* parent)
@@ -38,16 +55,29 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     , m_router(std::make_unique<Router>())
     , m_toasts(std::make_unique<ToastCenter>(platform.timers))
     , m_history(std::make_unique<HistoryStore>(platform.appFiles, platform.clock))
+    , m_disk(std::make_unique<DiskStore>(platform.userFiles, platform.trash, platform.apps, platform.clock,
+                                         platform.timers, *m_history))
     , m_inbox(std::make_unique<InboxStore>(platform.defaults, platform.clock))
+    , m_liveList(std::make_unique<LiveListSettings>(platform.defaults))
     , m_stores(std::make_unique<Stores>(Stores{*m_monitor, *m_router, *m_toasts, *m_preferences, *m_history,
                                                *m_inbox, m_mac, platform.clock, platform.timers}))
 {
+    m_stores->disk = m_disk.get();
+    m_stores->liveList = m_liveList.get();
     connect(m_preferences.get(), &Preferences::protectedAppsChanged, m_protection.get(),
             &AppProtection::protectedAppsChanged);
     connect(&platform.termination, &TerminationSignals::terminationRequested, this, &AppDelegate::quit);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The windows go before the stores they show; the throttler's sound probe may still be running
+    // on a worker, reading the sound activity that ends with this object.
+    m_mainWindow.reset();
+    m_menuBar.reset();
+    m_throttler.reset();
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 void AppDelegate::launch()
 {
@@ -57,14 +87,15 @@ void AppDelegate::launch()
     if (RootView::standardPages().count(Screen::settings))
         commands.showSettings = [this] { showSettings(); };
     commands.showMainWindow = [this] { showMainWindow(); };
-    commands.quit = &AppDelegate::quit;
+    commands.quit = [this] { quit(); };
     m_menu = std::make_unique<AppMenu>(commands, *m_updater);
 
     const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().macOS;
     const OperatingSystemVersion minimum = SystemSupport::minimum(m_platform.bundle);
     if (!SystemSupport::isSupported(running, minimum)) {
         QApplication::setQuitOnLastWindowClosed(true);
-        m_unsupported = std::make_unique<UnsupportedController>(*running, minimum, m_platform.workspace, &AppDelegate::quit);
+        m_unsupported = std::make_unique<UnsupportedController>(*running, minimum, m_platform.workspace,
+                                                                [this] { quit(); });
         m_menu->attach(m_unsupported->window());
         m_unsupported->show();
         return;
@@ -75,15 +106,12 @@ void AppDelegate::launch()
     connect(&m_platform.notifications, &NotificationCenter::clicked, this, &AppDelegate::openNotification);
     m_monitor->start();
 
-    const qint64 ownPID = QCoreApplication::applicationPid();
-    Apps& apps = m_platform.apps;
     m_alerts = std::make_unique<AlertWatcher>(*m_monitor, *m_preferences, *m_history, *m_inbox,
-                                              m_platform.notifications, m_platform.clock, [&apps, ownPID] {
-                                                  const std::optional<RunningApplication> front =
-                                                      apps.frontmostApplication();
-                                                  return front && front->pid == ownPID;
-                                              });
+                                              m_platform.notifications, m_platform.clock,
+                                              [this] { return isFrontmost(); });
     m_inbox->watch(*m_monitor);
+    makeReliefStores();
+    setUndoOwners();
 
     MenuBarController::Commands tray;
     tray.openMain = [this] { showMainWindow(); };
@@ -93,10 +121,16 @@ void AppDelegate::launch()
         m_router->setScreen(screen);
         showMainWindow();
     };
-    tray.quit = &AppDelegate::quit;
+    tray.quit = [this] { quit(); };
     tray.windowVisible = &AppDelegate::hasVisibleWindows;
     m_menuBar = std::make_unique<MenuBarController>(*m_monitor, *m_preferences, *m_inbox, m_platform.statusItem,
                                                     m_platform.clock, std::move(tray));
+    // The tray turns while a relief session quits its apps.
+    if (m_session) {
+        connect(m_session.get(), &LightenSession::phaseChanged, m_menuBar.get(), [this] {
+            m_menuBar->setWorking(m_session->phase() == LightenSession::Phase::running);
+        });
+    }
 
     // Until the first-run guide exists, every launch opens the main window.
     showMainWindow();
@@ -106,6 +140,7 @@ void AppDelegate::showMainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<MainWindowController>(*m_stores, m_platform.defaults, m_platform.desktop);
+        m_mainWindow->rootView()->setStuckCenter(m_stuck.get());
         if (m_menu)
             m_menu->attach(m_mainWindow->window());
     }
@@ -168,7 +203,123 @@ void AppDelegate::routeNotification(const QString& identifier)
 
 void AppDelegate::quit()
 {
+    if (m_pauser)
+        m_pauser->resumeAll();
+    if (m_throttler)
+        m_throttler->restoreAllBeforeQuit();
     QCoreApplication::quit();
+}
+
+bool AppDelegate::isFrontmost() const
+{
+    const std::optional<RunningApplication> front = m_platform.apps.frontmostApplication();
+    return front && front->pid == QCoreApplication::applicationPid();
+}
+
+void AppDelegate::makeReliefStores()
+{
+    const bool automatic = !m_arguments.contains(QStringLiteral("--snapshot"));
+    const Platform& p = m_platform;
+
+    m_pauser = std::make_unique<BackgroundPauser>(p.defaults, *m_history, p.processControl, p.clock, p.timers,
+                                                  automatic);
+    m_pauser->watch(*m_monitor, *m_preferences);
+
+    m_audio = std::make_unique<AudioActivity>(p.activity, p.soundStreams);
+    m_camera = std::make_unique<CameraWatcher>(p.activity);
+    m_throttler = std::make_unique<AppThrottler>(
+        AppThrottler::Services{p.defaults, *m_history, p.slowing, *m_audio, *m_camera, *m_pauser, p.apps,
+                               p.callApps, p.clock, p.timers},
+        automatic);
+    m_throttler->watch(*m_monitor, *m_preferences);
+    connect(&p.apps, &Apps::applicationTerminated, m_throttler.get(), &AppThrottler::forget);
+
+    m_actions = std::make_unique<AppActions>(p.apps, *m_history, p.clock, p.timers);
+    m_hangs = std::make_unique<HangDetector>(p.activity);
+    m_stuck = std::make_unique<StuckAppCenter>(*m_actions, *m_hangs, p.notifications,
+                                               [this] { return isFrontmost(); });
+    m_stuck->setToasts(m_toasts.get());
+    m_stuck->setPreferences(m_preferences.get());
+    QPointer<AppDelegate> self(this);
+    m_stuck->setShowMainWindow([self] {
+        if (self)
+            self->showMainWindow();
+    });
+    m_stuck->setMainWindowVisible([self] {
+        return self && self->m_mainWindow && self->m_mainWindow->window()
+               && self->m_mainWindow->window()->isVisible();
+    });
+    m_stuck->watch(*m_monitor);
+    m_stuckCenter = m_stuck.get();
+    m_actions->setHandOver([stuck = m_stuck.get()](const RunningApplication& app, const QString& name,
+                                                   int64_t memory) { stuck->appDidNotQuit(app, name, memory); });
+
+    m_session = std::make_unique<LightenSession>(*m_monitor, *m_actions);
+    m_tabs = std::make_unique<BrowserTabsStore>(p.scripting, p.apps, *m_history, p.clock);
+
+    m_stores->actions = m_actions.get();
+    m_stores->session = m_session.get();
+    m_stores->pauser = m_pauser.get();
+    m_stores->throttler = m_throttler.get();
+    m_stores->tabs = m_tabs.get();
+    m_stores->machineIcon = p.apps.icon(QStringLiteral("computer"));
+}
+
+void AppDelegate::setUndoOwners()
+{
+    using Owners = HistoryStore::UndoOwners;
+    Owners owners;
+    owners.reopenApp = [actions = m_actions.get()](const QString& path, const QObject* context, Owners::Done done) {
+        actions->reopen(path, context, std::move(done));
+    };
+    owners.restoreFiles = [&trash = m_platform.trash](const std::vector<HistoryEntry::FileMove>& moves,
+                                                      const QObject* context,
+                                                      std::function<void(std::vector<Owners::MoveOutcome>)> done) {
+        std::vector<Trash::Move> asked;
+        asked.reserve(moves.size());
+        for (const HistoryEntry::FileMove& move : moves)
+            asked.push_back({move.original, move.trashed});
+        trash.putBackLater(std::move(asked))
+            .then(const_cast<QObject*>(context), [done = std::move(done)](const std::vector<Trash::PutBack>& results) {
+                std::vector<Owners::MoveOutcome> outcomes;
+                outcomes.reserve(results.size());
+                for (Trash::PutBack result : results) {
+                    switch (result) {
+                    case Trash::PutBack::moved: outcomes.push_back(Owners::MoveOutcome::moved); break;
+                    case Trash::PutBack::missing: outcomes.push_back(Owners::MoveOutcome::missing); break;
+                    case Trash::PutBack::failed: outcomes.push_back(Owners::MoveOutcome::failed); break;
+                    }
+                }
+                done(std::move(outcomes));
+            });
+    };
+    owners.resumeTask = [pauser = m_pauser.get()](const QString& task) { pauser->resume(task); };
+    owners.restoreBrightness = [&power = m_platform.power](double brightness, const QObject* context,
+                                                           Owners::Done done) {
+        const float value = float(std::clamp(brightness, 0.05, 1.0));
+        // Setting the brightness may wait for the system.
+        QtConcurrent::run([&power, value] {
+            const std::optional<uint32_t> display = power.builtInDisplay();
+            return display && power.setBrightness(*display, value);
+        }).then(const_cast<QObject*>(context), std::move(done));
+    };
+    owners.disableLowPowerMode = [&power = m_platform.power](const QObject* context, Owners::Done done) {
+        BatteryAdvisor::setLowPowerMode(power, false, context, std::move(done));
+    };
+    owners.reopenTabs = [tabs = m_tabs.get()](const QString& bundleID, const QStringList& urls) {
+        return tabs->reopen(bundleID, urls);
+    };
+    // The give-back itself answers later; the journal hears whether a slowed app matched.
+    owners.restoreSpeed = [throttler = m_throttler.get()](int32_t pid, const std::optional<QString>& bundleID,
+                                                          const QObject* context,
+                                                          std::function<void(Owners::SpeedOutcome)> done) {
+        throttler->restore(pid, bundleID, true, context, [done = std::move(done)](AppThrottler::Restored outcome) {
+            done(outcome == AppThrottler::Restored::restored ? Owners::SpeedOutcome::restored
+                 : outcome == AppThrottler::Restored::none   ? Owners::SpeedOutcome::none
+                                                             : Owners::SpeedOutcome::failed);
+        });
+    };
+    m_history->setUndoOwners(std::move(owners));
 }
 
 bool AppDelegate::hasVisibleWindows()

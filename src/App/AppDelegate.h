@@ -11,11 +11,31 @@
 #include <functional>
 #include <memory>
 
+class Activity;
 class AlertWatcher;
+class AppActions;
 class AppProtection;
 class AppMenu;
 class AppFiles;
+class AppThrottler;
 class Apps;
+class AudioActivity;
+class BackgroundPauser;
+class BrowserTabsStore;
+class CallApps;
+class CameraWatcher;
+class DiskStore;
+class HangDetector;
+class LightenSession;
+class LiveListSettings;
+class PowerSource;
+class ProcessControl;
+class Scripting;
+class Slowing;
+class SoundStreams;
+class StuckAppCenter;
+class Trash;
+class UserFiles;
 class BundleInfo;
 class Clock;
 class Defaults;
@@ -59,6 +79,15 @@ public:
         TerminationSignals& termination;
         Workspace& workspace;
         StatusItem& statusItem;
+        Activity& activity;
+        SoundStreams* soundStreams; // none where the system has no sound server to ask
+        ProcessControl& processControl;
+        Slowing& slowing;
+        const CallApps& callApps;
+        Scripting& scripting;
+        PowerSource& power;
+        UserFiles& userFiles;
+        Trash& trash;
         // Starts the software-update service, when the system has one.
         std::function<std::unique_ptr<UpdateFramework>()> startUpdates;
     };
@@ -66,9 +95,12 @@ public:
     // `read` takes one sample off the main thread for the monitor.
     AppDelegate(const Platform& platform, SystemMonitor::Reader read, QStringList arguments,
                 QObject* parent = nullptr);
+
+    // Gives back what is still slowed or paused and waits for the sound probe under way.
     ~AppDelegate() override;
 
     // The launch, in order; on an unsupported system only its window opens and nothing starts.
+    // "--snapshot" leaves every app at its speed: nothing is slowed or paused automatically.
     void launch();
 
     void showMainWindow();
@@ -80,8 +112,9 @@ public:
     void openNotification(const QString& identifier);
     // The centre a stuck app's notification asks about; without one that notification opens nothing.
     void setStuckCenter(StuckAppCenter* center);
-    // The one way out: the menu, the unsupported window's button and the termination signals.
-    static void quit();
+    // The one way out: the menu, the unsupported window's button and the termination signals. Paused
+    // tasks run again and slowed apps get their speed back (within a bound) before the loop ends.
+    void quit();
 
     // Whether an ordinary window of the app is shown and not minimised (the tray's own is not one).
     [[nodiscard]] static bool hasVisibleWindows();
@@ -96,10 +129,22 @@ public:
     [[nodiscard]] UnsupportedController* unsupportedWindow() const { return m_unsupported.get(); }
     [[nodiscard]] AppMenu* menu() const { return m_menu.get(); }
     [[nodiscard]] Updater* updater() const { return m_updater.get(); }
+    [[nodiscard]] DiskStore& disk() { return *m_disk; }
+    // The relief stores, made at launch; none before it or on an unsupported system.
+    [[nodiscard]] BackgroundPauser* pauser() const { return m_pauser.get(); }
+    [[nodiscard]] AppThrottler* throttler() const { return m_throttler.get(); }
+    [[nodiscard]] StuckAppCenter* stuckApps() const { return m_stuck.get(); }
+    [[nodiscard]] AppActions* actions() const { return m_actions.get(); }
+    [[nodiscard]] LightenSession* session() const { return m_session.get(); }
+    [[nodiscard]] BrowserTabsStore* tabs() const { return m_tabs.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
     void routeNotification(const QString& identifier);
+    // The relief stores, in the launch's order, and what the journal's undo reaches through them.
+    void makeReliefStores();
+    void setUndoOwners();
+    [[nodiscard]] bool isFrontmost() const;
 
     Platform m_platform;
     QStringList m_arguments;
@@ -110,8 +155,20 @@ private:
     std::unique_ptr<Router> m_router;
     std::unique_ptr<ToastCenter> m_toasts;
     std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<DiskStore> m_disk;
     std::unique_ptr<InboxStore> m_inbox;
+    std::unique_ptr<LiveListSettings> m_liveList;
     std::unique_ptr<Stores> m_stores;
+    // The relief stores. The sound and camera probes outlive the throttler that reads them.
+    std::unique_ptr<AudioActivity> m_audio;
+    std::unique_ptr<CameraWatcher> m_camera;
+    std::unique_ptr<HangDetector> m_hangs;
+    std::unique_ptr<BackgroundPauser> m_pauser;
+    std::unique_ptr<AppThrottler> m_throttler;
+    std::unique_ptr<AppActions> m_actions;
+    std::unique_ptr<StuckAppCenter> m_stuck;
+    std::unique_ptr<LightenSession> m_session;
+    std::unique_ptr<BrowserTabsStore> m_tabs;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppMenu> m_menu;
     std::unique_ptr<AlertWatcher> m_alerts;

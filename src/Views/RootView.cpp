@@ -1,14 +1,25 @@
 #include "Views/RootView.h"
 
+#include "Actions/AppActions.h"
+#include "Actions/AppThrottler.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/BrowserTabsStore.h"
+#include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "App/Router.h"
+#include "Platform/Clock.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Animation.h"
 #include "Design/Entrance.h"
 #include "Design/NacreBackground.h"
 #include "Design/PageHost.h"
 #include "Design/Theme.h"
+#include "Views/Disk/DiskCategoryView.h"
+#include "Views/Disk/PermanentDeleteDialog.h"
+#include "Views/Home/HomeView.h"
+#include "Views/LiveState.h"
+#include "Views/LiveView.h"
 #include "Views/NoticesView.h"
 #include "Views/Sidebar.h"
 #include "Views/StuckAppDialog.h"
@@ -100,6 +111,105 @@ private:
     AnimatedValue* m_opacity;
 };
 
+// The home and live pages act through the relief stores; a window built without them has neither.
+bool hasReliefStores(const Stores& stores)
+{
+    return stores.actions && stores.session && stores.pauser && stores.throttler && stores.tabs && stores.liveList;
+}
+
+QWidget* homePage(const Stores& stores)
+{
+    if (!hasReliefStores(stores))
+        return nullptr;
+    BrowserTabsStore* tabs = stores.tabs;
+    auto* page = new HomeView(stores.monitor, stores.router, stores.clock, stores.timers,
+                              [tabs](const AppUsage& app) { return tabs->note(app); });
+    LightenSession* session = stores.session;
+    const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
+    running();
+    QObject::connect(session, &LightenSession::phaseChanged, page, running);
+    QObject::connect(page, &HomeView::reliefStartRequested, session,
+                     [session](const SystemSnapshot& snapshot) { session->start(snapshot, false); });
+    AppActions* actions = stores.actions;
+    ToastCenter* toasts = &stores.toasts;
+    QObject::connect(page, &HomeView::quitRequested, page, [page, actions, toasts](const AppUsage& app) {
+        actions->quitWithToast(app, *toasts, page, [page = QPointer<HomeView>(page), app](AppActions::QuitOutcome outcome) {
+            if (page)
+                page->quitFinished(app, outcome == AppActions::QuitOutcome::quit);
+        });
+    });
+    return page;
+}
+
+// What the relief stores know of a live row.
+AppRowModel::Facts liveFacts(const AppUsage& app, const BackgroundPauser& pauser, const AppThrottler& throttler,
+                             const BrowserTabsStore& tabs)
+{
+    AppRowModel::Facts facts;
+    facts.pausable = BackgroundPauser::pausable().contains(app.name);
+    if (const auto pause = pauser.pauses().find(app.name); pause != pauser.pauses().end())
+        facts.pauseEnd = BackgroundPauser::time(pause->second.until);
+    if (const auto slowed = throttler.throttled().find(app.id); slowed != throttler.throttled().end()) {
+        switch (slowed->second.reason) {
+        case AppThrottler::Reason::slowdown: facts.throttle = AppRowModel::SlowedBy::slowdown; break;
+        case AppThrottler::Reason::videoCall: facts.throttle = AppRowModel::SlowedBy::videoCall; break;
+        case AppThrottler::Reason::heat: facts.throttle = AppRowModel::SlowedBy::heat; break;
+        }
+    }
+    facts.tabNote = tabs.note(app);
+    return facts;
+}
+
+QWidget* livePage(const Stores& stores)
+{
+    if (!hasReliefStores(stores))
+        return nullptr;
+    BackgroundPauser* pauser = stores.pauser;
+    AppThrottler* throttler = stores.throttler;
+    BrowserTabsStore* tabs = stores.tabs;
+    auto* page = new LiveView(stores.monitor, stores.router, *stores.liveList, stores.machineIcon,
+                              [pauser, throttler, tabs](const AppUsage& app) {
+                                  return liveFacts(app, *pauser, *throttler, *tabs);
+                              });
+    QObject::connect(page, &LiveView::tabsRefreshRequested, tabs,
+                     [tabs](const std::vector<AppUsage>& apps) { tabs->refreshRunning(apps); });
+    AppActions* actions = stores.actions;
+    ToastCenter* toasts = &stores.toasts;
+    const Clock* clock = &stores.clock;
+    QObject::connect(page, &LiveView::actionRequested, page,
+                     [page, actions, toasts, clock, pauser, throttler](AppRowModel::Action action, const AppUsage& app) {
+        switch (action) {
+        case AppRowModel::Action::quit:
+            page->state().beginQuit(app);
+            actions->quitWithToast(app, *toasts, page,
+                                   [page = QPointer<LiveView>(page), app](AppActions::QuitOutcome outcome) {
+                                       if (page)
+                                           page->state().finishQuit(app, outcome == AppActions::QuitOutcome::quit);
+                                   });
+            break;
+        case AppRowModel::Action::pause: {
+            const QDateTime until = clock->now().addSecs(qint64(AppRowModel::pauseSeconds));
+            if (!pauser->pause(app.name, until, false)) {
+                Toast refused;
+                refused.text = AppRowModel::pauseRefusedText();
+                refused.duration = AppRowModel::pauseRefusedSeconds;
+                toasts->show(std::move(refused));
+            }
+            break;
+        }
+        case AppRowModel::Action::resume:
+            pauser->resume(app.name);
+            break;
+        case AppRowModel::Action::restore:
+            (void)throttler->restore(app.id, app.bundleID, true);
+            break;
+        default:
+            break;
+        }
+    });
+    return page;
+}
+
 } // namespace
 
 RootView::RootView(const Stores& stores, QWidget* parent)
@@ -139,6 +249,12 @@ RootView::RootView(const Stores& stores, Pages pages, Dialogs dialogs, QWidget* 
 RootView::Pages RootView::standardPages()
 {
     return {
+        {Screen::home, &homePage},
+        {Screen::live, &livePage},
+        {Screen::diskCategory,
+         [](const Stores& stores) -> QWidget* {
+             return stores.disk ? new DiskCategoryView(*stores.disk, stores.router, stores.toasts) : nullptr;
+         }},
         {Screen::notifications,
          [](const Stores& stores) -> QWidget* {
              return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
@@ -148,7 +264,12 @@ RootView::Pages RootView::standardPages()
 
 RootView::Dialogs RootView::standardDialogs()
 {
-    return {};
+    return {
+        {Modal::confirmPermanentDelete,
+         [](const Stores& stores) -> QWidget* {
+             return stores.disk ? new PermanentDeleteDialog(*stores.disk, stores.router) : nullptr;
+         }},
+    };
 }
 
 QString RootView::caseName(Screen screen)
@@ -237,8 +358,10 @@ void RootView::showModal()
     const auto factory = m_dialogs.find(*modal);
     if (factory == m_dialogs.end())
         return;
-    auto* layer = new DimLayer([this] { m_stores.router.setModal(std::nullopt); }, this);
     QWidget* dialog = factory->second(m_stores);
+    if (!dialog)
+        return; // its store is not in this window
+    auto* layer = new DimLayer([this] { m_stores.router.setModal(std::nullopt); }, this);
     dialog->setParent(layer);
     layer->setDialog(dialog);
     Entrance::popIn(dialog);

@@ -56,9 +56,10 @@ struct FakeOwners {
             calls << id + " " + urls.join(',');
             return works;
         };
-        o.restoreSpeed = [this](int32_t pid, const std::optional<QString>&) {
+        o.restoreSpeed = [this](int32_t pid, const std::optional<QString>&, const QObject*,
+                                std::function<void(Owners::SpeedOutcome)> done) {
             calls << QStringLiteral("speed %1").arg(pid);
-            return speed;
+            done(speed);
         };
         return o;
     }

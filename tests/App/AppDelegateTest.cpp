@@ -1,6 +1,13 @@
 #include "App/AppDelegate.h"
 
+#include "Actions/AppActions.h"
+#include "Actions/AppThrottler.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/BrowserTabsStore.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
+#include "Actions/ToastCenter.h"
 #include "App/AlertWatcher.h"
 #include "App/AppMenu.h"
 #include "App/MainWindowController.h"
@@ -11,12 +18,19 @@
 #include "FakeActivity.h"
 #include "FakeApps.h"
 #include "FakeBundleInfo.h"
+#include "FakeCallApps.h"
 #include "FakeClock.h"
 #include "FakeDesktopSettings.h"
 #include "FakeMachineIdentity.h"
 #include "FakeNotificationCenter.h"
+#include "FakePowerSource.h"
+#include "FakeProcessControl.h"
+#include "FakeScripting.h"
+#include "FakeSlowing.h"
 #include "FakeStatusItem.h"
 #include "FakeTimers.h"
+#include "FakeTrash.h"
+#include "FakeUserFiles.h"
 #include "FakeWorkspace.h"
 #include "MemoryDefaults.h"
 #include "MotionSwitch.h"
@@ -24,6 +38,10 @@
 #include "ReliefRig.h"
 #include "System/HangDetector.h"
 #include "TempAppFiles.h"
+#include "Views/Home/HomeView.h"
+#include "Views/LiveState.h"
+#include "Views/LiveView.h"
+#include "Views/RootView.h"
 #include "WaitUntil.h"
 
 #include <QAction>
@@ -51,6 +69,14 @@ protected:
     TerminationSignals termination;
     FakeWorkspace workspace;
     FakeStatusItem statusItem;
+    FakeActivity activity;
+    FakeProcessControl processes;
+    FakeSlowing slowing;
+    FakeCallApps callApps;
+    FakeScripting scripting;
+    FakePowerSource power;
+    FakeUserFiles userFiles;
+    FakeTrash trash;
     std::atomic<int> reads = 0;
 
     void SetUp() override
@@ -62,8 +88,10 @@ protected:
 
     std::unique_ptr<AppDelegate> make(QStringList arguments = {})
     {
-        AppDelegate::Platform platform{clock,    timers,    defaults, apps,     files,      notifications, identity,
-                                       bundle,   desktop,   termination, workspace, statusItem, {}};
+        AppDelegate::Platform platform{clock,     timers,     defaults, apps,     files,    notifications,
+                                       identity,  bundle,     desktop,  termination, workspace, statusItem,
+                                       activity,  nullptr,    processes, slowing,  callApps, scripting,
+                                       power,     userFiles,  trash,    {}};
         return std::make_unique<AppDelegate>(
             platform,
             [this] {
@@ -87,6 +115,10 @@ TEST_F(AppDelegateTest, AnUnsupportedSystemGetsOnlyItsWindow)
     EXPECT_EQ(delegate->mainWindow(), nullptr);
     EXPECT_EQ(delegate->menuBar(), nullptr);
     EXPECT_EQ(delegate->alertWatcher(), nullptr);
+    EXPECT_EQ(delegate->pauser(), nullptr) << "nothing is paused or slowed";
+    EXPECT_EQ(delegate->throttler(), nullptr);
+    EXPECT_EQ(delegate->stuckApps(), nullptr);
+    EXPECT_EQ(delegate->actions(), nullptr);
     EXPECT_FALSE(statusItem.shown);
     QCoreApplication::processEvents();
     EXPECT_EQ(reads, 0) << "nothing samples";
@@ -189,6 +221,227 @@ TEST_F(AppDelegateTest, ATerminationRequestEndsTheEventLoop)
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
     ended = QCoreApplication::exec() == 0;
     EXPECT_TRUE(ended);
+}
+
+// A background task the pauser knows, with two processes, in a snapshot of its own.
+constexpr int32_t photoPID = 610;
+const QString photos = QStringLiteral("Analyse de Photos");
+
+SystemSnapshot photoSnapshot(const QDateTime& date)
+{
+    AppUsage task;
+    task.id = photoPID;
+    task.kind = AppUsage::Kind::background;
+    task.name = photos;
+    task.pids = {photoPID};
+    task.starts = {6100};
+    SystemSnapshot snapshot;
+    snapshot.date = date;
+    snapshot.apps = {task};
+    return snapshot;
+}
+
+// A running app as a row of the pages.
+AppUsage appRow(int32_t pid, const QString& name)
+{
+    AppUsage row;
+    row.id = pid;
+    row.startTime = uint64_t(pid) * 10;
+    row.name = name;
+    row.memory = 400'000'000;
+    row.pids = {pid};
+    row.starts = {row.startTime};
+    RunningApplication app;
+    app.pid = pid;
+    app.startTime = row.startTime;
+    app.localizedName = name;
+    app.bundlePath = QStringLiteral("/usr/share/applications/") + name + QStringLiteral(".desktop");
+    row.runningApp = app;
+    return row;
+}
+
+TEST_F(AppDelegateTest, TheLaunchMakesTheReliefStoresOnce)
+{
+    for (const bool snapshotMode : {false, true}) {
+        SCOPED_TRACE(snapshotMode ? "--snapshot" : "ordinary launch");
+        auto delegate = make(snapshotMode ? QStringList{QStringLiteral("--snapshot")} : QStringList{});
+        EXPECT_EQ(delegate->pauser(), nullptr) << "not before the launch";
+        delegate->launch();
+        ASSERT_NE(delegate->pauser(), nullptr);
+        ASSERT_NE(delegate->throttler(), nullptr);
+        ASSERT_NE(delegate->stuckApps(), nullptr);
+        ASSERT_NE(delegate->actions(), nullptr);
+        ASSERT_NE(delegate->session(), nullptr);
+        ASSERT_NE(delegate->tabs(), nullptr);
+        EXPECT_EQ(delegate->throttler()->isActive(), !snapshotMode) << "presentation mode slows nothing";
+        const Stores& stores = delegate->stores();
+        EXPECT_EQ(stores.pauser, delegate->pauser());
+        EXPECT_EQ(stores.throttler, delegate->throttler());
+        EXPECT_EQ(stores.actions, delegate->actions());
+        EXPECT_EQ(stores.session, delegate->session());
+        EXPECT_EQ(stores.tabs, delegate->tabs());
+        EXPECT_EQ(stores.disk, &delegate->disk());
+        EXPECT_TRUE(delegate->stuckApps()->showMainWindow()) << "the stuck centre can open the window";
+
+        // The stuck-app centre opens the window from its notification only while an app is shown as stuck.
+        delegate->mainWindow()->window()->close();
+        notifications.click(StuckAppCenter::notificationID);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(delegate->mainWindow()->window()->isVisible());
+    }
+}
+
+// Each kind of undo in the journal reaches the store or the platform that owns the change.
+TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
+{
+    using Undo = HistoryEntry::Undo;
+    struct Case {
+        const char* name;
+        Undo undo;
+        std::function<void(AppDelegate&)> arrange;
+        QString toast;
+        std::function<void()> check;
+    };
+    const QString editor = QStringLiteral("/usr/share/applications/editor.desktop");
+    const QString browser = QStringLiteral("/usr/share/applications/browser.desktop");
+    const HistoryEntry::FileMove move{QStringLiteral("/home/u/Documents/a.txt"), QStringLiteral("/Trash/files/a.txt")};
+    const Case cases[] = {
+        {"reopen an app", Undo{Undo::ReopenApp{editor}}, {}, QStringLiteral("C'est rouvert"),
+         [&] {
+             ASSERT_EQ(apps.opened.size(), 1u);
+             EXPECT_EQ(apps.opened[0].first, editor);
+         }},
+        {"put files back", Undo{Undo::RestoreFiles{{move}}}, {}, HistoryStore::filesRestoredText(1, 1),
+         [&] {
+             EXPECT_EQ(trash.putBackCalls(), (std::vector<Trash::Move>{{move.original, move.trashed}}));
+         }},
+        {"resume a task", Undo{Undo::ResumeTask{photos}},
+         [&](AppDelegate& d) {
+             processes.add({photoPID, 6100});
+             d.pauser()->observe(photoSnapshot(clock.now()));
+             ASSERT_TRUE(d.pauser()->pause(photos, clock.now().addSecs(600), false));
+         },
+         photos + QStringLiteral(" a repris"),
+         [&] {
+             EXPECT_EQ(*processes.find({photoPID, 6100}), FakeProcessControl::State::running);
+             EXPECT_EQ(processes.calls.back().first, FakeProcessControl::Call::resume);
+         }},
+        {"restore the brightness", Undo{Undo::RestoreBrightness{0.01}},
+         [&](AppDelegate&) { power.display = 1; }, QStringLiteral("Luminosité rétablie"),
+         [&] { EXPECT_EQ(power.level, std::optional<float>(0.05f)) << "never darker than 5 %"; }},
+        {"leave low power mode", Undo{Undo::DisableLowPowerMode{}}, {},
+         QStringLiteral("Mode Économie d'énergie désactivé"),
+         [&] { EXPECT_EQ(power.lowPowerModeOn, std::optional<bool>(false)); }},
+        {"reopen tabs", Undo{Undo::ReopenTabs{QStringLiteral("org.example.browser"), {QStringLiteral("https://example.org/a")}}},
+         [&](AppDelegate&) { apps.located[QStringLiteral("org.example.browser")] = browser; },
+         QStringLiteral("Les onglets sont rouverts"),
+         [&] {
+             ASSERT_EQ(apps.opened.size(), 1u);
+             EXPECT_EQ(apps.opened[0].first, browser);
+             EXPECT_EQ(apps.opened[0].second, QStringList{QStringLiteral("https://example.org/a")});
+         }},
+        {"give an app its speed back", Undo{Undo::RestoreSpeed{4242, QStringLiteral("org.example.editor")}}, {},
+         QStringLiteral("L'app a déjà retrouvé sa vitesse"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apps.opened.clear();
+        auto delegate = make();
+        delegate->launch();
+        if (c.arrange)
+            c.arrange(*delegate);
+        HistoryStore& history = delegate->stores().history;
+        HistoryEntry entry;
+        entry.kind = HistoryEntry::Kind::lighten;
+        entry.date = clock.now();
+        entry.title = QString::fromLatin1(c.name);
+        entry.undo = c.undo;
+        const QUuid id = history.record(entry);
+        const auto recorded = std::find_if(history.entries().begin(), history.entries().end(),
+                                           [&](const HistoryEntry& e) { return e.id == id; });
+        ASSERT_NE(recorded, history.entries().end());
+        ToastCenter& toasts = delegate->stores().toasts;
+        history.undo(*recorded, &toasts);
+        EXPECT_TRUE(waitUntil([&] { return toasts.current() && toasts.current()->text == c.toast; }))
+            << (toasts.current() ? toasts.current()->text.toStdString() : std::string("no toast"));
+        const auto undone = std::find_if(history.entries().begin(), history.entries().end(),
+                                         [&](const HistoryEntry& e) { return e.id == id; });
+        ASSERT_NE(undone, history.entries().end());
+        EXPECT_TRUE(undone->undone);
+        if (c.check)
+            c.check();
+    }
+}
+
+TEST_F(AppDelegateTest, QuittingGivesBackWhatIsPaused)
+{
+    auto delegate = make();
+    delegate->launch();
+    processes.add({photoPID, 6100});
+    delegate->pauser()->observe(photoSnapshot(clock.now()));
+    ASSERT_TRUE(delegate->pauser()->pause(photos, clock.now().addSecs(600), false));
+    ASSERT_EQ(*processes.find({photoPID, 6100}), FakeProcessControl::State::stopped);
+
+    bool resumedInLoop = false;
+    QObject::connect(delegate->pauser(), &BackgroundPauser::pausesChanged, delegate.get(),
+            [&] { resumedInLoop = delegate->pauser()->pauses().empty(); });
+    QTimer::singleShot(0, &termination, [&] { Q_EMIT termination.terminationRequested(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(resumedInLoop) << "given back before the event loop ended";
+    EXPECT_EQ(*processes.find({photoPID, 6100}), FakeProcessControl::State::running);
+    EXPECT_FALSE(defaults.contains(BackgroundPauser::pausesKey)) << "nothing left for the next launch to repair";
+}
+
+TEST_F(AppDelegateTest, TheHomeAndLivePagesActThroughTheReliefStores)
+{
+    auto delegate = make();
+    delegate->launch();
+    RootView* root = delegate->mainWindow()->rootView();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->hasPage(Screen::home));
+    EXPECT_TRUE(root->hasPage(Screen::live));
+    EXPECT_TRUE(root->hasPage(Screen::diskCategory));
+    EXPECT_TRUE(root->hasDialog(Modal::confirmPermanentDelete));
+
+    delegate->router().setScreen(Screen::home);
+    auto* home = qobject_cast<HomeView*>(root->page());
+    ASSERT_NE(home, nullptr);
+    const AppUsage editor = appRow(4242, QStringLiteral("Editeur"));
+    apps.quitsWhenAsked.insert(editor.id);
+    Q_EMIT home->quitRequested(editor);
+    EXPECT_EQ(apps.count(FakeApps::Call::terminate), 1) << "the card's quit reaches the app";
+
+    delegate->router().setScreen(Screen::live);
+    auto* live = qobject_cast<LiveView*>(root->page());
+    ASSERT_NE(live, nullptr);
+    const AppUsage viewer = appRow(4343, QStringLiteral("Visionneuse"));
+    Q_EMIT live->actionRequested(AppRowModel::Action::quit, viewer);
+    EXPECT_EQ(apps.count(FakeApps::Call::terminate), 2) << "the row's quit reaches the app";
+    EXPECT_TRUE(live->state().isQuitting(viewer.identity()));
+    apps.end(viewer.id);
+    timers.advance(AppActions::quitPoll * 3);
+    EXPECT_TRUE(waitUntil([&] { return live->state().isClosed(viewer.identity()); })) << "the row turns closed";
+    EXPECT_FALSE(live->state().isQuitting(viewer.identity()));
+
+    // A task the pauser does not know is refused with the row's own toast.
+    AppUsage task = appRow(5151, QStringLiteral("Indexation"));
+    task.kind = AppUsage::Kind::background;
+    task.runningApp.reset();
+    Q_EMIT live->actionRequested(AppRowModel::Action::pause, task);
+    ASSERT_TRUE(delegate->stores().toasts.current());
+    EXPECT_EQ(delegate->stores().toasts.current()->text, AppRowModel::pauseRefusedText());
+    EXPECT_EQ(delegate->stores().toasts.current()->duration, AppRowModel::pauseRefusedSeconds);
+
+    // A known task pauses for an hour from the row, and resumes from it.
+    processes.add({photoPID, 6100});
+    delegate->pauser()->observe(photoSnapshot(clock.now()));
+    AppUsage photoRow = photoSnapshot(clock.now()).apps[0];
+    Q_EMIT live->actionRequested(AppRowModel::Action::pause, photoRow);
+    ASSERT_TRUE(delegate->pauser()->pauses().count(photos));
+    EXPECT_EQ(delegate->pauser()->pauses().at(photos).until, clock.now().addSecs(3600));
+    Q_EMIT live->actionRequested(AppRowModel::Action::resume, photoRow);
+    EXPECT_TRUE(delegate->pauser()->pauses().empty());
 }
 
 } // namespace
