@@ -122,6 +122,8 @@ TEST_F(LinuxStartupItemsTest, ListsWhatOpensAtLoginTheFirstFolderDecidingPerName
     EXPECT_EQ(paths(i), (QStringList{"home/autostart/c.desktop", QString::fromUtf8("home/autostart/\xc3\xa9t\xc3\xa9.desktop"),
                                      "etc/autostart/a.desktop"}));
     EXPECT_EQ(i.loginItems()->back().name, "Alpha fr");
+    // Qt cannot name that file to remove it with the folder.
+    std::remove((QFile::encodeName(user()) + "/bad\xff.desktop").constData());
 }
 
 TEST_F(LinuxStartupItemsTest, AnUnreadableUserFolderGivesNoList)
