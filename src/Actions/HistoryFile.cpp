@@ -233,19 +233,6 @@ std::optional<std::pair<QString, QJsonObject>> caseOf(const QJsonValue& v)
     return std::pair{object.begin().key(), object.begin().value().toObject()};
 }
 
-std::optional<LoginItemInfo> loginItemOf(const QJsonValue& v)
-{
-    if (!v.isObject())
-        return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto name = stringOf(o.value(QLatin1String("name")));
-    auto path = stringOf(o.value(QLatin1String("path")));
-    auto hidden = boolOf(o.value(QLatin1String("hidden")));
-    if (!name || !path || !hidden)
-        return std::nullopt;
-    return LoginItemInfo{*name, *path, *hidden};
-}
-
 std::optional<StartupItem> startupItemOf(const QJsonValue& v)
 {
     const auto c = caseOf(v);
@@ -257,7 +244,7 @@ std::optional<StartupItem> startupItemOf(const QJsonValue& v)
         if (labels)
             return StartupItem{StartupItem::Agents{*labels}};
     } else if (name == QLatin1String("loginItem")) {
-        auto info = loginItemOf(payload.value(QLatin1String("_0")));
+        auto info = LoginItemInfo::fromJson(payload.value(QLatin1String("_0")));
         if (info)
             return StartupItem{StartupItem::LoginItem{*info}};
     } else if (name == QLatin1String("sorvel")) {

@@ -263,10 +263,7 @@ void InboxStore::checkDisk(const SystemSnapshot& snapshot)
 
 void InboxStore::checkStartup(const std::vector<StartupEntry>& entries)
 {
-    const auto needless = [](const StartupEntry& e) {
-        return e.enabled && (e.orphan || (e.impact != StartupEntry::Impact::low && !e.essential));
-    };
-    const auto count = std::count_if(entries.cbegin(), entries.cend(), needless);
+    const auto count = std::count_if(entries.cbegin(), entries.cend(), [](const StartupEntry& e) { return e.isSuggested(); });
     if (count < 2)
         return;
     add(InboxItem::Kind::startup, QStringLiteral("Démarrage plus lent que nécessaire"),

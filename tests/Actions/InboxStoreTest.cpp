@@ -387,19 +387,27 @@ TEST_F(InboxStoreTest, NoticesALowDiskByBytesOrByShare)
 
 TEST_F(InboxStoreTest, CountsTheStartupItemsThatOpenForNothing)
 {
-    const StartupEntry needless{true, Impact::medium, false, false};
+    const auto e = [](bool enabled, Impact impact, bool essential, bool orphan) {
+        StartupEntry entry;
+        entry.enabled = enabled;
+        entry.impact = impact;
+        entry.essential = essential;
+        entry.orphan = orphan;
+        return entry;
+    };
+    const StartupEntry needless = e(true, Impact::medium, false, false);
     const QString two = QStringLiteral("2 apps s'ouvrent au démarrage sans que vous en ayez besoin.");
     const struct {
         const char* what;
         std::vector<StartupEntry> entries;
         std::optional<QString> body;
     } rows[] = {
-        {"one", {needless, {true, Impact::low, false, false}}, std::nullopt},
-        {"two", {needless, {true, Impact::high, false, false}}, two},
+        {"one", {needless, e(true, Impact::low, false, false)}, std::nullopt},
+        {"two", {needless, e(true, Impact::high, false, false)}, two},
         {"disabled and essential ones do not count",
-         {needless, {false, Impact::high, false, false}, {true, Impact::high, true, false}}, std::nullopt},
+         {needless, e(false, Impact::high, false, false), e(true, Impact::high, true, false)}, std::nullopt},
         {"an orphan counts whatever its impact",
-         {needless, {true, Impact::low, true, true}, {false, Impact::low, false, true}}, two},
+         {needless, e(true, Impact::low, true, true), e(false, Impact::low, false, true)}, two},
         {"twelve", std::vector<StartupEntry>(12, needless),
          QStringLiteral("12 apps s'ouvrent au démarrage sans que vous en ayez besoin.")},
     };
