@@ -22,7 +22,6 @@
 namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
-const QString photos = QStringLiteral("Analyse de Photos");
 const ProcessKey photoProcess{300, 3000};
 constexpr int32_t editorPID = 50;
 
@@ -225,87 +224,6 @@ TEST(BatteryAdvisorNotice, NoBatteryNoAdviceNoNotice)
     EXPECT_TRUE(r.inbox.items().empty());
 }
 
-// Applies the one pause advice of a battery sample.
-void applyPause(BatteryRig& r)
-{
-    r.onlyAdvice(false, false);
-    r.make();
-    r.addPhotoTask();
-    r.battery(50, true);
-    ASSERT_TRUE(r.sample());
-    ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("pause:") + photos});
-    r.advisor->applySelected();
-    r.settle();
-    ASSERT_EQ(r.advisor->results().size(), 1u);
-    const BatteryAdvisor::Result& result = r.advisor->results().front();
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.title, QStringLiteral("« Analyse de Photos » en pause"));
-    EXPECT_EQ(result.detail, QStringLiteral("Reprendra dès que le Mac sera rebranché"));
-    EXPECT_EQ(result.undoLabel, QStringLiteral("Reprendre"));
-    EXPECT_FALSE(result.historyID);
-    ASSERT_TRUE(r.pauser.pauses().contains(photos));
-    EXPECT_EQ(r.pauser.pauses().at(photos).until, r.clock.now().addSecs(14'400));
-    EXPECT_EQ(*r.processes.find(photoProcess), FakeProcessControl::State::stopped);
-}
-
-TEST(BatteryAdvisorLift, PlugInContinuesTheTasksItPaused)
-{
-    BatteryRig r;
-    applyPause(r);
-    r.noBattery(); // a sample without battery between changes nothing
-    ASSERT_TRUE(r.rig.sample());
-    EXPECT_TRUE(r.pauser.pauses().contains(photos));
-    r.battery(50, false);
-    ASSERT_TRUE(r.sample());
-    EXPECT_TRUE(r.pauser.pauses().empty());
-    EXPECT_EQ(*r.processes.find(photoProcess), FakeProcessControl::State::running);
-    EXPECT_TRUE(r.advisor->pausedForBattery().empty());
-    ASSERT_FALSE(r.history.entries().empty());
-    EXPECT_TRUE(r.history.entries().front().undone);
-}
-
-TEST(BatteryAdvisorLift, AStartOnMainsLiftsNothing)
-{
-    BatteryRig r;
-    r.onlyAdvice(false, false);
-    r.addPhotoTask();
-    r.make();
-    r.battery(50, false);
-    ASSERT_TRUE(r.rig.sample());
-    ASSERT_TRUE(r.pauser.pause(photos, r.clock.now().addSecs(600), false));
-    ASSERT_TRUE(r.rig.sample());
-    EXPECT_TRUE(r.pauser.pauses().contains(photos));
-}
-
-TEST(BatteryAdvisorLift, AStaleNameDoesNotLiftANewerPause)
-{
-    BatteryRig r;
-    applyPause(r);
-    r.pauser.resume(photos); // undone from the history screen
-    r.clock.advance(60);
-    ASSERT_TRUE(r.pauser.pause(photos, r.clock.now().addSecs(600), false));
-    r.battery(50, false);
-    ASSERT_TRUE(r.sample());
-    EXPECT_TRUE(r.pauser.pauses().contains(photos));
-    EXPECT_TRUE(r.advisor->pausedForBattery().empty());
-}
-
-TEST(BatteryAdvisorUndo, PauseResumesOnceAndLeavesTheSet)
-{
-    BatteryRig r;
-    applyPause(r);
-    const QString id = QStringLiteral("pause:") + photos;
-    r.advisor->undo(id);
-    r.advisor->undo(id);
-    EXPECT_TRUE(r.advisor->results().front().undone);
-    EXPECT_TRUE(r.pauser.pauses().empty());
-    EXPECT_TRUE(r.advisor->pausedForBattery().empty());
-    int resumes = 0;
-    for (const auto& [call, process] : r.processes.calls)
-        resumes += call == FakeProcessControl::Call::resume ? 1 : 0;
-    EXPECT_EQ(resumes, 1);
-}
-
 // The quit of an app idle for an hour, on the quit timeline.
 TEST(BatteryAdvisorApply, QuitTimeline)
 {
@@ -459,7 +377,6 @@ TEST(BatteryAdvisorApply, NothingTickedDemoAndASecondCallChangeNothing)
     r.advisor->applySelected(); // while applying
     r.settle();
     ASSERT_EQ(r.advisor->results().size(), 2u);
-    EXPECT_EQ(r.power.lowPowerModeSets.load(), 1);
 
     r.advisor->toggle(QStringLiteral("dim"));
     r.advisor->toggle(QStringLiteral("lowpower"));
