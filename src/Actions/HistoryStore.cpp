@@ -196,31 +196,44 @@ struct Cases : Ts... {
 
 } // namespace
 
-void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
+void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter, std::function<void(bool)> done)
 {
-    if (!entry.undo || entry.undone || m_reversing.contains(entry.id))
+    const std::function<void(bool)> tell = [done = std::move(done)](bool undone) {
+        if (done)
+            done(undone);
+    };
+    if (entry.undone) {
+        tell(true);
         return;
+    }
+    if (!entry.undo || m_reversing.contains(entry.id)) {
+        tell(false);
+        return;
+    }
     using Undo = HistoryEntry::Undo;
     const QUuid id = entry.id;
     const QPointer<ToastCenter> toasts(toastCenter);
     const QPointer<HistoryStore> self(this);
 
     // An asynchronous reversal: nothing more for this entry until its answer came back.
-    auto begin = [this, id](auto&& owner) -> bool {
-        if (!owner)
+    auto begin = [this, id, tell](auto&& owner) -> bool {
+        if (!owner) {
+            tell(false);
             return false;
+        }
         m_reversing.insert(id);
         return true;
     };
     // Its answer: the store is held weakly, the toasts are shown even without it.
-    auto answer = [self, id, toasts](QString success, QString failure) {
-        return [self, id, toasts, success, failure](bool worked) {
+    auto answer = [self, id, toasts, tell](QString success, QString failure) {
+        return [self, id, toasts, tell, success, failure](bool worked) {
             if (self) {
                 self->m_reversing.remove(id);
                 if (worked)
                     self->markUndone(id);
             }
             say(toasts, worked ? success : failure);
+            tell(worked && self);
         };
     };
 
@@ -235,9 +248,11 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                 if (!begin(m_owners.restoreFiles))
                     return;
                 const std::vector<HistoryEntry::FileMove> moves = c.moves;
-                m_owners.restoreFiles(moves, this, [self, id, toasts, moves](std::vector<UndoOwners::MoveOutcome> outcomes) {
-                    if (!self)
+                m_owners.restoreFiles(moves, this, [self, id, toasts, moves, tell](std::vector<UndoOwners::MoveOutcome> outcomes) {
+                    if (!self) {
+                        tell(false);
                         return;
+                    }
                     self->m_reversing.remove(id);
                     int moved = 0;
                     std::vector<HistoryEntry::FileMove> left; // still in the Trash, worth another try
@@ -255,6 +270,7 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                     else if (moved > 0)
                         self->replaceUndo(id, Undo{Undo::RestoreFiles{left}});
                     say(toasts, filesRestoredText(moved, int(moves.size())));
+                    tell(moved > 0 && left.empty());
                 });
             },
             [&](const Undo::ReenableStartup& c) {
@@ -264,11 +280,14 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                                                     QStringLiteral("Certaines apps n'ont pas pu être rétablies")));
             },
             [&](const Undo::ResumeTask& c) {
-                if (!m_owners.resumeTask)
+                if (!m_owners.resumeTask) {
+                    tell(false);
                     return;
+                }
                 m_owners.resumeTask(c.name);
                 markUndone(id);
                 say(toasts, c.name + QStringLiteral(" a repris"));
+                tell(true);
             },
             [&](const Undo::RestoreBrightness& c) {
                 if (begin(m_owners.restoreBrightness))
@@ -282,18 +301,21 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                                                               QStringLiteral("Le mode Économie d'énergie est resté activé")));
             },
             [&](const Undo::ReopenTabs& c) {
-                if (!m_owners.reopenTabs)
+                if (!m_owners.reopenTabs) {
+                    tell(false);
                     return;
+                }
                 const bool reopened = m_owners.reopenTabs(c.bundleID, c.urls);
                 if (reopened)
                     markUndone(id);
                 say(toasts, reopened ? QStringLiteral("Les onglets sont rouverts")
                                      : QStringLiteral("Les onglets n'ont pas pu être rouverts"));
+                tell(reopened);
             },
             [&](const Undo::RestoreSpeed& c) {
                 if (!begin(m_owners.restoreSpeed))
                     return;
-                m_owners.restoreSpeed(c.pid, c.bundleID, this, [self, id, toasts](UndoOwners::SpeedOutcome outcome) {
+                m_owners.restoreSpeed(c.pid, c.bundleID, this, [self, id, toasts, tell](UndoOwners::SpeedOutcome outcome) {
                     if (self)
                         self->m_reversing.remove(id);
                     switch (outcome) {
@@ -312,6 +334,7 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                         say(toasts, QStringLiteral("L'app n'a pas pu retrouver sa vitesse"));
                         break;
                     }
+                    tell(self && outcome != UndoOwners::SpeedOutcome::failed);
                 });
             },
         },

@@ -81,8 +81,9 @@ public:
     void setUndoOwners(UndoOwners owners) { m_owners = std::move(owners); }
     // Reverses the entry through the feature that owns the change, marks it undone when that worked,
     // and says how it went on `toasts` when given. An entry whose reversal is still under way is left
-    // alone.
-    void undo(const HistoryEntry& entry, ToastCenter* toasts);
+    // alone. `done`, when given, learns on the main thread whether the entry ended marked undone
+    // (false at once for an entry that cannot be reversed or whose reversal is under way).
+    void undo(const HistoryEntry& entry, ToastCenter* toasts, std::function<void(bool)> done = {});
     // For the toasts that reverse an entry themselves: false when a reversal of it is under way.
     [[nodiscard]] bool beginReversal(const QUuid& id);
     void endReversal(const QUuid& id);

@@ -1,0 +1,473 @@
+#include "Actions/BatteryAdvisor.h"
+
+#include "Actions/AppActions.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/InboxStore.h"
+#include "Design/Format.h"
+#include "FakeNotificationCenter.h"
+#include "FakePowerSource.h"
+#include "FakeProcessControl.h"
+#include "FakeTimers.h"
+#include "MemoryDefaults.h"
+#include "MonitorRig.h"
+#include "TempAppFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+const QString nbsp = QString(QChar(0x00A0));
+const ProcessKey photoProcess{300, 3000};
+constexpr int32_t editorPID = 50;
+
+// The advisor on fakes: a monitor the test samples, the power facts as a table, a journal and an
+// inbox that keep to memory, a pauser over fake processes, and the timers the quits wait on.
+struct BatteryRig {
+    FakeClock clock;
+    MonitorRig rig{clock};
+    FakeTimers timers{clock};
+    TempAppFiles files;
+    HistoryStore history{files, clock, false};
+    MemoryDefaults defaults;
+    InboxStore inbox{defaults, clock};
+    FakeNotificationCenter notifications;
+    FakeProcessControl processes;
+    BackgroundPauser pauser{defaults, history, processes, clock, timers};
+    FakePowerSource power;
+    QThreadPool pool; // its end waits for the power reads still running
+    AppActions actions{rig.apps, history, clock, timers};
+    bool inFront = false;
+    std::unique_ptr<BatteryAdvisor> advisor;
+
+    BatteryRig()
+    {
+        power.display = 1;
+        power.level = 0.8f;
+        pauser.watch(rig.monitor, rig.preferences);
+    }
+
+    ~BatteryRig() { settle(); }
+
+    // Made with its facts read: the Low Power Mode probe and the brightness of one battery sample.
+    void make(bool demo = false)
+    {
+        advisor = std::make_unique<BatteryAdvisor>(
+            BatteryAdvisor::Services{rig.monitor, rig.preferences, inbox, &notifications, pauser, history, power, actions,
+                                     &pool, [this] { return inFront; }},
+            demo);
+        EXPECT_TRUE(waitUntil([&] { return advisor->lowPowerSupported() == power.lowPowerMode; }));
+    }
+
+    void battery(int percent, bool onBattery)
+    {
+        rig.set([&](SystemMonitor::Reading& r) {
+            BatteryStatus b;
+            b.onBattery = onBattery;
+            b.percent = percent;
+            r.raw.battery = b;
+        });
+    }
+    void noBattery()
+    {
+        rig.set([](SystemMonitor::Reading& r) { r.raw.battery.reset(); });
+    }
+
+    // A sample, then the facts read it started.
+    bool sample()
+    {
+        const bool sampled = rig.sample();
+        return sampled && waitUntil([&] { return advisor->facts().brightness == power.level || !power.display; });
+    }
+
+    void addPhotoTask(double cpu = 5)
+    {
+        processes.add(photoProcess);
+        rig.set([&](SystemMonitor::Reading& r) {
+            ProcessSample p;
+            p.pid = photoProcess.pid;
+            p.responsiblePID = photoProcess.pid;
+            p.startTime = photoProcess.start;
+            p.name = QStringLiteral("photoanalysisd");
+            p.standsFor = QStringLiteral("photoanalysisd");
+            p.cpu = cpu;
+            r.raw.processes.push_back(p);
+        });
+    }
+
+    // An app at 30 % idle for an hour by the next sample.
+    void addIdleEditor(const QString& bundlePath)
+    {
+        rig.addBusyApp(editorPID, QStringLiteral("Editor"));
+        rig.set([&](SystemMonitor::Reading& r) { r.runningApps.back().bundlePath = bundlePath; });
+        clock.advance(3600);
+    }
+
+    void onlyAdvice(bool dim, bool lowPower)
+    {
+        if (!dim)
+            power.display.reset();
+        power.lowPowerMode = lowPower;
+    }
+
+    void settle()
+    {
+        EXPECT_TRUE(waitUntil([&] { return !rig.monitor.isSampling() && (!advisor || !advisor->isApplying()); }));
+    }
+
+    [[nodiscard]] std::vector<QString> ids() const
+    {
+        std::vector<QString> out;
+        for (const BatteryAdvice& a : advisor->advice(*rig.monitor.snapshot()))
+            out.push_back(a.id);
+        return out;
+    }
+};
+
+QString body(int percent, const QString& count)
+{
+    return QStringLiteral("Il reste %1 % de batterie. %2 prolonger votre autonomie, en un clic.").arg(percent).arg(count);
+}
+
+TEST(BatteryAdvisorNotice, OnlyOnBatteryAtTwentyPercentOrLess)
+{
+    struct Case {
+        int percent;
+        bool onBattery;
+        bool notice;
+    } cases[] = {{20, true, true}, {21, true, false}, {5, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        BatteryRig r;
+        r.power.lowPowerMode = true;
+        r.make();
+        r.battery(c.percent, c.onBattery);
+        ASSERT_TRUE(r.sample());
+        ASSERT_TRUE(r.sample()); // the facts of the first sample are in by the second
+        EXPECT_EQ(r.inbox.items().size(), c.notice ? 1u : 0u);
+        EXPECT_EQ(r.notifications.posts.size(), c.notice ? 1u : 0u);
+        if (c.notice) {
+            EXPECT_EQ(r.inbox.items().front().kind, InboxItem::Kind::battery);
+            EXPECT_EQ(r.inbox.items().front().title, QStringLiteral("Batterie faible"));
+            EXPECT_EQ(r.notifications.posts.front().identifier, QStringLiteral("sorvel.battery"));
+        }
+    }
+}
+
+TEST(BatteryAdvisorNotice, BodyCountsTheAdvice)
+{
+    struct Case {
+        bool lowPower;
+        bool editor;
+        QString count;
+    } cases[] = {{false, false, QStringLiteral("Un conseil peut")},
+                 {true, true, QStringLiteral("3 conseils peuvent")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count.toStdString());
+        BatteryRig r;
+        r.power.lowPowerMode = c.lowPower;
+        r.make();
+        r.battery(12, true);
+        if (c.editor)
+            r.addIdleEditor({});
+        ASSERT_TRUE(r.sample());
+        ASSERT_TRUE(r.sample());
+        ASSERT_EQ(r.inbox.items().size(), 1u);
+        EXPECT_EQ(r.inbox.items().front().body, body(12, c.count));
+        ASSERT_EQ(r.notifications.posts.size(), 1u);
+        EXPECT_EQ(r.notifications.posts.front().body, body(12, c.count));
+    }
+}
+
+TEST(BatteryAdvisorNotice, TwoLowSamplesGiveOneNoticeAndOnePost)
+{
+    BatteryRig r;
+    r.make();
+    r.battery(15, true);
+    ASSERT_TRUE(r.sample());
+    ASSERT_TRUE(r.sample());
+    r.clock.advance(3);
+    ASSERT_TRUE(r.sample());
+    EXPECT_EQ(r.inbox.items().size(), 1u);
+    EXPECT_EQ(r.notifications.posts.size(), 1u);
+}
+
+TEST(BatteryAdvisorNotice, NoPostInFrontWithAlertsOffOrWithoutPermission)
+{
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        BatteryRig r;
+        r.inFront = variant == 0;
+        r.rig.preferences.setAlertsEnabled(variant != 1);
+        r.notifications.grants = variant != 2;
+        r.make();
+        r.battery(10, true);
+        ASSERT_TRUE(r.sample());
+        ASSERT_TRUE(r.sample());
+        EXPECT_EQ(r.inbox.items().size(), 1u);
+        EXPECT_TRUE(r.notifications.posts.empty());
+    }
+}
+
+TEST(BatteryAdvisorNotice, NoBatteryNoAdviceNoNotice)
+{
+    BatteryRig r;
+    r.power.lowPowerMode = true;
+    r.make(true);
+    r.noBattery();
+    ASSERT_TRUE(r.rig.sample());
+    EXPECT_TRUE(r.ids().empty());
+    EXPECT_TRUE(r.inbox.items().empty());
+}
+
+// The quit of an app idle for an hour, on the quit timeline.
+TEST(BatteryAdvisorApply, QuitTimeline)
+{
+    enum class Ends { atOnce, after2s, never, refused, alreadyGone };
+    struct Case {
+        Ends ends;
+        double beforeResult; // no result yet after this long
+        double resultAt;     // the result is there after this long
+        QString title;
+        QString detail;
+        bool ok;
+    } cases[] = {
+        {Ends::atOnce, 0.3, 0.4, QStringLiteral("Editor quitté"), QStringLiteral("Vous pouvez le rouvrir quand vous voulez"), true},
+        {Ends::after2s, 2.0, 2.1, QStringLiteral("Editor quitté"), QStringLiteral("Vous pouvez le rouvrir quand vous voulez"), true},
+        {Ends::never, 3.9, 4.0, QStringLiteral("Editor n'a pas été quitté"),
+         QStringLiteral("Il attend votre réponse (document à enregistrer ?)"), false},
+        {Ends::refused, -1, 0, QStringLiteral("Editor n'a pas été quitté"), QStringLiteral("macOS a refusé"), false},
+        {Ends::alreadyGone, -1, 0, QStringLiteral("Quitter Editor"), QStringLiteral("Déjà fermée"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail.toStdString() + " " + std::to_string(c.resultAt));
+        BatteryRig r;
+        r.onlyAdvice(false, false);
+        r.make();
+        r.addIdleEditor(QStringLiteral("/opt/Editor/editor.desktop"));
+        r.battery(50, true);
+        ASSERT_TRUE(r.sample());
+        ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("quit:org.example.Editor")});
+
+        std::unique_ptr<Timers::Pending> ending;
+        if (c.ends == Ends::atOnce)
+            r.rig.apps.quitsWhenAsked.insert(editorPID);
+        if (c.ends == Ends::after2s)
+            ending = r.timers.after(2.05, [&] { r.rig.apps.end(editorPID); });
+        if (c.ends == Ends::refused)
+            r.rig.apps.refusing.insert(editorPID);
+        if (c.ends == Ends::alreadyGone)
+            r.rig.apps.end(editorPID);
+
+        r.advisor->applySelected();
+        EXPECT_TRUE(r.advisor->isApplying() || c.beforeResult < 0);
+        if (c.beforeResult >= 0) {
+            r.timers.advance(c.beforeResult);
+            EXPECT_TRUE(r.advisor->results().empty());
+            r.timers.advance(c.resultAt - c.beforeResult);
+        }
+        ASSERT_EQ(r.advisor->results().size(), 1u);
+        const BatteryAdvisor::Result& result = r.advisor->results().front();
+        EXPECT_EQ(result.id, QStringLiteral("quit:org.example.Editor"));
+        EXPECT_EQ(result.title, c.title);
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_FALSE(r.advisor->isApplying());
+        EXPECT_EQ(result.undoLabel, c.ok ? std::optional(QStringLiteral("Rouvrir")) : std::nullopt);
+        EXPECT_EQ(r.history.entries().size(), c.ok ? 1u : 0u);
+        EXPECT_EQ(result.historyID.has_value(), c.ok);
+        if (c.ok) {
+            const HistoryEntry& entry = r.history.entries().front();
+            EXPECT_EQ(entry.id, *result.historyID);
+            EXPECT_EQ(entry.kind, HistoryEntry::Kind::battery);
+            EXPECT_EQ(entry.title, QStringLiteral("Editor quitté pour économiser la batterie"));
+            EXPECT_EQ(entry.detail, Format::memory(500'000'000) + QStringLiteral(" libérés"));
+            EXPECT_EQ(entry.memoryFreed, 500'000'000);
+            EXPECT_EQ(entry.undo, HistoryEntry::Undo{HistoryEntry::Undo::ReopenApp{QStringLiteral("/opt/Editor/editor.desktop")}});
+            EXPECT_FALSE(entry.undone);
+            EXPECT_EQ(entry.date, r.clock.now());
+        }
+    }
+}
+
+TEST(BatteryAdvisorApply, AQuitWithoutBundleLocationOffersNoUndo)
+{
+    BatteryRig r;
+    r.onlyAdvice(false, false);
+    r.make();
+    r.addIdleEditor({});
+    r.battery(50, true);
+    ASSERT_TRUE(r.sample());
+    r.rig.apps.quitsWhenAsked.insert(editorPID);
+    r.advisor->applySelected();
+    r.timers.advance(0.5);
+    ASSERT_EQ(r.advisor->results().size(), 1u);
+    EXPECT_TRUE(r.advisor->results().front().ok);
+    EXPECT_FALSE(r.advisor->results().front().undoLabel);
+    ASSERT_EQ(r.history.entries().size(), 1u);
+    EXPECT_FALSE(r.history.entries().front().undo);
+}
+
+// Dimming and Low Power Mode, set or refused, one failing does not stop the next.
+TEST(BatteryAdvisorApply, DimAndLowPowerMode)
+{
+    for (bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse);
+        BatteryRig r;
+        r.onlyAdvice(true, true);
+        r.make();
+        r.battery(50, true);
+        ASSERT_TRUE(r.sample());
+        ASSERT_EQ(r.ids(), (std::vector<QString>{QStringLiteral("dim"), QStringLiteral("lowpower")}));
+        r.power.refuseChanges = refuse;
+        r.advisor->applySelected();
+        r.settle();
+        ASSERT_EQ(r.advisor->results().size(), 2u);
+        const auto& dim = r.advisor->results()[0];
+        const auto& low = r.advisor->results()[1];
+        EXPECT_EQ(dim.id, QStringLiteral("dim"));
+        EXPECT_EQ(low.id, QStringLiteral("lowpower"));
+        EXPECT_EQ(r.power.lowPowerModeSets.load(), 1);
+        if (refuse) {
+            EXPECT_EQ(dim.title, QStringLiteral("Luminosité inchangée"));
+            EXPECT_EQ(dim.detail, QStringLiteral("macOS n'a pas permis de la régler"));
+            EXPECT_EQ(low.title, QStringLiteral("Mode Économie d'énergie non activé"));
+            EXPECT_EQ(low.detail, QStringLiteral("Le mot de passe n'a pas été donné"));
+            EXPECT_FALSE(dim.ok || low.ok || dim.undoLabel || low.undoLabel);
+            EXPECT_TRUE(r.history.entries().empty());
+            continue;
+        }
+        EXPECT_EQ(r.power.level, 0.5f);
+        EXPECT_EQ(r.power.lowPowerModeOn, true);
+        EXPECT_EQ(dim.title, QStringLiteral("Luminosité baissée"));
+        EXPECT_EQ(dim.detail, QStringLiteral("De 80") + nbsp + QStringLiteral("% à 50") + nbsp + QStringLiteral("%"));
+        EXPECT_EQ(dim.undoLabel, QStringLiteral("Rétablir"));
+        EXPECT_EQ(low.title, QStringLiteral("Mode Économie d'énergie activé"));
+        EXPECT_EQ(low.detail, QStringLiteral("macOS l'appliquera chaque fois que le Mac sera sur batterie"));
+        EXPECT_EQ(low.undoLabel, QStringLiteral("Désactiver"));
+        ASSERT_EQ(r.history.entries().size(), 2u);
+        const HistoryEntry& lowEntry = r.history.entries()[0];
+        const HistoryEntry& dimEntry = r.history.entries()[1];
+        EXPECT_EQ(dimEntry.id, dim.historyID);
+        EXPECT_EQ(dimEntry.title, QStringLiteral("Luminosité baissée à 50") + nbsp + QStringLiteral("%"));
+        EXPECT_EQ(dimEntry.detail, QStringLiteral("Elle était à 80") + nbsp + QStringLiteral("%"));
+        EXPECT_EQ(dimEntry.undo, HistoryEntry::Undo{HistoryEntry::Undo::RestoreBrightness{double(0.8f)}});
+        EXPECT_EQ(dimEntry.kind, HistoryEntry::Kind::battery);
+        EXPECT_EQ(lowEntry.id, low.historyID);
+        EXPECT_EQ(lowEntry.title, QStringLiteral("Mode Économie d'énergie activé"));
+        EXPECT_EQ(lowEntry.detail, QStringLiteral("Sur batterie seulement"));
+        EXPECT_EQ(lowEntry.undo, HistoryEntry::Undo{HistoryEntry::Undo::DisableLowPowerMode{}});
+        EXPECT_EQ(lowEntry.memoryFreed, 0);
+    }
+}
+
+TEST(BatteryAdvisorApply, NothingTickedDemoAndASecondCallChangeNothing)
+{
+    BatteryRig r;
+    r.onlyAdvice(true, true);
+    r.make();
+    r.battery(50, true);
+    ASSERT_TRUE(r.sample());
+    r.power.refuseChanges = true;
+    r.advisor->applySelected();
+    r.advisor->applySelected(); // while applying
+    r.settle();
+    ASSERT_EQ(r.advisor->results().size(), 2u);
+
+    r.advisor->toggle(QStringLiteral("dim"));
+    r.advisor->toggle(QStringLiteral("lowpower"));
+    r.advisor->applySelected();
+    EXPECT_FALSE(r.advisor->isApplying());
+    EXPECT_EQ(r.advisor->results().size(), 2u); // the previous results stay
+    r.advisor->toggle(QStringLiteral("dim"));
+    EXPECT_EQ(r.advisor->deselected(), QSet<QString>{QStringLiteral("lowpower")});
+    r.advisor->clearDeselected();
+    EXPECT_TRUE(r.advisor->deselected().isEmpty());
+
+    BatteryRig demo;
+    demo.make(true);
+    demo.battery(50, true);
+    ASSERT_TRUE(demo.sample());
+    EXPECT_EQ(demo.ids().size(), 3u);
+    demo.advisor->applySelected();
+    EXPECT_FALSE(demo.advisor->isApplying());
+    EXPECT_TRUE(demo.advisor->results().empty());
+    EXPECT_EQ(demo.power.lowPowerModeSets.load(), 0);
+}
+
+TEST(BatteryAdvisorUndo, ReversedOnlyWhenTheJournalEntryIs)
+{
+    struct Owner {
+        std::vector<HistoryStore::UndoOwners::Done> pending;
+    };
+    BatteryRig r;
+    Owner owner;
+    HistoryStore::UndoOwners owners;
+    owners.restoreBrightness = [&](double, const QObject*, HistoryStore::UndoOwners::Done done) {
+        owner.pending.push_back(std::move(done));
+    };
+    owners.disableLowPowerMode = [&](const QObject*, HistoryStore::UndoOwners::Done done) {
+        owner.pending.push_back(std::move(done));
+    };
+    owners.reopenApp = [&](const QString&, const QObject*, HistoryStore::UndoOwners::Done done) {
+        owner.pending.push_back(std::move(done));
+    };
+    r.history.setUndoOwners(owners);
+    r.onlyAdvice(true, true);
+    r.make();
+    r.addIdleEditor(QStringLiteral("/opt/Editor/editor.desktop"));
+    r.rig.apps.quitsWhenAsked.insert(editorPID);
+    r.battery(50, true);
+    ASSERT_TRUE(r.sample());
+    r.advisor->applySelected();
+    r.timers.advance(0.5);
+    r.settle();
+    ASSERT_EQ(r.advisor->results().size(), 3u);
+
+    struct Case {
+        QString id;
+        QString failure;
+    } cases[] = {{QStringLiteral("quit:org.example.Editor"), QStringLiteral("L'app n'a pas pu être rouverte")},
+                 {QStringLiteral("dim"), QStringLiteral("La luminosité n'a pas pu être rétablie")},
+                 {QStringLiteral("lowpower"), QStringLiteral("Le mode Économie d'énergie est resté activé")}};
+    for (size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.id.toStdString());
+        auto result = [&] { return r.advisor->results()[i]; };
+        auto entry = [&] {
+            for (const HistoryEntry& e : r.history.entries())
+                if (e.id == result().historyID)
+                    return e;
+            return HistoryEntry{};
+        };
+        r.advisor->undo(c.id);
+        r.advisor->undo(c.id); // in flight: nothing more
+        ASSERT_EQ(owner.pending.size(), 1u);
+        std::exchange(owner.pending, {}).front()(false);
+        EXPECT_FALSE(result().undone);
+        EXPECT_EQ(result().detail, c.failure);
+        EXPECT_TRUE(result().undoLabel);
+        EXPECT_FALSE(entry().undone);
+
+        r.advisor->undo(c.id);
+        ASSERT_EQ(owner.pending.size(), 1u);
+        std::exchange(owner.pending, {}).front()(true);
+        EXPECT_TRUE(result().undone);
+        EXPECT_TRUE(entry().undone);
+        r.advisor->undo(c.id);
+        EXPECT_TRUE(owner.pending.empty());
+    }
+}
+
+TEST(BatteryAdvisorTest, DemoNeedsBothSwitches)
+{
+    EXPECT_TRUE(BatteryAdvisor::isDemo({"sorvel", "--snapshot", "--battery-demo"}));
+    EXPECT_FALSE(BatteryAdvisor::isDemo({"sorvel", "--battery-demo"}));
+    EXPECT_FALSE(BatteryAdvisor::isDemo({"sorvel", "--snapshot"}));
+}
+
+} // namespace
