@@ -34,11 +34,6 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     return label;
 }
 
-StyledText plain(const QString& text, const QFont& font)
-{
-    return StyledText({StyledText::Run{text, font}});
-}
-
 FloatingChip::Leading logoMark()
 {
     return {QSizeF(18, 18), [](QPainter& painter, const QRectF& frame) {

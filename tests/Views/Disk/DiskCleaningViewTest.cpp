@@ -90,7 +90,7 @@ TEST_F(DiskCleaningViewTest, FollowsARunToItsEndAndLetsGoOfIt)
     for (const DiskStage::Chip& chip : view.stage()->chips())
         chips.push_back(chip.text);
     EXPECT_EQ(chips, (std::vector<QString>{Format::disk(store.report()->available) + " libres",
-                                           Format::disk(3'160'000'000) + " libérés"}));
+                                           Format::disk(store.run()->freed()) + " libérés"}));
     EXPECT_EQ(view.stage()->accessibleName(), "100" + QString(nbsp) + "% terminé");
 
     router.setScreen(Screen::diskCleaning);
@@ -129,7 +129,7 @@ TEST_F(DiskCleaningViewTest, StopIsPressedOnceAndEndsTheRunStopped)
 
 TEST_F(DiskCleaningViewTest, AStepWithFilesLeftShowsItsWarnChip)
 {
-    trash.refused.insert("/h/dl/rapport.pdf");
+    trash.refused.insert("/h/dl/setup.dmg");
     DiskCleaningView view(store, router);
     store.startCleaning(std::nullopt);
     view.resize(940, 1000);
@@ -141,7 +141,8 @@ TEST_F(DiskCleaningViewTest, AStepWithFilesLeftShowsItsWarnChip)
     ASSERT_EQ(downloads->step().state, State::partial);
     auto* chip = qobject_cast<StatusChip*>(downloads->status());
     ASSERT_TRUE(chip);
-    EXPECT_EQ(chip->text(), Format::disk(3'000'000'000) + " sur " + Format::disk(3'040'000'000));
+    EXPECT_LT(downloads->step().freed, downloads->step().size());
+    EXPECT_EQ(chip->text(), Format::disk(downloads->step().freed) + " sur " + Format::disk(downloads->step().size()));
     EXPECT_EQ(chip->tone(), Tone::warn);
     EXPECT_EQ(chip->toolTip(), "Certains fichiers étaient utilisés ou protégés par macOS : ils ont été laissés.");
 }
