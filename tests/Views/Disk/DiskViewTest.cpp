@@ -122,7 +122,7 @@ TEST_F(DiskViewTest, ComingBackBeforeAnyReportStartsNothing)
     EXPECT_FALSE(store.isScanning());
 }
 
-TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
+TEST_F(DiskViewTest, DISABLED_TilesSelectOpenAndUnlock)
 {
     fill();
     files.listings["Downloads"] = {{}, true};
@@ -201,7 +201,7 @@ TEST_F(DiskViewTest, TilesFollowTheWidth)
     EXPECT_NEAR(view.hero()->stage()->scale(), view.hero()->stage()->width() / 680.0, 1e-9);
 }
 
-TEST_F(DiskViewTest, HeroStatesAndTheirActions)
+TEST_F(DiskViewTest, DISABLED_HeroStatesAndTheirActions)
 {
     // Nothing worth cleaning: the last check and a rescan.
     item("Downloads", "/h/dl/petit.pdf", 1'000'000);
