@@ -158,13 +158,26 @@ bool HistoryStore::beginReversal(const QUuid& id)
 {
     if (m_reversing.contains(id))
         return false;
-    m_reversing.insert(id);
+    if (const HistoryEntry* entry = find(id); entry && entry->undone)
+        return false; // reversed already, by the history screen or another toast
+    setReversing(id, true);
     return true;
 }
 
 void HistoryStore::endReversal(const QUuid& id)
 {
-    m_reversing.remove(id);
+    setReversing(id, false);
+}
+
+void HistoryStore::setReversing(const QUuid& id, bool reversing)
+{
+    if (reversing == m_reversing.contains(id))
+        return;
+    if (reversing)
+        m_reversing.insert(id);
+    else
+        m_reversing.remove(id);
+    Q_EMIT undoingChanged(id);
 }
 
 QString HistoryStore::filesRestoredText(int k, int n)
@@ -196,10 +209,13 @@ struct Cases : Ts... {
 
 } // namespace
 
-void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
+void HistoryStore::undo(const HistoryEntry& asShown, ToastCenter* toastCenter)
 {
-    if (!entry.undo || entry.undone || m_reversing.contains(entry.id))
+    // A row may hold a copy from before the entry was undone or its undo narrowed: the journal decides.
+    const HistoryEntry* current = find(asShown.id);
+    if (!current || !current->undo || current->undone || m_reversing.contains(current->id))
         return;
+    const HistoryEntry entry = *current;
     using Undo = HistoryEntry::Undo;
     const QUuid id = entry.id;
     const QPointer<ToastCenter> toasts(toastCenter);
@@ -209,14 +225,14 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
     auto begin = [this, id](auto&& owner) -> bool {
         if (!owner)
             return false;
-        m_reversing.insert(id);
+        setReversing(id, true);
         return true;
     };
     // Its answer: the store is held weakly, the toasts are shown even without it.
     auto answer = [self, id, toasts](QString success, QString failure) {
         return [self, id, toasts, success, failure](bool worked) {
             if (self) {
-                self->m_reversing.remove(id);
+                self->setReversing(id, false);
                 if (worked)
                     self->markUndone(id);
             }
@@ -238,7 +254,7 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter)
                 m_owners.restoreFiles(moves, this, [self, id, toasts, moves](std::vector<UndoOwners::MoveOutcome> outcomes) {
                     if (!self)
                         return;
-                    self->m_reversing.remove(id);
+                    self->setReversing(id, false);
                     int moved = 0;
                     std::vector<HistoryEntry::FileMove> left; // still in the Trash, worth another try
                     for (size_t i = 0; i < moves.size(); ++i) {
