@@ -47,7 +47,7 @@ public:
     [[nodiscard]] IconCircle* icon() const { return m_icon; }
     [[nodiscard]] ClampedText* title() const { return m_title; }
     [[nodiscard]] ClampedText* detail() const { return m_detail; }
-    // The piece on the trailing side, none when nothing is shown.
+    // What the trailing side shows; null for the cases not shown.
     [[nodiscard]] PillButton* undoButton() const { return m_undo; }
     [[nodiscard]] QLabel* undoneLabel() const { return m_undone; }
     [[nodiscard]] CapsuleChip* tagChip() const { return m_tag; }
