@@ -168,8 +168,10 @@ HistoryView::HistoryView(const Stores& stores, QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(new SectionTitle(QStringLiteral("Votre"), QStringLiteral("historique"), 30));
-    titles->addWidget(textLabel(QStringLiteral("Tout ce que Sorvel a fait. La plupart des actions peuvent être annulées."),
-                            subtitleSize, Theme::inkSecondary));
+    QLabel* subtitle = textLabel(QStringLiteral("Tout ce que Sorvel a fait. La plupart des actions peuvent être annulées."),
+                                 subtitleSize, Theme::inkSecondary);
+    subtitle->setWordWrap(true); // the filter bar keeps its size: the sentence gives way
+    titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     QStringList labels;
     for (Filter filter : filters)
