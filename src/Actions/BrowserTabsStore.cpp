@@ -78,8 +78,12 @@ void BrowserTabsStore::refresh(const QString& bundleID, bool force)
     setWorking(bundleID, true);
     QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID] { return readBrowser(*tabs, bundleID); })
         .then(this, [this, bundleID](Info info) {
-            store(bundleID, std::move(info));
-            setWorking(bundleID, false);
+            // Queued: a reading that ended before the continuation was attached would otherwise be
+            // taken in inside this call, and the caller would never see it working.
+            QMetaObject::invokeMethod(this, [this, bundleID, info = std::move(info)]() mutable {
+                store(bundleID, std::move(info));
+                setWorking(bundleID, false);
+            }, Qt::QueuedConnection);
         });
 }
 
@@ -98,13 +102,19 @@ void BrowserTabsStore::requestAccess(const QString& bundleID)
     setWorking(bundleID, true);
     QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID] { return tabs->permission(bundleID, true); })
         .then(this, [this, bundleID](BrowserTabs::Permission permission) {
-            Info info;
-            info.permission = permission;
-            store(bundleID, std::move(info));
-            setWorking(bundleID, false);
-            if (permission == BrowserTabs::Permission::granted)
-                refresh(bundleID, true);
+            QMetaObject::invokeMethod(this, [this, bundleID, permission] { granted(bundleID, permission); },
+                                      Qt::QueuedConnection);
         });
+}
+
+void BrowserTabsStore::granted(const QString& bundleID, BrowserTabs::Permission permission)
+{
+    Info info;
+    info.permission = permission;
+    store(bundleID, std::move(info));
+    setWorking(bundleID, false);
+    if (permission == BrowserTabs::Permission::granted)
+        refresh(bundleID, true);
 }
 
 std::vector<BrowserTabs::Tab> BrowserTabsStore::background(const QString& bundleID) const

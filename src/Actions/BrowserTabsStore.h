@@ -63,6 +63,8 @@ Q_SIGNALS:
     void workingChanged();
 
 private:
+    // The answer to an access request, taken in on the main thread.
+    void granted(const QString& bundleID, BrowserTabs::Permission permission);
     void setWorking(const QString& bundleID, bool working);
     void store(const QString& bundleID, Info info);
 

@@ -158,13 +158,26 @@ bool HistoryStore::beginReversal(const QUuid& id)
 {
     if (m_reversing.contains(id))
         return false;
-    m_reversing.insert(id);
+    if (const HistoryEntry* entry = find(id); entry && entry->undone)
+        return false; // reversed already, by the history screen or another toast
+    setReversing(id, true);
     return true;
 }
 
 void HistoryStore::endReversal(const QUuid& id)
 {
-    m_reversing.remove(id);
+    setReversing(id, false);
+}
+
+void HistoryStore::setReversing(const QUuid& id, bool reversing)
+{
+    if (reversing == m_reversing.contains(id))
+        return;
+    if (reversing)
+        m_reversing.insert(id);
+    else
+        m_reversing.remove(id);
+    Q_EMIT undoingChanged(id);
 }
 
 QString HistoryStore::filesRestoredText(int k, int n)
@@ -196,20 +209,23 @@ struct Cases : Ts... {
 
 } // namespace
 
-void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter, std::function<void(bool)> done)
+void HistoryStore::undo(const HistoryEntry& asShown, ToastCenter* toastCenter, std::function<void(bool)> done)
 {
     const std::function<void(bool)> tell = [done = std::move(done)](bool undone) {
         if (done)
             done(undone);
     };
-    if (entry.undone) {
+    // A row may hold a copy from before the entry was undone or its undo narrowed: the journal decides.
+    const HistoryEntry* current = find(asShown.id);
+    if (current && current->undone) {
         tell(true);
         return;
     }
-    if (!entry.undo || m_reversing.contains(entry.id)) {
+    if (!current || !current->undo || m_reversing.contains(current->id)) {
         tell(false);
         return;
     }
+    const HistoryEntry entry = *current;
     using Undo = HistoryEntry::Undo;
     const QUuid id = entry.id;
     const QPointer<ToastCenter> toasts(toastCenter);
@@ -221,14 +237,14 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter, std
             tell(false);
             return false;
         }
-        m_reversing.insert(id);
+        setReversing(id, true);
         return true;
     };
     // Its answer: the store is held weakly, the toasts are shown even without it.
     auto answer = [self, id, toasts, tell](QString success, QString failure) {
         return [self, id, toasts, tell, success, failure](bool worked) {
             if (self) {
-                self->m_reversing.remove(id);
+                self->setReversing(id, false);
                 if (worked)
                     self->markUndone(id);
             }
@@ -253,7 +269,7 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter, std
                         tell(false);
                         return;
                     }
-                    self->m_reversing.remove(id);
+                    self->setReversing(id, false);
                     int moved = 0;
                     std::vector<HistoryEntry::FileMove> left; // still in the Trash, worth another try
                     for (size_t i = 0; i < moves.size(); ++i) {
@@ -317,7 +333,7 @@ void HistoryStore::undo(const HistoryEntry& entry, ToastCenter* toastCenter, std
                     return;
                 m_owners.restoreSpeed(c.pid, c.bundleID, this, [self, id, toasts, tell](UndoOwners::SpeedOutcome outcome) {
                     if (self)
-                        self->m_reversing.remove(id);
+                        self->setReversing(id, false);
                     switch (outcome) {
                     case UndoOwners::SpeedOutcome::restored:
                         if (self)

@@ -80,13 +80,17 @@ public:
 
     void setUndoOwners(UndoOwners owners) { m_owners = std::move(owners); }
     // Reverses the entry through the feature that owns the change, marks it undone when that worked,
-    // and says how it went on `toasts` when given. An entry whose reversal is still under way is left
-    // alone. `done`, when given, learns on the main thread whether the entry ended marked undone
+    // and says how it went on `toasts` when given. The journal's own line is what counts, not the
+    // caller's copy of it: an entry no longer in the journal, or whose reversal is still under way, is
+    // left alone. `done`, when given, learns on the main thread whether the entry ended marked undone
     // (false at once for an entry that cannot be reversed or whose reversal is under way).
     void undo(const HistoryEntry& entry, ToastCenter* toasts, std::function<void(bool)> done = {});
-    // For the toasts that reverse an entry themselves: false when a reversal of it is under way.
+    // For the toasts that reverse an entry themselves: false when a reversal of it is under way or
+    // the journal already holds it undone.
     [[nodiscard]] bool beginReversal(const QUuid& id);
     void endReversal(const QUuid& id);
+    // Whether a reversal of the entry is under way (its answer has not come back yet).
+    [[nodiscard]] bool isUndoing(const QUuid& id) const { return m_reversing.contains(id); }
 
     // The text of the toast after files came back from the Trash: k of n.
     [[nodiscard]] static QString filesRestoredText(int k, int n);
@@ -99,11 +103,14 @@ public:
 
 Q_SIGNALS:
     void entriesChanged();
+    // A reversal of the entry started or ended; emitted after isUndoing changed.
+    void undoingChanged(const QUuid& id);
 
 private:
     void load();
     void save();
     [[nodiscard]] HistoryEntry* find(const std::optional<QUuid>& id);
+    void setReversing(const QUuid& id, bool reversing);
 
     const AppFiles& m_files;
     const Clock& m_clock;

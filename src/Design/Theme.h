@@ -75,6 +75,12 @@ inline constexpr QColor chipFill = white(0.92);
 inline constexpr double restGlassOpacity = 0.6;
 // A greyed (closed) row.
 inline constexpr double closedRowOpacity = 0.6;
+// The soft yellow behind the startup symbol of the journal.
+inline constexpr QColor yellowSoft = srgb(0xF3E46B);
+// The ink of a closing note's grey capsule in the journal.
+inline constexpr QColor tagInk = srgb(0x4A4A55);
+// A journal line that was undone.
+inline constexpr double undoneRowOpacity = 0.6;
 
 // Gradients in the unit space of the shape they fill ((0, 0) top-left, (1, 1) bottom-right): give
 // them to a brush as they are, whatever the shape's size. Built once.

@@ -16,6 +16,9 @@
 #include "Design/PageHost.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskCategoryView.h"
+#include "Views/Disk/DiskCleaningView.h"
+#include "Views/Disk/DiskView.h"
+#include "Views/HistoryView.h"
 #include "Views/Disk/PermanentDeleteDialog.h"
 #include "Views/Home/HomeView.h"
 #include "Views/LiveState.h"
@@ -251,6 +254,15 @@ RootView::Pages RootView::standardPages()
     return {
         {Screen::home, &homePage},
         {Screen::live, &livePage},
+        {Screen::disk,
+         [](const Stores& stores) -> QWidget* {
+             return stores.disk ? new DiskView(*stores.disk, stores.router, stores.clock) : nullptr;
+         }},
+        {Screen::diskCleaning,
+         [](const Stores& stores) -> QWidget* {
+             return stores.disk ? new DiskCleaningView(*stores.disk, stores.router) : nullptr;
+         }},
+        {Screen::history, [](const Stores& stores) -> QWidget* { return new HistoryView(stores); }},
         {Screen::diskCategory,
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new DiskCategoryView(*stores.disk, stores.router, stores.toasts) : nullptr;

@@ -205,6 +205,60 @@ TEST_F(HistoryUndoTest, AnUndoUnderWayIsNotStartedAgain)
     EXPECT_EQ(fake.calls.size(), 2);
 }
 
+TEST_F(HistoryUndoTest, AReversalUnderWayIsPublishedUntilItsAnswerComesBack)
+{
+    fake.hold = true;
+    store.setUndoOwners(fake.owners());
+    const QUuid failing = add(Undo{Undo::ReopenApp{"/a.desktop"}});
+    const QUuid working = add(Undo{Undo::ReopenApp{"/b.desktop"}});
+    QList<QUuid> heard;
+    QObject::connect(&store, &HistoryStore::undoingChanged, [&](const QUuid& id) {
+        heard << id;
+        EXPECT_EQ(store.isUndoing(id), heard.count(id) == 1); // already stored when announced
+    });
+    store.undo(entry(failing), &toasts);
+    store.undo(entry(working), &toasts);
+    EXPECT_TRUE(store.isUndoing(failing));
+    EXPECT_TRUE(store.isUndoing(working));
+    fake.held[0](false);
+    fake.held[1](true);
+    EXPECT_FALSE(store.isUndoing(failing));
+    EXPECT_FALSE(store.isUndoing(working));
+    EXPECT_EQ(heard, (QList<QUuid>{failing, working, failing, working}));
+    EXPECT_FALSE(entry(failing).undone);
+    EXPECT_TRUE(entry(working).undone);
+}
+
+TEST_F(HistoryUndoTest, TheJournalsLineDecidesNotTheCallersCopy)
+{
+    store.setUndoOwners(fake.owners());
+    const QUuid id = add(Undo{Undo::ReopenApp{"/a.desktop"}});
+    const HistoryEntry shown = entry(id); // a page's copy, taken before the undo
+    store.undo(shown, &toasts);
+    ASSERT_TRUE(entry(id).undone);
+    store.undo(shown, &toasts); // the stale copy still offers the undo
+    EXPECT_EQ(fake.calls, QStringList{"reopen /a.desktop"});
+    EXPECT_FALSE(store.beginReversal(id)); // nor may a toast reverse it again
+
+    // A partial restore narrowed the undo: a second press moves back only what is left.
+    using O = Owners::MoveOutcome;
+    fake.calls.clear();
+    fake.moves = {O::moved, O::failed};
+    const QUuid files = add(Undo{Undo::RestoreFiles{{{"/h/a", "/t/a"}, {"/h/b", "/t/b"}}}});
+    const HistoryEntry before = entry(files);
+    store.undo(before, &toasts);
+    fake.moves = {O::moved};
+    store.undo(before, &toasts);
+    EXPECT_EQ(fake.calls, (QStringList{"files 2", "files 1"}));
+    EXPECT_TRUE(entry(files).undone);
+
+    HistoryEntry gone = shown; // dropped from the journal meanwhile
+    gone.id = QUuid::createUuid();
+    gone.undone = false;
+    store.undo(gone, &toasts);
+    EXPECT_EQ(fake.calls.size(), 2);
+}
+
 TEST_F(HistoryUndoTest, NothingHappensWithoutUndoOnAnUndoneEntryOrWithoutAnOwner)
 {
     const QUuid id = add(Undo{Undo::ReenableStartup{}});

@@ -365,7 +365,7 @@ TEST_F(UninstallerTest, RestaurerPutsBackInOrderOnceAndNeverAfterTheJournalsUndo
         // The list is built again either way.
         ASSERT_TRUE(waitUntil([&] { return local.candidates().size() == 1u && !local.isMeasuring(); }));
         // While the restore ran the journal could not reverse it too; afterwards it acts only when it failed.
-        EXPECT_TRUE(localHistory.beginReversal(localHistory.entries()[0].id));
+        EXPECT_EQ(localHistory.beginReversal(localHistory.entries()[0].id), !restored);
         localHistory.endReversal(localHistory.entries()[0].id);
     }
 }

@@ -1,0 +1,88 @@
+#include "Design/ClampedText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+ClampedText::ClampedText(const QString& text, const QFont& font, const QColor& color, int maxLines, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_font(font)
+    , m_color(color)
+    , m_maxLines(std::max(maxLines, 1))
+{
+    setAccessibleName(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QStringList ClampedText::lines(qreal width) const
+{
+    QStringList shown;
+    if (m_text.isEmpty() || width <= 0)
+        return shown;
+    QTextLayout layout(m_text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (shown.size() == m_maxLines - 1) {
+            // The last line allowed takes the rest of the text, cut when it is too long.
+            const QString rest = m_text.mid(line.textStart()).simplified();
+            shown << QFontMetricsF(m_font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        shown << m_text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown;
+}
+
+int ClampedText::heightForWidth(int width) const
+{
+    const qsizetype count = std::max<qsizetype>(lines(width).size(), 1);
+    return int(std::ceil(count * QFontMetricsF(m_font).lineSpacing()));
+}
+
+QSize ClampedText::sizeHint() const
+{
+    const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)));
+    return {natural, int(std::ceil(QFontMetricsF(m_font).lineSpacing()))};
+}
+
+QSize ClampedText::minimumSizeHint() const
+{
+    return {0, int(std::ceil(QFontMetricsF(m_font).lineSpacing()))};
+}
+
+void ClampedText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    const qreal step = QFontMetricsF(m_font).lineSpacing();
+    qreal y = 0;
+    for (const QString& line : lines(width())) {
+        painter.drawText(QRectF(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += step;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+// A paragraph aligned to the leading edge, wrapped over at most `maxLines` lines of the width it is
+// given; what does not fit ends the last line with "…". Its height follows its width.
+class ClampedText final : public QWidget {
+    Q_OBJECT
+
+public:
+    ClampedText(const QString& text, const QFont& font, const QColor& color, int maxLines, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    [[nodiscard]] const QString& text() const { return m_text; }
+    // The lines as drawn at a width.
+    [[nodiscard]] QStringList lines(qreal width) const;
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    int m_maxLines;
+};
