@@ -5,6 +5,7 @@
 #include "Design/ClampedText.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
 #include <QFontMetricsF>
@@ -29,12 +30,7 @@ constexpr int maxLines = 2;
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    return l;
+    return TextLabel::make(text, font, color);
 }
 
 const PillButtonStyle& undoStyle()

@@ -8,6 +8,7 @@
 #include "Design/Hairline.h"
 #include "Design/IconCircle.h"
 #include "Design/SectionTitle.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
 #include "Views/HistoryRow.h"
@@ -29,12 +30,7 @@ constexpr int emptyHeight = 280;
 
 QLabel* textLabel(const QString& text, qreal size, const QColor& color)
 {
-    auto* l = new QLabel(text);
-    l->setFont(Theme::sans(size));
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    return l;
+    return TextLabel::make(text, Theme::sans(size), color);
 }
 
 void discard(QWidget* widget)

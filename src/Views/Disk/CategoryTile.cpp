@@ -8,6 +8,7 @@
 #include "Design/SoftShadow.h"
 #include "Design/StatusChip.h"
 #include "Design/Symbols.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
@@ -31,13 +32,7 @@ SoftShadow::Style shadowStyle(bool shown)
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(text, font, color, parent);
 }
 
 // The lock badge of a refused folder.

@@ -7,6 +7,7 @@
 #include "Design/PillButton.h"
 #include "Design/SectionTitle.h"
 #include "Design/SorvelLogoPath.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskHeadline.h"
 #include "Views/Disk/DiskStage.h"
@@ -25,13 +26,7 @@ constexpr int stopMinimumWidth = 120;
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(text, font, color, parent);
 }
 
 FloatingChip::Leading logoMark()

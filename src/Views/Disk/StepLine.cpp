@@ -3,6 +3,7 @@
 #include "Design/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/StatusChip.h"
+#include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskColor.h"
@@ -22,13 +23,7 @@ constexpr qreal pendingOpacity = 0.55;
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return TextLabel::make(text, font, color, parent);
 }
 
 } // namespace
