@@ -102,9 +102,11 @@ TEST_F(DiskStoreTest, MadeEmptyAndScansOnlyWhenAsked)
     store.scanIfNeeded();
     EXPECT_FALSE(store.isScanning());
     clock.advance(1);
+    // The scan may end before the call returns when the worker is quick: count the reports it brings.
+    int reports = 0;
+    QObject::connect(&store, &DiskStore::reportChanged, &store, [&] { ++reports; });
     store.scanIfNeeded();
-    EXPECT_TRUE(store.isScanning());
-    ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return reports > 0 && !store.isScanning(); }));
 
     store.skipProtectedFolders = true;
     scanNow();

@@ -110,9 +110,11 @@ TEST_F(DiskViewTest, VisitsRescanOnlyWhenTheReportIsOldAndComingBackRescansARefu
     ASSERT_TRUE(store.category(ID::downloads)->accessDenied);
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(store.isScanning());
+    // The scan may end before the call returns when the worker is quick: count the reports it brings.
+    int reports = 0;
+    QObject::connect(&store, &DiskStore::reportChanged, &view, [&] { ++reports; });
     view.appBecameActive();
-    EXPECT_TRUE(store.isScanning());
-    ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return reports > 0 && !store.isScanning(); }));
 }
 
 TEST_F(DiskViewTest, ComingBackBeforeAnyReportStartsNothing)
