@@ -10,6 +10,7 @@
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
+#include "Design/ScrollColumn.h"
 #include "Design/SectionTitle.h"
 #include "Design/Symbols.h"
 #include "Design/TextLabel.h"
@@ -167,21 +168,7 @@ DiskCategoryView::DiskCategoryView(DiskStore& store, Router& router, ToastCenter
     , m_router(router)
     , m_toasts(toasts)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(page);
-    m_column->setContentsMargins(0, 0, 0, 10);
-    m_column->setSpacing(0);
-    scroll->setWidget(page);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    m_column = ScrollColumn::fill(this, 10, 0);
 
     connect(&m_store, &DiskStore::reportChanged, this, &DiskCategoryView::rebuild);
     connect(&m_store, &DiskStore::openCategoryChanged, this, &DiskCategoryView::rebuild);

@@ -5,6 +5,7 @@
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
+#include "Design/ScrollColumn.h"
 #include "Design/SectionTitle.h"
 #include "Design/SorvelLogoPath.h"
 #include "Design/TextLabel.h"
@@ -65,21 +66,7 @@ DiskCleaningView::DiskCleaningView(DiskStore& store, Router& router, QWidget* pa
     , m_store(store)
     , m_router(router)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(page);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    scroll->setWidget(page);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    m_column = ScrollColumn::fill(this, 0, 0);
 
     connect(&m_store, &DiskStore::runChanged, this, &DiskCleaningView::rebuild);
     connect(&m_store, &DiskStore::reportChanged, this, &DiskCleaningView::refresh);

@@ -4,6 +4,7 @@
 #include "Design/Entrance.h"
 #include "Design/HeaderPill.h"
 #include "Design/NacreLoader.h"
+#include "Design/ScrollColumn.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskHeadline.h"
 #include "Views/Disk/DiskHero.h"
@@ -71,21 +72,7 @@ DiskView::DiskView(DiskStore& store, Router& router, const Clock& clock, QWidget
     , m_router(router)
     , m_clock(clock)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(page);
-    m_column->setContentsMargins(0, 0, 0, 10);
-    m_column->setSpacing(16);
-    scroll->setWidget(page);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    m_column = ScrollColumn::fill(this, 10, 16);
 
     connect(&m_store, &DiskStore::reportChanged, this, &DiskView::rebuild);
     connect(&m_store, &DiskStore::lastFreedChanged, this, &DiskView::refreshSection);
