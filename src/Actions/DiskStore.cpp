@@ -1,5 +1,7 @@
 #include "Actions/DiskStore.h"
 
+#include <algorithm>
+
 #include "Actions/HistoryStore.h"
 #include "Design/Format.h"
 #include "Platform/Apps.h"
@@ -162,12 +164,18 @@ void DiskStore::apply(DiskReport report)
 
 std::optional<CleanCategory> DiskStore::category(CleanCategory::ID id) const
 {
+    const CleanCategory* found = findCategory(id);
+    return found ? std::optional<CleanCategory>(*found) : std::nullopt;
+}
+
+const CleanCategory* DiskStore::findCategory(CleanCategory::ID id) const
+{
     if (!m_report)
-        return std::nullopt;
+        return nullptr;
     for (const CleanCategory& category : m_report->categories)
         if (category.id == id)
-            return category;
-    return std::nullopt;
+            return &category;
+    return nullptr;
 }
 
 std::vector<CleanItem> DiskStore::selectedItems(const CleanCategory& category) const
@@ -186,6 +194,12 @@ int64_t DiskStore::selectedSize(const CleanCategory& category) const
         if (m_selection.contains(item.url))
             sum += item.size;
     return sum;
+}
+
+int DiskStore::selectedCount(const CleanCategory& category) const
+{
+    return int(std::count_if(category.items.begin(), category.items.end(),
+                             [this](const CleanItem& item) { return m_selection.contains(item.url); }));
 }
 
 int64_t DiskStore::selectedTotal() const

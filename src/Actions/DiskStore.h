@@ -67,8 +67,11 @@ public:
     void scan();
 
     [[nodiscard]] std::optional<CleanCategory> category(CleanCategory::ID id) const;
+    // The report's own category, without a copy: valid until the report changes.
+    [[nodiscard]] const CleanCategory* findCategory(CleanCategory::ID id) const;
     [[nodiscard]] std::vector<CleanItem> selectedItems(const CleanCategory& category) const;
     [[nodiscard]] int64_t selectedSize(const CleanCategory& category) const;
+    [[nodiscard]] int selectedCount(const CleanCategory& category) const;
     [[nodiscard]] int64_t selectedTotal() const;
     void toggle(const CleanCategory& category);
     void toggle(const CleanItem& item);

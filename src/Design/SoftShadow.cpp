@@ -105,19 +105,50 @@ void SoftShadow::blur(QImage& image, qreal blur, qreal dpr)
     }
 }
 
+QSize SoftShadow::compactSize(QSize size, const Style& style)
+{
+    // Past its rounded ends and the blur's reach, a long straight edge casts the same shadow
+    // everywhere along it: the compact shape keeps both ends and one line of that middle.
+    const QMargins m = reach(style);
+    const int corner = int(std::ceil(style.cornerRadius < 0 ? std::min(size.width(), size.height()) / 2.0
+                                                            : style.cornerRadius));
+    const int keepX = corner + m.left() + m.right() + 2, keepY = corner + m.top() + m.bottom() + 2;
+    return {std::min(size.width(), 2 * keepX + 1), std::min(size.height(), 2 * keepY + 1)};
+}
+
 void SoftShadow::paintEvent(QPaintEvent*)
 {
     if (!target())
         return;
     const qreal dpr = devicePixelRatioF();
-    if (m_cache.isNull() || m_cacheSize != target()->size() || m_cacheDpr != dpr) {
-        m_cacheSize = target()->size();
+    const QSize size = target()->size();
+    const QSize compact = compactSize(size, m_style);
+    const QRect inner = targetRect();
+    const QMargins around(inner.left(), inner.top(), width() - inner.right() - 1, height() - inner.bottom() - 1);
+    if (m_cache.isNull() || m_cacheSize != compact || m_cacheDpr != dpr) {
+        m_cacheSize = compact;
         m_cacheDpr = dpr;
-        const QRect inner = targetRect();
-        m_cache = QPixmap::fromImage(render(m_cacheSize, QMargins(inner.left(), inner.top(), width() - inner.right() - 1,
-                                                                  height() - inner.bottom() - 1),
-                                            m_style, dpr));
+        m_cache = QPixmap::fromImage(render(compact, around, m_style, dpr));
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_cache);
+    if (compact == size) {
+        painter.drawPixmap(0, 0, m_cache);
+        return;
+    }
+    // Both ends as rendered, the one middle line stretched between them, along each axis.
+    const QSize full = compact.grownBy(around);
+    const int splitX = full.width() / 2, splitY = full.height() / 2;
+    const int extraX = width() - full.width(), extraY = height() - full.height();
+    const int xs[] = {0, splitX, splitX + 1, full.width()};
+    const int ys[] = {0, splitY, splitY + 1, full.height()};
+    const int toX[] = {0, splitX, splitX + 1 + extraX, width()};
+    const int toY[] = {0, splitY, splitY + 1 + extraY, height()};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRectF from(xs[column] * dpr, ys[row] * dpr, (xs[column + 1] - xs[column]) * dpr,
+                              (ys[row + 1] - ys[row]) * dpr);
+            const QRectF to(toX[column], toY[row], toX[column + 1] - toX[column], toY[row + 1] - toY[row]);
+            if (!from.isEmpty() && !to.isEmpty())
+                painter.drawPixmap(to, m_cache, from);
+        }
 }

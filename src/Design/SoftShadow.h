@@ -7,7 +7,7 @@
 
 // The soft shadow a shape casts under a widget: the shape (a continuous rounded rectangle of the
 // widget's size, or a capsule) filled with `color`, blurred by `blur` points and moved by `offset`.
-// Painted from a pixmap made once per size and pixel density.
+// Painted from a pixmap made once per size and pixel density; a long shape's from a short one.
 class SoftShadow final : public Overhang {
     Q_OBJECT
 
@@ -29,6 +29,9 @@ public:
     [[nodiscard]] static QImage render(QSize size, QMargins margins, const Style& style, qreal dpr);
     // Blurs premultiplied pixels in place as a shadow of `blur` points is blurred, at a pixel density.
     static void blur(QImage& image, qreal blur, qreal dpr);
+    // The size of the shape actually rendered for a `size` shape: a long shape's shadow is drawn
+    // from a short one whose middle is stretched.
+    [[nodiscard]] static QSize compactSize(QSize size, const Style& style);
     // How far a shadow of this style reaches beyond its shape on each side.
     [[nodiscard]] static QMargins reach(const Style& style);
 

@@ -2,6 +2,7 @@
 #include "Design/FittedText.h"
 #include "Design/GradientBar.h"
 #include "Design/IconShadow.h"
+#include "Design/SoftShadow.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Design/WrappedText.h"
@@ -87,6 +88,35 @@ TEST(IconShadow, FollowsTheIconOutlineAndIsMadeOnce)
     EXPECT_GT(centre.alpha(), 40);
     EXPECT_LT(corner.alpha(), centre.alpha() / 2);
     EXPECT_NE(IconShadow::image(QIcon(), AppIconView::Placeholder::app, 54, IconShadow::card, 2).cacheKey(), first.cacheKey());
+}
+
+// A long card's shadow is drawn from a short one: it must look like the shadow rendered whole.
+TEST(SoftShadow, ALongShapeLooksAsIfRenderedWhole)
+{
+    const SoftShadow::Style styles[] = {{QColor(0, 0, 0, 40), 18, QPointF(0, 8), 26},
+                                        {QColor(20, 30, 60, 90), 9, QPointF(3, -2), -1}};
+    const QSize sizes[] = {{300, 2400}, {1800, 60}, {120, 120}};
+    for (const SoftShadow::Style& style : styles)
+        for (const QSize size : sizes) {
+            QWidget parent;
+            parent.resize(size + QSize(200, 200));
+            QWidget card(&parent);
+            card.setGeometry(QRect(QPoint(100, 100), size));
+            SoftShadow shadow(&card, style);
+            const QImage whole = SoftShadow::render(size, SoftShadow::reach(style), style, 1);
+            QImage drawn(shadow.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            static_cast<QWidget&>(shadow).render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            ASSERT_EQ(drawn.size(), whole.size());
+            int worst = 0;
+            for (int y = 0; y < whole.height(); y += 7)
+                for (int x = 0; x < whole.width(); x += 5)
+                    worst = std::max(worst, std::abs(qAlpha(drawn.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+            EXPECT_LE(worst, 2) << size.width() << "x" << size.height();
+            // However long the shape, the rendered one stays short.
+            EXPECT_LE(SoftShadow::compactSize(size, style).height(), 400);
+            EXPECT_LE(SoftShadow::compactSize(size, style).width(), 400);
+        }
 }
 
 TEST(Motion, TheNamedEaseOuts)

@@ -16,6 +16,7 @@
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskColor.h"
+#include "Views/Disk/FileList.h"
 #include "Views/Disk/FileRow.h"
 
 #include <QHBoxLayout>
@@ -176,11 +177,9 @@ DiskCategoryView::DiskCategoryView(DiskStore& store, Router& router, ToastCenter
     rebuild();
 }
 
-std::optional<CleanCategory> DiskCategoryView::category() const
+const CleanCategory* DiskCategoryView::category() const
 {
-    if (!m_store.openCategory())
-        return std::nullopt;
-    return m_store.category(*m_store.openCategory());
+    return m_store.openCategory() ? m_store.findCategory(*m_store.openCategory()) : nullptr;
 }
 
 std::pair<QString, QString> DiskCategoryView::titleParts(const QString& title)
@@ -252,7 +251,7 @@ Toast DiskCategoryView::restoredToast(bool restored, int count)
 
 void DiskCategoryView::clear()
 {
-    m_rows.clear();
+    m_list = nullptr;
     m_back = m_selectAll = nullptr;
     m_action = nullptr;
     m_selectionLabel = nullptr;
@@ -268,12 +267,13 @@ void DiskCategoryView::clear()
 
 void DiskCategoryView::rebuild()
 {
-    const std::optional<CleanCategory> shown = category();
+    const CleanCategory* found = category();
     // Rebuilt only when what it shows changed; a new selection is drawn in place.
-    if (m_back && shown.has_value() == m_shown.has_value()
-        && (!shown || (shown->id == m_shown->id && shown->items == m_shown->items)))
+    if (m_back && bool(found) == bool(m_shown)
+        && (!found || (found->id == m_shown->id && found->items == m_shown->items)))
         return;
-    m_shown = shown;
+    m_shown = found ? std::make_shared<const CleanCategory>(*found) : nullptr;
+    const CleanCategory* shown = m_shown.get();
     clear();
     QWidget* page = m_content;
     auto* column = new QVBoxLayout(page);
@@ -350,10 +350,10 @@ void DiskCategoryView::rebuild()
     auto* selectAll = new PagePill(QStringLiteral("Tout sélectionner"), 8, 8, 14, page);
     selectAll->check = CheckBox::State::off;
     connect(selectAll, &QAbstractButton::clicked, this, [this] {
-        const std::optional<CleanCategory> current = category();
+        const CleanCategory* current = category();
         if (!current || m_working)
             return;
-        const bool all = !current->items.empty() && m_store.selectedItems(*current).size() == current->items.size();
+        const bool all = !current->items.empty() && size_t(m_store.selectedCount(*current)) == current->items.size();
         m_store.setAll(!all, *current);
     });
     m_selectAll = selectAll;
@@ -364,20 +364,8 @@ void DiskCategoryView::rebuild()
     auto* list = new QVBoxLayout(card);
     list->setContentsMargins(18, 6, 18, 6);
     list->setSpacing(0);
-    for (size_t i = 0; i < shown->items.size(); ++i) {
-        if (i > 0) {
-            auto* line = new QWidget(card);
-            line->setFixedHeight(1);
-            line->setAutoFillBackground(true);
-            QPalette palette = line->palette();
-            palette.setColor(QPalette::Window, Theme::divider);
-            line->setPalette(palette);
-            list->addWidget(line);
-        }
-        auto* row = new FileRow(m_store, shown->items[i], shown->symbol, !m_working, card);
-        list->addWidget(row);
-        m_rows.append(row);
-    }
+    m_list = new FileList(m_store, m_shown, !m_working, card);
+    list->addWidget(m_list);
     files->addWidget(card);
     column->addLayout(files);
 
@@ -404,6 +392,11 @@ void DiskCategoryView::rebuild()
     refreshSelection();
 }
 
+QList<FileRow*> DiskCategoryView::rows() const
+{
+    return m_list ? m_list->rows() : QList<FileRow*>();
+}
+
 QString DiskCategoryView::selectionLine() const
 {
     return m_selectionLabel ? m_selectionLabel->text() : QString();
@@ -411,28 +404,29 @@ QString DiskCategoryView::selectionLine() const
 
 void DiskCategoryView::refreshSelection()
 {
-    const std::optional<CleanCategory> shown = category();
+    const CleanCategory* shown = category();
     if (!shown || m_appearance != Appearance::review)
         return;
-    const std::vector<CleanItem> selected = m_store.selectedItems(*shown);
-    const bool all = !shown->items.empty() && selected.size() == shown->items.size();
+    const int selected = m_store.selectedCount(*shown);
+    const bool all = !shown->items.empty() && size_t(selected) == shown->items.size();
     if (auto* pill = static_cast<PagePill*>(m_selectAll)) {
         pill->check = all ? CheckBox::State::on : CheckBox::State::off;
         pill->setAccessibleDescription(all ? QStringLiteral("tout est sélectionné") : QString());
         pill->setEnabled(!m_working);
         pill->update();
     }
-    m_selectionLabel->setText(selectionText(m_store.selectedSize(*shown), int(selected.size())));
+    m_selectionLabel->setText(selectionText(m_store.selectedSize(*shown), selected));
     m_action->setText(actionLabel(shown->removal, m_working));
-    m_action->setEnabled(!selected.empty() && !m_working);
-    for (FileRow* row : std::as_const(m_rows))
-        row->setRowEnabled(!m_working);
+    m_action->setEnabled(selected > 0 && !m_working);
+    if (m_list)
+        m_list->setRowsEnabled(!m_working);
 }
 
 void DiskCategoryView::act()
 {
-    const std::optional<CleanCategory> shown = category();
-    if (!shown || m_working || m_store.selectedItems(*shown).empty())
+    // A copy: acting may replace the report the store holds.
+    const std::optional<CleanCategory> shown = m_store.openCategory() ? m_store.category(*m_store.openCategory()) : std::nullopt;
+    if (!shown || m_working || m_store.selectedCount(*shown) == 0)
         return;
     switch (shown->removal) {
     case CleanCategory::Removal::deleteNow:

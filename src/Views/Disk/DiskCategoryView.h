@@ -4,9 +4,11 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
+class FileList;
 class FileRow;
 class PillButton;
 class QLabel;
@@ -33,7 +35,8 @@ public:
     [[nodiscard]] QWidget* selectAllButton() const { return m_selectAll; }
     [[nodiscard]] PillButton* actionButton() const { return m_action; }
     [[nodiscard]] QString selectionLine() const;
-    [[nodiscard]] QList<FileRow*> rows() const { return m_rows; }
+    // The rows made so far: a row is made when it comes near the view.
+    [[nodiscard]] QList<FileRow*> rows() const;
 
     // The pure rules of the page.
     [[nodiscard]] static std::pair<QString, QString> titleParts(const QString& title);
@@ -48,14 +51,14 @@ private:
     void refreshSelection();
     void act();
     void clear();
-    [[nodiscard]] std::optional<CleanCategory> category() const;
+    [[nodiscard]] const CleanCategory* category() const;
 
     DiskStore& m_store;
     Router& m_router;
     ToastCenter& m_toasts;
     bool m_working = false;
     Appearance m_appearance = Appearance::waiting;
-    std::optional<CleanCategory> m_shown; // what the page was last built from
+    std::shared_ptr<const CleanCategory> m_shown; // what the page was last built from, shared with its rows
 
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr; // the page as last built
@@ -63,5 +66,5 @@ private:
     QWidget* m_selectAll = nullptr;
     PillButton* m_action = nullptr;
     QLabel* m_selectionLabel = nullptr;
-    QList<FileRow*> m_rows;
+    FileList* m_list = nullptr;
 };

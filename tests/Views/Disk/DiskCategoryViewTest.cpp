@@ -19,6 +19,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,42 @@ TEST_F(DiskCategoryViewTest, SelectAllRowsAndTheRevealButton)
     row->setRowEnabled(false);
     click(row, QPoint(row->width() / 2, row->height() / 2));
     EXPECT_FALSE(row->isChecked());
+}
+
+TEST_F(DiskCategoryViewTest, ABigCategoryMakesItsRowsAsTheyComeIntoView)
+{
+    constexpr int count = 3000;
+    for (int i = 0; i < count; ++i)
+        item("Downloads", QStringLiteral("/h/dl/lot-%1.zip").arg(i, 4, 10, QLatin1Char('0')), 1'000 + i);
+    scanNow();
+    store.setOpenCategory(ID::downloads);
+    DiskCategoryView view(store, router, toasts);
+    showAndWait(view);
+    const qsizetype opened = view.rows().size();
+    EXPECT_GE(opened, 5);
+    EXPECT_LT(opened, 100);
+
+    // Scrolled to the end: the last rows are made where the whole list puts them, and act on their own item.
+    auto* area = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QList<FileRow*> rows = view.rows();
+    EXPECT_LT(rows.size(), opened + 100);
+    FileRow* last = rows.back();
+    const CleanCategory downloads = *store.category(ID::downloads);
+    EXPECT_EQ(last->item().url, downloads.items.back().url);
+    const qsizetype index = qsizetype(downloads.items.size()) - 1;
+    EXPECT_EQ(last->y(), index * (last->height() + 1));
+    EXPECT_EQ(last->parentWidget()->height(), qsizetype(downloads.items.size()) * (last->height() + 1) - 1);
+    const QRect inViewport(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(inViewport)) << inViewport.y();
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_GT(rows[i]->y(), rows[i - 1]->y());
+    const bool before = last->isChecked();
+    click(last, QPoint(last->width() / 2, last->height() / 2));
+    EXPECT_NE(last->isChecked(), before);
+    EXPECT_EQ(store.selection().contains(downloads.items.back().url), !before);
 }
 
 TEST_F(DiskCategoryViewTest, TrashingActsOnceAndRestoresOnce)

@@ -151,6 +151,119 @@ TEST_F(DiskViewTest, TilesFollowTheWidth)
     EXPECT_NEAR(view.hero()->stage()->scale(), view.hero()->stage()->width() / 680.0, 1e-9);
 }
 
+TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
+{
+    fill();
+    files.listings["Downloads"] = {{}, true};
+    scanNow();
+    DiskView view(store, router, clock);
+    const QImage page = picture(view, QSize(940, 1100), "tiles-940");
+    ASSERT_TRUE(view.showsSection());
+    CategoryTile* refused = tile(view, ID::downloads);
+    CategoryTile* caches = tile(view, ID::caches);
+    CategoryTile* trashTile = tile(view, ID::trash);
+    ASSERT_TRUE(refused && caches && trashTile);
+    EXPECT_EQ(view.section()->tiles().size(), qsizetype(DiskView::visibleCategories(*store.report()).size()));
+    EXPECT_FALSE(caches->isInline()); // three of five per row at 940 pt: stacked
+
+    // The refused tile: lock, access note, no size, "Autoriser"; a click on it does nothing.
+    EXPECT_TRUE(refused->isRefused());
+    EXPECT_EQ(refused->noteText(), "Sorvel a besoin de l'accès complet au disque pour voir ce dossier.");
+    EXPECT_TRUE(refused->sizeText().isEmpty());
+    const QSet<QString> before = store.selection();
+    click(refused, QPoint(30, 30));
+    EXPECT_EQ(store.selection(), before);
+    click(refused->corner());
+    EXPECT_EQ(files.settingsOpened, 1);
+
+    // A click on the tile toggles the category; the fill follows.
+    if (trashTile->checkState() != CheckBox::State::off)
+        click(trashTile, QPoint(30, 30));
+    ASSERT_EQ(trashTile->checkState(), CheckBox::State::off);
+    EXPECT_EQ(trashTile->sizeText(), Format::disk(20'000'000));
+    const QImage empty = picture(view, QSize(940, 1100), "tiles-none-selected");
+    const QPoint emptyPoint = in(&view, trashTile, QPointF(6, trashTile->height() / 2.0));
+    EXPECT_LE(WidgetPictures::distance(empty.pixelColor(emptyPoint), WidgetPictures::over(Theme::white(), Theme::background, 0.42)), 8);
+    click(trashTile, QPoint(30, 30));
+    EXPECT_EQ(trashTile->checkState(), CheckBox::State::on);
+    EXPECT_EQ(trashTile->accessibleDescription(), "sélectionné");
+    const QImage all = picture(view, QSize(940, 1100), "tiles-all-selected");
+    EXPECT_LE(WidgetPictures::distance(all.pixelColor(emptyPoint), WidgetPictures::over(Theme::white(), Theme::background, 0.9)), 8);
+
+    // The chevron opens the review and leaves the selection alone.
+    QWidget* chevron = trashTile->corner();
+    EXPECT_EQ(chevron->accessibleName(), "Voir les fichiers de " + trashTile->category().title);
+    click(chevron);
+    EXPECT_EQ(router.screen(), Screen::diskCategory);
+    EXPECT_EQ(store.openCategory(), ID::trash);
+    EXPECT_EQ(trashTile->checkState(), CheckBox::State::on);
+    // Just outside the chevron's circle, in its square corner: the tile takes the click.
+    click(trashTile, chevron->geometry().topLeft() + QPoint(1, 1));
+    EXPECT_EQ(trashTile->checkState(), CheckBox::State::off);
+    (void)page;
+}
+
+TEST_F(DiskViewTest, HeroStatesAndTheirActions)
+{
+    // Nothing worth cleaning: the last check and a rescan.
+    item("Downloads", "/h/dl/petit.pdf", 1'000'000);
+    scanNow();
+    DiskView view(store, router, clock);
+    picture(view, QSize(940, 900), "hero-nothingToClean");
+    EXPECT_EQ(view.hero()->mode(), DiskHero::Mode::nothingToClean);
+    EXPECT_FALSE(view.showsSection());
+    EXPECT_EQ(view.hero()->headline(), "Votre disque est propre");
+    EXPECT_EQ(view.hero()->lastCheckText(), "Dernière vérification : " + DiskHero::time(store.report()->date, clock.now()));
+    EXPECT_TRUE(view.hero()->lastCheckText().startsWith("Dernière vérification : aujourd'hui à "));
+    PillButton* rescan = view.hero()->rescanButton();
+    ASSERT_TRUE(rescan->isVisible());
+    EXPECT_EQ(rescan->text(), "Analyser à nouveau");
+    click(rescan);
+    EXPECT_TRUE(store.isScanning());
+    EXPECT_EQ(rescan->text(), "Analyse…");
+    EXPECT_FALSE(rescan->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
+
+    // Something to free: the cleaning button starts the run and leaves for its screen.
+    item("Downloads", "/h/dl/setup.dmg", 3'000'000'000);
+    scanNow();
+    EXPECT_EQ(view.hero()->mode(), DiskHero::Mode::toClean);
+    EXPECT_TRUE(view.showsSection());
+    PillButton* clean = view.hero()->cleanButton();
+    ASSERT_TRUE(clean->isVisible());
+    EXPECT_TRUE(clean->isEnabled());
+    click(clean);
+    click(clean); // a fast second press starts nothing more
+    EXPECT_EQ(router.screen(), Screen::diskCleaning);
+    ASSERT_TRUE(store.run());
+    CleaningRun* run = store.run();
+    while (!store.run()->isFinished())
+        timers.advance(1), QCoreApplication::processEvents();
+    EXPECT_EQ(store.run(), run);
+    ASSERT_TRUE(waitUntil([this] { return !store.isScanning() && store.lastFreed(); }));
+
+    // Cleaned with nothing left selected: home and the files.
+    const QImage cleaned = picture(view, QSize(940, 900), "hero-cleaned");
+    EXPECT_EQ(view.hero()->mode(), DiskHero::Mode::cleaned);
+    EXPECT_EQ(view.hero()->headline(), "Votre disque s'allège");
+    ASSERT_TRUE(view.hero()->homeButton()->isVisible());
+    EXPECT_FALSE(view.hero()->cleanButton()->isVisible());
+    EXPECT_EQ(view.hero()->homeButton()->width(), DiskHero::buttonWidth + 2 * int(view.hero()->homeButton()->style().padding()));
+    click(view.hero()->homeButton());
+    EXPECT_EQ(router.screen(), Screen::home);
+    EXPECT_TRUE(view.section()->title()->headline().plainText().startsWith("Ce que Sorvel peut encore"));
+
+    // Cleaned with a new selection: the cleaning button again, disabled colour while nothing is selected.
+    const CleanCategory downloads = *store.category(ID::downloads);
+    ASSERT_FALSE(downloads.items.empty());
+    store.toggle(downloads);
+    picture(view, QSize(940, 900), "hero-cleaned-selection");
+    EXPECT_TRUE(view.hero()->cleanButton()->isVisible());
+    EXPECT_FALSE(view.hero()->homeButton()->isVisible());
+    store.toggle(downloads);
+    EXPECT_TRUE(view.hero()->homeButton()->isVisible());
+}
+
 TEST_F(DiskViewTest, RefusedOnlyHeroKeepsTheButtonOffUntilSomethingIsSelected)
 {
     item("Library/Caches", "/h/.cache/org.example.App", 1'000'000);

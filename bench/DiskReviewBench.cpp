@@ -1,0 +1,65 @@
+#include "Actions/DiskStore.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/ToastCenter.h"
+#include "App/Router.h"
+#include "FakeApps.h"
+#include "FakeClock.h"
+#include "FakeTimers.h"
+#include "FakeTrash.h"
+#include "FakeUserFiles.h"
+#include "TempAppFiles.h"
+#include "Views/Disk/DiskCategoryView.h"
+#include "WaitUntil.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The review of a downloads folder holding `count` old files, scanned once through the store.
+struct ReviewRig {
+    FakeClock clock;
+    FakeTimers timers{clock};
+    FakeUserFiles files;
+    FakeTrash trash;
+    FakeApps apps;
+    TempAppFiles appFiles;
+    HistoryStore history{appFiles, clock, false};
+    DiskStore store{files, trash, apps, clock, timers, history};
+    Router router;
+    ToastCenter toasts{timers};
+
+    explicit ReviewRig(int count)
+    {
+        files.map("Downloads", "/h/dl");
+        for (int i = 0; i < count; ++i) {
+            UserFiles::Entry e;
+            e.path = QStringLiteral("/h/dl/fichier-%1.zip").arg(i);
+            e.allocated = 1'000'000 + i;
+            e.isRegular = true;
+            e.added = e.modified = clock.now().addDays(-400);
+            files.add("Downloads", e);
+        }
+        store.scan();
+        waitUntil([this] { return !store.isScanning(); }, 120'000);
+        store.setOpenCategory(CleanCategory::ID::downloads);
+    }
+};
+
+// Opening the review of 100 against 10,000 files: the page is built and painted once at the
+// window's size. Rows are made as they come into view, so the two should cost about the same.
+void BM_DiskReviewOpen(benchmark::State& state)
+{
+    ReviewRig rig(int(state.range(0)));
+    QImage image(940, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        DiskCategoryView view(rig.store, rig.router, rig.toasts);
+        view.resize(image.size());
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DiskReviewOpen)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
