@@ -2,6 +2,7 @@
 
 #include "Design/Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -47,6 +48,22 @@ QSize SectionTitle::minimumSizeHint() const
 }
 
 void SectionTitle::resizeEvent(QResizeEvent*)
+{
+    placeTrailing();
+}
+
+bool SectionTitle::event(QEvent* event)
+{
+    // The trailing text changed its size (a selection total that grew): place it again at the right.
+    if (event->type() == QEvent::LayoutRequest) {
+        placeTrailing();
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void SectionTitle::placeTrailing()
 {
     if (!m_trailing)
         return;

@@ -27,9 +27,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     [[nodiscard]] qreal trailingWidth() const;
+    void placeTrailing();
 
     StyledText m_headline;
     QPointer<QWidget> m_trailing;

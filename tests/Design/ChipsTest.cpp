@@ -10,6 +10,7 @@
 
 #include "WidgetPictures.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,11 @@ class Box final : public QWidget {
 public:
     explicit Box(QSize size) : m_size(size) {}
     QSize sizeHint() const override { return m_size; }
+    void grow(QSize size)
+    {
+        m_size = size;
+        updateGeometry();
+    }
 
 private:
     QSize m_size;
@@ -228,6 +234,12 @@ TEST(SectionTitle, LongHeadlineIsCutAndTheTrailingViewKeepsItsGap)
     const StyledText shown = title.shownHeadline();
     EXPECT_TRUE(shown.plainText().endsWith(QChar(0x2026)));
     EXPECT_LE(4 + shown.width() + 12, trailing->x() + 0.5);
+    EXPECT_EQ(trailing->geometry().right(), 300 - 4 - 1);
+
+    // A trailing text that grows (a selection total) stays right-aligned, whole.
+    trailing->grow(QSize(110, 24));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(trailing->width(), 110);
     EXPECT_EQ(trailing->geometry().right(), 300 - 4 - 1);
 
     SectionTitle fits(QStringLiteral("Vos"), QStringLiteral("apps"), 22, nullptr);

@@ -1,7 +1,8 @@
-// The disk review screen on a real display, over a real home: it scans the home named by its first
-// argument, reviews "Gros fichiers oubliés", presses "Mettre à la corbeille" and then the toast's
-// "Restaurer", saving a screenshot after each into the folder of its second argument and writing on
-// its output what happened, line by line. The test that starts it checks the home afterwards.
+// The disk screens on a real display, over a real home: the disk screen scans the home named by its
+// first argument, its "Gros fichiers oubliés" tile opens the review, which presses "Mettre à la
+// corbeille" and then the toast's "Restaurer", saving a screenshot after each into the folder of its
+// second argument and writing on its output what happened, line by line. The test that starts it
+// checks the home afterwards.
 #include "FakeApps.h"
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
@@ -15,12 +16,14 @@
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Views/Disk/DiskCategoryView.h"
+#include "Views/Disk/DiskView.h"
 #include "Views/ToastView.h"
 #include "Design/PillButton.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QScreen>
+#include <QStackedLayout>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -90,8 +93,17 @@ int main(int argc, char** argv)
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     auto* column = new QVBoxLayout(&window);
-    auto* view = new DiskCategoryView(store, router, toasts, &window);
-    column->addWidget(view, 1);
+    // The page the router names, as the main window shows it.
+    auto* pages = new QStackedLayout;
+    auto* disk = new DiskView(store, router, clock, &window);
+    auto* review = new DiskCategoryView(store, router, toasts, &window);
+    pages->addWidget(disk);
+    pages->addWidget(review);
+    column->addLayout(pages, 1);
+    router.setScreen(Screen::disk);
+    QObject::connect(&router, &Router::screenChanged, &window, [&] {
+        pages->setCurrentWidget(router.screen() == Screen::diskCategory ? static_cast<QWidget*>(review) : disk);
+    });
     ToastView* toastView = nullptr;
     QObject::connect(&toasts, &ToastCenter::currentChanged, &window, [&] {
         delete toastView;
@@ -104,11 +116,18 @@ int main(int argc, char** argv)
     window.resize(980, 760);
     window.show();
 
-    store.scan();
-    if (!waitFor([&] { return !store.isScanning(); }))
+    // The first visit scans by itself.
+    if (!waitFor([&] { return store.report().has_value() && !store.isScanning(); }))
         return 3;
-    store.setOpenCategory(CleanCategory::ID::largeFiles);
-    router.setScreen(Screen::diskCategory);
+    waitFor([] { return false; }, 300);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-disk.png");
+    QAbstractButton* open = buttonNamed(window, QStringLiteral("Voir les fichiers de Gros fichiers oubliés"));
+    if (!open)
+        return 9;
+    open->click();
+    if (!waitFor([&] { return review->isVisible() && router.screen() == Screen::diskCategory; }))
+        return 10;
+    out << "REVIEW " << review->rows().size() << Qt::endl;
     waitFor([] { return false; }, 300);
     window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-review.png");
 

@@ -27,8 +27,8 @@ ino_t inodeOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-// On a private X server with its window manager: the review screen trashes a big installer and
-// puts it back through the toast's "Restaurer".
+// On a private X server with its window manager: the disk screen's tile opens the review, which
+// trashes a big installer and puts it back through the toast's "Restaurer".
 TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
 {
     QProcess server;
@@ -69,6 +69,7 @@ TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
     stop(server);
     ASSERT_EQ(client.exitCode(), 0) << output.toStdString() << client.readAllStandardError().toStdString();
 
+    EXPECT_TRUE(output.contains("REVIEW 1\n")) << output.toStdString();
     EXPECT_TRUE(output.contains("TOAST 1 fichier mis à la corbeille · ")) << output.toStdString();
     EXPECT_TRUE(output.contains("TOAST Le fichier est revenu à sa place")) << output.toStdString();
     EXPECT_EQ(inodeOf(iso), inode);
@@ -85,6 +86,7 @@ TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].original, iso);
     EXPECT_EQ(moves[0].trashed, home.path(".local/share/Trash/files/setup.iso"));
+    EXPECT_TRUE(QFileInfo::exists(shots + "/end-to-end-disk.png"));
     EXPECT_TRUE(QFileInfo::exists(shots + "/end-to-end-trashed.png"));
 }
 
