@@ -1,6 +1,7 @@
 #include "Design/SoftShadow.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/Theme.h"
 
 #include <QImage>
 #include <QPainter>
@@ -55,6 +56,13 @@ void boxPass(QImage& image, int radius, bool horizontal)
 } // namespace
 
 SoftShadow::SoftShadow(QWidget* target, const Style& style) : Overhang(target, reach(style)), m_style(style) {}
+
+SoftShadow::Style SoftShadow::dialogCard()
+{
+    QColor shadow = Theme::ink;
+    shadow.setAlphaF(0.25f);
+    return {shadow, 30, QPointF(0, 24), 32};
+}
 
 void SoftShadow::setStyle(const Style& style)
 {

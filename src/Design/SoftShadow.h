@@ -22,6 +22,9 @@ public:
 
     SoftShadow(QWidget* target, const Style& style);
 
+    // The shadow a dialog card casts over the dimmed window.
+    [[nodiscard]] static Style dialogCard();
+
     void setStyle(const Style& style);
     [[nodiscard]] const Style& style() const { return m_style; }
 

@@ -162,11 +162,8 @@ StuckAppDialog::StuckAppDialog(const StuckApp& stuck, StuckAppCenter& center, co
     setFixedWidth(cardWidth);
     setFocusPolicy(Qt::StrongFocus);
     // The shadow lies beside the card in its host, so only a card with a host casts one.
-    if (parent) {
-        QColor shadow = Theme::ink;
-        shadow.setAlphaF(0.25f);
-        new SoftShadow(this, {shadow, 30, QPointF(0, 24), 32});
-    }
+    if (parent)
+        new SoftShadow(this, SoftShadow::dialogCard());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(26, 30 - aboveFrame, 26, 24);

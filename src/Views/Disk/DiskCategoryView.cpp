@@ -11,6 +11,7 @@
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
 #include "Design/ScrollColumn.h"
+#include "Design/SoftShadow.h"
 #include "Design/SectionTitle.h"
 #include "Design/Symbols.h"
 #include "Design/TextLabel.h"
@@ -19,6 +20,7 @@
 #include "Views/Disk/FileList.h"
 #include "Views/Disk/FileRow.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -105,11 +107,28 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(glow);
         painter.drawEllipse(centre, 85, 85);
+        const QImage& shadow = circleShadow(devicePixelRatioF());
+        const QMargins reach = SoftShadow::reach(shadowStyle());
+        painter.drawImage(QPointF(centre.x() - 36 - reach.left(), centre.y() - 36 - reach.top()), shadow);
         IconCircle::paint(painter, QRectF(centre.x() - 36, centre.y() - 36, 72, 72), m_symbol, 28, Theme::white(),
                           Theme::ink, QFont::Normal);
     }
 
 private:
+    static SoftShadow::Style shadowStyle()
+    {
+        return {Theme::srgb(Theme::shadowColor.rgb() & 0xFFFFFF, 0.22), 12, QPointF(0, 14), -1};
+    }
+    // The circle's shadow, made once per pixel density.
+    static const QImage& circleShadow(qreal dpr)
+    {
+        static QHash<qreal, QImage> made;
+        auto it = made.find(dpr);
+        if (it == made.end())
+            it = made.insert(dpr, SoftShadow::render(QSize(72, 72), SoftShadow::reach(shadowStyle()), shadowStyle(), dpr));
+        return *it;
+    }
+
     QString m_symbol;
     QColor m_color;
 };

@@ -3,6 +3,7 @@
 #include "App/Router.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
+#include "Design/SoftShadow.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
@@ -116,6 +117,8 @@ PermanentDeleteDialog::PermanentDeleteDialog(DiskStore& store, Router& router, Q
 {
     setFixedWidth(cardWidth);
     setFocusPolicy(Qt::StrongFocus);
+    // Cast beside the card in whatever hosts it; it follows the card into the dialog layer.
+    new SoftShadow(this, SoftShadow::dialogCard());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(26, 30, 26, 24);
     column->setSpacing(0);

@@ -180,6 +180,14 @@ TEST_F(DiskCategoryViewTest, WaitsForTheReportThenReviewsTheCategory)
     const QImage list = picture(view, QSize(940, 900), "review-list");
     // The PDF's badge on its warm tint, the film's on violet.
     const FileRow* pdf = view.rows()[2]->item().url.endsWith("pdf") ? view.rows()[2] : view.rows()[1];
+    // The header circle casts its shadow down: below it the glow is darker than as far above it.
+    QWidget* header = nullptr;
+    for (QWidget* child : view.findChildren<QWidget*>())
+        if (child->size() == QSize(170, 170))
+            header = child;
+    ASSERT_TRUE(header);
+    const QPoint circle = header->mapTo(&view, QPoint(85, 85));
+    EXPECT_LT(list.pixelColor(circle + QPoint(0, 36 + 10)).lightness() + 6, list.pixelColor(circle - QPoint(0, 36 + 10)).lightness());
     const QPoint badgeCorner = pdf->mapTo(&view, QPoint(pdf->checkBoxGeometry().right() + 12 + 6, pdf->height() / 2));
     EXPECT_LE(WidgetPictures::distance(list.pixelColor(badgeCorner), Theme::warnSoft), 6);
 

@@ -130,6 +130,26 @@ TEST_F(PermanentDeleteDialogTest, ListsWhatGoesAndAsksForTheStatementFirst)
     EXPECT_FALSE(mixed.deleteButton()->isEnabled());
 }
 
+TEST_F(PermanentDeleteDialogTest, CastsItsShadowOverWhatHostsIt)
+{
+    store.pendingScope = ID::trash;
+    auto* dialog = new PermanentDeleteDialog(store, router);
+    QWidget host;
+    host.resize(640, 900);
+    dialog->setParent(&host); // as the dialog layer takes it
+    dialog->move(100, 60);
+    dialog->adjustSize();
+    host.show();
+    waitUntil([] { return false; }, 50);
+    const QImage image = WidgetPictures::render(host, Theme::background, host.size());
+    const QRect card = dialog->geometry();
+    // Below the card, where the shadow falls 24 pt down, it is darker than the page; above it, hardly.
+    const QColor below = image.pixelColor(card.center().x(), card.bottom() + 16);
+    const QColor above = image.pixelColor(card.center().x(), card.top() - 4);
+    EXPECT_LT(below.lightness() + 8, Theme::background.lightness());
+    EXPECT_GT(above.lightness(), below.lightness());
+}
+
 TEST_F(PermanentDeleteDialogTest, CancelAndEscapeOnlyCloseConfirmRunsAndRoutes)
 {
     store.pendingScope = ID::trash;
