@@ -239,7 +239,7 @@ void LightenSession::recordHistory(size_t index)
 void LightenSession::reopen(const LightenStep& given)
 {
     LightenStep* step = find(given.id);
-    if (!step)
+    if (!step || m_reopening.contains(given.id))
         return;
     if (m_dryRun) {
         setState(size_t(step - m_steps.data()), LightenStep::State::reopened);
@@ -253,19 +253,28 @@ void LightenSession::reopen(const LightenStep& given)
     // The journal's undo of the same entry may be under way: one launch is enough.
     if (entry && !history.beginReversal(*entry))
         return;
+    setReopening(id, true);
     QPointer<LightenSession> self(this);
     QPointer<HistoryStore> journal(&history);
     m_actions.reopen(*step->bundleURL, this, [self, journal, id, entry](bool opened) {
         if (journal && entry)
             journal->endReversal(*entry);
-        if (!opened || !self)
+        if (!self)
             return;
-        if (LightenStep* step = self->find(id)) {
+        if (LightenStep* step = opened ? self->find(id) : nullptr) {
             self->setState(size_t(step - self->m_steps.data()), LightenStep::State::reopened);
             if (journal)
                 journal->markUndone(step->historyID);
         }
+        self->setReopening(id, false);
     });
+}
+
+void LightenSession::show(const LightenStep& given)
+{
+    const LightenStep* step = find(given.id);
+    if (step && step->app)
+        m_actions.apps().activate(*step->app);
 }
 
 LightenStep* LightenSession::find(int32_t stepID)
@@ -288,6 +297,17 @@ void LightenSession::setProgress(double progress)
         return;
     m_progress = progress;
     Q_EMIT progressChanged();
+}
+
+void LightenSession::setReopening(int32_t stepID, bool reopening)
+{
+    if (reopening == m_reopening.contains(stepID))
+        return;
+    if (reopening)
+        m_reopening.insert(stepID);
+    else
+        m_reopening.remove(stepID);
+    Q_EMIT reopeningChanged(stepID);
 }
 
 void LightenSession::setState(size_t index, LightenStep::State state)

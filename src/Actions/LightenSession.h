@@ -5,6 +5,7 @@
 #include "Platform/Timers.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -50,7 +51,12 @@ public:
 
     void start(const SystemSnapshot& snapshot, bool dryRun);
     void cancel();
+    // Starts the step's app again; a second call for the same step while its launch is under way
+    // does nothing, so one press too many never starts the app twice.
     void reopen(const LightenStep& step);
+    [[nodiscard]] bool isReopening(int32_t stepID) const { return m_reopening.contains(stepID); }
+    // Brings the step's app to the front so the user can answer it; nothing when its app is unknown.
+    void show(const LightenStep& step);
 
 Q_SIGNALS:
     void phaseChanged();
@@ -58,6 +64,8 @@ Q_SIGNALS:
     void progressChanged();
     void beforeChanged();
     void afterChanged();
+    // A reopen of the step started or ended; emitted after isReopening changed.
+    void reopeningChanged(int32_t stepID);
 
 private:
     enum class Outcome { done, waiting, refused };
@@ -73,6 +81,7 @@ private:
     void setPhase(Phase phase);
     void setProgress(double progress);
     void setState(size_t index, LightenStep::State state);
+    void setReopening(int32_t stepID, bool reopening);
     [[nodiscard]] LightenStep* find(int32_t stepID);
     [[nodiscard]] bool isCurrent(uint64_t run) const { return m_phase == Phase::running && run == m_run; }
 
@@ -86,4 +95,5 @@ private:
     bool m_dryRun = false;
     uint64_t m_run = 0; // a new run, or a cancel, changes it: callbacks of an older run do nothing
     std::vector<std::unique_ptr<Timers::Pending>> m_measures; // nothing cancels them
+    QSet<int32_t> m_reopening;
 };

@@ -81,6 +81,10 @@ inline constexpr QColor yellowSoft = srgb(0xF3E46B);
 inline constexpr QColor tagInk = srgb(0x4A4A55);
 // A journal line that was undone.
 inline constexpr double undoneRowOpacity = 0.6;
+// The relief screens: an app not started yet, or brought back, sits dimmed on the stage and in the
+// list; a tile of an app brought back fades to this.
+inline constexpr double waitingIconOpacity = 0.55;
+inline constexpr double reopenedTileOpacity = 0.6;
 
 // Gradients in the unit space of the shape they fill ((0, 0) top-left, (1, 1) bottom-right): give
 // them to a brush as they are, whatever the shape's size. Built once.

@@ -21,6 +21,8 @@
 #include "Views/HistoryView.h"
 #include "Views/Disk/PermanentDeleteDialog.h"
 #include "Views/Home/HomeView.h"
+#include "Views/Lighten/LightenResultView.h"
+#include "Views/Lighten/LighteningView.h"
 #include "Views/LiveState.h"
 #include "Views/LiveView.h"
 #include "Views/NoticesView.h"
@@ -266,6 +268,14 @@ RootView::Pages RootView::standardPages()
         {Screen::diskCategory,
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new DiskCategoryView(*stores.disk, stores.router, stores.toasts) : nullptr;
+         }},
+        {Screen::lighten,
+         [](const Stores& stores) -> QWidget* {
+             return stores.session ? new LighteningView(*stores.session, stores.router) : nullptr;
+         }},
+        {Screen::lightenDone,
+         [](const Stores& stores) -> QWidget* {
+             return stores.session ? new LightenResultView(*stores.session, stores.router) : nullptr;
          }},
         {Screen::notifications,
          [](const Stores& stores) -> QWidget* {

@@ -164,6 +164,54 @@ TEST_F(LightenSessionTest, CancelOfAnAppThatHadQuitJournalsItAndReopenMarksIt)
     EXPECT_EQ(session.freed(), 0u);
 }
 
+TEST_F(LightenSessionTest, ASecondReopenWhileTheFirstLaunchRunsStartsNothing)
+{
+    rig.apps.quitsWhenAsked.insert(1);
+    session.start(snapshot({ReliefRig::row(1, "Un", 100, "/apps/un.desktop")}), false);
+    rig.timers.advance(1.2);
+    ASSERT_EQ(states(), (std::vector{State::done}));
+    std::vector<int32_t> changes;
+    QObject::connect(&session, &LightenSession::reopeningChanged, [&](int32_t id) { changes.push_back(id); });
+
+    // The first launch is refused, once it answers.
+    rig.apps.holdOpens = true;
+    rig.apps.openFails.insert("/apps/un.desktop");
+    session.reopen(session.steps()[0]);
+    EXPECT_TRUE(session.isReopening(1));
+    session.reopen(session.steps()[0]);
+    EXPECT_EQ(rig.apps.opened.size(), 1u) << "one launch for two presses";
+    EXPECT_EQ(states()[0], State::done);
+    EXPECT_EQ(changes, std::vector<int32_t>{1});
+
+    // It fails: the step may be tried again.
+    rig.apps.releaseOpens();
+    EXPECT_FALSE(session.isReopening(1));
+    EXPECT_EQ(states()[0], State::done);
+    EXPECT_FALSE(rig.history.entries().front().undone);
+    rig.apps.openFails.clear();
+    session.reopen(session.steps()[0]);
+    EXPECT_EQ(rig.apps.opened.size(), 2u);
+    rig.apps.releaseOpens();
+    EXPECT_EQ(states()[0], State::reopened);
+    EXPECT_FALSE(session.isReopening(1));
+    EXPECT_TRUE(rig.history.entries().front().undone);
+    EXPECT_EQ(changes, (std::vector<int32_t>{1, 1, 1, 1}));
+}
+
+TEST_F(LightenSessionTest, ShowBringsAWaitingAppForwardAndNothingWithoutOne)
+{
+    session.start(snapshot({ReliefRig::row(1, "Un", 100), ReliefRig::row(2, "Deux", 200)}), false);
+    rig.timers.advance(3.0);
+    ASSERT_EQ(states()[0], State::waiting);
+    session.show(session.steps()[0]);
+    EXPECT_EQ(rig.apps.count(FakeApps::Call::activate), 1);
+    EXPECT_EQ(rig.apps.calls.back(), (std::pair{FakeApps::Call::activate, int32_t(1)}));
+    LightenStep stranger;
+    stranger.id = 99;
+    session.show(stranger);
+    EXPECT_EQ(rig.apps.count(FakeApps::Call::activate), 1);
+}
+
 TEST(LightenStepTest, NotesSayStateThenIdlenessThenMemory)
 {
     LightenStep step;

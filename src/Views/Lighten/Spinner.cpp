@@ -18,6 +18,29 @@ Spinner::Spinner(const QColor& color, qreal size, QWidget* parent)
     connect(m_turn, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
+void Spinner::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void Spinner::setSize(qreal size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    const int side = int(std::ceil(size));
+    setFixedSize(side, side);
+    update();
+}
+
+double Spinner::angle() const
+{
+    return m_turn->value();
+}
+
 bool Spinner::isSpinning() const
 {
     return m_turn->isAnimating();

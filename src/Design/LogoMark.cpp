@@ -1,0 +1,25 @@
+#include "Design/LogoMark.h"
+
+#include "Design/SorvelLogoPath.h"
+
+#include <QPainter>
+#include <QPen>
+
+namespace LogoMark {
+
+FloatingChip::Leading leading(qreal width, qreal box, const QColor& color)
+{
+    return {QSizeF(box, box), [width, color](QPainter& painter, const QRectF& frame) {
+                const qreal height = width * SorvelLogoPath::box().height() / SorvelLogoPath::box().width();
+                QRectF logo(0, 0, width, height);
+                logo.moveCenter(frame.center());
+                const SorvelLogoPath::Fitted fitted = SorvelLogoPath::path(logo);
+                painter.save();
+                painter.setPen(QPen(color, fitted.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(fitted.path);
+                painter.restore();
+            }};
+}
+
+} // namespace LogoMark

@@ -1,0 +1,286 @@
+#include "Actions/AppActions.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/InboxStore.h"
+#include "Actions/LightenSession.h"
+#include "Actions/ToastCenter.h"
+#include "App/Preferences.h"
+#include "App/Router.h"
+#include "App/Stores.h"
+#include "Design/PillButton.h"
+#include "Platform/Linux/LinuxApps.h"
+#include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/LinuxProcessControl.h"
+#include "Platform/Linux/MainThreadTimers.h"
+#include "System/AppProtection.h"
+#include "System/MacInfo.h"
+#include "System/SystemMonitor.h"
+#include "Views/Disk/DiskHeadline.h"
+#include "Views/Home/HomeHero.h"
+#include "Views/Home/HomeView.h"
+#include "Views/Lighten/DoneSection.h"
+#include "Views/Lighten/DoneTile.h"
+#include "Views/Lighten/LightenResultView.h"
+#include "Views/Lighten/LighteningView.h"
+#include "Views/Lighten/StepRow.h"
+#include "Views/RootView.h"
+
+#include "MemoryDefaults.h"
+#include "MotionSwitch.h"
+#include "PrivateDesktop.h"
+#include "ShellPictures.h"
+#include "TempAppFiles.h"
+#include "TestPageHost.h"
+#include "WaitUntil.h"
+#include "X11Atoms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// The processes of this user whose command line carries `marker`.
+int processesWith(const QByteArray& marker)
+{
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        QFile status(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = status.readAll();
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || stat.mid(close + 2, 1) == "Z")
+            continue; // an exited process its parent has not reaped yet
+        count += cmdline.readAll().contains(marker) ? 1 : 0;
+    }
+    return count;
+}
+
+// The windows the window manager lists.
+std::vector<xcb_window_t> clientList(const PrivateDesktop& desktop)
+{
+    xcb_connection_t* c = desktop.connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    std::vector<xcb_window_t> windows;
+    if (reply) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        windows.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return windows;
+}
+
+std::unique_ptr<QProcess> launch(const PrivateDesktop& desktop, const QStringList& args)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(desktop.environment());
+    process->start(QStringLiteral(SORVEL_TEST_CLIENT), args);
+    if (!process->waitForStarted())
+        return process;
+    QByteArray line;
+    waitUntil([&] {
+        line += process->readAllStandardOutput();
+        return line.contains('\n') || process->state() == QProcess::NotRunning;
+    });
+    return process;
+}
+
+} // namespace
+
+// The relief from the home screen on a desktop of the test's own: two windowed test clients found
+// through a fixture folder of desktop entries (nothing else of the machine is known to the apps
+// layer), a monitor whose reading takes those running apps and gives each a steady 30 %, the real
+// quit and launch of the apps layer. The home's relief button leads to the relief page, which follows
+// both quits; its result button leads to the result page, whose "Rouvrir" pressed twice brings one
+// client back.
+TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBack)
+{
+    MotionSwitch motion(false);
+    PrivateDesktop desktop(QSize(1280, 900), false);
+    ASSERT_TRUE(desktop.isReady()) << "Xvfb and openbox are installed by the setup script";
+
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString report = data.filePath("reopened");
+    QDir().mkpath(data.filePath("share/applications"));
+    const auto entry = [&](const QString& id, const QString& windowClass, const QString& name) {
+        const QString path = data.filePath("share/applications/" + id + ".desktop");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/env QT_QPA_PLATFORM=xcb "
+                    + QString(SORVEL_TEST_CLIENT) + " " + windowClass + " " + name + " --report=" + report
+                    + "\nStartupWMClass=" + windowClass + "\n")
+                       .toUtf8());
+        return path;
+    };
+    const QString probeEntry = entry("org.example.Probe", "SorvelProbe", "Sonde");
+    entry("org.example.Other", "SorvelOther", "Autre");
+    std::unique_ptr<QProcess> probe = launch(desktop, {"SorvelProbe", "Sonde"});
+    std::unique_ptr<QProcess> other = launch(desktop, {"SorvelOther", "Autre"});
+    ASSERT_EQ(probe->state(), QProcess::Running);
+    ASSERT_EQ(other->state(), QProcess::Running);
+
+    LinuxApps::Roots roots;
+    roots.dataHome = data.filePath("share");
+    roots.dataDirs = {data.filePath("none")};
+    roots.varLib = data.filePath("var/lib");
+    roots.uid = getuid();
+    roots.display = desktop.display();
+    LinuxProcessControl control;
+    LinuxApps apps(roots);
+    apps.setProcessControl(&control);
+    std::vector<RunningApplication> running;
+    ASSERT_TRUE(waitUntil([&] {
+        running = apps.runningApplications();
+        return running.size() == 2;
+    }));
+
+    {
+        LinuxClock clock;
+        MainThreadTimers timers;
+        TempAppFiles files;
+        HistoryStore history(files, clock, false);
+        AppActions actions(apps, history, clock, timers);
+        MemoryDefaults defaults;
+        Preferences preferences(defaults, apps);
+        AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
+        // A loaded machine as the monitor reads it: the running apps found above, each busy at 30 %.
+        SystemMonitor monitor(
+            [running] {
+                SystemMonitor::Reading reading;
+                reading.raw.memoryTotal = 16ull << 30;
+                reading.raw.memoryUsed = 15ull << 30;
+                reading.raw.pressure = MemoryPressure::warning;
+                reading.raw.cpu = 85;
+                for (const RunningApplication& app : running) {
+                    ProcessSample sample;
+                    sample.pid = sample.responsiblePID = app.pid;
+                    sample.name = app.localizedName.value_or(QString());
+                    sample.path = QStringLiteral(SORVEL_TEST_CLIENT);
+                    sample.cpu = 30;
+                    sample.memory = 600'000'000;
+                    sample.startTime = app.startTime;
+                    reading.raw.processes.push_back(sample);
+                }
+                reading.runningApps = running;
+                return reading;
+            },
+            protection, apps, clock, timers);
+        LightenSession session(monitor, actions);
+        Router router;
+        ToastCenter toasts(timers);
+        InboxStore inbox(defaults, clock, false);
+        MacInfo mac;
+        Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
+        stores.actions = &actions;
+        stores.session = &session;
+
+        // The home page as the window wires it to the session; the relief pages from the window's table.
+        RootView::Pages pages = RootView::standardPages();
+        RootView::Pages used;
+        used[Screen::lighten] = pages.at(Screen::lighten);
+        used[Screen::lightenDone] = pages.at(Screen::lightenDone);
+        used[Screen::home] = [](const Stores& s) -> QWidget* {
+            auto* home = new HomeView(s.monitor, s.router, s.clock, s.timers);
+            LightenSession* session = s.session;
+            QObject::connect(session, &LightenSession::phaseChanged, home, [home, session] {
+                home->setSessionRunning(session->phase() == LightenSession::Phase::running);
+            });
+            QObject::connect(home, &HomeView::reliefStartRequested, session,
+                             [session](const SystemSnapshot& snapshot) { session->start(snapshot, false); });
+            return home;
+        };
+        auto* root = new RootView(stores, std::move(used), {});
+        TestPageHost host(root, QSize(1240, 860));
+        host.show();
+        monitor.setUIVisible(true);
+        monitor.start();
+        ASSERT_TRUE(waitUntil([&] { return monitor.snapshot() && monitor.snapshot()->suggestions.size() == 2; }, 20000));
+
+        auto* home = qobject_cast<HomeView*>(root->page());
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(waitUntil([&] { return home->hero() && !home->hero()->reliefButton()->isHidden(); }));
+        home->hero()->reliefButton()->click();
+        EXPECT_EQ(router.screen(), Screen::lighten);
+        auto* progress = qobject_cast<LighteningView*>(root->page());
+        ASSERT_TRUE(progress);
+        ASSERT_EQ(progress->rows().size(), 2u);
+        EXPECT_EQ(progress->rows()[0]->step().state, LightenStep::State::running);
+        EXPECT_EQ(progress->countLabel()->text(), "0 sur 2");
+
+        // App by app: the page's first row is done while the second runs.
+        bool sawOneOfTwo = false;
+        QObject::connect(&session, &LightenSession::stepsChanged, progress, [&] {
+            sawOneOfTwo = sawOneOfTwo || progress->countLabel()->text() == "1 sur 2";
+        });
+        ASSERT_TRUE(waitUntil([&] { return session.phase() == LightenSession::Phase::finished; }, 30000));
+        EXPECT_TRUE(sawOneOfTwo);
+        EXPECT_TRUE(waitUntil([&] {
+            return probe->state() == QProcess::NotRunning && other->state() == QProcess::NotRunning;
+        })) << "both clients quit";
+        EXPECT_EQ(progress->headline()->plainText(), QStringLiteral("C'est fait\u00A0!"));
+        EXPECT_EQ(progress->sentence()->plainText(), "Votre Mac va mieux.");
+        EXPECT_EQ(progress->countLabel()->text(), "2 sur 2");
+        ShellPictures::save(host.picture(1), "lighten", "end-to-end-progress");
+
+        progress->resultButton()->click();
+        EXPECT_EQ(router.screen(), Screen::lightenDone);
+        auto* result = qobject_cast<LightenResultView*>(root->page());
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(waitUntil([&] { return session.after().has_value(); }, 20000));
+        EXPECT_EQ(result->headlineText()->plainText(), "Votre Mac va mieux");
+        int32_t probeStep = 0;
+        for (const LightenStep& step : session.steps())
+            if (step.bundleURL == probeEntry)
+                probeStep = step.id;
+        ASSERT_NE(probeStep, 0);
+        DoneTile* tile = result->doneSection()->tile(probeStep);
+        ASSERT_TRUE(tile && tile->actionButton());
+        EXPECT_EQ(tile->actionButton()->text(), "Rouvrir");
+        ShellPictures::save(host.picture(1), "lighten", "end-to-end-result");
+
+        const size_t windowsBefore = clientList(desktop).size();
+        tile->actionButton()->click();
+        if (tile->actionButton())
+            tile->actionButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return processesWith(("--report=" + report).toUtf8()) >= 1; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return clientList(desktop).size() == windowsBefore + 1; }, 20000))
+            << "the reopened client's window is listed again";
+        ASSERT_TRUE(waitUntil([&] { return tile->undoneChip() != nullptr; }, 10000));
+        waitUntil([] { return false; }, 1500); // room for a second launch, if one had been asked for
+        EXPECT_EQ(processesWith(("--report=" + report).toUtf8()), 1) << "two presses, one launch";
+        EXPECT_EQ(clientList(desktop).size(), windowsBefore + 1);
+        for (const HistoryEntry& e : history.entries()) {
+            if (e.title == "Sonde quitté") {
+                EXPECT_TRUE(e.undone);
+            }
+        }
+        ShellPictures::save(host.picture(1), "lighten", "end-to-end-reopened");
+
+        QFile started(report);
+        ASSERT_TRUE(waitUntil([&] { return started.exists(); }));
+        ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+        RunningApplication reopened;
+        reopened.pid = started.readLine().trimmed().toInt();
+        for (const RunningApplication& app : apps.runningApplications())
+            if (app.pid == reopened.pid)
+                reopened = app;
+        EXPECT_TRUE(apps.forceTerminate(reopened));
+    }
+    PrivateXServer::stop(*probe);
+    PrivateXServer::stop(*other);
+}
