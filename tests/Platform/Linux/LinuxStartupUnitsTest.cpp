@@ -189,7 +189,7 @@ TEST_F(LinuxStartupUnitsTest, EachSwitchMakesExactlyTheManagerCallsItNeeds)
 
 TEST_F(LinuxStartupUnitsTest, ALabelThatIsNotAPlainListedUnitNameTouchesNothing)
 {
-    for (const QString label : {"../../etc/passwd", "/etc/passwd", dir.filePath("usr/lib/systemd/user/mine.service"),
+    for (const QString& label : QStringList{"../../etc/passwd", "/etc/passwd", dir.filePath("usr/lib/systemd/user/mine.service"),
                                 "unknown.service", "timer.timer", "mine.service\nx", ""}) {
         SCOPED_TRACE(label.toStdString());
         systemd->calls.clear();

@@ -1,6 +1,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/StartupStore.h"
 #include "Design/AdaptiveGrid.h"
+#include "Design/Card.h"
 #include "Design/ClampedText.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
@@ -104,6 +105,14 @@ protected:
         items.disabled = {"org.example.sleeper"};
         load();
     }
+    // Shown, as in the window (the card shadows follow their cards only then), after the rescan it asks.
+    [[nodiscard]] QImage shown(StartupView& view, QSize size)
+    {
+        view.resize(size);
+        view.show();
+        EXPECT_TRUE(idle());
+        return WidgetPictures::render(view, Theme::background, size, 2);
+    }
     StartupCard* card(StartupView& view, const QString& id)
     {
         for (StartupCard* c : view.cards())
@@ -170,7 +179,7 @@ TEST_F(StartupViewTest, SuggestionsSummaryAndCardsThenOneRunHoweverOftenPressed)
 {
     fill();
     StartupView view(*store);
-    const QImage before = WidgetPictures::render(view, Theme::background, QSize(940, 1300), 2);
+    const QImage before = shown(view, QSize(940, 1300));
     ASSERT_TRUE(saved(before, "startup-suggestions"));
 
     // Five on (9 points of weight): level 2, two warm capsules and a bare one.
@@ -219,10 +228,14 @@ TEST_F(StartupViewTest, SuggestionsSummaryAndCardsThenOneRunHoweverOftenPressed)
     ASSERT_NE(sleeper, nullptr);
     EXPECT_DOUBLE_EQ(sleeper->opacity(), 0.75);
     EXPECT_EQ(sleeper->chip()->text(), "Impact faible");
-    // The switched-off card is drawn at 0.75 over the page: its green chip pales.
-    const QPointF chipEdge = at(sleeper->chip(), &view, {4, sleeper->chip()->height() / 2.0});
-    EXPECT_LT(WidgetPictures::distance(PixelProbe::colorAt(before, chipEdge),
-                                       WidgetPictures::over(Theme::okSoft, Theme::background, 0.75)), 4);
+    // The switched-off card is drawn at 0.75 over the page: its green chip pales, the other's does not.
+    StartupCard* helper = card(view, "agent:label:org.example.helper.agent");
+    ASSERT_NE(helper, nullptr);
+    const QColor onChip = PixelProbe::colorAt(before, at(helper->chip(), &view, {6, 4}));
+    const QColor offChip = PixelProbe::colorAt(before, at(sleeper->chip(), &view, {6, 4}));
+    EXPECT_LT(WidgetPictures::distance(onChip, Theme::okSoft), 3);
+    // A quarter of what lies under the card shows through the switched-off one.
+    EXPECT_GE(WidgetPictures::distance(offChip, onChip), 4);
 
     // Pressed twice: one run, one journal entry.
     Clicks::click(view.suggestionsButton());
@@ -295,7 +308,7 @@ TEST_F(StartupViewTest, AnEmptyListSaysWhetherItIsStillLooking)
     EXPECT_EQ(view.countLabel()->text(), "0 app s'ouvre au démarrage");
     EXPECT_EQ(view.levelChip()->text(), "Faible");
     EXPECT_EQ(view.levelChip()->tone(), Tone::ok);
-    const QImage image = WidgetPictures::render(view, Theme::background, QSize(700, 900), 2);
+    const QImage image = shown(view, QSize(700, 900));
     ASSERT_TRUE(saved(image, "startup-empty"));
     EXPECT_LT(WidgetPictures::distance(PixelProbe::colorAt(image, at(view.gauge(), &view, {13, 5})), Theme::ok), 3);
     EXPECT_GT(WidgetPictures::distance(PixelProbe::colorAt(image, at(view.gauge(), &view, {43, 5})), Theme::ok), 40);
@@ -320,7 +333,7 @@ TEST_F(StartupViewTest, TheAccessCardAsksThenSaysItWasRefused)
     EXPECT_FALSE(allow->isEnabled()) << "disabled while loading";
     ASSERT_TRUE(waitUntil([&] { return !store->isLoading(); }));
     EXPECT_TRUE(allow->isEnabled());
-    const QImage image = WidgetPictures::render(view, Theme::background, QSize(940, 900), 2);
+    const QImage image = shown(view, QSize(940, 900));
     ASSERT_TRUE(saved(image, "startup-access"));
 
     Clicks::click(allow);
@@ -346,7 +359,7 @@ TEST_F(StartupViewTest, AnAppThatIsThereShowsItsOwnIconAndALongNameTakesTwoLines
     items.own = Own::unsupported;
     load();
     StartupView view(*store);
-    const QImage image = WidgetPictures::render(view, Theme::background, QSize(460, 900), 2);
+    const QImage image = shown(view, QSize(460, 900));
     ASSERT_EQ(view.cards().size(), 1u);
     StartupCard* c = view.cards()[0];
     EXPECT_TRUE(c->showsFileIcon());
