@@ -6,6 +6,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/StartupStore.h"
 #include "Platform/Linux/LinuxStartupItems.h"
+#include "Views/Startup/StartupView.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,5 +108,75 @@ void BM_AutostartReadFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AutostartReadFloor)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The startup screen over 200 agents: one entry's flag flipped (its card updated in place) against a
+// list of the same size with other entries (every card made again), each read by the store and painted.
+struct StartupScreenRig {
+    FakeClock clock;
+    MonitorRig rig{clock};
+    FakeStartupItems items;
+    LoginItem loginItem{items};
+    TempAppFiles files;
+    HistoryStore history{files, clock, false};
+    MemoryDefaults defaults;
+    StartupStore store{{items, loginItem, rig.monitor, rig.protection, rig.apps, defaults, history, clock}};
+    StartupView view{store};
+
+    explicit StartupScreenRig(int count)
+    {
+        items.own = StartupItems::OwnStatus::unsupported;
+        agents(count, QStringLiteral("a"));
+        view.resize(940, 800);
+        view.show();
+        settle();
+    }
+    void agents(int count, const QString& prefix)
+    {
+        items.records.clear();
+        for (int i = 0; i < count; ++i) {
+            StartupItems::AgentRecord r;
+            r.label = QStringLiteral("org.%1.agent%2").arg(prefix).arg(i);
+            r.runAtLoad = true;
+            items.records.push_back(r);
+        }
+    }
+    void settle()
+    {
+        store.load();
+        waitUntil([&] { return !store.isLoading(); });
+        view.repaint();
+    }
+};
+
+void BM_StartupViewSwitch(benchmark::State& state)
+{
+    StartupScreenRig screen(int(state.range(0)));
+    bool off = false;
+    for (auto _ : state) {
+        off = !off;
+        if (off)
+            screen.items.disabled.insert(QStringLiteral("org.a.agent7"));
+        else
+            screen.items.disabled.remove(QStringLiteral("org.a.agent7"));
+        screen.settle();
+    }
+}
+BENCHMARK(BM_StartupViewSwitch)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_StartupViewNewList(benchmark::State& state)
+{
+    StartupScreenRig screen(int(state.range(0)));
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        screen.agents(int(state.range(0)), other ? QStringLiteral("b") : QStringLiteral("a"));
+        screen.settle();
+    }
+}
+BENCHMARK(BM_StartupViewNewList)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

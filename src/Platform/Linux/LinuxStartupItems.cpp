@@ -124,9 +124,11 @@ std::optional<QString> LinuxStartupItems::deciding(const QString& fileName) cons
 bool LinuxStartupItems::opens(const QString& path) const
 {
     const auto text = readAll(path);
-    if (!text)
-        return false;
-    const DesktopEntry entry = DesktopEntry::parse(*text);
+    return text && opens(DesktopEntry::parse(*text));
+}
+
+bool LinuxStartupItems::opens(const DesktopEntry& entry) const
+{
     if (!entry.hasGroup(DesktopEntry::mainGroup) || entry.value(QStringLiteral("Type")) != QLatin1String("Application")
         || !entry.value(QStringLiteral("Exec")) || entry.boolean(QStringLiteral("Hidden"))
         || entry.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
@@ -158,7 +160,7 @@ std::optional<std::vector<LoginItemInfo>> LinuxStartupItems::loginItems()
             return std::nullopt; // there, but not to be listed: the items cannot be told
         ::closedir(dir);
     }
-    QStringList seen;
+    QSet<QString> seen;
     std::vector<LoginItemInfo> items;
     for (const QString& folder : folders()) {
         const QStringList names = QDir(folder).entryList({QStringLiteral("*.desktop")},
@@ -167,14 +169,18 @@ std::optional<std::vector<LoginItemInfo>> LinuxStartupItems::loginItems()
             // A name that is not valid text cannot be carried by the journal or the defaults.
             if (name.contains(QChar::ReplacementCharacter) || seen.contains(name))
                 continue;
-            seen.append(name);
+            seen.insert(name);
             if (name == ownFileName)
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
-            if (!opens(path))
+            // Read once: whether it opens and its name come from the same text.
+            const auto text = readAll(path);
+            if (!text)
                 continue;
-            const auto entry = DesktopEntry::read(path);
-            const auto title = entry ? entry->localizedValue(QStringLiteral("Name"), QStringLiteral("fr_FR")) : std::nullopt;
+            const DesktopEntry entry = DesktopEntry::parse(*text);
+            if (!opens(entry))
+                continue;
+            const auto title = entry.localizedValue(QStringLiteral("Name"), QStringLiteral("fr_FR"));
             items.push_back({title && !title->isEmpty() ? *title : name, path, false});
         }
     }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+class DesktopEntry;
 class DesktopEntryIndex;
 
 // Login items are the desktop's autostart entries: the user's folder first, then the system's, the
@@ -81,6 +82,7 @@ private:
     // The file deciding for that name; none when no folder holds one.
     [[nodiscard]] std::optional<QString> deciding(const QString& fileName) const;
     [[nodiscard]] bool opens(const QString& path) const;
+    [[nodiscard]] bool opens(const DesktopEntry& entry) const;
     // The name when `path` is exactly <an autostart folder>/<name>.desktop; none otherwise.
     [[nodiscard]] std::optional<QString> entryName(const QString& path) const;
     [[nodiscard]] std::optional<QString> writeOverride(const QString& name, const QByteArray& text, bool replace) const;
