@@ -49,6 +49,25 @@ StartupStore::~StartupStore()
     m_worker.waitForDone();
 }
 
+// A continuation attached to work that already ended runs inside the attaching call: the answer is
+// always taken in on a later turn, so that nothing the caller set up after starting the work (a busy
+// mark, a second press) is overtaken by its end.
+template <typename T, typename Apply>
+void StartupStore::whenDone(QFuture<T> work, Apply apply)
+{
+    work.then(this, [this, apply = std::move(apply)](QFuture<T> done) mutable {
+        std::optional<T> answer;
+        try {
+            answer = done.result();
+        } catch (...) {
+            // A worker that threw answers nothing; the caller treats it as a failure.
+        }
+        QMetaObject::invokeMethod(
+            this, [apply = std::move(apply), answer = std::move(answer)]() mutable { apply(std::move(answer)); },
+            Qt::QueuedConnection);
+    });
+}
+
 // ---- Loading
 
 StartupStore::Scan StartupStore::scan(StartupItems& items, LoginItem& loginItem, bool wantLoginItems,
@@ -77,17 +96,11 @@ void StartupStore::load()
     m_loading = true;
     Q_EMIT isLoadingChanged();
     const bool want = m_access == LoginItemsAccess::allowed;
-    QtConcurrent::run(&m_worker, [&items = m_s.items, &loginItem = m_s.loginItem, want, remembered = disabledLoginItems()] {
-        return scan(items, loginItem, want, remembered);
-    }).then(this, [this, want](QFuture<Scan> done) {
-        std::optional<Scan> result;
-        try {
-            result = done.result();
-        } catch (...) {
-            // A failed read leaves the list as it was; the screen must not stay on its loader.
-        }
-        publish(std::move(result), want);
-    });
+    whenDone(QtConcurrent::run(&m_worker, [&items = m_s.items, &loginItem = m_s.loginItem, want, remembered = disabledLoginItems()] {
+                 return scan(items, loginItem, want, remembered);
+             }),
+             // A failed read leaves the list as it was; the screen must not stay on its loader.
+             [this, want](std::optional<Scan> result) { publish(std::move(result), want); });
 }
 
 void StartupStore::publish(std::optional<Scan> scan, bool wantedLoginItems)
@@ -349,20 +362,17 @@ bool StartupStore::perform(StartupItems& items, LoginItem& loginItem, const Item
 
 void StartupStore::change(const Item& source, bool enabled, bool lenient, std::function<void(bool)> done)
 {
-    QtConcurrent::run(&m_worker, [&items = m_s.items, &loginItem = m_s.loginItem, source, enabled, lenient] {
-        return perform(items, loginItem, source, enabled, lenient);
-    }).then(this, [this, source, enabled, done = std::move(done)](QFuture<bool> future) {
-        bool ok = false;
-        try {
-            ok = future.result();
-        } catch (...) {
-        }
-        if (ok) {
-            if (const auto* login = std::get_if<Item::LoginItem>(&source.value))
-                rememberDisabled(login->info, !enabled);
-        }
-        done(ok);
-    });
+    whenDone(QtConcurrent::run(&m_worker, [&items = m_s.items, &loginItem = m_s.loginItem, source, enabled, lenient] {
+                 return perform(items, loginItem, source, enabled, lenient);
+             }),
+             [this, source, enabled, done = std::move(done)](std::optional<bool> answer) {
+                 const bool ok = answer.value_or(false);
+                 if (ok) {
+                     if (const auto* login = std::get_if<Item::LoginItem>(&source.value))
+                         rememberDisabled(login->info, !enabled);
+                 }
+                 done(ok);
+             });
 }
 
 void StartupStore::setBusy(const QString& id, bool busy)
@@ -488,22 +498,25 @@ void StartupStore::requestLoginItemsAccess()
     }
     m_loading = true;
     Q_EMIT isLoadingChanged();
-    QtConcurrent::run(&m_worker, [&items = m_s.items] { return StartupScanner(items).loginItems().has_value(); })
-        .then(this, [this](QFuture<bool> future) {
-            bool listed = false;
-            try {
-                listed = future.result();
-            } catch (...) {
-            }
-            m_access = listed ? LoginItemsAccess::allowed : LoginItemsAccess::denied;
-            m_s.defaults.setBool(accessGrantedKey, listed);
-            Q_EMIT loginItemsAccessChanged();
-            m_reloadAfter = true;
-            finishLoading();
-        });
+    whenDone(QtConcurrent::run(&m_worker, [&items = m_s.items] { return StartupScanner(items).loginItems().has_value(); }),
+             [this](std::optional<bool> answer) {
+                 const bool listed = answer.value_or(false);
+                 m_access = listed ? LoginItemsAccess::allowed : LoginItemsAccess::denied;
+                 m_s.defaults.setBool(accessGrantedKey, listed);
+                 Q_EMIT loginItemsAccessChanged();
+                 m_reloadAfter = true;
+                 finishLoading();
+             });
 }
 
 bool StartupStore::openAutomationSettings()
 {
     return m_s.items.openAutomationSettings();
+}
+
+QIcon StartupStore::icon(const StartupEntry& entry) const
+{
+    if (!entry.appPath || !m_s.apps.fileExists(*entry.appPath))
+        return {};
+    return m_s.apps.iconForFile(*entry.appPath);
 }

@@ -5,7 +5,9 @@
 #include "System/LoginItem.h"
 #include "System/LoginItemInfo.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -70,6 +72,8 @@ public:
     // Tries once to list the login items, keeps the outcome and reads the list again.
     void requestLoginItemsAccess();
     bool openAutomationSettings();
+    // The picture of an entry: the icon of the file at its app path; a null icon when there is none.
+    [[nodiscard]] QIcon icon(const StartupEntry& entry) const;
 
 Q_SIGNALS:
     void entriesChanged();
@@ -89,6 +93,8 @@ private:
     [[nodiscard]] static Scan scan(StartupItems& items, LoginItem& loginItem, bool wantLoginItems,
                                    const std::vector<LoginItemInfo>& remembered);
     [[nodiscard]] std::vector<StartupEntry> build(const Scan& scan) const;
+    template <typename T, typename Apply>
+    void whenDone(QFuture<T> work, Apply apply);
     void publish(std::optional<Scan> scan, bool wantedLoginItems);
     void finishLoading();
     // A reload asked while one runs happens once after it.

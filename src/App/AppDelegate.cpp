@@ -9,6 +9,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
 #include "Actions/LightenSession.h"
+#include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "App/AlertWatcher.h"
@@ -32,6 +33,7 @@
 #include "System/AudioActivity.h"
 #include "System/CameraWatcher.h"
 #include "System/HangDetector.h"
+#include "System/LoginItem.h"
 #include "System/SystemSupport.h"
 
 #include <QApplication>
@@ -111,6 +113,7 @@ void AppDelegate::launch()
                                               [this] { return isFrontmost(); });
     m_inbox->watch(*m_monitor);
     makeReliefStores();
+    makeStartupStore();
     setUndoOwners();
 
     MenuBarController::Commands tray;
@@ -265,6 +268,22 @@ void AppDelegate::makeReliefStores()
     m_stores->machineIcon = p.apps.icon(QStringLiteral("computer"));
 }
 
+void AppDelegate::makeStartupStore()
+{
+    if (!m_platform.startupItems)
+        return;
+    const Platform& p = m_platform;
+    m_loginItem = std::make_unique<LoginItem>(*p.startupItems);
+    m_startup = std::make_unique<StartupStore>(StartupStore::Services{*p.startupItems, *m_loginItem, *m_monitor,
+                                                                     *m_protection, p.apps, p.defaults, *m_history,
+                                                                     p.clock});
+    m_stores->startup = m_startup.get();
+    // Every new list after the first is counted for the startup notice.
+    connect(m_startup.get(), &StartupStore::entriesChanged, m_inbox.get(),
+            [inbox = m_inbox.get(), startup = m_startup.get()] { inbox->checkStartup(startup->entries()); });
+    m_startupLoad = p.timers.after(30, [startup = m_startup.get()] { startup->load(); });
+}
+
 void AppDelegate::setUndoOwners()
 {
     using Owners = HistoryStore::UndoOwners;
@@ -319,6 +338,12 @@ void AppDelegate::setUndoOwners()
                                                              : Owners::SpeedOutcome::failed);
         });
     };
+    if (m_startup) {
+        owners.reenableStartup = [startup = m_startup.get()](const std::vector<HistoryEntry::StartupItem>& items,
+                                                             const QObject* context, Owners::Done done) {
+            startup->reenable(items, context, std::move(done));
+        };
+    }
     m_history->setUndoOwners(std::move(owners));
 }
 

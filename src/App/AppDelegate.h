@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Stores.h"
+#include "Platform/Timers.h"
 #include "System/MacInfo.h"
 #include "System/SystemMonitor.h"
 
@@ -33,6 +34,9 @@ class ProcessControl;
 class Scripting;
 class Slowing;
 class SoundStreams;
+class StartupItems;
+class StartupStore;
+class LoginItem;
 class StuckAppCenter;
 class Trash;
 class UserFiles;
@@ -90,6 +94,8 @@ public:
         Trash& trash;
         // Starts the software-update service, when the system has one.
         std::function<std::unique_ptr<UpdateFramework>()> startUpdates;
+        // What opens at login; none leaves the app without its startup store.
+        StartupItems* startupItems = nullptr;
     };
 
     // `read` takes one sample off the main thread for the monitor.
@@ -137,6 +143,9 @@ public:
     [[nodiscard]] AppActions* actions() const { return m_actions.get(); }
     [[nodiscard]] LightenSession* session() const { return m_session.get(); }
     [[nodiscard]] BrowserTabsStore* tabs() const { return m_tabs.get(); }
+    // The startup store and the app's own login item, made at launch when the platform has startup items.
+    [[nodiscard]] StartupStore* startup() const { return m_startup.get(); }
+    [[nodiscard]] LoginItem* loginItem() const { return m_loginItem.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
@@ -144,6 +153,7 @@ private:
     // The relief stores, in the launch's order, and what the journal's undo reaches through them.
     void makeReliefStores();
     void setUndoOwners();
+    void makeStartupStore();
     [[nodiscard]] bool isFrontmost() const;
 
     Platform m_platform;
@@ -169,6 +179,9 @@ private:
     std::unique_ptr<StuckAppCenter> m_stuck;
     std::unique_ptr<LightenSession> m_session;
     std::unique_ptr<BrowserTabsStore> m_tabs;
+    std::unique_ptr<LoginItem> m_loginItem;
+    std::unique_ptr<StartupStore> m_startup;
+    std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, 30 s after launch
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppMenu> m_menu;
     std::unique_ptr<AlertWatcher> m_alerts;

@@ -14,6 +14,7 @@ class LightenSession;
 class LiveListSettings;
 class Preferences;
 class Router;
+class StartupStore;
 class SystemMonitor;
 class Timers;
 class ToastCenter;
@@ -55,6 +56,7 @@ struct Stores {
     BackgroundPauser* pauser = nullptr;
     AppThrottler* throttler = nullptr;
     BrowserTabsStore* tabs = nullptr;
+    StartupStore* startup = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

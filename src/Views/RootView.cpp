@@ -27,6 +27,7 @@
 #include "Views/LiveView.h"
 #include "Views/NoticesView.h"
 #include "Views/Sidebar.h"
+#include "Views/Startup/StartupView.h"
 #include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
 
@@ -280,6 +281,10 @@ RootView::Pages RootView::standardPages()
         {Screen::notifications,
          [](const Stores& stores) -> QWidget* {
              return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
+         }},
+        {Screen::startup,
+         [](const Stores& stores) -> QWidget* {
+             return stores.startup ? new StartupView(*stores.startup) : nullptr;
          }},
     };
 }

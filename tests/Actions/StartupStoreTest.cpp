@@ -252,7 +252,9 @@ TEST_F(StartupStoreTest, SwitchingALoginItemOffThenOnJournalsOnceAndRemembersMea
     load();
     const StartupEntry entry = store->entries().at(0);
     store->setEnabled(entry, false);
-    store->setEnabled(entry, true); // the same entry while busy: ignored
+    // Busy from the call on, however soon the worker ends: the same entry again is ignored.
+    EXPECT_TRUE(store->busy().contains(entry.id));
+    store->setEnabled(entry, true);
     ASSERT_TRUE(idle());
     EXPECT_FALSE(store->entries()[0].enabled);
     EXPECT_EQ(rememberedPaths(), QStringList{"/auto/outil.desktop"});

@@ -6,6 +6,7 @@
 #include "Actions/BrowserTabsStore.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/LightenSession.h"
+#include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "App/AlertWatcher.h"
@@ -27,6 +28,7 @@
 #include "FakeProcessControl.h"
 #include "FakeScripting.h"
 #include "FakeSlowing.h"
+#include "FakeStartupItems.h"
 #include "FakeStatusItem.h"
 #include "FakeTimers.h"
 #include "FakeTrash.h"
@@ -77,6 +79,7 @@ protected:
     FakePowerSource power;
     FakeUserFiles userFiles;
     FakeTrash trash;
+    FakeStartupItems startupItems;
     std::atomic<int> reads = 0;
 
     void SetUp() override
@@ -91,7 +94,7 @@ protected:
         AppDelegate::Platform platform{clock,     timers,     defaults, apps,     files,    notifications,
                                        identity,  bundle,     desktop,  termination, workspace, statusItem,
                                        activity,  nullptr,    processes, slowing,  callApps, scripting,
-                                       power,     userFiles,  trash,    {}};
+                                       power,     userFiles,  trash,    {},       &startupItems};
         return std::make_unique<AppDelegate>(
             platform,
             [this] {
@@ -442,6 +445,42 @@ TEST_F(AppDelegateTest, TheHomeAndLivePagesActThroughTheReliefStores)
     EXPECT_EQ(delegate->pauser()->pauses().at(photos).until, clock.now().addSecs(3600));
     Q_EMIT live->actionRequested(AppRowModel::Action::resume, photoRow);
     EXPECT_TRUE(delegate->pauser()->pauses().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, TheStartupListIsReadThirtySecondsAfterLaunchAndTheJournalUndoReachesIt)
+{
+    startupItems.logins = std::vector<LoginItemInfo>{{"Outil", "/auto/outil.desktop", false}};
+    auto delegate = make();
+    delegate->launch();
+    StartupStore* startup = delegate->startup();
+    ASSERT_NE(startup, nullptr);
+    EXPECT_EQ(delegate->stores().startup, startup);
+    ASSERT_NE(delegate->loginItem(), nullptr);
+    timers.advance(29);
+    EXPECT_FALSE(startup->isLoading());
+    EXPECT_TRUE(startup->entries().empty()) << "nothing read before 30 s";
+    timers.advance(1);
+    EXPECT_TRUE(startup->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !startup->isLoading(); }));
+    ASSERT_EQ(startup->entries().size(), 2u) << "the login item and the app itself";
+
+    startup->setEnabled(startup->entries()[0], false);
+    ASSERT_TRUE(waitUntil([&] { return startup->busy().isEmpty() && !delegate->stores().history.entries().empty(); }));
+    const HistoryEntry journal = delegate->stores().history.entries().front();
+    EXPECT_EQ(journal.title, "Outil retiré du démarrage");
+    bool answered = false;
+    bool undone = false;
+    delegate->stores().history.undo(journal, nullptr, [&](bool ok) {
+        answered = true;
+        undone = ok;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(undone);
+    EXPECT_EQ(startupItems.calls(), (QStringList{"login /auto/outil.desktop off", "login /auto/outil.desktop on"}));
 }
 
 } // namespace

@@ -18,6 +18,7 @@ public:
     QHash<QString, QString> bundles;      // location -> identifier
     QHash<QString, QString> names;        // location -> display name
     QSet<QString> files;                  // locations where a file exists
+    QHash<QString, QIcon> fileIcons;      // the icon shown for a file
     QHash<QString, QString> located;      // identifier -> where the system would start it
     std::optional<QString> own;
     std::vector<RunningApplication> running;
@@ -152,5 +153,5 @@ public:
             finish();
     }
     QIcon icon(const QString&) override { return {}; }
-    QIcon iconForFile(const QString&) override { return {}; }
+    QIcon iconForFile(const QString& path) override { return fileIcons.value(path); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -13,11 +14,44 @@
 #include <map>
 #include <vector>
 
+// One row of the manager's unit-file listing, as it goes over the bus: (path, state).
+struct FakeUnitFileRow {
+    QString path;
+    QString state;
+};
+inline QDBusArgument& operator<<(QDBusArgument& argument, const FakeUnitFileRow& row)
+{
+    argument.beginStructure();
+    argument << row.path << row.state;
+    argument.endStructure();
+    return argument;
+}
+inline const QDBusArgument& operator>>(const QDBusArgument& argument, FakeUnitFileRow& row)
+{
+    argument.beginStructure();
+    argument >> row.path >> row.state;
+    argument.endStructure();
+    return argument;
+}
+Q_DECLARE_METATYPE(FakeUnitFileRow)
+
 // A stand-in for the user's systemd manager on its own session-bus connection, under a name of the
 // test's choosing: units with an invocation id, a control group and a CPUWeight; SetUnitProperties
 // writes the weight into the fixture cgroup tree the way the real manager has the kernel do it.
+// It also keeps unit files with their state, switched the way the manager does for one user: a
+// disable leaves enabled what the administrator's links enable, a mask wins over everything.
 class FakeSystemdManager final : public QDBusVirtualObject {
 public:
+    struct UnitFile {
+        QString path;
+        QString state;
+        bool administratorLinked = false; // enabled by links outside the user's folder
+    };
+    std::map<QString, UnitFile> unitFiles; // by unit name
+    QStringList unitPath;
+    bool silentUnitFiles = false;  // unit-file calls are never answered
+    bool refuseUnitFiles = false;  // unit-file calls answer an error
+
     struct Unit {
         QByteArray invocation;
         QString controlGroup;
@@ -91,6 +125,11 @@ public:
                 writeWeight(units[name]);
                 reply = message.createReply();
             }
+        } else if (member == "Get" && message.path() == "/org/freedesktop/systemd1" && args.value(1).toString() == "UnitPath") {
+            calls.push_back("Get UnitPath");
+            if (silentUnitFiles)
+                return true;
+            reply = message.createReply(QVariant::fromValue(QDBusVariant(unitPath)));
         } else if (member == "Get" || member == "GetAll") {
             const Unit* unit = unitAt(message.path());
             calls.push_back(member == "Get" ? "Get " + args.value(1).toString() : QStringLiteral("GetAll"));
@@ -102,6 +141,11 @@ public:
                 QVariantMap all{{"ControlGroup", unit->controlGroup}, {"CPUWeight", QVariant::fromValue(qulonglong(unit->weight))}};
                 reply = message.createReply(all);
             }
+        } else if (isUnitFileCall(message)) {
+            if (silentUnitFiles)
+                return true; // taken, never answered
+            reply = refuseUnitFiles ? message.createErrorReply("org.freedesktop.DBus.Error.AccessDenied", "refused")
+                                    : unitFileReply(message);
         } else {
             return false;
         }
@@ -109,6 +153,59 @@ public:
     }
 
 private:
+    static bool isUnitFileCall(const QDBusMessage& message)
+    {
+        static const QStringList members{"ListUnitFiles", "GetUnitFileState", "EnableUnitFiles", "DisableUnitFiles",
+                                          "MaskUnitFiles", "UnmaskUnitFiles", "Reload"};
+        return message.interface() == "org.freedesktop.systemd1.Manager" && members.contains(message.member());
+    }
+    QDBusMessage unitFileReply(const QDBusMessage& message)
+    {
+        const QString member = message.member();
+        const QList<QVariant> args = message.arguments();
+        if (member == "ListUnitFiles") {
+            calls.push_back("ListUnitFiles");
+            qDBusRegisterMetaType<FakeUnitFileRow>();
+            qDBusRegisterMetaType<QList<FakeUnitFileRow>>();
+            QList<FakeUnitFileRow> rows;
+            for (const auto& [name, file] : unitFiles)
+                rows.append({file.path, file.state});
+            return message.createReply(QVariant::fromValue(rows));
+        }
+        if (member == "Reload") {
+            calls.push_back("Reload");
+            return message.createReply();
+        }
+        if (member == "GetUnitFileState") {
+            const QString name = args.value(0).toString();
+            calls.push_back("GetUnitFileState " + name);
+            const auto found = unitFiles.find(name);
+            return found == unitFiles.end()
+                ? message.createErrorReply("org.freedesktop.systemd1.NoSuchUnit", "No such file")
+                : message.createReply(found->second.state);
+        }
+        // The switches: a list of names, then the flags, each written as given.
+        const QStringList names = args.value(0).toStringList();
+        QStringList flags;
+        for (qsizetype i = 1; i < args.size(); ++i)
+            flags << (args[i].toBool() ? "true" : "false");
+        calls.push_back(member + " " + names.join(",") + " " + flags.join(" "));
+        for (const QString& name : names) {
+            auto found = unitFiles.find(name);
+            if (found == unitFiles.end())
+                return message.createErrorReply("org.freedesktop.systemd1.NoSuchUnit", "No such file");
+            UnitFile& file = found->second;
+            if (member == "EnableUnitFiles" && file.state != "masked")
+                file.state = "enabled";
+            else if (member == "DisableUnitFiles" && file.state == "enabled" && !file.administratorLinked)
+                file.state = "disabled";
+            else if (member == "MaskUnitFiles")
+                file.state = "masked";
+            else if (member == "UnmaskUnitFiles" && file.state == "masked")
+                file.state = file.administratorLinked ? "enabled" : "disabled";
+        }
+        return message.createReply();
+    }
     static QString pathOf(const QString& name)
     {
         QString escaped;

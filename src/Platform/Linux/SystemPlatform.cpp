@@ -22,11 +22,14 @@
 #include "Platform/Linux/SystemPowerBus.h"
 #include "Platform/Linux/SoundServerStreams.h"
 #include "Platform/Linux/SystemdSlowing.h"
+#include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Platform/MachineIdentity.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
@@ -69,6 +72,10 @@ SystemPlatform::SystemPlatform()
     // The running-app handle signals through the platform's process control.
     linuxApps->setProcessControl(m_processControl.get());
     m_apps = std::move(linuxApps);
+    // The app's own autostart entry is written from the desktop entry compiled in.
+    QFile ownEntry(QStringLiteral(":/sorvel.desktop"));
+    m_startupItems = std::make_unique<LinuxStartupItems>(LinuxStartupItems::Roots::fromEnvironment(
+        QCoreApplication::applicationFilePath(), ownEntry.open(QIODevice::ReadOnly) ? ownEntry.readAll() : QByteArray()));
 }
 
 SystemPlatform::~SystemPlatform() = default;

@@ -1,0 +1,150 @@
+// The startup screen in the app's window on a real display, over a real config home: it opens
+// "Démarrage", switches the system autostart entry named by its second argument off from its card,
+// then undoes that from the journal's row, saving a screenshot after each step into the folder of its
+// third argument and writing on its output what happened, line by line. The test that starts it
+// checks the files afterwards.
+#include "FakeApps.h"
+#include "MemoryDefaults.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/InboxStore.h"
+#include "Actions/StartupStore.h"
+#include "Actions/ToastCenter.h"
+#include "App/Preferences.h"
+#include "App/Router.h"
+#include "App/Stores.h"
+#include "Design/SorvelSwitch.h"
+#include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/LinuxStartupItems.h"
+#include "Platform/Linux/MainThreadTimers.h"
+#include "Platform/Linux/XdgAppFiles.h"
+#include "System/AppProtection.h"
+#include "System/LoginItem.h"
+#include "System/MacInfo.h"
+#include "System/SystemMonitor.h"
+#include "Views/HistoryRow.h"
+#include "Views/HistoryView.h"
+#include "Views/RootView.h"
+#include "Views/Startup/StartupCard.h"
+#include "Views/Startup/StartupView.h"
+#include "Design/PillButton.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QScreen>
+#include <QTextStream>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+template <typename T>
+T* shown(QWidget& root)
+{
+    for (T* widget : root.findChildren<T*>())
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 4)
+        return 2;
+    QTextStream out(stdout);
+    const QString home = args.at(1);
+    const QString entryPath = args.at(2);
+    const QString shots = args.at(3);
+
+    LinuxStartupItems::Roots roots;
+    roots.configHome = home + "/config";
+    roots.configDirs = {home + "/etc"};
+    roots.dataDirs = {home + "/data"};
+    roots.dataHome = home + "/data";
+    roots.desktops = {QStringLiteral("GNOME")};
+    roots.executable = QCoreApplication::applicationFilePath();
+    LinuxStartupItems items(roots);
+    LoginItem loginItem(items);
+    LinuxClock clock;
+    MainThreadTimers timers;
+    MemoryDefaults defaults;
+    FakeApps apps; // no app runs: the entries are rated by their kind
+    Preferences preferences(defaults, apps);
+    AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
+    SystemMonitor monitor([] { return SystemMonitor::Reading{}; }, protection, apps, clock, timers);
+    XdgAppFiles appFiles(home + "/data/Sorvel");
+    HistoryStore history(appFiles, clock);
+    StartupStore startup({items, loginItem, monitor, protection, apps, defaults, history, clock});
+    HistoryStore::UndoOwners owners;
+    owners.reenableStartup = [&startup](const std::vector<HistoryEntry::StartupItem>& list, const QObject* context,
+                                        HistoryStore::UndoOwners::Done done) { startup.reenable(list, context, std::move(done)); };
+    history.setUndoOwners(std::move(owners));
+    Router router;
+    ToastCenter toasts(timers);
+    InboxStore inbox(defaults, clock);
+    const MacInfo mac{};
+    Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
+    stores.startup = &startup;
+
+    RootView window(stores);
+    window.setWindowTitle(QStringLiteral("Sorvel"));
+    window.resize(1240, 860);
+    window.show();
+    router.setScreen(Screen::startup);
+    if (!waitFor([&] { return shown<StartupView>(window) && !startup.isLoading() && !startup.entries().empty(); }))
+        return 3;
+    waitFor([] { return false; }, 500);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-list.png");
+
+    StartupCard* card = nullptr;
+    for (StartupCard* c : window.findChildren<StartupCard*>())
+        if (c->entry().id == "login:" + entryPath)
+            card = c;
+    if (!card)
+        return 4;
+    out << "CARD " << card->entry().name << " " << (card->toggle()->isOn() ? "on" : "off") << Qt::endl;
+    card->toggle()->click();
+    if (!waitFor([&] { return startup.busy().isEmpty() && !card->toggle()->isOn(); }))
+        return 5;
+    out << "SWITCHED " << (card->toggle()->isOn() ? "on" : "off") << Qt::endl;
+    waitFor([] { return false; }, 300);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-off.png");
+    history.waitForWrites();
+
+    router.setScreen(Screen::history);
+    HistoryRow* row = nullptr;
+    if (!waitFor([&] { return (row = shown<HistoryRow>(window)) && row->undoButton(); }))
+        return 6;
+    row->undoButton()->click();
+    if (!waitFor([&] { return !history.entries().empty() && history.entries().front().undone; }))
+        return 7;
+    out << "UNDONE" << Qt::endl;
+    history.waitForWrites();
+
+    router.setScreen(Screen::startup);
+    card = nullptr;
+    if (!waitFor([&] {
+            for (StartupCard* c : window.findChildren<StartupCard*>())
+                if (c->isVisible() && c->entry().id == "login:" + entryPath && !startup.isLoading())
+                    card = c;
+            return card && card->toggle()->isOn();
+        }))
+        return 8;
+    out << "CARD " << card->entry().name << " " << (card->toggle()->isOn() ? "on" : "off") << Qt::endl;
+    waitFor([] { return false; }, 300);
+    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-back.png");
+    return 0;
+}
