@@ -21,6 +21,7 @@ class AppThrottler;
 class Apps;
 class AudioActivity;
 class BackgroundPauser;
+class BatteryAdvisor;
 class BrowserTabsStore;
 class CallApps;
 class CameraWatcher;
@@ -105,6 +106,8 @@ public:
 
     void showMainWindow();
     void showSettings();
+    // The battery page with every advice ticked again, in the main window.
+    void showBatteryAdvice();
     // A later launch or the desktop asked for the app: a window already in view comes forward,
     // otherwise the main window opens.
     void reopen();
@@ -137,6 +140,7 @@ public:
     [[nodiscard]] AppActions* actions() const { return m_actions.get(); }
     [[nodiscard]] LightenSession* session() const { return m_session.get(); }
     [[nodiscard]] BrowserTabsStore* tabs() const { return m_tabs.get(); }
+    [[nodiscard]] BatteryAdvisor* battery() const { return m_battery.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<StuckAppCenter> m_stuck;
     std::unique_ptr<LightenSession> m_session;
     std::unique_ptr<BrowserTabsStore> m_tabs;
+    std::unique_ptr<BatteryAdvisor> m_battery;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppMenu> m_menu;
     std::unique_ptr<AlertWatcher> m_alerts;
