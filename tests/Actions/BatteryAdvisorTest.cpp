@@ -364,7 +364,7 @@ TEST(BatteryAdvisorUndo, ReversedOnlyWhenTheJournalEntryIs)
 // Pauses asked "until plugged in" end at the first mains sample after a battery one, and only those.
 TEST(BatteryAdvisorPause, LiftedAtPlugIn)
 {
-    const QString photo = QStringLiteral("photoanalysisd");
+    const QString photo = QStringLiteral("Analyse de Photos");
     enum class Then { plugIn, noBatteryThenPlugIn, undoneThenPausedAgain };
     for (Then then : {Then::plugIn, Then::noBatteryThenPlugIn, Then::undoneThenPausedAgain}) {
         SCOPED_TRACE(int(then));
@@ -374,12 +374,13 @@ TEST(BatteryAdvisorPause, LiftedAtPlugIn)
         r.addPhotoTask(12);
         r.battery(50, true);
         ASSERT_TRUE(r.sample());
-        ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("pause:photoanalysisd")});
+        ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("pause:Analyse de Photos")});
         EXPECT_TRUE(r.advice().front().strong);
+        r.showPauserThePhotoTask();
         r.advisor->applySelected();
         r.settle();
         ASSERT_EQ(r.advisor->results().size(), 1u);
-        EXPECT_EQ(r.advisor->results()[0].title, QStringLiteral("« photoanalysisd » en pause"));
+        EXPECT_EQ(r.advisor->results()[0].title, QStringLiteral("« Analyse de Photos » en pause"));
         ASSERT_EQ(r.pauser.pauses().count(photo), 1u);
         const QDateTime until = r.pauser.pauses().at(photo).until;
         EXPECT_EQ(r.advisor->pausedForBattery(), (std::map<QString, QDateTime>{{photo, until}}));
@@ -397,6 +398,7 @@ TEST(BatteryAdvisorPause, LiftedAtPlugIn)
             // Undone from the history screen (the journal's undo resumes it through the pauser),
             // then paused again by hand for an hour.
             r.pauser.resume(photo);
+            r.showPauserThePhotoTask();
             r.clock.advance(60);
             ASSERT_TRUE(r.pauser.pause(photo, r.clock.now().addSecs(3600), false));
         }
@@ -425,13 +427,14 @@ TEST(BatteryAdvisorPause, LiftedAtPlugIn)
 
 TEST(BatteryAdvisorPause, AStartOnMainsAndAResultUndoneLiftNothing)
 {
-    const QString photo = QStringLiteral("photoanalysisd");
+    const QString photo = QStringLiteral("Analyse de Photos");
     BatteryRig r;
     r.onlyAdvice(false, false);
     r.make();
     r.addPhotoTask(5);
     r.battery(80, false);
     ASSERT_TRUE(r.sample());
+    r.showPauserThePhotoTask();
     // Paused by hand before Sorvel ever saw the battery: plugging in is not its end.
     ASSERT_TRUE(r.pauser.pause(photo, r.clock.now().addSecs(600), false));
     ASSERT_TRUE(r.sample());
@@ -440,11 +443,12 @@ TEST(BatteryAdvisorPause, AStartOnMainsAndAResultUndoneLiftNothing)
 
     r.battery(80, true);
     ASSERT_TRUE(r.sample());
+    r.showPauserThePhotoTask();
     r.advisor->applySelected();
     r.settle();
     ASSERT_EQ(r.pauser.pauses().count(photo), 1u);
-    r.advisor->undo(QStringLiteral("pause:photoanalysisd"));
-    r.advisor->undo(QStringLiteral("pause:photoanalysisd"));
+    r.advisor->undo(QStringLiteral("pause:Analyse de Photos"));
+    r.advisor->undo(QStringLiteral("pause:Analyse de Photos"));
     EXPECT_TRUE(r.advisor->results()[0].undone);
     EXPECT_EQ(r.pauser.pauses().count(photo), 0u);
     EXPECT_TRUE(r.advisor->pausedForBattery().empty());

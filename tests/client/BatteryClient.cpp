@@ -138,6 +138,8 @@ int main(int argc, char** argv)
     grab(fixture ? QStringLiteral("end-to-end-laptop-home") : QStringLiteral("end-to-end-machine-home"));
 
     delegate.menuBar()->showPanel(QPoint(100, 100));
+    // The machine's state rather than the unread notices.
+    delegate.menuBar()->panelState().setShowStatus(true);
     auto* panel = delegate.menuBar()->panel() ? qobject_cast<MenuBarPanelView*>(delegate.menuBar()->panel()->view()) : nullptr;
     QString row = QStringLiteral("none");
     if (panel) {
@@ -195,9 +197,12 @@ int main(int argc, char** argv)
     low->undoButton()->click();
     if (!waitFor([&] {
             ResultRow* r = rowOf(QStringLiteral("lowpower"));
-            return r && r->result().detail == QLatin1String("Le mode Économie d'énergie est resté activé");
-        }))
+            return r && r->result().detail == QStringLiteral("Le mode Économie d'énergie est resté activé");
+        })) {
+        for (const BatteryAdvisor::Result& result : advisor->results())
+            out << "STUCK " << result.id << " | " << result.detail << " | " << result.undone << Qt::endl;
         return 9;
+    }
     low = rowOf(QStringLiteral("lowpower"));
     out << "LOWPOWER " << low->result().detail << " | " << (low->undoButton() ? low->undoButton()->text() : QStringLiteral("no button"))
         << Qt::endl;

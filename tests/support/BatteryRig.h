@@ -101,6 +101,20 @@ struct BatteryRig {
         });
     }
 
+    // The monitor's task rows name no process (the tasks do not exist here): the pauser is shown the
+    // latest snapshot with the photo task's process, so that it can pause it.
+    void showPauserThePhotoTask()
+    {
+        SystemSnapshot shown = *rig.monitor.snapshot();
+        for (AppUsage& row : shown.apps) {
+            if (row.kind == AppUsage::Kind::background) {
+                row.pids = {photoProcess.pid};
+                row.starts = {photoProcess.start};
+            }
+        }
+        pauser.observe(shown);
+    }
+
     // An app at 30 % idle for an hour by the next sample.
     void addIdleEditor(const QString& bundlePath)
     {

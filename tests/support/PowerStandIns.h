@@ -83,6 +83,7 @@ public:
                 return true;
             }
             file.write(QByteArray::number(level) + '\n');
+            file.close(); // on disk before the caller reads it back
             connection.send(message.createReply());
             return true;
         }

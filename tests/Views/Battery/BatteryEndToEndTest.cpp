@@ -125,7 +125,8 @@ TEST(BatteryEndToEnd, AnUnpluggedLaptop)
     // The daemon refuses from now on; the client asks to switch off, then to restore the brightness.
     services.setProfiles(PowerStandIns::Profiles::refuse);
     QFile(flag).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(run.waitFor(QStringLiteral("UNDONE"))) << run.output.toStdString();
+    ASSERT_TRUE(run.waitFor(QStringLiteral("UNDONE"))) << run.output.toStdString() << " exit " << run.client.exitCode()
+                                                       << run.client.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("LOWPOWER Le mode Économie d'énergie est resté activé | Désactiver\n")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("DIM undone\n")));

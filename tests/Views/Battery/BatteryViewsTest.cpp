@@ -320,11 +320,13 @@ TEST(ResultsCard, TrailingElementsUndoneRowsAndFailedUndo)
     r.battery(50, true);
     ASSERT_TRUE(r.sample());
     ResultsCard card(*r.advisor);
+    r.showPauserThePhotoTask();
     r.advisor->applySelected();
     r.settle();
     ASSERT_EQ(card.rows().size(), 3u); // pause, dim, Low Power Mode
     for (ResultRow* row : card.rows())
-        ASSERT_TRUE(row->undoButton()) << row->result().id.toStdString();
+        ASSERT_TRUE(row->undoButton()) << row->result().id.toStdString() << " " << row->result().title.toStdString() << " "
+                                       << row->result().detail.toStdString();
     EXPECT_EQ(card.rows()[1]->undoButton()->text(), QStringLiteral("Rétablir"));
     EXPECT_EQ(card.rows()[1]->undoButton()->style(), (PillButtonStyle{PillButtonStyle::Kind::muted, 38, 14.5, false, 18.0}));
 
