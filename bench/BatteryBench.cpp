@@ -60,3 +60,73 @@ void BM_SnapshotAppsCopy(benchmark::State& state)
 BENCHMARK(BM_SnapshotAppsCopy)->Arg(300);
 
 } // namespace
+
+#include "Actions/AppActions.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/BatteryAdvisor.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/InboxStore.h"
+#include "FakeNotificationCenter.h"
+#include "FakePowerSource.h"
+#include "FakeProcessControl.h"
+#include "MonitorRig.h"
+#include "TempAppFiles.h"
+#include "Views/Battery/BatteryView.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// A snapshot published again into the shown battery page, with the same advice: the page updates the
+// rows it has, making no widget.
+void BM_BatteryPageSnapshot(benchmark::State& state)
+{
+    FakeClock clock;
+    MonitorRig rig{clock};
+    FakeTimers timers{clock};
+    TempAppFiles files;
+    HistoryStore history{files, clock, false};
+    MemoryDefaults defaults;
+    InboxStore inbox{defaults, clock};
+    FakeNotificationCenter notifications;
+    FakeProcessControl processes;
+    BackgroundPauser pauser{defaults, history, processes, clock, timers};
+    FakePowerSource power;
+    power.display = 1;
+    power.level = 0.8f;
+    power.lowPowerMode = true;
+    QThreadPool pool;
+    AppActions actions{rig.apps, history, clock, timers};
+    BatteryAdvisor advisor({rig.monitor, rig.preferences, inbox, &notifications, pauser, history, power, actions, &pool,
+                            [] { return false; }},
+                           false);
+    for (int i = 0; i < 300; ++i)
+        rig.addBusyApp(2000 + i, QStringLiteral("App%1").arg(i));
+    rig.set([](SystemMonitor::Reading& r) {
+        BatteryStatus b;
+        b.onBattery = true;
+        b.percent = 40;
+        b.minutesRemaining = 150;
+        r.raw.battery = b;
+    });
+    clock.advance(7200);
+    if (!rig.sample() || !waitUntil([&] { return advisor.facts().brightness && advisor.lowPowerSupported(); })) {
+        state.SkipWithError("no snapshot");
+        return;
+    }
+    BatteryView page(rig.monitor, advisor);
+    page.resize(900, 1200);
+    page.show();
+    QCoreApplication::processEvents();
+    const auto before = page.findChildren<QWidget*>().size();
+    for (auto _ : state) {
+        Q_EMIT rig.monitor.snapshotChanged();
+        benchmark::DoNotOptimize(page.adviceCard());
+    }
+    state.counters["widgets_created"] = double(page.findChildren<QWidget*>().size() - before);
+    state.counters["advice"] = double(advisor.advice(*rig.monitor.snapshot()).size());
+    pool.waitForDone();
+}
+BENCHMARK(BM_BatteryPageSnapshot)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -151,6 +151,7 @@ int main(int argc, char** argv)
     }
     out << "PANEL " << row << Qt::endl;
     delegate.menuBar()->closePanel();
+    waitFor([&] { return !delegate.menuBar()->isPanelOpen(); }, 2000);
 
     delegate.router().setScreen(Screen::battery);
     if (!waitFor([&] { return shown<BatteryView>(window) != nullptr; }))

@@ -26,6 +26,7 @@ HomeBatteryCard::HomeBatteryCard(BatteryAdvisor& advisor, Router& router, QWidge
     , m_save(new PillButton({PillButtonStyle::Kind::primary, 46, 15.5, false, 22.0}, QStringLiteral("Économiser la batterie")))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_second->setWordWrap(true); // a narrow page wraps the autonomy and the count rather than cut them
     m_save->setSymbol({QStringLiteral("bolt"), 14, QFont::Medium, 8});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 16, 18, 16);
