@@ -30,6 +30,9 @@ AdviceRow::AdviceRow(const BatteryAdvice& advice, bool ticked, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_detail->setWordWrap(true);
+    // Inside a button a label would take the button's text role and lose its own ink.
+    m_title->setForegroundRole(QPalette::WindowText);
+    m_detail->setForegroundRole(QPalette::WindowText);
     m_icon->setFixedSize(iconSide, iconSide);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 12, 18, 12);

@@ -247,7 +247,9 @@ TEST(AdviceCard, SelectionApplyButtonAndRows)
 
     const QImage picture = shot(card, card.size());
     save(picture, QStringLiteral("advice-card"));
-    // The app icon's own picture in its frame.
+    // The detail in its secondary ink, the app icon's own picture in its frame.
+    const QRect detail(rows[2]->detailLabel()->mapTo(&card, QPoint(0, 0)), rows[2]->detailLabel()->size());
+    EXPECT_LE(distance(darkest(picture, detail), Theme::inkSecondary), 24);
     const QPoint iconAt = rows[0]->appIcon()->mapTo(&card, rows[0]->appIcon()->rect().center());
     EXPECT_LE(distance(colorAt(picture, iconAt), Qt::red), 30);
 
