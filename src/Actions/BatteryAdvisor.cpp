@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -103,6 +104,37 @@ void BatteryAdvisor::setLowPowerMode(PowerSource& power, bool on, const QObject*
         });
 }
 
+void BatteryAdvisor::restoreBrightness(double brightness, const QObject* context, std::function<void(bool)> done)
+{
+    const float value = float(std::clamp(brightness, 0.05, 1.0));
+    PowerSource* power = &m_services.power;
+    auto set = [power, value] {
+        const std::optional<uint32_t> display = power->builtInDisplay();
+        return display && power->setBrightness(*display, value);
+    };
+    auto job = m_services.pool ? QtConcurrent::run(m_services.pool, set) : QtConcurrent::run(set);
+    QPointer<const QObject> alive(context);
+    job.then(this, [this, value, alive, done = std::move(done)](bool worked) {
+        if (worked && m_brightness != value) {
+            m_brightness = value;
+            Q_EMIT factsChanged();
+        }
+        if (alive && done)
+            done(worked);
+    });
+}
+
+void BatteryAdvisor::disableLowPowerMode(const QObject* context, std::function<void(bool)> done)
+{
+    QPointer<const QObject> alive(context);
+    setLowPowerMode(m_services.power, false, this, [this, alive, done = std::move(done)](bool worked) {
+        if (worked)
+            setLowPowerOn(false);
+        if (alive && done)
+            done(worked);
+    });
+}
+
 BatteryAdvice::Facts BatteryAdvisor::facts() const
 {
     BatteryAdvice::Facts facts;
@@ -111,6 +143,7 @@ BatteryAdvice::Facts BatteryAdvisor::facts() const
         facts.pausedTasks.insert(name);
     facts.brightness = m_brightness;
     facts.lowPowerSupported = m_lowPowerSupported;
+    facts.lowPowerOn = m_lowPowerOn.value_or(false);
     return facts;
 }
 
@@ -158,20 +191,26 @@ void BatteryAdvisor::readFacts()
         return;
     }
     m_readingFacts = true;
+    struct Read {
+        std::optional<float> brightness;
+        std::optional<bool> lowPowerOn;
+    };
     PowerSource* power = &m_services.power;
-    auto read = [power]() -> std::optional<float> {
-        const auto display = power->builtInDisplay();
-        if (!display)
-            return std::nullopt;
-        return power->brightness(*display);
+    auto read = [power]() -> Read {
+        Read facts;
+        if (const auto display = power->builtInDisplay())
+            facts.brightness = power->brightness(*display);
+        facts.lowPowerOn = power->lowPowerModeEnabled();
+        return facts;
     };
     auto job = m_services.pool ? QtConcurrent::run(m_services.pool, read) : QtConcurrent::run(read);
-    job.then(this, [this](std::optional<float> brightness) {
+    job.then(this, [this](Read read) {
         m_readingFacts = false;
-        if (brightness != m_brightness) {
-            m_brightness = brightness;
+        if (read.brightness != m_brightness) {
+            m_brightness = read.brightness;
             Q_EMIT factsChanged();
         }
+        setLowPowerOn(read.lowPowerOn);
         if (m_readAgain) {
             m_readAgain = false;
             readFacts();
@@ -219,6 +258,14 @@ void BatteryAdvisor::liftPauses()
         if (it != pauses.end() && it->second.until == until && !it->second.automatic)
             m_services.pauser.resume(name);
     }
+}
+
+void BatteryAdvisor::setLowPowerOn(std::optional<bool> on)
+{
+    if (on == m_lowPowerOn)
+        return;
+    m_lowPowerOn = on;
+    Q_EMIT factsChanged();
 }
 
 void BatteryAdvisor::setApplying(bool applying)
@@ -350,6 +397,10 @@ void BatteryAdvisor::dim(float from)
     };
     auto job = m_services.pool ? QtConcurrent::run(m_services.pool, set) : QtConcurrent::run(set);
     job.then(this, [this, from](bool worked) {
+        if (worked && m_brightness != float(BatteryAdvice::target)) {
+            m_brightness = float(BatteryAdvice::target);
+            Q_EMIT factsChanged();
+        }
         if (!worked) {
             finishStep(outcome(QStringLiteral("Luminosité inchangée"), QStringLiteral("macOS n'a pas permis de la régler")));
             return;
@@ -371,6 +422,8 @@ void BatteryAdvisor::switchLowPowerMode()
             finishStep(outcome(QStringLiteral("Mode Économie d'énergie non activé"), QStringLiteral("Le mot de passe n'a pas été donné")));
             return;
         }
+        // On from now: a second application before the next read must not switch it on again.
+        setLowPowerOn(true);
         HistoryEntry entry = batteryEntry(m_services.actions.clock().now(), QStringLiteral("Mode Économie d'énergie activé"),
                                           QStringLiteral("Sur batterie seulement"));
         entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::DisableLowPowerMode{}};

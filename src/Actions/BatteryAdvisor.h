@@ -78,6 +78,12 @@ public:
     // answer); `done` gets whether it worked, on the main thread, while `context` lives.
     static void setLowPowerMode(PowerSource& power, bool on, const QObject* context, std::function<void(bool)> done);
 
+    // The journal's reversals of a battery entry, run off the main thread; `done` hears whether the
+    // system took the change (read back), on the main thread, while `context` lives. What they change
+    // is in this advisor's facts from then on.
+    void restoreBrightness(double brightness, const QObject* context, std::function<void(bool)> done);
+    void disableLowPowerMode(const QObject* context, std::function<void(bool)> done);
+
     // Never waits: the facts it needs besides the snapshot are read beforehand.
     [[nodiscard]] std::vector<BatteryAdvice> advice(const SystemSnapshot& snapshot) const;
     [[nodiscard]] BatteryAdvice::Facts facts() const;
@@ -86,6 +92,9 @@ public:
     [[nodiscard]] bool isApplying() const { return m_isApplying; }
     [[nodiscard]] const std::vector<Result>& results() const { return m_results; }
     [[nodiscard]] bool lowPowerSupported() const { return m_lowPowerSupported; }
+    // Whether the system's Low Power Mode was on at the last read (after the last snapshot with a
+    // battery, or the last switch Sorvel made); false when it could not be told.
+    [[nodiscard]] bool isLowPowerModeEnabled() const { return m_lowPowerOn.value_or(false); }
     [[nodiscard]] bool isDemo() const { return m_demo; }
     // The tasks paused until the next plug-in, with the end each pause was asked for.
     [[nodiscard]] const std::map<QString, QDateTime>& pausedForBattery() const { return m_pausedForBattery; }
@@ -115,6 +124,7 @@ private:
     void dim(float from);
     void switchLowPowerMode();
     void setApplying(bool applying);
+    void setLowPowerOn(std::optional<bool> on);
     [[nodiscard]] Result* find(const QString& id);
 
     Services m_services;
@@ -124,6 +134,7 @@ private:
     std::vector<Result> m_results;
     bool m_lowPowerSupported = false;
     std::optional<float> m_brightness;
+    std::optional<bool> m_lowPowerOn;
     bool m_readingFacts = false;
     bool m_readAgain = false;
     std::map<QString, QDateTime> m_pausedForBattery;

@@ -114,6 +114,12 @@ void AppDelegate::launch()
     m_inbox->watch(*m_monitor);
     makeReliefStores();
     makeStartupStore();
+    // Watching from now on: the low-battery notice and the plug-in give-back need no window.
+    m_battery = std::make_unique<BatteryAdvisor>(
+        BatteryAdvisor::Services{*m_monitor, *m_preferences, *m_inbox, &m_platform.notifications, *m_pauser, *m_history,
+                                 m_platform.power, *m_actions, nullptr, [this] { return isFrontmost(); }},
+        BatteryAdvisor::isDemo(m_arguments));
+    m_stores->battery = m_battery.get();
     setUndoOwners();
 
     MenuBarController::Commands tray;
@@ -124,6 +130,8 @@ void AppDelegate::launch()
         m_router->setScreen(screen);
         showMainWindow();
     };
+    tray.showBatteryAdvice = [this] { showBatteryAdvice(); };
+    tray.batteryAdviceCount = [this](const SystemSnapshot& snapshot) { return int(m_battery->advice(snapshot).size()); };
     tray.quit = [this] { quit(); };
     tray.windowVisible = &AppDelegate::hasVisibleWindows;
     m_menuBar = std::make_unique<MenuBarController>(*m_monitor, *m_preferences, *m_inbox, m_platform.statusItem,
@@ -136,6 +144,14 @@ void AppDelegate::launch()
     }
 
     // Until the first-run guide exists, every launch opens the main window.
+    showMainWindow();
+}
+
+void AppDelegate::showBatteryAdvice()
+{
+    if (m_battery)
+        m_battery->clearDeselected();
+    m_router->setScreen(Screen::battery);
     showMainWindow();
 }
 
@@ -313,17 +329,11 @@ void AppDelegate::setUndoOwners()
             });
     };
     owners.resumeTask = [pauser = m_pauser.get()](const QString& task) { pauser->resume(task); };
-    owners.restoreBrightness = [&power = m_platform.power](double brightness, const QObject* context,
-                                                           Owners::Done done) {
-        const float value = float(std::clamp(brightness, 0.05, 1.0));
-        // Setting the brightness may wait for the system.
-        QtConcurrent::run([&power, value] {
-            const std::optional<uint32_t> display = power.builtInDisplay();
-            return display && power.setBrightness(*display, value);
-        }).then(const_cast<QObject*>(context), std::move(done));
+    owners.restoreBrightness = [battery = m_battery.get()](double brightness, const QObject* context, Owners::Done done) {
+        battery->restoreBrightness(brightness, context, std::move(done));
     };
-    owners.disableLowPowerMode = [&power = m_platform.power](const QObject* context, Owners::Done done) {
-        BatteryAdvisor::setLowPowerMode(power, false, context, std::move(done));
+    owners.disableLowPowerMode = [battery = m_battery.get()](const QObject* context, Owners::Done done) {
+        battery->disableLowPowerMode(context, std::move(done));
     };
     owners.reopenTabs = [tabs = m_tabs.get()](const QString& bundleID, const QStringList& urls) {
         return tabs->reopen(bundleID, urls);

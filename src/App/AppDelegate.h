@@ -22,6 +22,7 @@ class AppThrottler;
 class Apps;
 class AudioActivity;
 class BackgroundPauser;
+class BatteryAdvisor;
 class BrowserTabsStore;
 class CallApps;
 class CameraWatcher;
@@ -111,6 +112,8 @@ public:
 
     void showMainWindow();
     void showSettings();
+    // The battery page with every advice ticked again, in the main window.
+    void showBatteryAdvice();
     // A later launch or the desktop asked for the app: a window already in view comes forward,
     // otherwise the main window opens.
     void reopen();
@@ -146,6 +149,7 @@ public:
     // The startup store and the app's own login item, made at launch when the platform has startup items.
     [[nodiscard]] StartupStore* startup() const { return m_startup.get(); }
     [[nodiscard]] LoginItem* loginItem() const { return m_loginItem.get(); }
+    [[nodiscard]] BatteryAdvisor* battery() const { return m_battery.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
@@ -182,6 +186,7 @@ private:
     std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<StartupStore> m_startup;
     std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, 30 s after launch
+    std::unique_ptr<BatteryAdvisor> m_battery;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppMenu> m_menu;
     std::unique_ptr<AlertWatcher> m_alerts;

@@ -124,6 +124,13 @@ void MenuBarController::showPanel(std::optional<QPoint> pointer)
             if (m_commands.openScreen)
                 m_commands.openScreen(screen);
         };
+        if (m_commands.showBatteryAdvice) {
+            callbacks.showBatteryAdvice = [this] {
+                closePanel();
+                m_commands.showBatteryAdvice();
+            };
+        }
+        callbacks.batteryAdviceCount = m_commands.batteryAdviceCount;
         auto* view = new MenuBarPanelView(m_monitor, m_inbox, m_state, m_clock, std::move(callbacks));
         m_panel = new MenuBarPanel(view, m_item.hasCompositor());
         connect(m_panel, &MenuBarPanel::hidden, this, &MenuBarController::panelHidden);

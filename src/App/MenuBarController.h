@@ -33,6 +33,9 @@ public:
         std::function<void()> openMain;
         std::function<void()> openSettings; // empty while the settings have no page
         std::function<void(Screen)> openScreen;
+        // The battery page with every advice ticked; and how many advice a snapshot has (none: 0).
+        std::function<void()> showBatteryAdvice;
+        std::function<int(const SystemSnapshot&)> batteryAdviceCount;
         std::function<void()> quit;
         // Whether an ordinary window of the app is in view.
         std::function<bool()> windowVisible;

@@ -5,6 +5,7 @@
 class AppActions;
 class AppThrottler;
 class BackgroundPauser;
+class BatteryAdvisor;
 class BrowserTabsStore;
 class Clock;
 class DiskStore;
@@ -57,6 +58,8 @@ struct Stores {
     AppThrottler* throttler = nullptr;
     BrowserTabsStore* tabs = nullptr;
     StartupStore* startup = nullptr;
+    // The battery savings, made at launch with the relief stores.
+    BatteryAdvisor* battery = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

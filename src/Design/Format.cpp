@@ -96,4 +96,15 @@ QString ago(double seconds)
     return text + withUnit(n / 3600, "h");
 }
 
+QString minutes(int minutes)
+{
+    if (minutes > -60 && minutes < 60)
+        return QString::number(minutes) + nbsp + QStringLiteral("min");
+    const int hours = minutes / 60;
+    const int rest = minutes % 60;
+    if (rest == 0)
+        return QString::number(hours) + nbsp + QStringLiteral("h");
+    return QString::number(hours) + nbsp + QStringLiteral("h") + nbsp + QString::asprintf("%02d", rest);
+}
+
 } // namespace Format

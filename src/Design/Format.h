@@ -14,6 +14,8 @@ inline const QString nbsp = QStringLiteral("\u00A0");
 [[nodiscard]] QString memory(uint64_t bytes);
 [[nodiscard]] QString disk(int64_t bytes);
 [[nodiscard]] QString duration(double seconds);
+// Whole minutes of battery autonomy: "45 min", "1 h", "2 h 05" (no-break spaces), negatives alike.
+[[nodiscard]] QString minutes(int minutes);
 [[nodiscard]] QString ago(double seconds);
 
 // Exposed for the few screens that show a bare decimal figure.

@@ -50,10 +50,12 @@ public:
     [[nodiscard]] virtual std::optional<uint32_t> builtInDisplay() = 0;
     // 0 to 1; empty when it cannot be read.
     [[nodiscard]] virtual std::optional<float> brightness(uint32_t display) = 0;
-    // Slow: may wait for the system. Sets the display's brightness (0 to 1); false when refused or
-    // when the display cannot be set.
+    // Slow: may wait for the system. Sets the display's brightness (0 to 1) and reads it back; false
+    // when refused, when the display cannot be set or when it did not take the level.
     [[nodiscard]] virtual bool setBrightness(uint32_t display, float value) = 0;
-    // Slow: the system may ask the user and wait for the answer. Low Power Mode on or off; false when
-    // refused, cancelled or not available.
+    // Slow: the system may ask the user and wait for the answer. Low Power Mode on or off, read back
+    // afterwards; false when refused, cancelled, not available or not in effect after all.
     [[nodiscard]] virtual bool setLowPowerMode(bool on) = 0;
+    // Slow: may wait for the system. Whether Low Power Mode is on now; empty when it cannot be told.
+    [[nodiscard]] virtual std::optional<bool> lowPowerModeEnabled() = 0;
 };

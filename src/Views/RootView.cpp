@@ -20,6 +20,8 @@
 #include "Views/Disk/DiskView.h"
 #include "Views/HistoryView.h"
 #include "Views/Disk/PermanentDeleteDialog.h"
+#include "Views/Battery/BatteryView.h"
+#include "Views/Home/HomeBatteryCard.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Lighten/LightenResultView.h"
 #include "Views/Lighten/LighteningView.h"
@@ -130,6 +132,8 @@ QWidget* homePage(const Stores& stores)
     BrowserTabsStore* tabs = stores.tabs;
     auto* page = new HomeView(stores.monitor, stores.router, stores.clock, stores.timers,
                               [tabs](const AppUsage& app) { return tabs->note(app); });
+    if (stores.battery)
+        page->setBatteryCard(new HomeBatteryCard(*stores.battery, stores.router));
     LightenSession* session = stores.session;
     const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
     running();
@@ -285,6 +289,10 @@ RootView::Pages RootView::standardPages()
         {Screen::startup,
          [](const Stores& stores) -> QWidget* {
              return stores.startup ? new StartupView(*stores.startup) : nullptr;
+         }},
+        {Screen::battery,
+         [](const Stores& stores) -> QWidget* {
+             return stores.battery ? new BatteryView(stores.monitor, *stores.battery) : nullptr;
          }},
     };
 }

@@ -1,5 +1,7 @@
 #include "Actions/BatteryAdvisor.h"
 
+#include "BatteryRig.h"
+
 #include "Actions/AppActions.h"
 #include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
@@ -17,116 +19,12 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
-const ProcessKey photoProcess{300, 3000};
-constexpr int32_t editorPID = 50;
-
-// The advisor on fakes: a monitor the test samples, the power facts as a table, a journal and an
-// inbox that keep to memory, a pauser over fake processes, and the timers the quits wait on.
-struct BatteryRig {
-    FakeClock clock;
-    MonitorRig rig{clock};
-    FakeTimers timers{clock};
-    TempAppFiles files;
-    HistoryStore history{files, clock, false};
-    MemoryDefaults defaults;
-    InboxStore inbox{defaults, clock};
-    FakeNotificationCenter notifications;
-    FakeProcessControl processes;
-    BackgroundPauser pauser{defaults, history, processes, clock, timers};
-    FakePowerSource power;
-    QThreadPool pool; // its end waits for the power reads still running
-    AppActions actions{rig.apps, history, clock, timers};
-    bool inFront = false;
-    std::unique_ptr<BatteryAdvisor> advisor;
-
-    BatteryRig()
-    {
-        power.display = 1;
-        power.level = 0.8f;
-        pauser.watch(rig.monitor, rig.preferences);
-    }
-
-    ~BatteryRig() { settle(); }
-
-    // Made with its facts read: the Low Power Mode probe and the brightness of one battery sample.
-    void make(bool demo = false)
-    {
-        advisor = std::make_unique<BatteryAdvisor>(
-            BatteryAdvisor::Services{rig.monitor, rig.preferences, inbox, &notifications, pauser, history, power, actions,
-                                     &pool, [this] { return inFront; }},
-            demo);
-        EXPECT_TRUE(waitUntil([&] { return advisor->lowPowerSupported() == power.lowPowerMode; }));
-    }
-
-    void battery(int percent, bool onBattery)
-    {
-        rig.set([&](SystemMonitor::Reading& r) {
-            BatteryStatus b;
-            b.onBattery = onBattery;
-            b.percent = percent;
-            r.raw.battery = b;
-        });
-    }
-    void noBattery()
-    {
-        rig.set([](SystemMonitor::Reading& r) { r.raw.battery.reset(); });
-    }
-
-    // A sample, then the facts read it started.
-    bool sample()
-    {
-        const bool sampled = rig.sample();
-        return sampled && waitUntil([&] { return advisor->facts().brightness == power.level || !power.display; });
-    }
-
-    void addPhotoTask(double cpu = 5)
-    {
-        processes.add(photoProcess);
-        rig.set([&](SystemMonitor::Reading& r) {
-            ProcessSample p;
-            p.pid = photoProcess.pid;
-            p.responsiblePID = photoProcess.pid;
-            p.startTime = photoProcess.start;
-            p.name = QStringLiteral("photoanalysisd");
-            p.standsFor = QStringLiteral("photoanalysisd");
-            p.cpu = cpu;
-            r.raw.processes.push_back(p);
-        });
-    }
-
-    // An app at 30 % idle for an hour by the next sample.
-    void addIdleEditor(const QString& bundlePath)
-    {
-        rig.addBusyApp(editorPID, QStringLiteral("Editor"));
-        rig.set([&](SystemMonitor::Reading& r) { r.runningApps.back().bundlePath = bundlePath; });
-        clock.advance(3600);
-    }
-
-    void onlyAdvice(bool dim, bool lowPower)
-    {
-        if (!dim)
-            power.display.reset();
-        power.lowPowerMode = lowPower;
-    }
-
-    void settle()
-    {
-        EXPECT_TRUE(waitUntil([&] { return !rig.monitor.isSampling() && (!advisor || !advisor->isApplying()); }));
-    }
-
-    [[nodiscard]] std::vector<QString> ids() const
-    {
-        std::vector<QString> out;
-        for (const BatteryAdvice& a : advisor->advice(*rig.monitor.snapshot()))
-            out.push_back(a.id);
-        return out;
-    }
-};
 
 QString body(int percent, const QString& count)
 {
@@ -461,6 +359,161 @@ TEST(BatteryAdvisorUndo, ReversedOnlyWhenTheJournalEntryIs)
         r.advisor->undo(c.id);
         EXPECT_TRUE(owner.pending.empty());
     }
+}
+
+// Pauses asked "until plugged in" end at the first mains sample after a battery one, and only those.
+TEST(BatteryAdvisorPause, LiftedAtPlugIn)
+{
+    const QString photo = QStringLiteral("Analyse de Photos");
+    enum class Then { plugIn, noBatteryThenPlugIn, undoneThenPausedAgain };
+    for (Then then : {Then::plugIn, Then::noBatteryThenPlugIn, Then::undoneThenPausedAgain}) {
+        SCOPED_TRACE(int(then));
+        BatteryRig r;
+        r.onlyAdvice(false, false);
+        r.make();
+        r.addPhotoTask(12);
+        r.battery(50, true);
+        ASSERT_TRUE(r.sample());
+        ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("pause:Analyse de Photos")});
+        EXPECT_TRUE(r.advice().front().strong);
+        r.showPauserThePhotoTask();
+        r.advisor->applySelected();
+        r.settle();
+        ASSERT_EQ(r.advisor->results().size(), 1u);
+        EXPECT_EQ(r.advisor->results()[0].title, QStringLiteral("« Analyse de Photos » en pause"));
+        ASSERT_EQ(r.pauser.pauses().count(photo), 1u);
+        const QDateTime until = r.pauser.pauses().at(photo).until;
+        EXPECT_EQ(r.advisor->pausedForBattery(), (std::map<QString, QDateTime>{{photo, until}}));
+        EXPECT_EQ(until, r.clock.now().addSecs(14'400));
+        ASSERT_EQ(r.history.entries().size(), 1u);
+        const QUuid pauseEntry = r.history.entries().front().id;
+        EXPECT_TRUE(r.ids().empty()) << "a paused task is not proposed again";
+
+        if (then == Then::noBatteryThenPlugIn) {
+            r.noBattery();
+            ASSERT_TRUE(r.rig.sample());
+            EXPECT_EQ(r.pauser.pauses().count(photo), 1u) << "a sample without a battery lifts nothing";
+        }
+        if (then == Then::undoneThenPausedAgain) {
+            // Undone from the history screen (the journal's undo resumes it through the pauser),
+            // then paused again by hand for an hour.
+            r.pauser.resume(photo);
+            r.showPauserThePhotoTask();
+            r.clock.advance(60);
+            ASSERT_TRUE(r.pauser.pause(photo, r.clock.now().addSecs(3600), false));
+        }
+        const size_t resumes = std::count_if(r.processes.calls.begin(), r.processes.calls.end(),
+                                             [](const auto& c) { return c.first == FakeProcessControl::Call::resume; });
+        r.battery(50, false);
+        ASSERT_TRUE(r.sample());
+        EXPECT_TRUE(r.advisor->pausedForBattery().empty());
+        const size_t resumedNow = std::count_if(r.processes.calls.begin(), r.processes.calls.end(),
+                                                [](const auto& c) { return c.first == FakeProcessControl::Call::resume; })
+            - resumes;
+        if (then == Then::undoneThenPausedAgain) {
+            EXPECT_EQ(r.pauser.pauses().count(photo), 1u) << "a later pause of the same task is not ours to end";
+            EXPECT_EQ(resumedNow, 0u);
+            continue;
+        }
+        EXPECT_EQ(r.pauser.pauses().count(photo), 0u);
+        EXPECT_EQ(resumedNow, 1u);
+        EXPECT_EQ(r.processes.processes.at({photoProcess.pid, photoProcess.start}), FakeProcessControl::State::running);
+        const auto entry = std::find_if(r.history.entries().begin(), r.history.entries().end(),
+                                        [&](const HistoryEntry& e) { return e.id == pauseEntry; });
+        ASSERT_NE(entry, r.history.entries().end());
+        EXPECT_TRUE(entry->undone);
+    }
+}
+
+TEST(BatteryAdvisorPause, AStartOnMainsAndAResultUndoneLiftNothing)
+{
+    const QString photo = QStringLiteral("Analyse de Photos");
+    BatteryRig r;
+    r.onlyAdvice(false, false);
+    r.make();
+    r.addPhotoTask(5);
+    r.battery(80, false);
+    ASSERT_TRUE(r.sample());
+    r.showPauserThePhotoTask();
+    // Paused by hand before Sorvel ever saw the battery: plugging in is not its end.
+    ASSERT_TRUE(r.pauser.pause(photo, r.clock.now().addSecs(600), false));
+    ASSERT_TRUE(r.sample());
+    EXPECT_EQ(r.pauser.pauses().count(photo), 1u);
+    r.pauser.resume(photo);
+
+    r.battery(80, true);
+    ASSERT_TRUE(r.sample());
+    r.showPauserThePhotoTask();
+    r.advisor->applySelected();
+    r.settle();
+    ASSERT_EQ(r.pauser.pauses().count(photo), 1u);
+    r.advisor->undo(QStringLiteral("pause:Analyse de Photos"));
+    r.advisor->undo(QStringLiteral("pause:Analyse de Photos"));
+    EXPECT_TRUE(r.advisor->results()[0].undone);
+    EXPECT_EQ(r.pauser.pauses().count(photo), 0u);
+    EXPECT_TRUE(r.advisor->pausedForBattery().empty());
+    const auto resumes = std::count_if(r.processes.calls.begin(), r.processes.calls.end(),
+                                       [](const auto& c) { return c.first == FakeProcessControl::Call::resume; });
+    EXPECT_EQ(resumes, 2) << "the hand pause's end, then the undo: the second undo does nothing";
+}
+
+// The system's profile is read with the brightness after each battery sample: Low Power Mode already
+// on is not proposed, and once Sorvel switched it on a second application does not switch it again.
+TEST(BatteryAdvisorApply, LowPowerModeFollowsTheSystemAndIsSwitchedOnce)
+{
+    BatteryRig r;
+    r.onlyAdvice(false, true);
+    r.power.lowPowerModeOn = true;
+    r.make();
+    r.battery(50, true);
+    ASSERT_TRUE(r.sample());
+    ASSERT_TRUE(waitUntil([&] { return r.advisor->isLowPowerModeEnabled(); }));
+    EXPECT_TRUE(r.ids().empty());
+
+    r.power.lowPowerModeOn = false;
+    ASSERT_TRUE(r.sample());
+    ASSERT_TRUE(waitUntil([&] { return !r.advisor->isLowPowerModeEnabled(); }));
+    EXPECT_EQ(r.ids(), std::vector<QString>{QStringLiteral("lowpower")});
+    r.advisor->applySelected();
+    r.settle();
+    EXPECT_TRUE(r.advisor->isLowPowerModeEnabled());
+    EXPECT_TRUE(r.ids().empty());
+    r.advisor->applySelected();
+    r.settle();
+    EXPECT_EQ(r.power.lowPowerModeSets.load(), 1);
+    EXPECT_EQ(r.history.entries().size(), 1u);
+
+    // The system unreadable (no daemon): not on, as far as anyone can tell.
+    r.power.lowPowerModeOn.reset();
+    ASSERT_TRUE(r.sample());
+    ASSERT_TRUE(waitUntil([&] { return !r.advisor->isLowPowerModeEnabled(); }));
+}
+
+// The journal's reversals go through the advisor, which then knows the new state.
+TEST(BatteryAdvisorUndo, JournalReversalsUpdateTheFacts)
+{
+    BatteryRig r;
+    r.onlyAdvice(true, true);
+    r.make();
+    r.battery(50, true);
+    ASSERT_TRUE(r.sample());
+    r.advisor->applySelected();
+    r.settle();
+    EXPECT_TRUE(r.ids().empty()) << "dimmed and switched: nothing left to propose";
+    for (bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse);
+        r.power.refuseChanges = refuse;
+        std::optional<bool> brightness, lowPower;
+        QObject context;
+        r.advisor->restoreBrightness(0.8, &context, [&](bool worked) { brightness = worked; });
+        r.advisor->disableLowPowerMode(&context, [&](bool worked) { lowPower = worked; });
+        ASSERT_TRUE(waitUntil([&] { return brightness && lowPower; }));
+        EXPECT_EQ(*brightness, !refuse);
+        EXPECT_EQ(*lowPower, !refuse);
+        EXPECT_EQ(r.advisor->isLowPowerModeEnabled(), refuse);
+        EXPECT_EQ(r.advisor->facts().brightness, refuse ? 0.5f : 0.8f);
+    }
+    EXPECT_EQ(r.ids(), (std::vector<QString>{QStringLiteral("dim"), QStringLiteral("lowpower")}));
 }
 
 TEST(BatteryAdvisorTest, DemoNeedsBothSwitches)

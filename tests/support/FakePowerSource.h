@@ -37,6 +37,7 @@ public:
         level = value;
         return true;
     }
+    std::optional<bool> lowPowerModeEnabled() override { return lowPowerModeOn; }
     bool setLowPowerMode(bool on) override
     {
         ++lowPowerModeSets;

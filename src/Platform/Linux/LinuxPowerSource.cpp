@@ -23,25 +23,43 @@ std::optional<int64_t> numberAt(const QString& dir, const char* name)
     return ProcFile::number(dir + QLatin1Char('/') + QLatin1String(name));
 }
 
-// Full and design capacity from one family of attributes: energy (µWh) where the driver has it,
-// else charge (µAh); the two are never mixed.
-struct Capacities {
-    std::optional<int64_t> full;
-    std::optional<int64_t> design;
-    std::optional<int64_t> now;
-};
-
-Capacities capacities(const QString& battery)
-{
-    const bool energy = numberAt(battery, "energy_full").has_value() || numberAt(battery, "energy_full_design").has_value();
-    if (energy)
-        return {numberAt(battery, "energy_full"), numberAt(battery, "energy_full_design"), numberAt(battery, "energy_now")};
-    return {numberAt(battery, "charge_full"), numberAt(battery, "charge_full_design"), numberAt(battery, "charge_now")};
-}
-
 std::optional<int64_t> positive(std::optional<int64_t> value)
 {
     return value && *value > 0 ? value : std::nullopt;
+}
+
+// Two attributes summed over the batteries, from one family: energy (µWh, µW) where every battery
+// has both, else charge (µAh, µA); the families are never mixed. `magnitude` sums the second as
+// sizes (drivers sign a drain either way). Empty when no family is complete.
+std::pair<std::optional<int64_t>, std::optional<int64_t>> sums(const QStringList& batteries,
+                                                               std::pair<const char*, const char*> first,
+                                                               std::pair<const char*, const char*> second,
+                                                               bool magnitude = false)
+{
+    for (int family = 0; family < 2; ++family) {
+        const char* a = family == 0 ? first.first : first.second;
+        const char* b = family == 0 ? second.first : second.second;
+        int64_t totalA = 0;
+        int64_t totalB = 0;
+        bool complete = true;
+        for (const QString& battery : batteries) {
+            const std::optional<int64_t> x = numberAt(battery, a);
+            std::optional<int64_t> y = numberAt(battery, b);
+            if (!x || !y) {
+                complete = false;
+                break;
+            }
+            if (magnitude)
+                y = *y == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : std::llabs(*y);
+            if (__builtin_add_overflow(totalA, *x, &totalA) || __builtin_add_overflow(totalB, *y, &totalB)) {
+                complete = false;
+                break;
+            }
+        }
+        if (complete)
+            return {totalA, totalB};
+    }
+    return {std::nullopt, std::nullopt};
 }
 
 } // namespace
@@ -54,19 +72,20 @@ LinuxPowerSource::LinuxPowerSource(QString sysRoot, std::unique_ptr<PowerBus> bu
 
 LinuxPowerSource::~LinuxPowerSource() = default;
 
-QString LinuxPowerSource::batteryDir() const
+QStringList LinuxPowerSource::batteryDirs() const
 {
-    // The machine's own battery: not the battery of a mouse or a headset (scope "Device"), and not an
-    // empty battery bay.
+    // The machine's own batteries: not the battery of a mouse or a headset (scope "Device"), and not
+    // an empty battery bay.
+    QStringList batteries;
     const QDir dir(m_sysRoot + QStringLiteral("/class/power_supply"));
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString supply = dir.filePath(name);
         if (attribute(supply, "type") != QByteArray("Battery") || attribute(supply, "scope") == QByteArray("Device")
             || numberAt(supply, "present") == 0)
             continue;
-        return supply;
+        batteries.append(supply);
     }
-    return {};
+    return batteries;
 }
 
 bool LinuxPowerSource::adapterOnline() const
@@ -84,36 +103,49 @@ bool LinuxPowerSource::adapterOnline() const
 
 std::optional<PowerSource::Battery> LinuxPowerSource::internalBattery()
 {
-    const QString battery = batteryDir();
-    if (battery.isEmpty())
+    // Several internal batteries (some laptops have two) are shown as the one battery they make.
+    const QStringList batteries = batteryDirs();
+    if (batteries.isEmpty())
         return std::nullopt;
-    const QByteArray status = attribute(battery, "status").value_or(QByteArray());
-    const bool discharging = status == "Discharging";
+    bool discharging = false;
+    bool charging = false;
+    for (const QString& battery : batteries) {
+        const QByteArray status = attribute(battery, "status").value_or(QByteArray());
+        discharging = discharging || status == "Discharging";
+        charging = charging || status == "Charging";
+    }
 
     Battery result;
     result.maxCapacity = 100;
-    if (const std::optional<int64_t> percent = numberAt(battery, "capacity")) {
-        result.currentCapacity = int(std::clamp<int64_t>(*percent, 0, 100));
+    const std::optional<int64_t> ownPercent = batteries.size() == 1 ? numberAt(batteries.first(), "capacity") : std::nullopt;
+    if (ownPercent) {
+        result.currentCapacity = int(std::clamp<int64_t>(*ownPercent, 0, 100));
+    } else if (const auto [now, full] = sums(batteries, {"energy_now", "charge_now"}, {"energy_full", "charge_full"});
+               now && full && *full > 0) {
+        result.currentCapacity = int(std::clamp<int64_t>(std::llround(double(*now) * 100.0 / double(*full)), 0, 100));
     } else {
-        const Capacities c = capacities(battery);
-        if (c.now && c.full && *c.full > 0)
-            result.currentCapacity = int(std::clamp<int64_t>(std::llround(double(*c.now) * 100.0 / double(*c.full)), 0, 100));
+        // The drivers' own percentages, as a last resort.
+        int64_t total = 0;
+        int count = 0;
+        for (const QString& battery : batteries) {
+            if (const std::optional<int64_t> percent = numberAt(battery, "capacity")) {
+                total += std::clamp<int64_t>(*percent, 0, 100);
+                ++count;
+            }
+        }
+        if (count > 0)
+            result.currentCapacity = int(std::llround(double(total) / count));
     }
     result.state = !adapterOnline() && discharging ? QStringLiteral("Battery Power") : QStringLiteral("AC Power");
-    result.isCharging = status == "Charging";
+    result.isCharging = charging;
 
     // Hours left = charge left ÷ rate of drain; some drivers sign the drain negative.
     result.timeToEmpty = -1;
     if (discharging) {
-        std::optional<int64_t> left = numberAt(battery, "energy_now");
-        std::optional<int64_t> rate = numberAt(battery, "power_now");
-        if (!left || !rate) {
-            left = numberAt(battery, "charge_now");
-            rate = numberAt(battery, "current_now");
-        }
+        const auto [left, rate] = sums(batteries, {"energy_now", "charge_now"}, {"power_now", "current_now"}, true);
         if (left && rate && *rate != 0 && *left >= 0) {
             // A driver that reports a tiny drain would give more minutes than an int holds.
-            const uint64_t drain = *rate < 0 ? 0 - uint64_t(*rate) : uint64_t(*rate);
+            const uint64_t drain = uint64_t(*rate);
             const unsigned __int128 minutes = (static_cast<unsigned __int128>(*left) * 60 + drain / 2) / drain;
             result.timeToEmpty = int(std::min<unsigned __int128>(minutes, std::numeric_limits<int>::max()));
         }
@@ -123,24 +155,34 @@ std::optional<PowerSource::Battery> LinuxPowerSource::internalBattery()
 
 std::optional<PowerSource::BatteryRegistry> LinuxPowerSource::batteryRegistry()
 {
-    const QString battery = batteryDir();
-    if (battery.isEmpty())
+    const QStringList batteries = batteryDirs();
+    if (batteries.isEmpty())
         return std::nullopt;
-    const Capacities c = capacities(battery);
+    const auto [full, design] = sums(batteries, {"energy_full", "charge_full"}, {"energy_full_design", "charge_full_design"});
     BatteryRegistry registry;
-    registry.designCapacity = positive(c.design);
-    registry.nominalChargeCapacity = positive(c.full);
-    // Many drivers have no cycle counter and show 0 for it.
-    registry.cycleCount = positive(numberAt(battery, "cycle_count"));
+    registry.designCapacity = positive(design);
+    registry.nominalChargeCapacity = positive(full);
+    // Many drivers have no cycle counter and show 0 for it; of several batteries, the most worn counts.
+    for (const QString& battery : batteries) {
+        const std::optional<int64_t> cycles = positive(numberAt(battery, "cycle_count"));
+        if (cycles && (!registry.cycleCount || *cycles > *registry.cycleCount))
+            registry.cycleCount = cycles;
+    }
     return registry;
 }
 
 std::optional<PowerSource::BatteryReport> LinuxPowerSource::batteryReport()
 {
-    const QString battery = batteryDir();
-    if (battery.isEmpty())
+    const QStringList batteries = batteryDirs();
+    if (batteries.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> health = attribute(battery, "health");
+    // The first battery that is not well speaks for all of them.
+    std::optional<QByteArray> health;
+    for (const QString& battery : batteries) {
+        const std::optional<QByteArray> own = attribute(battery, "health");
+        if (own && (!health || (*health == "Good" && *own != "Good")))
+            health = own;
+    }
     // Only a lasting fault is a condition of the battery. "Hot", "Cold", "Over voltage" and the like
     // pass with the moment, and "Unknown" is a driver that cannot tell: none of them is a report.
     static const QByteArrayList lasting = {"Dead", "Unspecified failure", "Blown fuse", "Cell imbalance"};
@@ -148,10 +190,10 @@ std::optional<PowerSource::BatteryReport> LinuxPowerSource::batteryReport()
         return std::nullopt;
     BatteryReport report;
     report.health = QString::fromUtf8(*health);
-    const Capacities c = capacities(battery);
-    if (c.full && c.design && *c.design > 0 && *c.full >= 0) {
+    const auto [full, design] = sums(batteries, {"energy_full", "charge_full"}, {"energy_full_design", "charge_full_design"});
+    if (full && design && *design > 0 && *full >= 0) {
         // A new battery may hold a little more than its design; that is full health, not more.
-        const int64_t percent = std::min<int64_t>(100, std::llround(double(*c.full) * 100.0 / double(*c.design)));
+        const int64_t percent = std::min<int64_t>(100, std::llround(double(*full) * 100.0 / double(*design)));
         report.maximumCapacity = QStringLiteral("%1%").arg(percent);
     }
     return report;
@@ -246,10 +288,26 @@ bool LinuxPowerSource::setBrightness(uint32_t display, float value)
     if (!light || !std::isfinite(value))
         return false;
     const double level = std::round(double(std::clamp(value, 0.0f, 1.0f)) * double(light->maximum));
-    return m_bus->setBrightness(light->name, uint32_t(std::min(level, double(UINT32_MAX))));
+    const uint32_t asked = uint32_t(std::min(level, double(UINT32_MAX)));
+    if (!m_bus->setBrightness(light->name, asked))
+        return false;
+    // logind may accept the call and the driver still keep its level (a panel that is off, a driver
+    // that rounds to its own steps): only the level read back says it worked.
+    const std::optional<int64_t> now = numberAt(QDir(m_sysRoot + QStringLiteral("/class/backlight")).filePath(light->name), "brightness");
+    return now && std::llabs(*now - int64_t(asked)) <= 1;
 }
 
 bool LinuxPowerSource::setLowPowerMode(bool on)
 {
-    return m_bus->setPowerProfile(on ? QStringLiteral("power-saver") : QStringLiteral("balanced"));
+    const QString profile = on ? QStringLiteral("power-saver") : QStringLiteral("balanced");
+    // The daemon may accept the change and another program (or its own policy) put the profile back.
+    return m_bus->setPowerProfile(profile) && m_bus->activeProfile() == profile;
+}
+
+std::optional<bool> LinuxPowerSource::lowPowerModeEnabled()
+{
+    const std::optional<QString> profile = m_bus->activeProfile();
+    if (!profile)
+        return std::nullopt;
+    return *profile == QLatin1String("power-saver");
 }

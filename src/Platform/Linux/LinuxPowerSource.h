@@ -22,6 +22,7 @@ public:
     bool setBrightness(uint32_t display, float value) override;
     // Low Power Mode is the daemon's "power-saver" profile; off is "balanced".
     bool setLowPowerMode(bool on) override;
+    std::optional<bool> lowPowerModeEnabled() override;
 
     // The assertion types each process holds, from logind's inhibitors: only blocking locks count,
     // a sleep lock keeps the system up, an idle lock keeps it from idling to sleep.
@@ -34,7 +35,7 @@ private:
         int64_t maximum = 0;
     };
     [[nodiscard]] std::optional<Backlight> backlight(uint32_t display);
-    [[nodiscard]] QString batteryDir() const;
+    [[nodiscard]] QStringList batteryDirs() const;
     [[nodiscard]] bool adapterOnline() const;
 
     QString m_sysRoot;

@@ -30,4 +30,6 @@ public:
     [[nodiscard]] virtual bool setBrightness(const QString& /*backlight*/, uint32_t /*level*/) { return false; }
     // Makes a profile the active one; the system may ask the user first. False when refused or absent.
     [[nodiscard]] virtual bool setPowerProfile(const QString& /*profile*/) { return false; }
+    // The daemon's active profile; empty when the daemon does not answer.
+    [[nodiscard]] virtual std::optional<QString> activeProfile() { return std::nullopt; }
 };

@@ -4,9 +4,12 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
-SystemPowerBus::SystemPowerBus(QDBusConnection connection, int timeoutMs)
+#include <algorithm>
+
+SystemPowerBus::SystemPowerBus(QDBusConnection connection, int timeoutMs, int changeTimeoutMs)
     : m_connection(std::move(connection))
     , m_timeoutMs(timeoutMs)
+    , m_changeTimeoutMs(changeTimeoutMs)
 {
 }
 
@@ -44,7 +47,13 @@ const std::pair<QString, QString> profileServices[] = {
     {QStringLiteral("org.freedesktop.UPower.PowerProfiles"), QStringLiteral("/org/freedesktop/UPower/PowerProfiles")},
     {QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles")},
 };
-constexpr int authorisationTimeoutMs = 60'000;
+constexpr int brightnessTimeoutMs = 2'000;
+
+bool absent(const QDBusMessage& reply)
+{
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
 
 } // namespace
 
@@ -56,7 +65,8 @@ bool SystemPowerBus::setBrightness(const QString& backlight, uint32_t level)
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1/session/auto"),
         QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
     call << QStringLiteral("backlight") << backlight << level;
-    return m_connection.call(call, QDBus::Block, m_timeoutMs).type() == QDBusMessage::ReplyMessage;
+    return m_connection.call(call, QDBus::Block, std::min(brightnessTimeoutMs, m_changeTimeoutMs)).type()
+        == QDBusMessage::ReplyMessage;
 }
 
 bool SystemPowerBus::setPowerProfile(const QString& profile)
@@ -68,12 +78,11 @@ bool SystemPowerBus::setPowerProfile(const QString& profile)
                                                            QStringLiteral("Set"));
         call << service << QStringLiteral("ActiveProfile") << QVariant::fromValue(QDBusVariant(profile));
         call.setInteractiveAuthorizationAllowed(true);
-        const QDBusMessage reply = m_connection.call(call, QDBus::Block, authorisationTimeoutMs);
+        const QDBusMessage reply = m_connection.call(call, QDBus::Block, m_changeTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         // Only a daemon that is not there under this name lets the other name be tried.
-        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-            && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        if (!absent(reply))
             return false;
     }
     return false;
@@ -84,11 +93,7 @@ std::optional<QStringList> SystemPowerBus::powerProfiles()
     if (!m_connection.isConnected())
         return std::nullopt;
     // The daemon took the UPower name in later releases; older ones answer only under their own.
-    const std::pair<QString, QString> services[] = {
-        {QStringLiteral("org.freedesktop.UPower.PowerProfiles"), QStringLiteral("/org/freedesktop/UPower/PowerProfiles")},
-        {QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles")},
-    };
-    for (const auto& [service, path] : services) {
+    for (const auto& [service, path] : profileServices) {
         QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                            QStringLiteral("Get"));
         call << service << QStringLiteral("Profiles");
@@ -110,6 +115,30 @@ std::optional<QStringList> SystemPowerBus::powerProfiles()
         }
         argument.endArray();
         return profiles;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SystemPowerBus::activeProfile()
+{
+    if (!m_connection.isConnected())
+        return std::nullopt;
+    for (const auto& [service, path] : profileServices) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << service << QStringLiteral("ActiveProfile");
+        const QDBusMessage reply = m_connection.call(call, QDBus::Block, m_timeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (absent(reply))
+                continue;
+            return std::nullopt;
+        }
+        if (reply.arguments().size() != 1)
+            return std::nullopt;
+        const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
+        if (value.metaType() != QMetaType::fromType<QString>())
+            return std::nullopt;
+        return value.toString();
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "Design/Skeleton.h"
 #include "Design/Theme.h"
 #include "System/SystemMonitor.h"
+#include "Views/Home/HomeBatteryCard.h"
 #include "Views/Home/HomeHero.h"
 #include "Views/Home/MetersBar.h"
 
@@ -92,6 +93,18 @@ void HomeView::showSnapshot()
         m_meters->setMeters(snapshot->meters);
     }
     m_slowdown->setSnapshot(*snapshot, wide);
+    if (m_battery)
+        m_battery->setSnapshot(*snapshot);
+    layOut();
+}
+
+void HomeView::setBatteryCard(HomeBatteryCard* card)
+{
+    m_battery = card;
+    card->setParent(m_column);
+    connect(card, &HomeBatteryCard::shownChanged, this, &HomeView::layOut);
+    if (m_hero && m_monitor.snapshot())
+        card->setSnapshot(*m_monitor.snapshot());
     layOut();
 }
 
@@ -144,6 +157,11 @@ void HomeView::layOut()
         const int meters = m_meters->sizeHint().height();
         m_meters->setGeometry(0, y, w, meters);
         y += meters + spacing;
+        if (m_battery && !m_battery->isHidden()) {
+            const int battery = m_battery->heightForWidth(w);
+            m_battery->setGeometry(0, y, w, battery);
+            y += battery + spacing;
+        }
         const int slowdown = m_slowdown->heightForWidth(w);
         m_slowdown->setGeometry(0, y, w, slowdown);
         y += slowdown;

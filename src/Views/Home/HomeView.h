@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 class Clock;
+class HomeBatteryCard;
 class HomeHero;
 class MetersBar;
 class Router;
@@ -27,6 +28,8 @@ public:
 
     void setSessionRunning(bool running);
     void quitFinished(const AppUsage& app, bool quit);
+    // The battery strip, placed after the meters; the page owns it from now on.
+    void setBatteryCard(HomeBatteryCard* card);
 
     [[nodiscard]] bool isLoading() const { return m_hero == nullptr; }
     [[nodiscard]] HomeHero* hero() const { return m_hero; }
@@ -59,4 +62,5 @@ private:
     HomeHero* m_hero = nullptr;
     MetersBar* m_meters = nullptr;
     SlowdownSection* m_slowdown = nullptr;
+    HomeBatteryCard* m_battery = nullptr;
 };

@@ -129,14 +129,7 @@ bool MenuBarPanelView::isLow(const BatteryStatus& battery)
 
 QString MenuBarPanelView::duration(int minutes)
 {
-    if (minutes >= -59 && minutes <= 59)
-        return QString::number(minutes) + Format::nbsp + QStringLiteral("min");
-    const int hours = minutes / 60;
-    const int rest = minutes % 60;
-    if (rest == 0)
-        return QString::number(hours) + Format::nbsp + QStringLiteral("h");
-    return QString::number(hours) + Format::nbsp + QStringLiteral("h") + Format::nbsp
-        + QString::asprintf("%02d", rest);
+    return Format::minutes(minutes);
 }
 
 QString MenuBarPanelView::batteryDetail(const BatteryStatus& battery, int adviceCount)
@@ -189,6 +182,7 @@ void MenuBarPanelView::rebuild()
         delete item;
     }
     m_open = nullptr;
+    m_save = nullptr;
     m_content = content(m_inbox.unreadCount(), m_state.showStatus());
     if (m_content == Content::notices)
         buildNotices();
@@ -313,10 +307,16 @@ void MenuBarPanelView::buildStatus()
                 texts->addWidget(text(QStringLiteral("Batterie · ") + QString::number(battery.percent) + Format::nbsp
                                           + QStringLiteral("%"),
                                       Theme::numberFont(14.5, QFont::DemiBold), Theme::ink));
-                const QString detail = batteryTimeLeft(battery);
-                if (!detail.isEmpty())
-                    texts->addWidget(text(detail, Theme::numberFont(12), Theme::inkSecondary));
+                const int advice = m_callbacks.batteryAdviceCount ? m_callbacks.batteryAdviceCount(*snapshot) : 0;
+                texts->addWidget(text(batteryDetail(battery, advice), Theme::numberFont(12), Theme::inkSecondary));
                 tileRow->addLayout(texts, 1);
+                if (advice >= 1 && m_callbacks.showBatteryAdvice) {
+                    m_save = new PillButton({PillButtonStyle::Kind::primary, 34, 13.5, false, 14.0},
+                                            QStringLiteral("Économiser"));
+                    m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+                    connect(m_save, &QAbstractButton::clicked, this, [this] { m_callbacks.showBatteryAdvice(); });
+                    tileRow->addWidget(m_save, 0, Qt::AlignVCenter);
+                }
             } else {
                 const AppUsage busiest = *snapshot->mostActive();
                 tile->setAccessibleName(QStringLiteral("Le plus actif en ce moment ") + busiest.name);

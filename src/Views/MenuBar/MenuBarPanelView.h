@@ -32,6 +32,8 @@ public:
         std::function<void()> openSettings; // empty while the settings have no page
         std::function<void()> quit;
         std::function<void(Screen)> open;
+        std::function<void()> showBatteryAdvice;                   // empty: no "Économiser" button
+        std::function<int(const SystemSnapshot&)> batteryAdviceCount; // empty: no advice counted
     };
 
     enum class Content { notices, status };
@@ -52,6 +54,8 @@ public:
 
     [[nodiscard]] Content shownContent() const { return m_content; }
     [[nodiscard]] PillButton* openButton() const { return m_open; }
+    // Null unless the battery row offers its advice.
+    [[nodiscard]] PillButton* saveButton() const { return m_save; }
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -72,4 +76,5 @@ private:
     QVBoxLayout* m_column;
     Content m_content = Content::status;
     PillButton* m_open = nullptr;
+    PillButton* m_save = nullptr;
 };

@@ -42,6 +42,11 @@ TEST(LinuxPowerSourceTest, BatteriesOfEachKind)
         {"laptop-charge", B{50, 100, "Battery Power", 120, false}, R{5000000, 4000000, {}, {}, {}}, H{"Good", "80%"}},
         // On the adapter, charging: no time left. Overheating passes with the moment: no report.
         {"laptop-ac", B{80, 100, "AC Power", -1, true}, R{50000000, 52000000, {}, {}, {}}, std::nullopt},
+        // Two batteries as one: 36 of 60 Wh, 36 Wh at 5 W, 60 of 70 Wh of design, the more worn's
+        // cycles, the one that is not well.
+        {"laptop-two", B{60, 100, "Battery Power", 432, false}, R{70000000, 60000000, {}, {}, 300}, H{"Dead", "86%"}},
+        // At 15 %, 9.5 Wh at 6 W, its panel at 800 of 1000.
+        {"laptop-battery", B{15, 100, "Battery Power", 95, false}, R{70000000, 63000000, {}, {}, 210}, H{"Good", "90%"}},
         // A desktop with a wireless mouse has no battery of its own.
         {"desktop", std::nullopt, std::nullopt, std::nullopt},
     };

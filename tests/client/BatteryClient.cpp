@@ -1,0 +1,232 @@
+// The real app's main window on a real display, driven to its battery screens. Arguments: the folder
+// for the screenshots, then either "machine" (the machine's own /sys and system bus) or "fixture",
+// a /sys root, the address of a bus with the power services and a flag file. It writes what the
+// screens show on its output, line by line; the test that starts it compares them with what it set up.
+//
+// In the fixture run it applies the advice, then waits for the flag file (the test makes the profile
+// daemon refuse meanwhile), asks to switch Low Power Mode off and to restore the brightness, then
+// waits for the machine to be plugged in.
+#include "Actions/BatteryAdvisor.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/InboxStore.h"
+#include "App/AppDelegate.h"
+#include "App/MenuBarController.h"
+#include "App/MainWindowController.h"
+#include "App/Router.h"
+#include "Design/Card.h"
+#include "Design/Motion.h"
+#include "Design/PillButton.h"
+#include "Design/StatusChip.h"
+#include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Linux/SystemPowerBus.h"
+#include "Platform/SystemPlatform.h"
+#include "Platform/UpdateFramework.h"
+#include "System/PowerInfo.h"
+#include "System/SampleReader.h"
+#include "Views/Battery/AdviceCard.h"
+#include "Views/Battery/AdviceRow.h"
+#include "Views/Battery/BatteryStatusCard.h"
+#include "Views/Battery/BatteryView.h"
+#include "Views/Battery/ResultRow.h"
+#include "Views/Battery/ResultsCard.h"
+#include "Views/Home/HomeBatteryCard.h"
+#include "Views/MenuBar/MenuBarPanel.h"
+#include "Views/MenuBar/MenuBarPanelView.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QTextStream>
+#include <QThreadPool>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// One sample begun now, read and published.
+bool sample(SystemMonitor& monitor)
+{
+    bool done = false;
+    QObject context;
+    monitor.refresh(&context, [&] { done = true; });
+    return waitFor([&] { return done; });
+}
+
+template <typename T>
+T* shown(QWidget* root)
+{
+    for (T* widget : root->findChildren<T*>())
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SystemPlatform::chooseWindowSystem();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3)
+        return 2;
+    const QString shots = args.at(1);
+    const bool fixture = args.at(2) == QLatin1String("fixture");
+    if (fixture && args.size() < 6)
+        return 2;
+    QTextStream out(stdout);
+    Motion::setEnabled(false);
+
+    const SystemPlatform platform;
+    std::unique_ptr<PowerSource> fixturePower;
+    if (fixture) {
+        QDBusConnection bus = QDBusConnection::connectToBus(args.at(4), QStringLiteral("sorvel-battery-client"));
+        fixturePower = std::make_unique<LinuxPowerSource>(args.at(3), std::make_unique<SystemPowerBus>(bus, 2000, 5000));
+    }
+    PowerSource& powerSource = fixture ? *fixturePower : platform.powerSource();
+    QThreadPool workers;
+    PowerInfo power(powerSource, platform.clock(), &workers);
+    Apps& apps = platform.apps();
+    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
+    AppDelegate delegate(
+        AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
+                              platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
+                              platform.desktopSettings(), platform.terminationSignals(), platform.workspace(),
+                              platform.statusItem(), platform.activity(), &platform.soundStreams(),
+                              platform.processControl(), platform.slowing(), platform.callApps(), platform.scripting(),
+                              powerSource, platform.userFiles(), platform.trash(), &UpdateFramework::start},
+        reader.reader(), {QStringLiteral("sorvel")});
+    delegate.launch();
+    BatteryAdvisor* advisor = delegate.battery();
+    if (!advisor || !delegate.mainWindow())
+        return 3;
+    QWidget* window = delegate.mainWindow()->window();
+    for (int i = 0; i < 3; ++i) {
+        if (!sample(delegate.monitor()))
+            return 4;
+    }
+    // The facts read after the last sample, and the low-battery check after them.
+    waitFor([] { return false; }, 1500);
+    const auto grab = [&](const QString& name) {
+        waitFor([] { return false; }, 300);
+        window->screen()->grabWindow(window->winId()).save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+
+    int notices = 0;
+    for (const InboxItem& item : delegate.inbox().items())
+        notices += item.kind == InboxItem::Kind::battery && item.title == QLatin1String("Batterie faible") ? 1 : 0;
+    out << "NOTICES " << notices << Qt::endl;
+
+    delegate.router().setScreen(Screen::home);
+    waitFor([] { return false; }, 300);
+    HomeBatteryCard* home = shown<HomeBatteryCard>(window);
+    out << "HOME " << (home ? home->firstLabel()->text() + QStringLiteral(" | ") + home->secondLabel()->text() : QStringLiteral("none"))
+        << Qt::endl;
+    grab(fixture ? QStringLiteral("end-to-end-laptop-home") : QStringLiteral("end-to-end-machine-home"));
+
+    delegate.menuBar()->showPanel(QPoint(100, 100));
+    // The machine's state rather than the unread notices.
+    delegate.menuBar()->panelState().setShowStatus(true);
+    auto* panel = delegate.menuBar()->panel() ? qobject_cast<MenuBarPanelView*>(delegate.menuBar()->panel()->view()) : nullptr;
+    QString row = QStringLiteral("none");
+    if (panel) {
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Batterie · ")))
+                row = label->text();
+        if (row != QLatin1String("none"))
+            row += panel->saveButton() ? QStringLiteral(" | Économiser") : QString();
+    }
+    out << "PANEL " << row << Qt::endl;
+    delegate.menuBar()->closePanel();
+    waitFor([&] { return !delegate.menuBar()->isPanelOpen(); }, 2000);
+
+    delegate.router().setScreen(Screen::battery);
+    if (!waitFor([&] { return shown<BatteryView>(window) != nullptr; }))
+        return 5;
+    BatteryView* page = shown<BatteryView>(window);
+    if (page->messageCard()->isVisible())
+        out << "MESSAGE " << page->messageLabel()->text() << Qt::endl;
+    out << "FOOTNOTE " << (page->footnote()->isVisible() ? "shown" : "hidden") << Qt::endl;
+    grab(fixture ? QStringLiteral("end-to-end-laptop-battery") : QStringLiteral("end-to-end-machine-battery"));
+    if (!fixture)
+        return 0;
+
+    out << "HEADLINE " << page->statusCard()->headlineLabel()->text() << Qt::endl;
+    out << "SUBLINE " << page->statusCard()->sublineLabel()->text() << Qt::endl;
+    for (AdviceRow* advice : page->adviceCard()->rows())
+        out << "ADVICE " << advice->adviceID() << Qt::endl;
+    PillButton* apply = page->adviceCard()->applyButton();
+    out << "APPLY " << apply->text() << Qt::endl;
+    apply->click();
+    if (!waitFor([&] { return !advisor->isApplying() && advisor->results().size() == 2; }, 20000))
+        return 6;
+    waitFor([&] { return page->statusCard()->lowPowerChip()->isVisible(); }, 5000);
+    for (const BatteryAdvisor::Result& result : advisor->results())
+        out << "RESULT " << result.title << " | " << result.detail << Qt::endl;
+    out << "CHIP " << (page->statusCard()->lowPowerChip()->isVisible() ? "shown" : "hidden") << Qt::endl;
+    int entries = 0;
+    for (const HistoryEntry& entry : delegate.stores().history.entries())
+        entries += entry.kind == HistoryEntry::Kind::battery ? 1 : 0;
+    out << "ENTRIES " << entries << Qt::endl;
+    grab(QStringLiteral("end-to-end-laptop-applied"));
+    out << "APPLIED" << Qt::endl;
+    if (!waitFor([&] { return QFileInfo::exists(args.at(5)); }, 30000))
+        return 7;
+
+    const auto rowOf = [&](const QString& id) -> ResultRow* {
+        for (ResultRow* result : page->resultsCard()->rows())
+            if (result->result().id == id)
+                return result;
+        return nullptr;
+    };
+    ResultRow* low = rowOf(QStringLiteral("lowpower"));
+    if (!low || !low->undoButton())
+        return 8;
+    low->undoButton()->click();
+    if (!waitFor([&] {
+            ResultRow* r = rowOf(QStringLiteral("lowpower"));
+            return r && r->result().detail == QStringLiteral("Le mode Économie d'énergie est resté activé");
+        })) {
+        for (const BatteryAdvisor::Result& result : advisor->results())
+            out << "STUCK " << result.id << " | " << result.detail << " | " << result.undone << Qt::endl;
+        return 9;
+    }
+    low = rowOf(QStringLiteral("lowpower"));
+    out << "LOWPOWER " << low->result().detail << " | " << (low->undoButton() ? low->undoButton()->text() : QStringLiteral("no button"))
+        << Qt::endl;
+    ResultRow* dim = rowOf(QStringLiteral("dim"));
+    if (!dim || !dim->undoButton())
+        return 10;
+    dim->undoButton()->click();
+    if (!waitFor([&] {
+            ResultRow* r = rowOf(QStringLiteral("dim"));
+            return r && r->result().undone;
+        }))
+        return 11;
+    out << "DIM undone" << Qt::endl;
+    grab(QStringLiteral("end-to-end-laptop-undone"));
+    out << "UNDONE" << Qt::endl;
+
+    // The test plugs the machine in.
+    if (!waitFor([&] {
+            sample(delegate.monitor());
+            return page->state() == BatteryView::State::pluggedIn;
+        }, 30000))
+        return 12;
+    out << "PLUGGED " << page->shownBlocks().size() << " results " << advisor->results().size() << Qt::endl;
+    grab(QStringLiteral("end-to-end-laptop-plugged"));
+    return 0;
+}
