@@ -26,6 +26,13 @@ class CallApps;
 class CameraWatcher;
 class DiskStore;
 class HangDetector;
+class BackupTool;
+class HealthChecker;
+class HealthFacts;
+class HealthStore;
+class PowerInfo;
+class QThreadPool;
+class SystemSettings;
 class LightenSession;
 class LiveListSettings;
 class PowerSource;
@@ -92,6 +99,13 @@ public:
         std::function<std::unique_ptr<UpdateFramework>()> startUpdates;
     };
 
+    // What the health checks reach of the platform; without it the launch makes no health store.
+    struct HealthPlatform {
+        HealthFacts* facts = nullptr;
+        BackupTool* backup = nullptr;
+        SystemSettings* settings = nullptr;
+    };
+
     // `read` takes one sample off the main thread for the monitor.
     AppDelegate(const Platform& platform, SystemMonitor::Reader read, QStringList arguments,
                 QObject* parent = nullptr);
@@ -112,6 +126,8 @@ public:
     void openNotification(const QString& identifier);
     // The centre a stuck app's notification asks about; without one that notification opens nothing.
     void setStuckCenter(StuckAppCenter* center);
+    // Called before launch().
+    void setHealthPlatform(const HealthPlatform& health);
     // The one way out: the menu, the unsupported window's button and the termination signals. Paused
     // tasks run again and slowed apps get their speed back (within a bound) before the loop ends.
     void quit();
@@ -137,6 +153,7 @@ public:
     [[nodiscard]] AppActions* actions() const { return m_actions.get(); }
     [[nodiscard]] LightenSession* session() const { return m_session.get(); }
     [[nodiscard]] BrowserTabsStore* tabs() const { return m_tabs.get(); }
+    [[nodiscard]] HealthStore* health() const { return m_healthStore.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
@@ -144,6 +161,7 @@ private:
     // The relief stores, in the launch's order, and what the journal's undo reaches through them.
     void makeReliefStores();
     void setUndoOwners();
+    void makeHealthStore();
     [[nodiscard]] bool isFrontmost() const;
 
     Platform m_platform;
@@ -169,6 +187,11 @@ private:
     std::unique_ptr<StuckAppCenter> m_stuck;
     std::unique_ptr<LightenSession> m_session;
     std::unique_ptr<BrowserTabsStore> m_tabs;
+    HealthPlatform m_health;
+    std::unique_ptr<QThreadPool> m_healthPool;
+    std::unique_ptr<PowerInfo> m_healthPower;
+    std::unique_ptr<HealthChecker> m_checker;
+    std::unique_ptr<HealthStore> m_healthStore;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppMenu> m_menu;
     std::unique_ptr<AlertWatcher> m_alerts;

@@ -8,6 +8,7 @@ class BackgroundPauser;
 class BrowserTabsStore;
 class Clock;
 class DiskStore;
+class HealthStore;
 class HistoryStore;
 class InboxStore;
 class LightenSession;
@@ -55,6 +56,7 @@ struct Stores {
     BackgroundPauser* pauser = nullptr;
     AppThrottler* throttler = nullptr;
     BrowserTabsStore* tabs = nullptr;
+    HealthStore* health = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

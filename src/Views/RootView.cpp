@@ -19,6 +19,8 @@
 #include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskView.h"
 #include "Views/HistoryView.h"
+#include "Views/Health/HealthHomeCard.h"
+#include "Views/Health/HealthView.h"
 #include "Views/Disk/PermanentDeleteDialog.h"
 #include "Views/Home/HomeView.h"
 #include "Views/LiveState.h"
@@ -127,6 +129,8 @@ QWidget* homePage(const Stores& stores)
     BrowserTabsStore* tabs = stores.tabs;
     auto* page = new HomeView(stores.monitor, stores.router, stores.clock, stores.timers,
                               [tabs](const AppUsage& app) { return tabs->note(app); });
+    if (stores.health)
+        page->setHealthCard(new HealthHomeCard(*stores.health, stores.router));
     LightenSession* session = stores.session;
     const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
     running();
@@ -270,6 +274,10 @@ RootView::Pages RootView::standardPages()
         {Screen::notifications,
          [](const Stores& stores) -> QWidget* {
              return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
+         }},
+        {Screen::health,
+         [](const Stores& stores) -> QWidget* {
+             return stores.health ? new HealthView(*stores.health, stores.router, stores.clock) : nullptr;
          }},
     };
 }

@@ -6,6 +6,7 @@
 #include "Design/Skeleton.h"
 #include "Design/Theme.h"
 #include "System/SystemMonitor.h"
+#include "Views/Health/HealthHomeCard.h"
 #include "Views/Home/HomeHero.h"
 #include "Views/Home/MetersBar.h"
 
@@ -118,6 +119,15 @@ void HomeView::quitFinished(const AppUsage& app, bool quit)
         m_slowdown->quitFinished(app, quit);
 }
 
+void HomeView::setHealthCard(HealthHomeCard* card)
+{
+    m_healthCard = card;
+    card->setParent(m_column);
+    Entrance::appear(card, 2);
+    connect(card, &HealthHomeCard::presenceChanged, this, &HomeView::layOut);
+    layOut();
+}
+
 void HomeView::layOut()
 {
     const int w = viewport()->width();
@@ -144,10 +154,20 @@ void HomeView::layOut()
         const int meters = m_meters->sizeHint().height();
         m_meters->setGeometry(0, y, w, meters);
         y += meters + spacing;
+        if (m_healthCard && m_healthCard->hasContent()) {
+            const int card = m_healthCard->sizeHint().height();
+            m_healthCard->setGeometry(0, y, w, card);
+            m_healthCard->show();
+            y += card + spacing;
+        } else if (m_healthCard) {
+            m_healthCard->hide();
+        }
         const int slowdown = m_slowdown->heightForWidth(w);
         m_slowdown->setGeometry(0, y, w, slowdown);
         y += slowdown;
     }
+    if (m_healthCard && !m_hero)
+        m_healthCard->hide();
     y += bottomPadding;
     if (m_column->size() != QSize(w, y))
         m_column->resize(w, y);

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 class Clock;
+class HealthHomeCard;
 class HomeHero;
 class MetersBar;
 class Router;
@@ -27,6 +28,8 @@ public:
 
     void setSessionRunning(bool running);
     void quitFinished(const AppUsage& app, bool quit);
+    // The health card, the third section; it takes room only while it has something to say.
+    void setHealthCard(HealthHomeCard* card);
 
     [[nodiscard]] bool isLoading() const { return m_hero == nullptr; }
     [[nodiscard]] HomeHero* hero() const { return m_hero; }
@@ -59,4 +62,5 @@ private:
     HomeHero* m_hero = nullptr;
     MetersBar* m_meters = nullptr;
     SlowdownSection* m_slowdown = nullptr;
+    HealthHomeCard* m_healthCard = nullptr;
 };
