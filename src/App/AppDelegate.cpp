@@ -228,6 +228,8 @@ void AppDelegate::makeHealthStore()
             return std::nullopt;
         return int(listing.entries.size());
     };
+    // A setting the desktop never told is not counted; no desktop publishes a transparency setting.
+    probes.reduceMotion = [&desktop = p.desktop] { return desktop.knownReduceMotion(); };
     if (BackupTool* backup = m_health.backup) {
         probes.backup = [backup]() -> std::optional<HealthReadings::BackupInfo> {
             const std::optional<BackupTool::State> state = backup->read();

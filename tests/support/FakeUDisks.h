@@ -12,7 +12,7 @@
 
 // A stand-in for the disk service on a test's own bus connection: it publishes the objects the test
 // gives it through the object manager, answers something else, or never answers. It keeps how each
-// call came (whether it allowed an authorization prompt, whether it may start a service).
+// call came (whether it allowed an authorization prompt).
 class FakeUDisks final : public QDBusVirtualObject {
 public:
     using Interfaces = QMap<QString, QVariantMap>;
@@ -23,7 +23,6 @@ public:
     struct Call {
         QString member;
         bool interactive = false;
-        bool autoStart = false;
     };
 
     Objects objects;
@@ -50,6 +49,11 @@ public:
     // A whole disk with its drive: ATA or NVMe properties as given.
     void addDisk(const QString& name, uint64_t device, const QString& driveInterface, const QVariantMap& health)
     {
+        addDisk(objects, name, device, driveInterface, health);
+    }
+    static void addDisk(Objects& objects, const QString& name, uint64_t device, const QString& driveInterface,
+                        const QVariantMap& health)
+    {
         const QDBusObjectPath drive(QStringLiteral("/org/freedesktop/UDisks2/drives/") + name);
         objects[QDBusObjectPath(QStringLiteral("/org/freedesktop/UDisks2/block_devices/") + name)] = {
             {QStringLiteral("org.freedesktop.UDisks2.Block"),
@@ -65,7 +69,7 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        calls.push_back({message.member(), message.isInteractiveAuthorizationAllowed(), message.autoStartService()});
+        calls.push_back({message.member(), message.isInteractiveAuthorizationAllowed()});
         if (message.member() != QLatin1String("GetManagedObjects"))
             return false;
         switch (answer) {

@@ -97,7 +97,7 @@ QColor HealthHero::heartColor() const
     return static_cast<Heart*>(m_heart)->color();
 }
 
-void HealthHero::show(const std::vector<HealthCheck>& checks, const std::vector<HealthCheck>& attention,
+void HealthHero::setChecks(const std::vector<HealthCheck>& checks, const std::vector<HealthCheck>& attention,
                       const std::optional<QDateTime>& lastCheck, bool isChecking, const QDateTime& now)
 {
     using namespace HealthScreenRules;

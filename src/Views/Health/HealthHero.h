@@ -22,7 +22,7 @@ class HealthHero final : public QWidget {
 public:
     explicit HealthHero(QWidget* parent = nullptr);
 
-    void show(const std::vector<HealthCheck>& checks, const std::vector<HealthCheck>& attention,
+    void setChecks(const std::vector<HealthCheck>& checks, const std::vector<HealthCheck>& attention,
               const std::optional<QDateTime>& lastCheck, bool isChecking, const QDateTime& now);
 
     [[nodiscard]] HeaderPill* pill() const { return m_pill; }

@@ -73,7 +73,7 @@ void HealthView::showEvent(QShowEvent* event)
 
 void HealthView::showHero()
 {
-    m_hero->show(m_store.checks(), m_store.attention(), m_store.lastCheck(), m_store.isChecking(), m_clock.now());
+    m_hero->setChecks(m_store.checks(), m_store.attention(), m_store.lastCheck(), m_store.isChecking(), m_clock.now());
     layOut();
 }
 

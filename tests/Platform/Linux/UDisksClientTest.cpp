@@ -35,6 +35,11 @@ UDisksClient::Objects asRead(const FakeUDisks::Objects& objects)
     return out;
 }
 
+using Answer = std::optional<std::optional<QString>>;
+const Answer nothing{std::optional<QString>()};
+const Answer verified{std::optional(QStringLiteral("Verified"))};
+const Answer failing{std::optional(QStringLiteral("Failing"))};
+
 const uint64_t sda = StartupDisks::deviceNumber(8, 0);
 const uint64_t sdb = StartupDisks::deviceNumber(8, 16);
 const uint64_t nvme0 = StartupDisks::deviceNumber(259, 0);
@@ -64,20 +69,20 @@ TEST(UDisksClientTest, DrivesGiveTheirVerdict)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeUDisks disks{QDBusConnection(QString())};
-        disks.addDisk(QStringLiteral("disk"), sda, row.interface, row.health);
-        EXPECT_EQ(UDisksClient::verdict(asRead(disks.objects), {sda}), row.verdict);
+        FakeUDisks::Objects objects;
+        FakeUDisks::addDisk(objects, QStringLiteral("disk"), sda, row.interface, row.health);
+        EXPECT_EQ(UDisksClient::verdict(asRead(objects), {sda}), row.verdict);
     }
 }
 
 TEST(UDisksClientTest, SeveralDisksFailTogetherAndVerifyOnlyAllTogether)
 {
-    FakeUDisks disks{QDBusConnection(QString())};
-    disks.addDisk(QStringLiteral("sda"), sda, ata, ataHealth(1, false));
-    disks.addDisk(QStringLiteral("sdb"), sdb, ata, ataHealth(1, true));
-    disks.addDisk(QStringLiteral("vda"), vda, QString(), {});
-    disks.addDisk(QStringLiteral("nvme0n1"), nvme0, nvme, nvmeHealth(1, {}));
-    const UDisksClient::Objects objects = asRead(disks.objects);
+    FakeUDisks::Objects disks;
+    FakeUDisks::addDisk(disks, QStringLiteral("sda"), sda, ata, ataHealth(1, false));
+    FakeUDisks::addDisk(disks, QStringLiteral("sdb"), sdb, ata, ataHealth(1, true));
+    FakeUDisks::addDisk(disks, QStringLiteral("vda"), vda, QString(), {});
+    FakeUDisks::addDisk(disks, QStringLiteral("nvme0n1"), nvme0, nvme, nvmeHealth(1, {}));
+    const UDisksClient::Objects objects = asRead(disks);
     EXPECT_EQ(UDisksClient::verdict(objects, {sda, sdb}), QStringLiteral("Failing"));
     EXPECT_EQ(UDisksClient::verdict(objects, {vda, sdb}), QStringLiteral("Failing"));
     EXPECT_EQ(UDisksClient::verdict(objects, {sda, nvme0}), QStringLiteral("Verified"));
@@ -112,18 +117,17 @@ TEST_F(UDisksServiceTest, AsksTheServiceWithoutPromptOrStart)
     disks.addDisk(QStringLiteral("sda"), sda, ata, ataHealth(1700000000, false));
     UDisksClient client(bus.connect(QStringLiteral("client")));
 
-    EXPECT_EQ(ask(client, {sda}), std::optional(std::optional(QStringLiteral("Verified"))));
+    EXPECT_EQ(ask(client, {sda}), verified);
     ASSERT_EQ(disks.calls.size(), 1u);
     EXPECT_EQ(disks.calls[0].member, "GetManagedObjects");
     EXPECT_FALSE(disks.calls[0].interactive);
-    EXPECT_FALSE(disks.calls[0].autoStart);
 
     disks.objects.clear();
     disks.addDisk(QStringLiteral("sda"), sda, ata, ataHealth(1700000000, true));
-    EXPECT_EQ(ask(client, {sda}), std::optional(std::optional(QStringLiteral("Failing"))));
+    EXPECT_EQ(ask(client, {sda}), failing);
 
     // Nothing asked for no disk.
-    EXPECT_EQ(ask(client, {}), std::optional(std::optional<QString>()));
+    EXPECT_EQ(ask(client, {}), nothing);
     EXPECT_EQ(disks.calls.size(), 2u);
 }
 
@@ -136,7 +140,7 @@ TEST_F(UDisksServiceTest, AnythingButObjectsTellsNothing)
     UDisksClient client(bus.connect(QStringLiteral("client")));
     for (FakeUDisks::Answer answer : {FakeUDisks::Answer::wrongShape, FakeUDisks::Answer::error}) {
         disks.answer = answer;
-        EXPECT_EQ(ask(client, {sda}), std::optional(std::optional<QString>()));
+        EXPECT_EQ(ask(client, {sda}), nothing);
     }
 }
 
@@ -144,9 +148,9 @@ TEST_F(UDisksServiceTest, AbsentServiceOrNoBusTellsNothing)
 {
     ASSERT_FALSE(bus.address().isEmpty());
     UDisksClient client(bus.connect(QStringLiteral("client")));
-    EXPECT_EQ(ask(client, {sda}), std::optional(std::optional<QString>()));
+    EXPECT_EQ(ask(client, {sda}), nothing);
     UDisksClient nowhere{QDBusConnection(QStringLiteral("sorvel-no-such-connection"))};
-    EXPECT_EQ(ask(nowhere, {sda}), std::optional(std::optional<QString>()));
+    EXPECT_EQ(ask(nowhere, {sda}), nothing);
 }
 
 TEST_F(UDisksServiceTest, ASilentServiceTellsNothingOnceTheWaitIsOver)

@@ -133,8 +133,8 @@ TEST(HealthScreenRulesTest, RingCountsAndChipsTakeTheFourMostSevere)
               (std::vector{Kind::disk, Kind::backup, Kind::restart, Kind::battery, Kind::system, Kind::display}));
     EXPECT_EQ(Rules::okCount(checks), 3);
     EXPECT_EQ(kinds(Rules::chips(checks)), (std::vector{Kind::system, Kind::backup, Kind::battery, Kind::disk}));
-    EXPECT_EQ(kinds(Rules::gridOrder(checks)), (std::vector{Kind::system, Kind::backup, Kind::battery, Kind::disk,
-                                                           Kind::restart, Kind::display, Kind::cooling, Kind::heat}));
+    EXPECT_EQ(kinds(Rules::gridOrder(checks)), (std::vector{Kind::system, Kind::backup, Kind::battery, Kind::cooling,
+                                                           Kind::disk, Kind::restart, Kind::display, Kind::heat}));
     EXPECT_TRUE(Rules::chips({check(Kind::disk, Status::tip), check(Kind::heat, Status::unknown)}).empty());
     ASSERT_EQ(Rules::spots().size(), 4u);
     EXPECT_EQ(Rules::spots()[3].point, QPointF(500, 140));

@@ -76,16 +76,20 @@ TEST(HealthThisMachineTest, APassOverTheRealMachine)
     };
     const bool udisks = system.isConnected() && system.interface()
                         && system.interface()->isServiceRegistered(UDisksClient::serviceName).value();
-    if (!udisks)
+    if (!udisks) {
         EXPECT_EQ(find(Kind::disk)->status, Status::unknown);
+    }
     EXPECT_NE(find(Kind::disk)->status, Status::important) << "a machine under test is not expected to fail";
-    if (!backup.read())
+    if (!backup.read()) {
         EXPECT_EQ(find(Kind::backup)->headline, "État des sauvegardes non disponible");
+    }
     const HealthFacts::HeatSources heat = facts.heatSources();
-    if (!heat.heat)
+    if (!heat.heat) {
         EXPECT_EQ(find(Kind::heat)->status, Status::unknown);
-    if (!heat.throttling)
+    }
+    if (!heat.throttling) {
         EXPECT_EQ(find(Kind::cooling)->status, Status::unknown);
+    }
     EXPECT_NE(find(Kind::restart), checks.end());
     EXPECT_NE(find(Kind::system), checks.end());
 
@@ -93,9 +97,10 @@ TEST(HealthThisMachineTest, APassOverTheRealMachine)
     for (const HealthCheck& check : checks) {
         HealthCard* card = view->card(check.kind);
         ASSERT_TRUE(card);
-        if (card->button())
+        if (card->button()) {
             EXPECT_TRUE(check.action && store.canPerform(*check.action));
+        }
     }
     QDir().mkpath(QStringLiteral(SORVEL_TEST_OUTPUT "/health"));
-    EXPECT_TRUE(host.picture().save(QStringLiteral(SORVEL_TEST_OUTPUT "/health/this-machine.png")));
+    EXPECT_TRUE(host.picture().save(QStringLiteral(SORVEL_TEST_OUTPUT "/health/this-machine-page.png")));
 }

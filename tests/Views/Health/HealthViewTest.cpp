@@ -197,15 +197,16 @@ TEST_F(HealthScreenTest, HeroStatesDrawTheirTextsRingAndChips)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::optional<QDateTime> last = row.ago ? std::optional(now.addSecs(qint64(-*row.ago))) : std::nullopt;
-        hero.show(row.checks, serious(row.checks), last, row.checking, now);
+        hero.setChecks(row.checks, serious(row.checks), last, row.checking, now);
         for (int width : {340, 719, 720, 1000}) {
             const QSize size(width, hero.heightForWidth(width));
             const QImage image = picture(hero, size);
             save(image, QStringLiteral("hero-%1-%2").arg(row.name).arg(width));
             // The stage keeps its proportions: half size at 340, full and centred from 680 on.
             const QRectF stage = hero.stage()->stageRect();
-            if (width == 340)
+            if (width == 340) {
                 EXPECT_EQ(stage.size(), QSizeF(340, 111));
+            }
             if (width == 1000) {
                 EXPECT_EQ(stage.size(), QSizeF(680, 222));
                 EXPECT_EQ(stage.left(), 160);
@@ -228,14 +229,14 @@ TEST_F(HealthScreenTest, HeroStatesDrawTheirTextsRingAndChips)
         EXPECT_EQ(hero.button()->text(), row.checking ? "Vérification…" : "Vérifier à nouveau");
         EXPECT_EQ(hero.button()->isEnabled(), !row.checking);
     }
-    hero.show(fine, {}, now.addSecs(-59 * 60), false, now);
+    hero.setChecks(fine, {}, now.addSecs(-59 * 60), false, now);
     EXPECT_EQ(hero.pill()->text(), QString("Vérifié il y a 59") + nbsp + "min");
-    hero.show(fine, {}, now.addSecs(-3600), false, now);
+    hero.setChecks(fine, {}, now.addSecs(-3600), false, now);
     EXPECT_EQ(hero.pill()->text(), QString("Vérifié il y a 1") + nbsp + "h");
-    hero.show(fine, {}, now.addSecs(-25 * 3600), false, now);
+    hero.setChecks(fine, {}, now.addSecs(-25 * 3600), false, now);
     EXPECT_EQ(hero.pill()->text(), QString("Vérifié il y a 25") + nbsp + "h");
     // Warm chips for what needs attention, white ones for what is fine.
-    hero.show(important, serious(important), now, false, now);
+    hero.setChecks(important, serious(important), now, false, now);
     ASSERT_EQ(hero.stage()->chips().size(), 3u);
     EXPECT_EQ(hero.stage()->chips()[0].fill, Theme::warnSoft);
     EXPECT_EQ(hero.stage()->chips()[0].ink, Theme::warnInk);
@@ -278,10 +279,11 @@ TEST_F(HealthScreenTest, CardsShowEachStatusWithTheirButtonOnlyWhenItWorks)
                 EXPECT_EQ(card.button()->text(), "Ouvrir Time Machine");
                 const QPointF inside = in(&card, card.button(), QPointF(8, card.button()->height() / 2.0));
                 const QColor fill = PixelProbe::colorAt(image, inside);
-                if (HealthScreenRules::primaryButton(status))
+                if (HealthScreenRules::primaryButton(status)) {
                     EXPECT_LT(fill.value(), 80);
-                else
+                } else {
                     EXPECT_GT(fill.value(), 240);
+                }
                 Clicks::click(card.button(), QPoint(4, card.button()->height() / 2));
                 EXPECT_EQ(performed, std::vector{Action::openTimeMachine});
             }
@@ -321,10 +323,11 @@ TEST_F(HealthScreenTest, ScreenRunsAPassOnArrivalAndLaysTheCardsOut)
     EXPECT_EQ(view->grid()[0].front()->check().kind, Kind::disk);
     EXPECT_EQ(view->grid()[1].front()->check().kind, Kind::backup);
     EXPECT_EQ(view->grid()[0].front()->width(), (1000 - 14) / 2);
-    // The backup's button opens its page; the disk has none.
+    // The backup's button opens its page; the restart has none.
     HealthCard* backup = view->card(Kind::backup);
     ASSERT_TRUE(backup && backup->button());
-    EXPECT_FALSE(view->card(Kind::disk)->button());
+    EXPECT_EQ(backup->button()->style().kind, PillButtonStyle::Kind::primary);
+    EXPECT_FALSE(view->card(Kind::restart)->button());
     Clicks::click(backup->button(), QPoint(6, backup->button()->height() / 2));
     EXPECT_EQ(settings.opened, QStringList{HealthStore::settingsAddresses(Action::openTimeMachine).first()});
     // Without a page to open, the button is not drawn.
@@ -367,8 +370,9 @@ TEST_F(HealthScreenTest, ArrivalRefreshesOnlyResultsOlderThanHalfAnHour)
         TestPageHost host(view, {800, 900});
         host.show();
         EXPECT_EQ(store->isChecking(), row.refreshes);
-        if (row.refreshes)
+        if (row.refreshes) {
             ASSERT_TRUE(answer(QStringLiteral("Verified")));
+        }
     }
 }
 
