@@ -37,6 +37,7 @@ public:
         update();
     }
     [[nodiscard]] const QColor& color() const { return m_color; }
+    [[nodiscard]] QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
