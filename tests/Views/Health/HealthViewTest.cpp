@@ -16,8 +16,13 @@
 #include "Views/Health/HealthHomeCard.h"
 #include "Views/Health/HealthScreenRules.h"
 #include "Views/Health/HealthView.h"
+#include "Views/Home/HomeView.h"
+#include "Views/Home/MetersBar.h"
+#include "Views/Home/SlowdownSection.h"
 
 #include "Clicks.h"
+#include "LiveReadings.h"
+#include "MonitorRig.h"
 #include "FakeClock.h"
 #include "FakeHealthFacts.h"
 #include "FakeNotificationCenter.h"
@@ -431,4 +436,32 @@ TEST_F(HealthScreenTest, HomeCardShowsWhileSomethingNeedsAttentionAndLeadsToTheS
     ASSERT_TRUE(pass(QStringLiteral("Verified")));
     EXPECT_FALSE(gone->hasContent());
     EXPECT_FALSE(gone->isVisible());
+}
+
+TEST_F(HealthScreenTest, HomePlacesTheCardAsItsThirdSectionOnlyWhileItHasSomethingToSay)
+{
+    MonitorRig rig(clock);
+    auto* home = new HomeView(rig.monitor, router, clock, timers);
+    TestPageHost host(home, {900, 1400});
+    host.show();
+    troubled();
+    home->setHealthCard(new HealthHomeCard(*store, router));
+    auto* card = home->findChild<HealthHomeCard*>();
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->isVisible()); // loading, and nothing to say yet
+    LiveReadings::setApps(rig, {{3100, QStringLiteral("Notes"), 0.5, 80'000'000}}, 5, 4'000'000'000);
+    ASSERT_TRUE(rig.sample());
+    const int slowdownTop = home->slowdown()->y();
+    EXPECT_EQ(slowdownTop, home->meters()->geometry().bottom() + 1 + 16);
+    EXPECT_FALSE(card->isVisible());
+
+    ASSERT_TRUE(pass(QStringLiteral("Failing")));
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->y(), home->meters()->geometry().bottom() + 1 + 16);
+    EXPECT_EQ(card->width(), home->meters()->width());
+    EXPECT_EQ(home->slowdown()->y(), card->geometry().bottom() + 1 + 16);
+    save(host.picture(), "home-with-card");
+    // A click on the card leads to the health screen.
+    Clicks::click(card, QPoint(8, card->height() / 2));
+    EXPECT_EQ(router.screen(), Screen::health);
 }
