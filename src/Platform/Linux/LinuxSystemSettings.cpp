@@ -2,10 +2,13 @@
 
 #include "Platform/Linux/GioLauncher.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,11 +35,12 @@ const std::vector<Page>& pages()
 } // namespace
 
 LinuxSystemSettings::LinuxSystemSettings(QStringList applicationFolders, QThreadPool* pool, QByteArray display,
-                                         QObject* parent)
+                                         QDBusConnection session, QObject* parent)
     : QObject(parent)
     , m_folders(std::move(applicationFolders))
     , m_pool(pool ? pool : QThreadPool::globalInstance())
     , m_display(std::move(display))
+    , m_session(std::move(session))
 {
     (void)rescan();
 }
@@ -116,6 +120,40 @@ QFuture<bool> LinuxSystemSettings::open(const QString& address)
     const QString path = entryPathFor(address);
     if (path.isEmpty())
         return QtFuture::makeReadyFuture(false);
+    if (path.endsWith(QStringLiteral("/org.gnome.Software.desktop")) && m_session.isConnected())
+        return showUpdates(path);
+    return launch(path);
+}
+
+QFuture<bool> LinuxSystemSettings::showUpdates(const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Software"),
+                                                       QStringLiteral("/org/gnome/Software"),
+                                                       QStringLiteral("org.freedesktop.Application"),
+                                                       QStringLiteral("ActivateAction"));
+    call << QStringLiteral("set-mode") << QVariantList{QStringLiteral("updates")} << QVariantMap();
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> future = promise->future();
+    auto* watcher = new QDBusPendingCallWatcher(m_session.asyncCall(call, actionTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, promise, path](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        if (!done->isError()) {
+            promise->addResult(true);
+            promise->finish();
+            return;
+        }
+        // Not running and not startable by its name: its entry starts it on its main page.
+        launch(path).then(this, [promise](bool opened) {
+            promise->addResult(opened);
+            promise->finish();
+        });
+    });
+    return future;
+}
+
+QFuture<bool> LinuxSystemSettings::launch(const QString& path)
+{
     const QPointer<LinuxSystemSettings> self(this);
     return QtConcurrent::run(m_pool, [path, display = m_display] {
                return QFileInfo(path).isFile() && GioLauncher::launch(path, {}, display);

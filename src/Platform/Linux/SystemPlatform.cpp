@@ -63,7 +63,8 @@ SystemPlatform::SystemPlatform()
     , m_healthFacts(std::make_unique<LinuxHealthFacts>(QStringLiteral("/proc"), QStringLiteral("/sys"),
                                                        std::make_shared<UDisksClient>(QDBusConnection::systemBus())))
     , m_backupTool(std::make_unique<DejaDupSettings>(*m_clock))
-    , m_systemSettings(std::make_unique<LinuxSystemSettings>(LinuxSystemSettings::foldersFromEnvironment()))
+    , m_systemSettings(std::make_unique<LinuxSystemSettings>(LinuxSystemSettings::foldersFromEnvironment(), nullptr,
+                                                             QByteArray(), QDBusConnection::sessionBus()))
 {
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));

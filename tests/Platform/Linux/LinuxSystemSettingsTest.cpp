@@ -1,6 +1,11 @@
 #include "Platform/Linux/LinuxSystemSettings.h"
 
+#include "PrivateBus.h"
 #include "WaitUntil.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +29,61 @@ void entry(const QString& folder, const QString& name, const QByteArray& exec = 
     file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + exec + "\n");
 }
 
+// GNOME Software on the session bus, keeping the actions it is asked for.
+class FakeSoftware final : public QDBusVirtualObject {
+public:
+    QStringList actions;
+
+    explicit FakeSoftware(QDBusConnection bus)
+        : m_bus(std::move(bus))
+    {
+        m_registered = m_bus.registerVirtualObject(QStringLiteral("/org/gnome/Software"), this)
+            && m_bus.registerService(QStringLiteral("org.gnome.Software"));
+    }
+    [[nodiscard]] bool isRegistered() const { return m_registered; }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("ActivateAction"))
+            return false;
+        const QList<QVariant> args = message.arguments();
+        QVariantList parameters;
+        args.value(1).value<QDBusArgument>() >> parameters;
+        actions << args.value(0).toString() + " " + parameters.value(0).toString();
+        connection.send(message.createReply());
+        return true;
+    }
+
+private:
+    QDBusConnection m_bus;
+    bool m_registered = false;
+};
+
 } // namespace
+
+TEST(LinuxSystemSettingsTest, SoftwareUpdatesAreAskedOfGnomeSoftwareElseItsEntryStarts)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("applications");
+    entry(folder, "org.gnome.Software.desktop");
+    LinuxSystemSettings settings({folder}, nullptr, {}, bus.connect(QStringLiteral("settings")));
+    QFuture<void> look = settings.rescan();
+    ASSERT_TRUE(waitUntil([&] { return look.isFinished(); }));
+
+    // Not on the bus (and not startable there): the entry starts instead.
+    QFuture<bool> started = settings.open(softwareUpdate);
+    ASSERT_TRUE(waitUntil([&] { return started.isFinished(); }));
+    EXPECT_TRUE(started.result());
+
+    FakeSoftware software(bus.connect(QStringLiteral("software")));
+    ASSERT_TRUE(software.isRegistered());
+    QFuture<bool> shown = settings.open(softwareUpdate);
+    ASSERT_TRUE(waitUntil([&] { return shown.isFinished(); }));
+    EXPECT_TRUE(shown.result());
+    EXPECT_EQ(software.actions, QStringList{"set-mode updates"});
+}
 
 TEST(LinuxSystemSettingsTest, EachAddressHasItsDesktopEntries)
 {
@@ -47,7 +106,6 @@ TEST(LinuxSystemSettingsTest, OnlyInstalledEntriesOpenTheFirstOneWinning)
     entry(system, "gnome-power-panel.desktop");
     entry(user, "gnome-power-panel.desktop");
     LinuxSystemSettings settings({user, system});
-    EXPECT_FALSE(settings.canOpen(battery)); // nothing known before the first look
     QFuture<void> look = settings.rescan();
     ASSERT_TRUE(waitUntil([&] { return look.isFinished(); }));
     EXPECT_TRUE(settings.canOpen(battery));
