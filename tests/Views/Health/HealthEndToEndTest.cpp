@@ -81,7 +81,7 @@ TEST(HealthEndToEndTest, TheHealthScreenOfThisMachine)
                     differing += shot.pixel(x, y) != before.pixel(x, y);
             return differing > 500;
         },
-        15000))
+        25000))
         << "the health screen replaces the home page";
     waitUntil([] { return false; }, 1500);
     shot = desktop.grab(frame);

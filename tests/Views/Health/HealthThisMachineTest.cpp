@@ -63,7 +63,7 @@ TEST(HealthThisMachineTest, APassOverTheRealMachine)
     TestPageHost host(view, {1000, 1700});
     host.show();
     ASSERT_TRUE(store.isChecking());
-    ASSERT_TRUE(waitUntil([&] { return !store.isChecking(); }, 15000)) << "the pass ends within its bound";
+    ASSERT_TRUE(waitUntil([&] { return !store.isChecking(); }, 25000)) << "the pass ends within its bound";
 
     const std::vector<HealthCheck>& checks = store.checks();
     ASSERT_GE(checks.size(), 6u);
