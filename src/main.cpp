@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         reader.reader(),
         QCoreApplication::arguments());
     QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);
+    delegate.setHealthPlatform({&platform.healthFacts(), &platform.backupTool(), &platform.systemSettings()});
     delegate.launch();
     return app.exec();
 }

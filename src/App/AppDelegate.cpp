@@ -6,6 +6,7 @@
 #include "Actions/BatteryAdvisor.h"
 #include "Actions/BrowserTabsStore.h"
 #include "Actions/DiskStore.h"
+#include "Actions/HealthStore.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
 #include "Actions/LightenSession.h"
@@ -24,6 +25,9 @@
 #include "Platform/UpdateFramework.h"
 #include "Views/RootView.h"
 #include "Platform/Apps.h"
+#include "Platform/BackupTool.h"
+#include "Platform/DesktopSettings.h"
+#include "Platform/UserFiles.h"
 #include "Platform/MachineIdentity.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PowerSource.h"
@@ -31,6 +35,9 @@
 #include "Platform/Trash.h"
 #include "System/AppProtection.h"
 #include "System/AudioActivity.h"
+#include "System/FullDiskAccess.h"
+#include "System/HealthChecker.h"
+#include "System/PowerInfo.h"
 #include "System/CameraWatcher.h"
 #include "System/HangDetector.h"
 #include "System/LoginItem.h"
@@ -79,6 +86,8 @@ AppDelegate::~AppDelegate()
     m_menuBar.reset();
     m_throttler.reset();
     QThreadPool::globalInstance()->waitForDone();
+    if (m_healthPool)
+        m_healthPool->waitForDone();
 }
 
 void AppDelegate::launch()
@@ -121,6 +130,7 @@ void AppDelegate::launch()
         BatteryAdvisor::isDemo(m_arguments));
     m_stores->battery = m_battery.get();
     setUndoOwners();
+    makeHealthStore();
 
     MenuBarController::Commands tray;
     tray.openMain = [this] { showMainWindow(); };
@@ -200,6 +210,67 @@ void AppDelegate::openNotification(const QString& identifier)
 void AppDelegate::setStuckCenter(StuckAppCenter* center)
 {
     m_stuckCenter = center;
+}
+
+void AppDelegate::setHealthPlatform(const HealthPlatform& health)
+{
+    m_health = health;
+}
+
+void AppDelegate::makeHealthStore()
+{
+    if (!m_health.facts)
+        return;
+    const Platform& p = m_platform;
+    // One thread of its own: a slow read of the pass never holds the shared workers.
+    m_healthPool = std::make_unique<QThreadPool>();
+    m_healthPool->setMaxThreadCount(1);
+    m_healthPower = std::make_unique<PowerInfo>(p.power, p.clock, m_healthPool.get());
+
+    HealthChecker::Machine machine;
+    if (const std::optional<QByteArray> model = p.identity.modelIdentifier())
+        machine.model = QString::fromUtf8(*model);
+    machine.isLaptop = m_mac.isLaptop;
+    machine.macOS = p.identity.systemVersion().macOS;
+    machine.systemName = m_mac.systemVersion;
+
+    HealthChecker::Probes probes;
+    probes.battery = [power = m_healthPower.get()] { return power->battery(); };
+    probes.batteryReport = [&source = p.power] { return MacOSBatteryHealth::read(source); };
+    probes.fullDiskAccess = [&files = p.userFiles] { return FullDiskAccess(files).isGranted(); };
+    probes.desktopItems = [&files = p.userFiles]() -> std::optional<int> {
+        const QStringList listed = files.folder(QStringLiteral("Desktop")).listed;
+        if (listed.isEmpty())
+            return std::nullopt;
+        const UserFiles::Listing listing = files.list(listed.first());
+        if (listing.denied)
+            return std::nullopt;
+        return int(listing.entries.size());
+    };
+    // A setting the desktop never told is not counted; no desktop publishes a transparency setting.
+    probes.reduceMotion = [&desktop = p.desktop] { return desktop.knownReduceMotion(); };
+    if (BackupTool* backup = m_health.backup) {
+        probes.backup = [backup]() -> std::optional<HealthReadings::BackupInfo> {
+            const std::optional<BackupTool::State> state = backup->read();
+            if (!state)
+                return std::nullopt;
+            return HealthReadings::BackupInfo{state->configured, state->automatic, state->last};
+        };
+    }
+    m_checker = std::make_unique<HealthChecker>(*m_health.facts, std::move(machine), std::move(probes), p.timers,
+                                                m_healthPool.get());
+    HealthStore::Services services{*m_checker,
+                                   *m_inbox,
+                                   p.defaults,
+                                   p.clock,
+                                   p.timers,
+                                   p.notifications,
+                                   [this] { return isFrontmost(); },
+                                   m_health.settings,
+                                   RootView::standardPages().count(Screen::battery) > 0};
+    m_healthStore = std::make_unique<HealthStore>(std::move(services), !m_arguments.contains(QStringLiteral("--snapshot")));
+    m_healthStore->watch(*m_monitor, m_preferences.get());
+    m_stores->health = m_healthStore.get();
 }
 
 void AppDelegate::routeNotification(const QString& identifier)

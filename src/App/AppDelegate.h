@@ -28,6 +28,13 @@ class CallApps;
 class CameraWatcher;
 class DiskStore;
 class HangDetector;
+class BackupTool;
+class HealthChecker;
+class HealthFacts;
+class HealthStore;
+class PowerInfo;
+class QThreadPool;
+class SystemSettings;
 class LightenSession;
 class LiveListSettings;
 class PowerSource;
@@ -99,6 +106,13 @@ public:
         StartupItems* startupItems = nullptr;
     };
 
+    // What the health checks reach of the platform; without it the launch makes no health store.
+    struct HealthPlatform {
+        HealthFacts* facts = nullptr;
+        BackupTool* backup = nullptr;
+        SystemSettings* settings = nullptr;
+    };
+
     // `read` takes one sample off the main thread for the monitor.
     AppDelegate(const Platform& platform, SystemMonitor::Reader read, QStringList arguments,
                 QObject* parent = nullptr);
@@ -121,6 +135,8 @@ public:
     void openNotification(const QString& identifier);
     // The centre a stuck app's notification asks about; without one that notification opens nothing.
     void setStuckCenter(StuckAppCenter* center);
+    // Called before launch().
+    void setHealthPlatform(const HealthPlatform& health);
     // The one way out: the menu, the unsupported window's button and the termination signals. Paused
     // tasks run again and slowed apps get their speed back (within a bound) before the loop ends.
     void quit();
@@ -150,6 +166,7 @@ public:
     [[nodiscard]] StartupStore* startup() const { return m_startup.get(); }
     [[nodiscard]] LoginItem* loginItem() const { return m_loginItem.get(); }
     [[nodiscard]] BatteryAdvisor* battery() const { return m_battery.get(); }
+    [[nodiscard]] HealthStore* health() const { return m_healthStore.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
@@ -158,6 +175,7 @@ private:
     void makeReliefStores();
     void setUndoOwners();
     void makeStartupStore();
+    void makeHealthStore();
     [[nodiscard]] bool isFrontmost() const;
 
     Platform m_platform;
@@ -187,6 +205,11 @@ private:
     std::unique_ptr<StartupStore> m_startup;
     std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, 30 s after launch
     std::unique_ptr<BatteryAdvisor> m_battery;
+    HealthPlatform m_health;
+    std::unique_ptr<QThreadPool> m_healthPool;
+    std::unique_ptr<PowerInfo> m_healthPower;
+    std::unique_ptr<HealthChecker> m_checker;
+    std::unique_ptr<HealthStore> m_healthStore;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppMenu> m_menu;
     std::unique_ptr<AlertWatcher> m_alerts;

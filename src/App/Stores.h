@@ -9,6 +9,7 @@ class BatteryAdvisor;
 class BrowserTabsStore;
 class Clock;
 class DiskStore;
+class HealthStore;
 class HistoryStore;
 class InboxStore;
 class LightenSession;
@@ -60,6 +61,7 @@ struct Stores {
     StartupStore* startup = nullptr;
     // The battery savings, made at launch with the relief stores.
     BatteryAdvisor* battery = nullptr;
+    HealthStore* health = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

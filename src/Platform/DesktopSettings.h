@@ -15,6 +15,8 @@ public:
 
     // The user asked the desktop for less movement on screen; false while unknown.
     [[nodiscard]] virtual bool reduceMotion() const = 0;
+    // The same setting as far as the desktop has told it: none while it has said nothing.
+    [[nodiscard]] virtual std::optional<bool> knownReduceMotion() const { return std::nullopt; }
     // What a double click on a window's title bar does, in the words the core knows: "Minimize",
     // "None"; no value when the desktop says nothing the core knows (the window is then zoomed).
     [[nodiscard]] virtual std::optional<QString> titleBarDoubleClickAction() const = 0;

@@ -4,12 +4,14 @@
 
 class Activity;
 class AppFiles;
+class BackupTool;
 class Apps;
 class BundleInfo;
 class CallApps;
 class Clock;
 class Defaults;
 class DesktopSettings;
+class HealthFacts;
 class HostLoad;
 class MachineIdentity;
 class NotificationCenter;
@@ -22,6 +24,7 @@ class ProcessTable;
 class Scripting;
 class TerminationSignals;
 class StatusItem;
+class SystemSettings;
 class Timers;
 class Trash;
 class UserFiles;
@@ -70,6 +73,10 @@ public:
     [[nodiscard]] Workspace& workspace() const { return *m_workspace; }
     [[nodiscard]] StatusItem& statusItem() const { return *m_statusItem; }
     [[nodiscard]] StartupItems& startupItems() const { return *m_startupItems; }
+    // What the health checks read, and the settings pages their buttons open.
+    [[nodiscard]] HealthFacts& healthFacts() const { return *m_healthFacts; }
+    [[nodiscard]] BackupTool& backupTool() const { return *m_backupTool; }
+    [[nodiscard]] SystemSettings& systemSettings() const { return *m_systemSettings; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -94,4 +101,7 @@ private:
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<StartupItems> m_startupItems;
+    std::unique_ptr<HealthFacts> m_healthFacts;
+    std::unique_ptr<BackupTool> m_backupTool;
+    std::unique_ptr<SystemSettings> m_systemSettings;
 };

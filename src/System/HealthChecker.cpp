@@ -42,6 +42,7 @@ struct FileFacts {
     std::optional<BatteryStatus> battery;
     std::optional<QString> batteryCondition;
     std::optional<int> desktopItems;
+    std::optional<HealthReadings::BackupInfo> backup;
 };
 
 // One pass in flight: completed once, by whichever comes last of the two answers and the deadline.
@@ -117,6 +118,8 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
             f.batteryCondition = batteryCondition(probes.batteryReport());
         if (probes.desktopItems && probes.fullDiskAccess && probes.fullDiskAccess())
             f.desktopItems = probes.desktopItems();
+        if (probes.backup)
+            f.backup = probes.backup();
         return f;
     }).then(context, [pass](const FileFacts& f) {
         if (pass->done)
@@ -129,6 +132,7 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
         r.battery = f.battery;
         r.batteryCondition = f.batteryCondition;
         r.desktopItems = f.desktopItems;
+        r.backup = f.backup;
         pass->filesIn = true;
         pass->finishWhenAllIn();
     });

@@ -39,6 +39,7 @@ public:
         std::function<std::optional<MacOSBatteryHealth>()> batteryReport; // worker
         std::function<bool()> fullDiskAccess;                              // worker: it opens files
         std::function<std::optional<int>()> desktopItems;                  // worker, only with Full Disk Access
+        std::function<std::optional<HealthReadings::BackupInfo>()> backup; // worker
         std::function<std::optional<bool>()> reduceMotion;
         std::function<std::optional<bool>()> reduceTransparency;
     };

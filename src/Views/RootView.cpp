@@ -19,6 +19,8 @@
 #include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskView.h"
 #include "Views/HistoryView.h"
+#include "Views/Health/HealthHomeCard.h"
+#include "Views/Health/HealthView.h"
 #include "Views/Disk/PermanentDeleteDialog.h"
 #include "Views/Battery/BatteryView.h"
 #include "Views/Home/HomeBatteryCard.h"
@@ -134,6 +136,8 @@ QWidget* homePage(const Stores& stores)
                               [tabs](const AppUsage& app) { return tabs->note(app); });
     if (stores.battery)
         page->setBatteryCard(new HomeBatteryCard(*stores.battery, stores.router));
+    if (stores.health)
+        page->setHealthCard(new HealthHomeCard(*stores.health, stores.router));
     LightenSession* session = stores.session;
     const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
     running();
@@ -293,6 +297,10 @@ RootView::Pages RootView::standardPages()
         {Screen::battery,
          [](const Stores& stores) -> QWidget* {
              return stores.battery ? new BatteryView(stores.monitor, *stores.battery) : nullptr;
+         }},
+        {Screen::health,
+         [](const Stores& stores) -> QWidget* {
+             return stores.health ? new HealthView(*stores.health, stores.router, stores.clock) : nullptr;
          }},
     };
 }

@@ -2,15 +2,24 @@
 
 #include "Platform/Linux/ProcFile.h"
 #include "Platform/Linux/ProcText.h"
+#include "Platform/Linux/StartupDisks.h"
 #include "Platform/Linux/ThermalZones.h"
+#include "Platform/Linux/UDisksClient.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
-LinuxHealthFacts::LinuxHealthFacts(QString procRoot, QString sysRoot)
+LinuxHealthFacts::LinuxHealthFacts(QString procRoot, QString sysRoot, std::shared_ptr<UDisksClient> disks,
+                                   QString devRoot, QThreadPool* pool)
     : m_procRoot(std::move(procRoot))
     , m_sysRoot(std::move(sysRoot))
+    , m_disks(std::move(disks))
+    , m_devRoot(std::move(devRoot))
+    , m_pool(pool ? pool : QThreadPool::globalInstance())
 {
 }
 
@@ -75,5 +84,15 @@ HealthFacts::HeatSources LinuxHealthFacts::heatSources()
 
 QFuture<std::optional<QString>> LinuxHealthFacts::smartStatus()
 {
-    return QtFuture::makeReadyFuture(std::optional<QString>());
+    if (!m_disks)
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    // The mount table and sysfs are read on a worker; the service is asked from the main thread.
+    const QPointer<UDisksClient> client(m_disks.get());
+    return QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
+               return StartupDisks::read(proc, sys, dev);
+           })
+        .then(m_disks.get(), [client](const std::vector<uint64_t>& devices) {
+            return client ? client->smartStatus(devices) : QtFuture::makeReadyFuture(std::optional<QString>());
+        })
+        .unwrap();
 }

@@ -63,6 +63,13 @@ bool PortalDesktopSettings::reduceMotion() const
     return m_animationsEnabled && !*m_animationsEnabled;
 }
 
+std::optional<bool> PortalDesktopSettings::knownReduceMotion() const
+{
+    if (!m_reducedMotion && !m_animationsEnabled)
+        return std::nullopt;
+    return reduceMotion();
+}
+
 void PortalDesktopSettings::read(const QString& group, const QString& key)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(m_service, path, interface, QStringLiteral("Read"));

@@ -23,6 +23,7 @@ public:
     PortalDesktopSettings(const QDBusConnection& bus, const QString& service, QObject* parent = nullptr);
 
     bool reduceMotion() const override;
+    std::optional<bool> knownReduceMotion() const override;
     std::optional<QString> titleBarDoubleClickAction() const override { return m_doubleClickAction; }
 
     // The desktop's title-bar double-click setting in the core's words.

@@ -3,19 +3,23 @@
 #include "Platform/Apps.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Linux/DBusNotificationCenter.h"
+#include "Platform/Linux/DejaDupSettings.h"
 #include "Platform/Linux/DesktopCallApps.h"
 #include "Platform/Linux/LinuxActivity.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/LinuxHealthFacts.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxScripting.h"
+#include "Platform/Linux/LinuxSystemSettings.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
 #include "Platform/Linux/LinuxWorkspace.h"
 #include "Platform/Linux/TrayStatusItem.h"
+#include "Platform/Linux/UDisksClient.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
 #include "Platform/Linux/SettingsDefaults.h"
@@ -59,6 +63,11 @@ SystemPlatform::SystemPlatform()
     , m_trash(std::make_unique<LinuxTrash>(UserFolders::forThisUser(), *m_clock))
     , m_workspace(std::make_unique<LinuxWorkspace>())
     , m_statusItem(std::make_unique<TrayStatusItem>())
+    , m_healthFacts(std::make_unique<LinuxHealthFacts>(QStringLiteral("/proc"), QStringLiteral("/sys"),
+                                                       std::make_shared<UDisksClient>(QDBusConnection::systemBus())))
+    , m_backupTool(std::make_unique<DejaDupSettings>(*m_clock))
+    , m_systemSettings(std::make_unique<LinuxSystemSettings>(LinuxSystemSettings::foldersFromEnvironment(), nullptr,
+                                                             QByteArray(), QDBusConnection::sessionBus()))
 {
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));

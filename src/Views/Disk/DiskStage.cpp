@@ -29,6 +29,13 @@ void DiskStage::setOrb(double progress, std::optional<std::vector<OrbPainter::Se
     update();
 }
 
+void DiskStage::setLook(bool warm, OrbPainter::Glow glow)
+{
+    m_orb.warm = warm;
+    m_orb.glow = glow;
+    update();
+}
+
 void DiskStage::setCentre(Centre centre)
 {
     m_centre = std::move(centre);
@@ -124,7 +131,7 @@ void DiskStage::paintEvent(QPaintEvent*)
         m_centre(painter, orb);
     for (const Chip& chip : m_chips) {
         const QRectF place = chipRect(chip);
-        FloatingChip::paint(painter, place.center(), chip.text, chip.size, Theme::ink, Theme::chipFill, chip.rotation,
+        FloatingChip::paint(painter, place.center(), chip.text, chip.size, chip.ink, chip.fill, chip.rotation,
                             chip.leading);
     }
 }

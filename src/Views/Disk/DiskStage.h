@@ -2,6 +2,7 @@
 
 #include "Design/FloatingChip.h"
 #include "Design/OrbPainter.h"
+#include "Design/Theme.h"
 
 #include <QWidget>
 
@@ -24,6 +25,8 @@ public:
         FloatingChip::Leading leading;
         QPointF spot;       // top-left corner asked for
         qreal maxRight = 0; // the chip never ends past it
+        QColor ink = Theme::ink;
+        QColor fill = Theme::chipFill;
     };
     // Paints the centre of the orb in stage space; given the orb's frame.
     using Centre = std::function<void(QPainter&, const QRectF&)>;
@@ -31,6 +34,8 @@ public:
     explicit DiskStage(QWidget* parent = nullptr);
 
     void setOrb(double progress, std::optional<std::vector<OrbPainter::Segment>> segments);
+    // The ring's warmth and the glow behind it (lilac and cool unless set).
+    void setLook(bool warm, OrbPainter::Glow glow);
     void setCentre(Centre centre);
     // A widget sitting in the middle of the orb (a loader), placed at the scaled centre.
     void setCentreWidget(QWidget* widget, qreal offsetY = 0);

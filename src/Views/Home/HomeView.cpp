@@ -7,6 +7,7 @@
 #include "Design/Theme.h"
 #include "System/SystemMonitor.h"
 #include "Views/Home/HomeBatteryCard.h"
+#include "Views/Health/HealthHomeCard.h"
 #include "Views/Home/HomeHero.h"
 #include "Views/Home/MetersBar.h"
 
@@ -131,6 +132,15 @@ void HomeView::quitFinished(const AppUsage& app, bool quit)
         m_slowdown->quitFinished(app, quit);
 }
 
+void HomeView::setHealthCard(HealthHomeCard* card)
+{
+    m_healthCard = card;
+    card->setParent(m_column);
+    Entrance::appear(card, 2);
+    connect(card, &HealthHomeCard::presenceChanged, this, &HomeView::layOut);
+    layOut();
+}
+
 void HomeView::layOut()
 {
     const int w = viewport()->width();
@@ -157,6 +167,14 @@ void HomeView::layOut()
         const int meters = m_meters->sizeHint().height();
         m_meters->setGeometry(0, y, w, meters);
         y += meters + spacing;
+        if (m_healthCard && m_healthCard->hasContent()) {
+            const int card = m_healthCard->sizeHint().height();
+            m_healthCard->setGeometry(0, y, w, card);
+            m_healthCard->show();
+            y += card + spacing;
+        } else if (m_healthCard) {
+            m_healthCard->hide();
+        }
         if (m_battery && !m_battery->isHidden()) {
             const int battery = m_battery->heightForWidth(w);
             m_battery->setGeometry(0, y, w, battery);
@@ -166,6 +184,8 @@ void HomeView::layOut()
         m_slowdown->setGeometry(0, y, w, slowdown);
         y += slowdown;
     }
+    if (m_healthCard && !m_hero)
+        m_healthCard->hide();
     y += bottomPadding;
     if (m_column->size() != QSize(w, y))
         m_column->resize(w, y);

@@ -6,6 +6,7 @@
 
 class Clock;
 class HomeBatteryCard;
+class HealthHomeCard;
 class HomeHero;
 class MetersBar;
 class Router;
@@ -30,6 +31,8 @@ public:
     void quitFinished(const AppUsage& app, bool quit);
     // The battery strip, placed after the meters; the page owns it from now on.
     void setBatteryCard(HomeBatteryCard* card);
+    // The health card, the third section; it takes room only while it has something to say.
+    void setHealthCard(HealthHomeCard* card);
 
     [[nodiscard]] bool isLoading() const { return m_hero == nullptr; }
     [[nodiscard]] HomeHero* hero() const { return m_hero; }
@@ -63,4 +66,5 @@ private:
     MetersBar* m_meters = nullptr;
     SlowdownSection* m_slowdown = nullptr;
     HomeBatteryCard* m_battery = nullptr;
+    HealthHomeCard* m_healthCard = nullptr;
 };

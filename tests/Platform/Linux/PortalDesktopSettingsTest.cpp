@@ -39,10 +39,12 @@ TEST_F(PortalDesktopSettingsTest, AnimationsSwitchedOffMeanReduceMotion)
     SignalCounter changes(desktop.get(), &DesktopSettings::reduceMotionChanged);
     ASSERT_TRUE(waitUntil([&] { return desktop->reduceMotion(); }));
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(desktop->knownReduceMotion(), true);
 
     portal->change("org.gnome.desktop.interface", "enable-animations", true);
     ASSERT_TRUE(waitUntil([&] { return !desktop->reduceMotion(); }));
     EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(desktop->knownReduceMotion(), false);
 }
 
 TEST_F(PortalDesktopSettingsTest, TheAppearanceKeyWinsOverTheDesktopKey)
@@ -68,6 +70,9 @@ TEST_F(PortalDesktopSettingsTest, OffWhenTheKeysAreMissingOrNoPortalAnswers)
     portal->change("org.gnome.desktop.interface", "enable-animations", QStringLiteral("no")); // not a bool
     QCoreApplication::processEvents();
     EXPECT_FALSE(desktop->reduceMotion());
+    // Nothing told: not known, rather than off.
+    EXPECT_EQ(desktop->knownReduceMotion(), std::nullopt);
+    EXPECT_EQ(absent.knownReduceMotion(), std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,143 @@
+#include "Platform/Linux/StartupDisks.h"
+
+#include "Platform/Linux/ProcFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+#include <sys/sysmacros.h>
+
+namespace {
+
+struct RootMount {
+    unsigned major = 0;
+    unsigned minor = 0;
+    QString source;
+};
+
+// Mount-table fields escape spaces and the like as octal: "\040".
+QString unescape(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+// The last mount of "/" wins: a later one covers the earlier.
+std::optional<RootMount> rootMount(const QString& procRoot)
+{
+    ProcFile file;
+    if (!file.read(procRoot + QStringLiteral("/self/mountinfo")))
+        return std::nullopt;
+    const QByteArray text(file.contents().data(), qsizetype(file.contents().size()));
+    std::optional<RootMount> found;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 10 || fields[4] != "/")
+            continue;
+        const qsizetype dash = fields.indexOf("-", 6);
+        if (dash < 0 || dash + 2 >= fields.size())
+            continue;
+        const QList<QByteArray> numbers = fields[2].split(':');
+        bool majorOk = false;
+        bool minorOk = false;
+        RootMount mount;
+        if (numbers.size() == 2) {
+            mount.major = numbers[0].toUInt(&majorOk);
+            mount.minor = numbers[1].toUInt(&minorOk);
+        }
+        if (!majorOk || !minorOk)
+            continue;
+        mount.source = unescape(fields[dash + 2]);
+        found = mount;
+    }
+    return found;
+}
+
+// The block device's name in the sysfs block class.
+QString blockNamed(const QString& sysRoot, unsigned major, unsigned minor)
+{
+    const QDir dir(sysRoot + QStringLiteral("/class/block"));
+    const QByteArray wanted = QByteArray::number(major) + ':' + QByteArray::number(minor);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
+        if (ProcFile::firstLine(dir.filePath(name) + QStringLiteral("/dev")) == wanted)
+            return name;
+    }
+    return {};
+}
+
+// A file system on no numbered device of its own (btrfs) names its device as the source.
+QString blockOfSource(const QString& sysRoot, const QString& devRoot, const QString& source)
+{
+    if (!source.startsWith(QStringLiteral("/dev/")))
+        return {};
+    const QString node = QFileInfo(devRoot + source.mid(4)).canonicalFilePath();
+    if (node.isEmpty())
+        return {};
+    const QString name = QFileInfo(node).fileName();
+    return QFileInfo::exists(sysRoot + QStringLiteral("/class/block/") + name) ? name : QString();
+}
+
+void addDisks(const QString& sysRoot, const QString& name, int depth, std::vector<uint64_t>& disks)
+{
+    if (depth > 8 || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return;
+    QString device = QFileInfo(sysRoot + QStringLiteral("/class/block/") + name).canonicalFilePath();
+    if (device.isEmpty())
+        return;
+    if (QFileInfo::exists(device + QStringLiteral("/partition")))
+        device = QFileInfo(device).path();
+    const QStringList slaves = QDir(device + QStringLiteral("/slaves"))
+                                   .entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (!slaves.isEmpty()) {
+        for (const QString& slave : slaves)
+            addDisks(sysRoot, slave, depth + 1, disks);
+        return;
+    }
+    const std::optional<QByteArray> dev = ProcFile::firstLine(device + QStringLiteral("/dev"));
+    if (!dev)
+        return;
+    const QList<QByteArray> numbers = dev->split(':');
+    bool majorOk = false;
+    bool minorOk = false;
+    const unsigned major = numbers.value(0).toUInt(&majorOk);
+    const unsigned minor = numbers.value(1).toUInt(&minorOk);
+    if (numbers.size() != 2 || !majorOk || !minorOk)
+        return;
+    const uint64_t number = StartupDisks::deviceNumber(major, minor);
+    if (std::find(disks.begin(), disks.end(), number) == disks.end())
+        disks.push_back(number);
+}
+
+} // namespace
+
+uint64_t StartupDisks::deviceNumber(unsigned major, unsigned minor)
+{
+    return uint64_t(makedev(major, minor));
+}
+
+std::vector<uint64_t> StartupDisks::read(const QString& procRoot, const QString& sysRoot, const QString& devRoot)
+{
+    const std::optional<RootMount> mount = rootMount(procRoot);
+    if (!mount)
+        return {};
+    const QString name = mount->major != 0 ? blockNamed(sysRoot, mount->major, mount->minor)
+                                           : blockOfSource(sysRoot, devRoot, mount->source);
+    std::vector<uint64_t> disks;
+    addDisks(sysRoot, name, 0, disks);
+    return disks;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Design/GlassPanel.h"
+
+class HealthStore;
+class IconCircle;
+class PillButton;
+class QLabel;
+class Router;
+
+// The home screen's card while some health check needs attention: how many points, the most severe
+// one's headline, and "Voir". A click anywhere on it opens the health screen. Hidden, and taking no
+// room, while nothing needs attention.
+class HealthHomeCard final : public GlassPanel {
+    Q_OBJECT
+
+public:
+    HealthHomeCard(HealthStore& store, Router& router, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool hasContent() const { return m_hasContent; }
+    [[nodiscard]] QLabel* summaryLabel() const { return m_summary; }
+    [[nodiscard]] QString headline() const { return m_headline; }
+    // The headline as drawn in the width it has: cut with "…" when too long.
+    [[nodiscard]] QString shownHeadline() const;
+    [[nodiscard]] IconCircle* icon() const { return m_icon; }
+    [[nodiscard]] PillButton* button() const { return m_button; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The card came or went.
+    void presenceChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void refresh();
+
+    HealthStore& m_store;
+    Router& m_router;
+    bool m_hasContent = false;
+    bool m_pressed = false;
+    QString m_headline;
+    IconCircle* m_icon;
+    QLabel* m_summary;
+    QWidget* m_headlineLine;
+    PillButton* m_button;
+};
