@@ -16,6 +16,7 @@ class Preferences;
 class Router;
 class SystemMonitor;
 class Timers;
+class SolutionActions;
 class ToastCenter;
 struct MacInfo;
 
@@ -55,6 +56,7 @@ struct Stores {
     BackgroundPauser* pauser = nullptr;
     AppThrottler* throttler = nullptr;
     BrowserTabsStore* tabs = nullptr;
+    SolutionActions* solutions = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };
