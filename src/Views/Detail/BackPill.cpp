@@ -44,7 +44,7 @@ void BackPill::describe()
 QSize BackPill::sizeHint() const
 {
     const qreal width = leading + Symbols::box(arrowSize) + spacing + Theme::textWidth(text(), textSize, QFont::DemiBold) + trailing;
-    return QSize(int(std::ceil(width)), int(height));
+    return QSize(int(std::ceil(width)), int(pillHeight));
 }
 
 QPainterPath BackPill::hitShape() const
@@ -61,10 +61,10 @@ void BackPill::paintEvent(QPaintEvent*)
     painter.fillPath(ContinuousShape::capsule(rect()), Theme::backPillFill);
     ContinuousShape::strokeInside(painter, rect(), -1, Theme::white(), 1);
     const qreal box = Symbols::box(arrowSize);
-    Symbols::paint(painter, QRectF(leading, (height - box) / 2, box, box), QStringLiteral("arrow.left"), arrowSize,
+    Symbols::paint(painter, QRectF(leading, (pillHeight - box) / 2, box, box), QStringLiteral("arrow.left"), arrowSize,
                    Theme::ink, QFont::Bold);
     painter.setFont(Theme::sans(textSize, QFont::DemiBold));
     painter.setPen(Theme::ink);
     const qreal x = leading + box + spacing;
-    painter.drawText(QRectF(x, 0, width() - x - trailing + 1, height), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRectF(x, 0, width() - x - trailing + 1, pillHeight), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

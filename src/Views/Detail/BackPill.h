@@ -11,7 +11,7 @@ class BackPill final : public Pressable {
     Q_OBJECT
 
 public:
-    static constexpr qreal height = 34;
+    static constexpr qreal pillHeight = 34;
     static constexpr qreal leading = 10;
     static constexpr qreal trailing = 14;
     static constexpr qreal spacing = 6;

@@ -95,18 +95,18 @@ QRectF DetailStage::canvasRect() const
 {
     const qreal s = scale();
     const qreal top = width() < DetailLayout::wideFrom ? narrowTop : 0;
-    return QRectF((width() - StageCanvas::width * s) / 2, top, StageCanvas::width * s, height * s);
+    return QRectF((width() - StageCanvas::width * s) / 2, top, StageCanvas::width * s, canvasHeight * s);
 }
 
 int DetailStage::heightForWidth(int width) const
 {
     const qreal top = width < DetailLayout::wideFrom ? narrowTop : 0;
-    return int(std::ceil(top + height * StageCanvas::scale(width)));
+    return int(std::ceil(top + canvasHeight * StageCanvas::scale(width)));
 }
 
 QSize DetailStage::sizeHint() const
 {
-    return QSize(int(StageCanvas::width), int(height));
+    return QSize(int(StageCanvas::width), int(canvasHeight));
 }
 
 void DetailStage::paintEvent(QPaintEvent*)

@@ -14,7 +14,7 @@ class DetailStage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr qreal height = 188;
+    static constexpr qreal canvasHeight = 188;
     static constexpr QRectF glowRect{200, -46, 280, 280};
     static constexpr QRectF iconRect{274, 18, 132, 132};
     static constexpr qreal fallbackCircle = 104;
