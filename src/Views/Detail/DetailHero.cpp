@@ -8,6 +8,7 @@
 #include "Views/Detail/DetailText.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,4 +92,10 @@ void DetailHero::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_back->raise();
+}
+
+void DetailHero::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_stage->paintGlow(painter, this);
 }

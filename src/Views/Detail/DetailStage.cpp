@@ -64,6 +64,9 @@ void DetailStage::set(StageGlow glow, const StageChips& chips, const DetailIcon&
     m_chips = chips;
     m_icon = icon;
     update();
+    // The glow reaches past the stage, onto the hero behind it.
+    if (parentWidget())
+        parentWidget()->update();
 }
 
 qreal DetailStage::scale() const
@@ -109,6 +112,16 @@ QSize DetailStage::sizeHint() const
     return QSize(int(StageCanvas::width), int(canvasHeight));
 }
 
+void DetailStage::paintGlow(QPainter& painter, const QWidget* host) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(QPointF(mapTo(host, QPoint(0, 0))) + canvasRect().topLeft());
+    painter.scale(scale(), scale());
+    StageGlows::paint(painter, glowRect, m_glow);
+    painter.restore();
+}
+
 void DetailStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -116,8 +129,6 @@ void DetailStage::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(canvasRect().topLeft());
     painter.scale(scale(), scale());
-
-    StageGlows::paint(painter, glowRect, m_glow);
 
     if (m_icon.kind == DetailIcon::Kind::app) {
         IconShadow::paint(painter, iconRect, m_icon.icon, m_icon.placeholder, iconShadow, iconShadow.offset);

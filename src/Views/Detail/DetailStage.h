@@ -7,7 +7,8 @@
 #include <QWidget>
 
 // The decorative stage of a solutions screen, drawn on a fixed 680 x 188 canvas: the glow, the
-// subject's icon with its shadow, and the tilted chips around it. It spans the screen's width: the
+// subject's icon with its shadow, and the tilted chips around it. The glow runs past the canvas, so the
+// widget hosting the stage paints it behind it (paintGlow). It spans the screen's width: the
 // canvas is scaled down to it below 680 pt (never up) and centred, 14 pt lower on a narrow screen
 // (below 700 pt). It takes no clicks.
 class DetailStage final : public QWidget {
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] const DetailIcon& icon() const { return m_icon; }
 
     static constexpr qreal narrowTop = 14;
+
+    // The glow, painted by `host` (an ancestor) under the stage.
+    void paintGlow(QPainter& painter, const QWidget* host) const;
 
     [[nodiscard]] qreal scale() const;
     // The canvas in the widget.

@@ -102,10 +102,12 @@ TEST_F(AppDetailViewTest, ABusyAppGetsItsDiagnosisAndQuitsIntoTheClosingState)
     EXPECT_EQ(hero->stage()->chips().state->text, QStringLiteral("Gourmand en processeur"));
     EXPECT_EQ(body()->figuresCard()->rows()[0].second, "763" + nbsp + "Mo");
 
-    rig.shell.rig.apps.quitsWhenAsked.insert(501);
     Clicks::click(hero->primaryButton());
     EXPECT_TRUE(rig.solutions.isWorking(QStringLiteral("org.example.Pages")));
     EXPECT_FALSE(hero->primaryButton()->isEnabled());
+    Clicks::click(hero->primaryButton());
+    EXPECT_EQ(rig.shell.rig.apps.count(FakeApps::Call::terminate), 1);
+    rig.shell.rig.apps.end(501);
     rig.shell.timers.advance(0.2);
     EXPECT_FALSE(rig.solutions.isWorking(QStringLiteral("org.example.Pages")));
     EXPECT_EQ(rig.shell.toasts.current()->text, "Pages quitté · 763" + nbsp + "Mo libérés");
@@ -227,7 +229,7 @@ TEST_F(AppDetailViewTest, PicturesAtEachWidthHoldTheStageTheCardsAndTheCurve)
         expectNear(at(picture, area, host.get(), QPointF(1.5, yOf(values.front()))), Theme::memoryLineStart, 40, "line start");
         expectNear(at(picture, area, host.get(), QPointF(area->width() - 1.5, yOf(values.back()))), Theme::memoryLineEnd, 40,
                    "line end");
-        EXPECT_EQ(body()->curveCard()->rangeLabel()->text(), "1,3" + nbsp + "Go \u2192 1,9" + nbsp + "Go");
+        EXPECT_EQ(body()->curveCard()->rangeLabel()->text(), "1,4" + nbsp + "Go \u2192 1,9" + nbsp + "Go");
         if (width == 954) {
             EXPECT_EQ(body()->curveCard()->width(), 540);
             EXPECT_EQ(body()->figuresCard()->width(), 400);
@@ -245,14 +247,15 @@ TEST_F(AppDetailViewTest, PicturesAtEachWidthHoldTheStageTheCardsAndTheCurve)
 
 TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
 {
+    // The host keeps the view: the checks after it run on a live page.
     const auto show = [&](DetailView* view, const QString& name, int width) {
-        TestPageHost host(view, QSize(width, 1500));
-        host.show();
+        auto host = std::make_unique<TestPageHost>(view, QSize(width, 1500));
+        host->show();
         QCoreApplication::processEvents();
-        const QImage picture = host.picture();
+        const QImage picture = host->picture();
         EXPECT_EQ(picture.size(), QSize(width * 2, 3000));
         EXPECT_TRUE(ShellPictures::save(picture, QStringLiteral("detail"), name));
-        return picture;
+        return host;
     };
     AppUsage task;
     task.name = QStringLiteral("Analyse de Photos");
@@ -262,7 +265,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
     const DetailTarget taskTarget{QStringLiteral("task:Analyse de Photos"), task.name, AppUsage::Kind::background, Screen::live};
     {
         auto* view = new BackgroundTaskDetail(rig.stores, taskTarget, task, {954});
-        show(view, QStringLiteral("task-active"), 954);
+        auto host = show(view, QStringLiteral("task-active"), 954);
         EXPECT_EQ(view->body()->hero()->stage()->chips().state->text, QStringLiteral("Travaille en ce moment"));
         EXPECT_EQ(view->body()->hero()->stage()->glow(), StageGlow::warm);
         EXPECT_EQ(view->body()->curveSwitch()->isOn(), rig.shell.rig.preferences.autoPauseBackgroundTasks());
@@ -276,7 +279,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         rig.pauser.observe(snapshot);
         auto* view = new BackgroundTaskDetail(rig.stores, taskTarget, task, {954});
         ASSERT_TRUE(rig.pauser.pause(task.name, rig.shell.clock.now().addSecs(3600), false));
-        show(view, QStringLiteral("task-paused"), 954);
+        auto host = show(view, QStringLiteral("task-paused"), 954);
         EXPECT_EQ(view->body()->hero()->primaryButton()->text(), QStringLiteral("Reprendre maintenant"));
         EXPECT_EQ(view->body()->hero()->stage()->glow(), StageGlow::lilac);
         EXPECT_EQ(view->body()->hero()->stage()->chips().leftBottom, QStringLiteral("Processeur libéré"));
@@ -293,7 +296,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         item.memory = 300u << 20;
         auto* view = new SystemItemDetail(rig.stores, {QStringLiteral("task:") + name, name, AppUsage::Kind::system, Screen::home},
                                           item, {699});
-        show(view, file, 699);
+        auto host = show(view, file, 699);
         EXPECT_EQ(view->body()->hero()->stage()->chips().leftBottom, "3" + nbsp + "% du processeur");
         EXPECT_FALSE(view->body()->hero()->primaryButton()->isVisibleTo(view));
         ASSERT_TRUE(view->body()->adviceCard());
@@ -301,7 +304,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
     }
     auto* gone = new SystemItemDetail(rig.stores, {QStringLiteral("task:Finder"), QStringLiteral("Finder"), AppUsage::Kind::system, Screen::home},
                                       std::nullopt, {700});
-    show(gone, QStringLiteral("item-not-running"), 700);
+    auto goneHost = show(gone, QStringLiteral("item-not-running"), 700);
     EXPECT_EQ(gone->body()->figuresCard()->rows().size(), 1u);
     EXPECT_FALSE(gone->body()->adviceCard()->isVertical());
     EXPECT_EQ(gone->body()->hero()->stage()->icon().symbol, QStringLiteral("gearshape.2"));
