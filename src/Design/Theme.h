@@ -95,6 +95,7 @@ inline constexpr QColor cpuFillBottom = srgb(0xF7B58E, 0);
 inline constexpr QColor fallbackIconFill = white(0.9);
 inline constexpr double stageIconShadowOpacity = 0.32;
 inline constexpr QColor backPillFill = white(0.8);
+inline constexpr double pressedOpacity = 0.72;
 
 // Gradients in the unit space of the shape they fill ((0, 0) top-left, (1, 1) bottom-right): give
 // them to a brush as they are, whatever the shape's size. Built once.

@@ -57,7 +57,7 @@ void BackPill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isPressed())
-        painter.setOpacity(0.72);
+        painter.setOpacity(Theme::pressedOpacity);
     painter.fillPath(ContinuousShape::capsule(rect()), Theme::backPillFill);
     ContinuousShape::strokeInside(painter, rect(), -1, Theme::white(), 1);
     const qreal box = Symbols::box(arrowSize);
