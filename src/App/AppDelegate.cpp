@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "Actions/AppActions.h"
+#include "Actions/SolutionActions.h"
 #include "Actions/AppThrottler.h"
 #include "Actions/BackgroundPauser.h"
 #include "Actions/BatteryAdvisor.h"
@@ -325,6 +326,7 @@ void AppDelegate::makeReliefStores()
     connect(&p.apps, &Apps::applicationTerminated, m_throttler.get(), &AppThrottler::forget);
 
     m_actions = std::make_unique<AppActions>(p.apps, *m_history, p.clock, p.timers);
+    m_solutions = std::make_unique<SolutionActions>(*m_actions, p.scripting);
     m_hangs = std::make_unique<HangDetector>(p.activity);
     m_stuck = std::make_unique<StuckAppCenter>(*m_actions, *m_hangs, p.notifications,
                                                [this] { return isFrontmost(); });
@@ -352,6 +354,7 @@ void AppDelegate::makeReliefStores()
     m_stores->pauser = m_pauser.get();
     m_stores->throttler = m_throttler.get();
     m_stores->tabs = m_tabs.get();
+    m_stores->solutions = m_solutions.get();
     m_stores->machineIcon = p.apps.icon(QStringLiteral("computer"));
 }
 

@@ -40,6 +40,7 @@ class LiveListSettings;
 class PowerSource;
 class ProcessControl;
 class Scripting;
+class SolutionActions;
 class Slowing;
 class SoundStreams;
 class StartupItems;
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<BackgroundPauser> m_pauser;
     std::unique_ptr<AppThrottler> m_throttler;
     std::unique_ptr<AppActions> m_actions;
+    std::unique_ptr<SolutionActions> m_solutions;
     std::unique_ptr<StuckAppCenter> m_stuck;
     std::unique_ptr<LightenSession> m_session;
     std::unique_ptr<BrowserTabsStore> m_tabs;

@@ -19,6 +19,7 @@ class Router;
 class StartupStore;
 class SystemMonitor;
 class Timers;
+class SolutionActions;
 class ToastCenter;
 struct MacInfo;
 
@@ -62,6 +63,7 @@ struct Stores {
     // The battery savings, made at launch with the relief stores.
     BatteryAdvisor* battery = nullptr;
     HealthStore* health = nullptr;
+    SolutionActions* solutions = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

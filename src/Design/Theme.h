@@ -86,6 +86,21 @@ inline constexpr double undoneRowOpacity = 0.6;
 inline constexpr double waitingIconOpacity = 0.55;
 inline constexpr double reopenedTileOpacity = 0.6;
 
+// The solutions screens: the curves' strokes (leading to trailing) and fills (top to bottom), the
+// circle behind a missing icon, the shadow under the stage's icon and the capsule of the back pill.
+inline constexpr QColor memoryLineStart = srgb(0x7F9CEB);
+inline constexpr QColor memoryLineEnd = srgb(0xC472C8);
+inline constexpr QColor memoryFillTop = srgb(0xB9A6F2, 0.45);
+inline constexpr QColor memoryFillBottom = srgb(0xF5BFD9, 0);
+inline constexpr QColor cpuLineStart = srgb(0xF3A06F);
+inline constexpr QColor cpuLineEnd = srgb(0xE77FB0);
+inline constexpr QColor cpuFillTop = srgb(0xF49AC1, 0.38);
+inline constexpr QColor cpuFillBottom = srgb(0xF7B58E, 0);
+inline constexpr QColor fallbackIconFill = white(0.9);
+inline constexpr double stageIconShadowOpacity = 0.32;
+inline constexpr QColor backPillFill = white(0.8);
+inline constexpr double pressedOpacity = 0.72;
+
 // Gradients in the unit space of the shape they fill ((0, 0) top-left, (1, 1) bottom-right): give
 // them to a brush as they are, whatever the shape's size. Built once.
 [[nodiscard]] const QLinearGradient& softGradient();

@@ -18,6 +18,7 @@
 #include "Views/Disk/DiskCategoryView.h"
 #include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskView.h"
+#include "Views/Detail/AppDetailView.h"
 #include "Views/HistoryView.h"
 #include "Views/Health/HealthHomeCard.h"
 #include "Views/Health/HealthView.h"
@@ -274,6 +275,10 @@ RootView::Pages RootView::standardPages()
              return stores.disk ? new DiskCleaningView(*stores.disk, stores.router) : nullptr;
          }},
         {Screen::history, [](const Stores& stores) -> QWidget* { return new HistoryView(stores); }},
+        {Screen::appDetail,
+         [](const Stores& stores) -> QWidget* {
+             return AppDetailView::canShow(stores) ? new AppDetailView(stores) : nullptr;
+         }},
         {Screen::diskCategory,
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new DiskCategoryView(*stores.disk, stores.router, stores.toasts) : nullptr;

@@ -1,0 +1,92 @@
+#include "Views/Detail/BackgroundTaskDetail.h"
+
+#include "Actions/BackgroundPauser.h"
+#include "Actions/SolutionActions.h"
+#include "Actions/ToastCenter.h"
+#include "App/Router.h"
+#include "Platform/Clock.h"
+#include "System/SystemMonitor.h"
+#include "Views/Detail/DetailBody.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double refusedSeconds = 4;
+
+} // namespace
+
+BackgroundTaskDetail::BackgroundTaskDetail(const Stores& stores, const DetailTarget& target,
+                                           const std::optional<AppUsage>& usage, DetailLayout layout, QWidget* parent)
+    : DetailView(parent)
+    , m_stores(stores)
+{
+    m_target = target;
+    m_usage = usage;
+    m_layout = layout;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_body = new DetailBody(stores.router, stores.preferences, TaskDiagnosis::make(inputs()), target.origin, layout,
+                            false);
+    column->addWidget(m_body);
+    connect(m_body, &DetailBody::actionRequested, this, &BackgroundTaskDetail::run);
+    connect(m_stores.pauser, &BackgroundPauser::pausesChanged, this, [this] { refresh(); });
+    m_stores.solutions->lookUpIcon(QStringLiteral("com.apple.Photos"), this, [this](const QIcon& icon) {
+        m_photosIcon = icon;
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+}
+
+TaskDiagnosis::Inputs BackgroundTaskDetail::inputs() const
+{
+    TaskDiagnosis::Inputs in;
+    in.target = m_target;
+    in.originTitle = screenTitle(m_target.origin);
+    in.usage = m_usage;
+    if (const auto pause = m_stores.pauser->pauses().find(m_target.name); pause != m_stores.pauser->pauses().end())
+        in.pausedUntil = pause->second.until;
+    in.tonight = BackgroundPauser::tonight(m_stores.clock.now());
+    const SystemMonitor& monitor = m_stores.monitor;
+    if (const auto points = monitor.appHistory().constFind(m_target.key); points != monitor.appHistory().cend())
+        in.history = *points;
+    in.machineHistory = monitor.history();
+    in.photosIcon = m_photosIcon;
+    return in;
+}
+
+void BackgroundTaskDetail::refresh()
+{
+    if (m_body)
+        m_body->set(TaskDiagnosis::make(inputs()), m_target.origin, m_layout);
+}
+
+void BackgroundTaskDetail::pause(const QDateTime& until)
+{
+    if (m_stores.pauser->pause(m_target.name, until, false))
+        return;
+    Toast toast;
+    toast.text = QStringLiteral("macOS n'a pas permis de mettre l'analyse en pause");
+    toast.duration = refusedSeconds;
+    m_stores.toasts.show(std::move(toast));
+}
+
+void BackgroundTaskDetail::run(DetailAction action)
+{
+    switch (action) {
+    case DetailAction::goBack:
+        m_stores.router.setScreen(m_target.origin);
+        break;
+    case DetailAction::resume:
+        m_stores.pauser->resume(m_target.name);
+        break;
+    case DetailAction::pauseHour:
+        pause(m_stores.clock.now().addSecs(qint64(TaskDiagnosis::hourSeconds)));
+        break;
+    case DetailAction::pauseTonight:
+        if (const std::optional<QDateTime> tonight = BackgroundPauser::tonight(m_stores.clock.now()))
+            pause(*tonight);
+        break;
+    default:
+        break;
+    }
+}

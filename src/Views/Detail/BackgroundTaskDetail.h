@@ -1,0 +1,30 @@
+#pragma once
+
+#include "App/Stores.h"
+#include "Views/Detail/DetailView.h"
+#include "Views/Detail/TaskDiagnosis.h"
+
+// The solutions of a pausable media-analysis task: pause it for an hour or until the evening,
+// resume it, or leave it be. The pauses go through the background pauser, which journals them.
+class BackgroundTaskDetail final : public DetailView {
+    Q_OBJECT
+
+public:
+    BackgroundTaskDetail(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+                         DetailLayout layout, QWidget* parent = nullptr);
+
+    [[nodiscard]] DetailBody* body() const override { return m_body; }
+    [[nodiscard]] TaskDiagnosis::Inputs inputs() const;
+
+    void run(DetailAction action);
+
+protected:
+    void refresh() override;
+
+private:
+    void pause(const QDateTime& until);
+
+    Stores m_stores;
+    DetailBody* m_body = nullptr;
+    QIcon m_photosIcon;
+};

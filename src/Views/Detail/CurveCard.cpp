@@ -1,0 +1,96 @@
+#include "Views/Detail/CurveCard.h"
+
+#include "Design/CurveShape.h"
+#include "Design/SectionTitle.h"
+#include "Design/TextLabel.h"
+#include "Design/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The curve, or the word that stands for it.
+class CurveArea final : public QWidget {
+public:
+    explicit CurveArea(const CurveContent& content)
+        : m_content(content)
+    {
+        setFixedHeight(int(CurveCard::areaHeight));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAccessibleName(content.accessibility);
+    }
+
+    void set(const CurveContent& content)
+    {
+        m_content = content;
+        setAccessibleName(content.accessibility);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_content.values.size() < 2) {
+            painter.setFont(Theme::sans(13));
+            painter.setPen(Theme::inkSecondary);
+            painter.drawText(rect(), Qt::AlignCenter, CurveCard::placeholder());
+            return;
+        }
+        CurveShape::paint(painter, QRectF(rect()), m_content.values, m_content.maxValue, m_content.palette);
+    }
+
+private:
+    CurveContent m_content;
+};
+
+} // namespace
+
+CurveCard::CurveCard(const CurveContent& content, QWidget* footer, QWidget* parent)
+    : GlassPanel(26, Theme::glass, true, parent)
+    , m_content(content)
+    , m_column(new QVBoxLayout(this))
+    , m_range(TextLabel::make(QString(), Theme::numberFont(12.5), Theme::inkSecondary))
+    , m_area(new CurveArea(content))
+    , m_footer(footer)
+{
+    m_column->setContentsMargins(22, 18, 22, 14);
+    m_column->setSpacing(0);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    m_title = new SectionTitle(content.plain, content.accent, 17);
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_range, 0, Qt::AlignVCenter);
+    m_column->addLayout(titleRow);
+    m_column->addSpacing(10);
+    m_column->addWidget(m_area);
+    if (footer)
+        m_column->addWidget(footer);
+    m_column->addStretch(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    set(content);
+}
+
+QString CurveCard::placeholder()
+{
+    return QStringLiteral("La courbe se dessine au fil des mesures…");
+}
+
+void CurveCard::set(const CurveContent& content)
+{
+    if (content.plain != m_content.plain || content.accent != m_content.accent) {
+        auto* title = new SectionTitle(content.plain, content.accent, 17);
+        static_cast<QHBoxLayout*>(m_column->itemAt(0)->layout())->replaceWidget(m_title, title);
+        m_title->hide();
+        m_title->deleteLater();
+        m_title = title;
+    }
+    m_content = content;
+    m_range->setText(content.range.value_or(QString()));
+    m_range->setVisible(content.range.has_value());
+    static_cast<CurveArea*>(m_area)->set(content);
+}

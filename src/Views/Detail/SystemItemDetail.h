@@ -1,0 +1,25 @@
+#pragma once
+
+#include "App/Stores.h"
+#include "Views/Detail/DetailView.h"
+#include "Views/Detail/SystemItemModel.h"
+
+// A part of the system: what it is, that the app leaves it alone, what the user can do, its recent
+// processor use and a few figures. Its only button goes back.
+class SystemItemDetail final : public DetailView {
+    Q_OBJECT
+
+public:
+    SystemItemDetail(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+                     DetailLayout layout, QWidget* parent = nullptr);
+
+    [[nodiscard]] DetailBody* body() const override { return m_body; }
+    [[nodiscard]] SystemItemModel::Inputs inputs() const;
+
+protected:
+    void refresh() override;
+
+private:
+    Stores m_stores;
+    DetailBody* m_body = nullptr;
+};

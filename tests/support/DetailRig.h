@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Actions/AppActions.h"
+#include "Actions/AppThrottler.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/BrowserTabsStore.h"
+#include "Actions/SolutionActions.h"
+#include "FakeActivity.h"
+#include "FakeCallApps.h"
+#include "FakeProcessControl.h"
+#include "FakeScripting.h"
+#include "FakeSlowing.h"
+#include "ShellRig.h"
+#include "System/AudioActivity.h"
+#include "System/CameraWatcher.h"
+
+// The stores of the solutions screen on fakes: the window's stores of ShellRig with the relief
+// stores and the solutions actions, none of which acts on the machine.
+class DetailRig {
+public:
+    ShellRig shell;
+    FakeSlowing slowing;
+    FakeActivity activity;
+    AudioActivity audio{activity};
+    CameraWatcher camera{activity};
+    FakeProcessControl processes;
+    BackgroundPauser pauser{shell.rig.defaults, shell.history, processes, shell.clock, shell.timers, false};
+    FakeCallApps callApps;
+    AppThrottler throttler{AppThrottler::Services{shell.rig.defaults, shell.history, slowing, audio, camera, pauser,
+                                                  shell.rig.apps, callApps, shell.clock, shell.timers},
+                           false};
+    FakeScripting scripting;
+    AppActions actions{shell.rig.apps, shell.history, shell.clock, shell.timers};
+    BrowserTabsStore tabs{scripting, shell.rig.apps, shell.history, shell.clock};
+    SolutionActions solutions{actions, scripting};
+    Stores& stores = shell.stores;
+
+    DetailRig()
+    {
+        stores.actions = &actions;
+        stores.pauser = &pauser;
+        stores.throttler = &throttler;
+        stores.tabs = &tabs;
+        stores.solutions = &solutions;
+    }
+
+    // A running app in the next samples: its process at `cpu` percent and `memory` bytes, installed
+    // at a desktop entry of its name.
+    void addApp(int32_t pid, const QString& name, double cpu, uint64_t memory)
+    {
+        shell.rig.addBusyApp(pid, name);
+        const QString path = QStringLiteral("/usr/share/applications/%1.desktop").arg(name.toLower());
+        shell.rig.set([&](SystemMonitor::Reading& r) {
+            r.raw.processes.back().cpu = cpu;
+            r.raw.processes.back().memory = memory;
+            r.runningApps.back().bundlePath = path;
+            r.runningApps.back().startTime = r.raw.processes.back().startTime;
+        });
+        shell.rig.apps.install(path, QStringLiteral("org.example.") + name);
+    }
+    void removeApp(int32_t pid)
+    {
+        shell.rig.set([&](SystemMonitor::Reading& r) {
+            std::erase_if(r.raw.processes, [pid](const ProcessSample& p) { return p.pid == pid; });
+            std::erase_if(r.runningApps, [pid](const RunningApplication& a) { return a.pid == pid; });
+        });
+    }
+    [[nodiscard]] bool sample()
+    {
+        shell.clock.advance(2);
+        return shell.rig.sample();
+    }
+    [[nodiscard]] std::optional<AppUsage> row(const QString& name) const
+    {
+        if (!shell.rig.monitor.snapshot())
+            return std::nullopt;
+        for (const AppUsage& app : shell.rig.monitor.snapshot()->apps)
+            if (app.name == name)
+                return app;
+        return std::nullopt;
+    }
+};
