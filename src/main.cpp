@@ -44,7 +44,8 @@ int main(int argc, char** argv)
                               platform.desktopSettings(), platform.terminationSignals(), platform.workspace(), platform.statusItem(),
                               platform.activity(), &platform.soundStreams(), platform.processControl(),
                               platform.slowing(), platform.callApps(), platform.scripting(), platform.powerSource(),
-                              platform.userFiles(), platform.trash(), &UpdateFramework::start},
+                              platform.userFiles(), platform.trash(), &UpdateFramework::start,
+                              &platform.startupItems()},
         reader.reader(),
         QCoreApplication::arguments());
     QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/OnboardingWindowController.h"
 #include "App/Stores.h"
 #include "System/MacInfo.h"
 #include "System/SystemMonitor.h"
@@ -45,6 +46,8 @@ class InboxStore;
 class MachineIdentity;
 class MainWindowController;
 class MenuBarController;
+class LoginItem;
+class StartupItems;
 class NotificationCenter;
 class Preferences;
 class Router;
@@ -90,6 +93,8 @@ public:
         Trash& trash;
         // Starts the software-update service, when the system has one.
         std::function<std::unique_ptr<UpdateFramework>()> startUpdates;
+        // The items opened at login, for the app's own; none where it cannot open itself at login.
+        StartupItems* startupItems = nullptr;
     };
 
     // `read` takes one sample off the main thread for the monitor.
@@ -105,6 +110,9 @@ public:
 
     void showMainWindow();
     void showSettings();
+    // Opens a new first-run window in front, in place of any open one; when it closes, finished or
+    // not, the main window opens.
+    void showOnboarding();
     // A later launch or the desktop asked for the app: a window already in view comes forward,
     // otherwise the main window opens.
     void reopen();
@@ -126,6 +134,7 @@ public:
     [[nodiscard]] AlertWatcher* alertWatcher() const { return m_alerts.get(); }
     [[nodiscard]] MainWindowController* mainWindow() const { return m_mainWindow.get(); }
     [[nodiscard]] MenuBarController* menuBar() const { return m_menuBar.get(); }
+    [[nodiscard]] OnboardingWindowController* onboarding() const { return m_onboarding; }
     [[nodiscard]] UnsupportedController* unsupportedWindow() const { return m_unsupported.get(); }
     [[nodiscard]] AppMenu* menu() const { return m_menu.get(); }
     [[nodiscard]] Updater* updater() const { return m_updater.get(); }
@@ -175,5 +184,8 @@ private:
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<MainWindowController> m_mainWindow;
     std::unique_ptr<UnsupportedController> m_unsupported;
+    std::unique_ptr<LoginItem> m_loginItem;
+    // The open first-run window's controller; it goes by itself once its window closed.
+    QPointer<OnboardingWindowController> m_onboarding;
     QPointer<StuckAppCenter> m_stuckCenter;
 };

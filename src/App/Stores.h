@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+#include <functional>
+
 class AppActions;
 class AppThrottler;
 class BackgroundPauser;
@@ -14,6 +16,7 @@ class LightenSession;
 class LiveListSettings;
 class Preferences;
 class Router;
+class StartupStore;
 class SystemMonitor;
 class Timers;
 class ToastCenter;
@@ -55,6 +58,9 @@ struct Stores {
     BackgroundPauser* pauser = nullptr;
     AppThrottler* throttler = nullptr;
     BrowserTabsStore* tabs = nullptr;
+    StartupStore* startup = nullptr;
+    // Opens the first-run window again; empty where no delegate gives it (nothing happens then).
+    std::function<void()> showOnboarding;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

@@ -12,6 +12,7 @@
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxScripting.h"
+#include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
 #include "Platform/Linux/LinuxWorkspace.h"
@@ -27,7 +28,9 @@
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Platform/MachineIdentity.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLibraryInfo>
 
 #include <cstring>
@@ -37,6 +40,36 @@
 
 // The machine's own roots (/proc, /sys, the root volume, the XDG folders), the system bus for logind
 // and the power profiles, the session bus for notifications, the X display the environment names.
+namespace {
+
+// The entry the app's own autostart file is made from, as resources/sorvel.desktop installs it.
+const QByteArray ownDesktopEntry = "[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Version=1.4\n"
+                                   "Name=Sorvel\n"
+                                   "GenericName=Entretien de l'ordinateur\n"
+                                   "Comment=Garde votre ordinateur fluide et bien rangé\n"
+                                   "Exec=sorvel\n"
+                                   "Icon=sorvel\n"
+                                   "Terminal=false\n"
+                                   "Categories=System;Monitor;\n"
+                                   "StartupNotify=true\n";
+
+LinuxStartupItems::Roots startupRoots()
+{
+    LinuxStartupItems::Roots roots;
+    QStringList config = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    roots.configHome = config.isEmpty() ? QString() : config.takeFirst();
+    roots.configDirs = config;
+    roots.dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    roots.desktops = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    roots.executable = QCoreApplication::applicationFilePath();
+    roots.ownEntry = ownDesktopEntry;
+    return roots;
+}
+
+} // namespace
+
 SystemPlatform::SystemPlatform()
     : m_clock(std::make_unique<LinuxClock>())
     , m_hostLoad(std::make_unique<LinuxHostLoad>(QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/")))
@@ -69,6 +102,7 @@ SystemPlatform::SystemPlatform()
     // The running-app handle signals through the platform's process control.
     linuxApps->setProcessControl(m_processControl.get());
     m_apps = std::move(linuxApps);
+    m_startupItems = std::make_unique<LinuxStartupItems>(startupRoots());
 }
 
 SystemPlatform::~SystemPlatform() = default;
