@@ -80,8 +80,10 @@ OnboardingWindowController::OnboardingWindowController(std::unique_ptr<Onboardin
     layout->addWidget(m_view);
     window->closed = [this] { windowClosed(); };
     // The compositor places it where the window system does not let the app.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.topLeft() + QPoint((area.width() - width) / 2, (area.height() - height) / 2));
+    }
 }
 
 OnboardingWindowController::~OnboardingWindowController()

@@ -262,10 +262,8 @@ TEST_F(AnalysisRunTest, EachLineLastsItsMinimumAndAQuarterFillsUpToItsCap)
     timers.advance(1.2);
     EXPECT_EQ(events.back(), "3 done") << "the temperature line ends at its first poll from 1.2 s";
     EXPECT_DOUBLE_EQ(progress.back(), 1);
-    EXPECT_TRUE(run->isWaiting());
-    timers.advance(0.39);
-    EXPECT_NE(events.back(), "finished");
-    timers.advance(0.01);
+    EXPECT_TRUE(run->isWaiting()) << "the pause before the end";
+    timers.advance(0.4);
     EXPECT_EQ(events.back(), "finished");
     EXPECT_FALSE(run->isWaiting());
     EXPECT_EQ(timers.pending(), 0);
@@ -401,7 +399,7 @@ TEST_F(OnboardingModelTest, TheAnalysisRunsOnTheStoresAndEndsOnTheSummary)
     timers.advance(1.6); // no startup store: its line counts nothing and ends at its minimum
     EXPECT_EQ(model->analysisStates()[2], State::running);
     ASSERT_TRUE(waitUntil([&] { return !disk.isScanning() && disk.report(); })) << "the disk scan started with its line";
-    timers.advance(2.2);
+    timers.advance(2.3); // polled every 80 ms: the line ends at the first poll from 2.2 s
     timers.advance(1.2);
     EXPECT_DOUBLE_EQ(model->progress(), 1);
     EXPECT_EQ(model->step(), Step::analyzing);

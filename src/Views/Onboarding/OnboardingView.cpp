@@ -79,8 +79,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     whole->setContentsMargins(28, 16, 28, 0);
     whole->setSpacing(0);
     auto* content = new QWidget;
-    content->setMaximumWidth(760 - 56);
-    whole->addWidget(content, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Every piece centres itself: in full screen the block stays centred at the top.
+    whole->addWidget(content);
     whole->addStretch(1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -20,14 +20,13 @@ PermissionsIllustration::PermissionsIllustration(OnboardingModel& model, QWidget
     m_diskRow = new QHBoxLayout;
     m_notificationsRow = new QHBoxLayout;
     for (QHBoxLayout* row : {m_diskRow, m_notificationsRow}) {
-        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addStretch(1);
         row->addStretch(1);
         column->addLayout(row);
     }
-    m_diskRow->insertSpacing(1, 24);
-    m_notificationsRow->insertSpacing(1, 24);
+    m_diskRow->setContentsMargins(0, 0, 24, 0);
+    m_notificationsRow->setContentsMargins(24, 0, 0, 0);
     column->addStretch(1);
     rebuild();
     connect(&model, &OnboardingModel::diskAccessChanged, this, &PermissionsIllustration::rebuild);
@@ -69,5 +68,5 @@ void PermissionsIllustration::rebuild()
     m_disk->setFixedWidth(cardWidth - 24);
     m_notifications->setFixedWidth(cardWidth - 24);
     m_diskRow->insertWidget(1, m_disk);
-    m_notificationsRow->insertWidget(2, m_notifications);
+    m_notificationsRow->insertWidget(1, m_notifications);
 }

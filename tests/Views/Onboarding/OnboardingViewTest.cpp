@@ -27,7 +27,10 @@
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
 
+#include "Design/Format.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -70,12 +73,13 @@ TEST_F(OnboardingViewTest, TheWelcomeStepOverItsBackdrop)
     EXPECT_EQ(view->pagePills()->current(), 0);
     EXPECT_EQ(view->secondaryButton(), nullptr);
     EXPECT_EQ(in(view->trafficLights()).topLeft(), QPoint(28, 16)) << "the block starts 16 pt below the top";
+    EXPECT_EQ(in(view->primaryButton()).left(), 28 + (704 - 340) / 2);
     // The backdrop: lilac in the top leading corner, blue in the trailing one, the plain ground between.
     const QColor lilac = WidgetPictures::over(OnboardingPalette::haloLilac, Theme::background, OnboardingPalette::haloLilacOpacity);
     const QColor blue = WidgetPictures::over(OnboardingPalette::haloBlue, Theme::background, OnboardingPalette::haloBlueOpacity);
     EXPECT_TRUE(near(PixelProbe::colorAt(image, {0.5, 0.5}), lilac)) << PixelProbe::colorAt(image, {0.5, 0.5}).name().toStdString();
     EXPECT_TRUE(near(PixelProbe::colorAt(image, {759.5, 0.5}), blue));
-    EXPECT_TRUE(near(PixelProbe::colorAt(image, {380, 300}), Theme::background, 10));
+    EXPECT_TRUE(near(PixelProbe::colorAt(image, {12, 330}), Theme::background, 10));
     // The graphite primary pill.
     const QRect primary = in(view->primaryButton());
     EXPECT_LT(PixelProbe::colorAt(image, QPointF(primary.left() + 30, primary.center().y())).lightness(), 90);
@@ -120,7 +124,7 @@ TEST_F(OnboardingViewTest, TheWelcomeCardIsPicturedInEachState)
         ShellPictures::save(image, "onboarding", QStringLiteral("preview-card-") + c.name);
         EXPECT_EQ(size.width(), 400);
         // The mock relief button is the graphite capsule at the foot of the card.
-        EXPECT_LT(PixelProbe::colorAt(image, {20 + 200, 20 + size.height() - 16 - 20}).lightness(), 90);
+        EXPECT_LT(PixelProbe::colorAt(image, {20 + 40, 20 + size.height() - 16 - 20}).lightness(), 90);
         // The ring's arc starts at the top: warm when loaded, cool otherwise, a sliver without a snapshot.
         const QColor arcTop = PixelProbe::colorAt(image, {20 + 16 + 46 + 2, 20 + 14 + 16 + 12 + 8});
         EXPECT_NE(arcTop, Theme::trackSmall);
@@ -133,7 +137,7 @@ TEST_F(OnboardingViewTest, TheHowStepShowsTheFanOfRunningAppsAndGoesBack)
     auto* fan = qobject_cast<AppsIllustration*>(view->illustration());
     ASSERT_NE(fan, nullptr);
     view->show();
-    ASSERT_TRUE(waitUntil([&] { return !fan->isPicking(); }));
+    ASSERT_TRUE(waitUntil([&] { return fan->isVisible() && !fan->isPicking(); }));
     EXPECT_TRUE(fan->icons().isEmpty()) << "no running app: the badge alone";
     const QImage image = picture("how-0-icons");
     EXPECT_EQ(view->secondaryButton()->text(), "Retour");
@@ -156,7 +160,8 @@ TEST_F(OnboardingViewTest, TheHowStepShowsTheFanOfRunningAppsAndGoesBack)
         model->setStep(Step::welcome);
         model->setStep(Step::how);
         fan = qobject_cast<AppsIllustration*>(view->illustration());
-        ASSERT_TRUE(waitUntil([&] { return !fan->isPicking(); }));
+        // It comes on screen on the next turn, and picks then.
+        ASSERT_TRUE(waitUntil([&] { return fan->isVisible() && !fan->isPicking(); }));
         EXPECT_EQ(fan->icons().size(), std::min<qsizetype>(5, rig.rig.apps.running.size())) << "picked again on each entry";
         picture(QStringLiteral("how-%1-icons").arg(n));
     }
@@ -166,6 +171,10 @@ TEST_F(OnboardingViewTest, TheHowStepShowsTheFanOfRunningAppsAndGoesBack)
 
 TEST_F(OnboardingViewTest, ThePermissionsCardsShowTheButtonOrTheGrantedChip)
 {
+    rig.notifications.status = NotificationCenter::Authorization::denied;
+    view.reset();
+    model = rig.make();
+    view = std::make_unique<OnboardingView>(*model);
     model->setStep(Step::permissions);
     view->show();
     auto* permissions = qobject_cast<PermissionsIllustration*>(view->illustration());
@@ -184,6 +193,7 @@ TEST_F(OnboardingViewTest, ThePermissionsCardsShowTheButtonOrTheGrantedChip)
     EXPECT_EQ(view->secondaryButton()->text(), "Plus tard");
 
     // The notifications card asks; the answer comes back granted.
+    ASSERT_NE(bell->grantButton(), nullptr);
     Clicks::click(bell->grantButton());
     EXPECT_EQ(rig.notifications.requests, 1);
     ASSERT_TRUE(waitUntil([&] { return model->notificationsAllowed(); }));
@@ -198,6 +208,8 @@ TEST_F(OnboardingViewTest, ThePermissionsCardsShowTheButtonOrTheGrantedChip)
     rig.files.readable.insert("/h/Desktop");
     model->setStep(Step::welcome);
     model->setStep(Step::permissions);
+    EXPECT_FALSE(model->diskAccess()) << "read when the step comes on screen";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(model->diskAccess());
     permissions = qobject_cast<PermissionsIllustration*>(view->illustration());
     EXPECT_NE(permissions->diskCard()->grantedChip(), nullptr);
@@ -207,7 +219,9 @@ TEST_F(OnboardingViewTest, ThePermissionsCardsShowTheButtonOrTheGrantedChip)
     rig.files.readable.clear();
     model->setStep(Step::welcome);
     model->setStep(Step::permissions);
+    QCoreApplication::processEvents();
     permissions = qobject_cast<PermissionsIllustration*>(view->illustration());
+    ASSERT_NE(permissions->diskCard()->grantButton(), nullptr);
     Clicks::click(permissions->diskCard()->grantButton());
     EXPECT_EQ(model->step(), Step::guide);
 }
@@ -233,16 +247,17 @@ TEST_F(OnboardingViewTest, TheGuideFollowsThePhaseAndTheAccess)
     EXPECT_EQ(view->primaryButton()->text(), "Ouvrir Réglages Système");
     EXPECT_EQ(view->pagePills()->current(), 2);
     // The switch is off: its grey capsule, tilted by -3 degrees about the preview's centre.
-    const auto switchPoint = [&] {
+    // Inside the track: beside the knob's place when off (+8 from the centre), on the pill when on (-8).
+    const auto switchPoint = [&](double dx) {
         QTransform turn;
         const QRectF r = guide->previewRect();
         turn.translate(r.center().x(), r.center().y());
         turn.rotate(GuideIllustration::tilt);
         turn.translate(-r.width() / 2, -r.height() / 2);
-        return turn.map(SettingsPreview::switchRect().center() + QPointF(8, 0)) + QPointF(in(guide).topLeft());
+        return turn.map(SettingsPreview::switchRect().center() + QPointF(dx, 0)) + QPointF(in(guide).topLeft());
     };
-    EXPECT_TRUE(near(PixelProbe::colorAt(image, switchPoint()), OnboardingPalette::switchOff, 10))
-        << PixelProbe::colorAt(image, switchPoint()).name().toStdString();
+    EXPECT_TRUE(near(PixelProbe::colorAt(image, switchPoint(8)), OnboardingPalette::switchOff, 10))
+        << PixelProbe::colorAt(image, switchPoint(8)).name().toStdString();
 
     view->pressPrimary();
     EXPECT_EQ(rig.files.settingsOpened, 1);
@@ -253,17 +268,18 @@ TEST_F(OnboardingViewTest, TheGuideFollowsThePhaseAndTheAccess)
     EXPECT_EQ(model->guidePhase(), Phase::done);
     EXPECT_EQ(view->primaryButton()->text(), "Continuer");
     image = picture("guide-done");
-    EXPECT_LT(PixelProbe::colorAt(image, switchPoint()).lightness(), 100) << "the switch is on";
+    EXPECT_LT(PixelProbe::colorAt(image, switchPoint(-8)).lightness(), 100) << "the switch is on";
     view->pressPrimary();
     EXPECT_EQ(model->step(), Step::permissions);
 
     // Granted, then taken back: the switch follows the access, the pill the phase.
     model->setStep(Step::guide);
+    guide = qobject_cast<GuideIllustration*>(view->illustration());
     rig.files.readable.clear();
-    model->checkDiskAccess();
+    QCoreApplication::processEvents(); // on screen and laid out; it reads the access itself
     image = picture("guide-switch-off-done");
     EXPECT_EQ(model->guidePhase(), Phase::done);
-    EXPECT_TRUE(near(PixelProbe::colorAt(image, switchPoint()), OnboardingPalette::switchOff, 10));
+    EXPECT_TRUE(near(PixelProbe::colorAt(image, switchPoint(8)), OnboardingPalette::switchOff, 10));
     Clicks::click(view->secondaryButton());
     EXPECT_EQ(model->step(), Step::permissions);
 }
@@ -283,8 +299,9 @@ TEST_F(OnboardingViewTest, TheAnalysisShowsItsRingAndLinesAndIgnoresReturn)
     const QRect primary = in(view->primaryButton());
     EXPECT_TRUE(near(PixelProbe::colorAt(image, QPointF(primary.left() + 30, primary.top() + 6)), Theme::srgb(0xA3A3AE), 6));
     const QRect line1 = in(analysis->line(1));
-    EXPECT_TRUE(near(PixelProbe::colorAt(image, QPointF(line1.left() + AnalysisLine::discRect().left() + 4, line1.center().y())),
-                     WidgetPictures::over(Theme::control, WidgetPictures::over(Theme::white(), PixelProbe::colorAt(image, QPointF(line1.left() - 30, line1.center().y())), 0.72), 1), 12));
+    const QPointF pendingDot = QPointF(line1.topLeft()) + AnalysisLine::discRect().center();
+    EXPECT_TRUE(near(PixelProbe::colorAt(image, pendingDot), OnboardingPalette::pendingDot, 8))
+        << PixelProbe::colorAt(image, pendingDot).name().toStdString();
     view->pressPrimary();
     EXPECT_EQ(model->step(), Step::analyzing) << "nothing on \"Patientez…\"";
 
@@ -300,10 +317,10 @@ TEST_F(OnboardingViewTest, TheAnalysisShowsItsRingAndLinesAndIgnoresReturn)
                      Theme::violetSoft, 8));
     EXPECT_EQ(analysis->captionLabel()->text(), "analysé");
 
+    rig.timers.advance(1.2); // the disk line begins and starts the scan
     ASSERT_TRUE(waitUntil([&] { return rig.disk.report().has_value() && !rig.disk.isScanning(); }));
-    rig.timers.advance(1.2);
-    rig.timers.advance(2.2);
-    rig.timers.advance(1.2);
+    rig.timers.advance(2.3);
+    rig.timers.advance(1.3);
     EXPECT_EQ(analysis->captionLabel()->text(), "terminé");
     picture("analysing-done");
     rig.timers.advance(0.4);
@@ -398,7 +415,7 @@ TEST_F(OnboardingViewTest, TheContentKeepsItsLooksUnderADarkDesktopAndAFullScree
 
     picture("welcome-1280x800", QSize(1280, 800));
     EXPECT_EQ(view->primaryButton()->size(), QSize(340, 52));
-    EXPECT_EQ(in(view->primaryButton()).center().x(), 640) << "content centred";
+    EXPECT_EQ(in(view->primaryButton()).left() + 170, 640) << "content centred";
     EXPECT_EQ(in(view->trafficLights()).top(), 16);
 }
 
