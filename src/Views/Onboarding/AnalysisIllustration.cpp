@@ -47,7 +47,10 @@ AnalysisIllustration::AnalysisIllustration(OnboardingModel& model, QWidget* pare
     texts->addWidget(m_percent);
     texts->addWidget(m_caption);
     m_orb = new Orb(model.progress(), false, std::nullopt, Orb::Glow::cool, orbSize, center);
-    m_orb->setMaximumHeight(226);
+    // The glow is cut where the lines begin, so the row keeps to the window's width.
+    m_orb->setFixedSize(196, 226);
+    // Wide enough for "100 %" from the start: the ring places its centre once.
+    m_percent->setMinimumWidth(150);
     row->addWidget(m_orb, 0, Qt::AlignVCenter);
     row->addLayout(column(2));
     row->addStretch(1);
