@@ -18,6 +18,7 @@
 #include "System/SampleReader.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -41,9 +42,16 @@ struct Launch {
     QTemporaryDir home;
     QProcess app;
 
-    explicit Launch(PrivateDesktop& d)
+    // Past the first run unless `firstRun`: the launch then opens the main window.
+    explicit Launch(PrivateDesktop& d, bool firstRun = false)
         : desktop(d)
     {
+        if (!firstRun) {
+            QDir().mkpath(home.filePath("config/Sorvel"));
+            QFile settings(home.filePath("config/Sorvel/Sorvel.conf"));
+            if (settings.open(QIODevice::WriteOnly))
+                settings.write("[General]\nonboardingDone=true\n");
+        }
         QProcessEnvironment env = desktop.environment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         env.insert("HOME", home.path());
@@ -119,6 +127,52 @@ void BM_StartToFirstFrame(benchmark::State& state)
     state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first run's window, centred on the screen, shows its light backdrop and its graphite button.
+bool onboardingShown(const PrivateDesktop& desktop)
+{
+    const QPoint origin((screen.width() - 760) / 2, (screen.height() - 600) / 2);
+    const QImage backdrop = desktop.grab(QRect(origin + QPoint(380, 300), QSize(1, 1)));
+    return !backdrop.isNull() && backdrop.pixelColor(0, 0).lightness() > 200;
+}
+
+// A fresh home: from the start to the first frame of the onboarding, which waits for nothing.
+void BM_OnboardingFirstFrame(benchmark::State& state)
+{
+    PrivateDesktop desktop(screen, false);
+    if (!desktop.isReady()) {
+        state.SkipWithError("no private X server");
+        return;
+    }
+    {
+        Launch warm(desktop, true);
+        warm.start();
+        waitUntil([&] { return onboardingShown(desktop); }, 30000);
+    }
+    waitUntil([&] { return !onboardingShown(desktop); }, 5000);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto launch = std::make_unique<Launch>(desktop, true);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        launch->start();
+        const bool shown = waitUntil([&] { return onboardingShown(desktop); }, 30000);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        launch.reset();
+        waitUntil([&] { return !onboardingShown(desktop); }, 5000);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the onboarding never showed");
+            return;
+        }
+        total += ms;
+    }
+    state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OnboardingFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Clicked to painted: the panel's view is built at the first opening only.
 void BM_PanelOpen(benchmark::State& state)

@@ -3,6 +3,8 @@
 #include "ShellPictures.h"
 #include "WaitUntil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -53,6 +55,12 @@ protected:
 
     void start(QProcess& process) const
     {
+        // Past the first run: the launch opens the main window.
+        QDir().mkpath(home.filePath("config/Sorvel"));
+        QFile settings(home.filePath("config/Sorvel/Sorvel.conf"));
+        if (!settings.exists() && settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nonboardingDone=true\n");
+        settings.close();
         process.setProcessEnvironment(environment());
         process.start(SORVEL_APP, {});
     }

@@ -19,6 +19,9 @@
 #include "App/LiveListSettings.h"
 #include "App/MainWindowController.h"
 #include "App/MenuBarController.h"
+#include "App/OnboardingWindowController.h"
+#include "Actions/OnboardingModel.h"
+#include "System/LoginItem.h"
 #include "App/Preferences.h"
 #include "App/Router.h"
 #include "App/UnsupportedController.h"
@@ -29,6 +32,7 @@
 #include "Platform/BackupTool.h"
 #include "Platform/DesktopSettings.h"
 #include "Platform/UserFiles.h"
+#include "Platform/Defaults.h"
 #include "Platform/MachineIdentity.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PowerSource.h"
@@ -41,7 +45,6 @@
 #include "System/PowerInfo.h"
 #include "System/CameraWatcher.h"
 #include "System/HangDetector.h"
-#include "System/LoginItem.h"
 #include "System/SystemSupport.h"
 
 #include <QApplication>
@@ -74,6 +77,13 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
 {
     m_stores->disk = m_disk.get();
     m_stores->liveList = m_liveList.get();
+    if (platform.startupItems)
+        m_loginItem = std::make_unique<LoginItem>(*platform.startupItems);
+    QPointer<AppDelegate> self(this);
+    m_stores->showOnboarding = [self] {
+        if (self)
+            self->showOnboarding();
+    };
     connect(m_preferences.get(), &Preferences::protectedAppsChanged, m_protection.get(),
             &AppProtection::protectedAppsChanged);
     connect(&platform.termination, &TerminationSignals::terminationRequested, this, &AppDelegate::quit);
@@ -81,6 +91,7 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
 
 AppDelegate::~AppDelegate()
 {
+    delete m_onboarding;
     // The windows go before the stores they show; the throttler's sound probe may still be running
     // on a worker, reading the sound activity that ends with this object.
     m_mainWindow.reset();
@@ -154,8 +165,11 @@ void AppDelegate::launch()
         });
     }
 
-    // Until the first-run guide exists, every launch opens the main window.
-    showMainWindow();
+    if (OnboardingWindowController::firstWindow(m_arguments, m_platform.defaults.boolValue(OnboardingModel::doneKey))
+        == OnboardingWindowController::FirstWindow::onboarding)
+        showOnboarding();
+    else
+        showMainWindow();
 }
 
 void AppDelegate::showBatteryAdvice()
@@ -175,6 +189,34 @@ void AppDelegate::showMainWindow()
             m_menu->attach(m_mainWindow->window());
     }
     m_mainWindow->present();
+}
+
+void AppDelegate::showOnboarding()
+{
+    const Platform& p = m_platform;
+    auto model = std::make_unique<OnboardingModel>(OnboardingModel::Services{
+        *m_monitor, m_stores->startup, *m_disk, *m_preferences, p.notifications, FullDiskAccess(p.userFiles),
+        m_loginItem.get(), p.defaults, p.apps, m_mac, p.timers, p.clock});
+    OnboardingModel* shown = model.get();
+    // Only the kept controller's close opens the main window: one that was replaced meanwhile only goes.
+    auto me = std::make_shared<QPointer<OnboardingWindowController>>();
+    QPointer<AppDelegate> self(this);
+    auto* controller = new OnboardingWindowController(std::move(model), [self, me] {
+        if (!self || !*me || self->m_onboarding != *me)
+            return;
+        self->m_onboarding = nullptr;
+        self->showMainWindow();
+    }, this);
+    *me = controller;
+    shown->setOnFinish([me] {
+        if (*me)
+            (*me)->close();
+    });
+    m_onboarding = controller;
+    if (m_menu)
+        m_menu->attach(controller->window());
+    m_monitor->setUIVisible(true);
+    controller->show();
 }
 
 void AppDelegate::showSettings()
@@ -363,7 +405,6 @@ void AppDelegate::makeStartupStore()
     if (!m_platform.startupItems)
         return;
     const Platform& p = m_platform;
-    m_loginItem = std::make_unique<LoginItem>(*p.startupItems);
     m_startup = std::make_unique<StartupStore>(StartupStore::Services{*p.startupItems, *m_loginItem, *m_monitor,
                                                                      *m_protection, p.apps, p.defaults, *m_history,
                                                                      p.clock});

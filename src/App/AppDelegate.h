@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/OnboardingWindowController.h"
 #include "App/Stores.h"
 #include "Platform/Timers.h"
 #include "System/MacInfo.h"
@@ -58,6 +59,7 @@ class InboxStore;
 class MachineIdentity;
 class MainWindowController;
 class MenuBarController;
+class StartupItems;
 class NotificationCenter;
 class Preferences;
 class Router;
@@ -129,6 +131,9 @@ public:
     void showSettings();
     // The battery page with every advice ticked again, in the main window.
     void showBatteryAdvice();
+    // Opens a new first-run window in front, in place of any open one; when it closes, finished or
+    // not, the main window opens.
+    void showOnboarding();
     // A later launch or the desktop asked for the app: a window already in view comes forward,
     // otherwise the main window opens.
     void reopen();
@@ -152,6 +157,7 @@ public:
     [[nodiscard]] AlertWatcher* alertWatcher() const { return m_alerts.get(); }
     [[nodiscard]] MainWindowController* mainWindow() const { return m_mainWindow.get(); }
     [[nodiscard]] MenuBarController* menuBar() const { return m_menuBar.get(); }
+    [[nodiscard]] OnboardingWindowController* onboarding() const { return m_onboarding; }
     [[nodiscard]] UnsupportedController* unsupportedWindow() const { return m_unsupported.get(); }
     [[nodiscard]] AppMenu* menu() const { return m_menu.get(); }
     [[nodiscard]] Updater* updater() const { return m_updater.get(); }
@@ -218,5 +224,7 @@ private:
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<MainWindowController> m_mainWindow;
     std::unique_ptr<UnsupportedController> m_unsupported;
+    // The open first-run window's controller; it goes by itself once its window closed.
+    QPointer<OnboardingWindowController> m_onboarding;
     QPointer<StuckAppCenter> m_stuckCenter;
 };

@@ -44,12 +44,7 @@ public:
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setWindowTitle(QStringLiteral("Sorvel"));
         setMouseTracking(true);
-        QPalette palette;
-        palette.setColor(QPalette::Window, windowBackground);
-        palette.setColor(QPalette::WindowText, Theme::ink);
-        palette.setColor(QPalette::Text, Theme::ink);
-        palette.setColor(QPalette::Base, Theme::surface);
-        setPalette(palette);
+        setPalette(MainWindowController::lightPalette());
         setAutoFillBackground(true);
     }
 
@@ -87,15 +82,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || !windowHandle())
-            return QWidget::mousePressEvent(event);
-        const Qt::Edges edges = resizable() ? MainWindowController::edgesAt(event->position().toPoint(), size())
-                                            : Qt::Edges();
-        if (edges)
-            windowHandle()->startSystemResize(edges);
-        else
-            windowHandle()->startSystemMove();
-        event->accept();
+        if (!MainWindowController::moveOrResize(*this, event, resizable()))
+            QWidget::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -181,6 +169,29 @@ Qt::Edges MainWindowController::edgesAt(QPoint position, QSize size)
     if (position.y() >= size.height() - resizeBand)
         edges |= Qt::BottomEdge;
     return edges;
+}
+
+QPalette MainWindowController::lightPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, windowBackground);
+    palette.setColor(QPalette::WindowText, Theme::ink);
+    palette.setColor(QPalette::Text, Theme::ink);
+    palette.setColor(QPalette::Base, Theme::surface);
+    return palette;
+}
+
+bool MainWindowController::moveOrResize(QWidget& window, QMouseEvent* event, bool resizable)
+{
+    if (event->button() != Qt::LeftButton || !window.windowHandle())
+        return false;
+    const Qt::Edges edges = resizable ? edgesAt(event->position().toPoint(), window.size()) : Qt::Edges();
+    if (edges)
+        window.windowHandle()->startSystemResize(edges);
+    else
+        window.windowHandle()->startSystemMove();
+    event->accept();
+    return true;
 }
 
 void MainWindowController::performTitleBarDoubleClick()

@@ -4,12 +4,14 @@
 #include "Platform/Timers.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
 class Defaults;
+class QMouseEvent;
 class DesktopSettings;
 class QWidget;
 class RootView;
@@ -54,6 +56,11 @@ public:
     [[nodiscard]] static Qt::Edges edgesAt(QPoint position, QSize size);
 
     void performTitleBarDoubleClick();
+
+    // What the app's own windows share: the fixed light palette, whatever the desktop's, and a left
+    // press no control took moving the window, or resizing it from the edge band when `resizable`.
+    [[nodiscard]] static QPalette lightPalette();
+    static bool moveOrResize(QWidget& window, QMouseEvent* event, bool resizable);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

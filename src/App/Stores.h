@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+#include <functional>
+
 class AppActions;
 class AppThrottler;
 class BackgroundPauser;
@@ -64,6 +66,8 @@ struct Stores {
     BatteryAdvisor* battery = nullptr;
     HealthStore* health = nullptr;
     SolutionActions* solutions = nullptr;
+    // Opens the first-run window again; empty where no delegate gives it (nothing happens then).
+    std::function<void()> showOnboarding;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

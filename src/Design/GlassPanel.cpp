@@ -29,6 +29,16 @@ void GlassPanel::setFill(const QColor& fill)
     update();
 }
 
+void GlassPanel::setShadowStyle(const SoftShadow::Style& style)
+{
+    m_shadow = true;
+    m_shadowStyle = style;
+    if (m_shadowLayer)
+        m_shadowLayer->setStyle(style);
+    else
+        placeShadow();
+}
+
 void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
 {
     painter.save();
@@ -56,5 +66,5 @@ void GlassPanel::placeShadow()
     // The shadow lives beside the panel in its parent, so it can spread past the panel's bounds.
     if (!m_shadow || !parentWidget() || m_shadowLayer)
         return;
-    m_shadowLayer = new SoftShadow(this, shadowStyle(m_radius));
+    m_shadowLayer = new SoftShadow(this, m_shadowStyle.value_or(shadowStyle(m_radius)));
 }

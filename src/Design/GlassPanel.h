@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 // The glass surface behind any content: a continuous rounded rectangle of the widget's size filled
 // with `fill`, a 1 pt inner hairline of Theme::glassBorder, and, when `shadow` is on, a soft violet
 // shadow (Theme::shadowColor at 0.13, blur 22 pt, 18 pt down) cast by the surface only. Children are
@@ -20,6 +22,8 @@ public:
     [[nodiscard]] bool hasShadow() const { return m_shadow; }
 
     void setFill(const QColor& fill);
+    // A shadow of its own look in place of the glass one.
+    void setShadowStyle(const SoftShadow::Style& style);
 
     // The shadow a glass surface of this corner radius casts, for hosts that paint the surface themselves.
     [[nodiscard]] static SoftShadow::Style shadowStyle(qreal radius);
@@ -36,5 +40,6 @@ private:
     qreal m_radius;
     QColor m_fill;
     bool m_shadow;
+    std::optional<SoftShadow::Style> m_shadowStyle;
     SoftShadow* m_shadowLayer = nullptr;
 };

@@ -65,9 +65,9 @@ private:
 
 TrafficLights::TrafficLights(QWidget* parent)
     : QWidget(parent),
-      m_close(new Light(this, Theme::srgb(0xFF5F57), glyph("xmark"), QStringLiteral("Fermer"))),
-      m_minimize(new Light(this, Theme::srgb(0xFEBC2E), glyph("minus"), QStringLiteral("Réduire"))),
-      m_fullScreen(new Light(this, Theme::srgb(0x28C840), glyph("plus"), QStringLiteral("Plein écran")))
+      m_close(new Light(this, closeColor, glyph("xmark"), QStringLiteral("Fermer"))),
+      m_minimize(new Light(this, minimizeColor, glyph("minus"), QStringLiteral("Réduire"))),
+      m_fullScreen(new Light(this, fullScreenColor, glyph("plus"), QStringLiteral("Plein écran")))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     int x = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Design/Theme.h"
+
+#include <QColor>
 #include <QWidget>
 
 class Pressable;
@@ -11,6 +14,11 @@ class TrafficLights final : public QWidget {
     Q_OBJECT
 
 public:
+    // The three lights' colours, in their order: close, minimise, full screen.
+    static constexpr QColor closeColor = Theme::srgb(0xFF5F57);
+    static constexpr QColor minimizeColor = Theme::srgb(0xFEBC2E);
+    static constexpr QColor fullScreenColor = Theme::srgb(0x28C840);
+
     explicit TrafficLights(QWidget* parent = nullptr);
 
     [[nodiscard]] bool isHovering() const { return m_hovering; }

@@ -23,6 +23,7 @@ class StartupItems;
 class ProcessTable;
 class Scripting;
 class TerminationSignals;
+class StartupItems;
 class StatusItem;
 class SystemSettings;
 class Timers;

@@ -86,6 +86,8 @@ protected:
     {
         identity.version.macOS.reset(); // this build's own system
         bundle.values[QStringLiteral("LSMinimumSystemVersion")] = QStringLiteral("13.0");
+        // Past the first run: the launch opens the main window.
+        defaults.setBool(QStringLiteral("onboardingDone"), true);
     }
     void TearDown() override { QApplication::setQuitOnLastWindowClosed(true); }
 

@@ -15,6 +15,7 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/LinuxSystemSettings.h"
+#include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
 #include "Platform/Linux/LinuxWorkspace.h"
@@ -26,7 +27,6 @@
 #include "Platform/Linux/SystemPowerBus.h"
 #include "Platform/Linux/SoundServerStreams.h"
 #include "Platform/Linux/SystemdSlowing.h"
-#include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/UnixTerminationSignals.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/XdgAppFiles.h"
@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLibraryInfo>
 
 #include <cstring>

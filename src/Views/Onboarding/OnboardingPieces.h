@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Design/SoftShadow.h"
+#include "Design/Tone.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class GlassPanel;
+class QPainter;
+class QWidget;
+
+// What the first-run illustrations share: their card look, the violet shadow under it, and the small
+// pieces painted inside tilted cards where no child widget can turn.
+namespace OnboardingPieces {
+
+// The illustration cards' shadow: 5A50A0 at `opacity`, blur 18, 18 down.
+[[nodiscard]] SoftShadow::Style shadow(double opacity, qreal radius);
+// A glass card of the illustrations: radius, fill and the violet shadow at `shadowOpacity`.
+[[nodiscard]] GlassPanel* glass(qreal radius, const QColor& fill, double shadowOpacity, QWidget* parent = nullptr);
+// The same card painted: shadow, surface and hairline.
+void paintGlass(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, double shadowOpacity);
+// A capsule with one line of text, as the status chips draw it; returns its width.
+qreal paintChip(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font, const QColor& ink,
+                const QColor& fill, qreal height, qreal padding);
+// The logo of `width` in `color`, centred on `center`.
+void paintLogo(QPainter& painter, QPointF center, qreal width, const QColor& color);
+
+} // namespace OnboardingPieces

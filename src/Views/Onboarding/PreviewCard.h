@@ -1,0 +1,26 @@
+#pragma once
+
+#include "System/SystemSnapshot.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+// A miniature of the app's main window showing the machine's live state: its memory ring, a headline
+// and one line, the state chip and a picture of the relief button. Painted, so it can be tilted.
+class PreviewCard {
+public:
+    static constexpr double width = 400;
+
+    [[nodiscard]] static double memoryFraction(const std::optional<SystemSnapshot>& snapshot);
+    [[nodiscard]] static QString memoryLabel(const std::optional<SystemSnapshot>& snapshot);
+    [[nodiscard]] static QString headline(const std::optional<SystemSnapshot>& snapshot);
+    [[nodiscard]] static QString detail(const std::optional<SystemSnapshot>& snapshot);
+
+    [[nodiscard]] static QSizeF size();
+    // The card with its top leading corner at the painter's origin.
+    static void paint(QPainter& painter, const std::optional<SystemSnapshot>& snapshot);
+};

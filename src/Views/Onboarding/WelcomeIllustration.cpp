@@ -1,0 +1,67 @@
+#include "Views/Onboarding/WelcomeIllustration.h"
+
+#include "Design/FloatingChip.h"
+#include "Design/Format.h"
+#include "Design/OnboardingPalette.h"
+#include "Design/Theme.h"
+#include "System/SystemMonitor.h"
+#include "Views/Onboarding/OnboardingPieces.h"
+#include "Views/Onboarding/PreviewCard.h"
+
+#include <QPainter>
+
+WelcomeIllustration::WelcomeIllustration(SystemMonitor& monitor, QWidget* parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QString());
+    connect(&monitor, &SystemMonitor::snapshotChanged, this, [this] {
+        m_card = QPixmap();
+        update();
+    });
+}
+
+QString WelcomeIllustration::chipText(const std::optional<SystemSnapshot>& snapshot)
+{
+    if (snapshot && snapshot->state == MacState::loaded && snapshot->freeableMemory() > 0)
+        return QStringLiteral("≈") + Format::nbsp + Format::memory(snapshot->freeableMemory()) + QStringLiteral(" à libérer");
+    return QStringLiteral("Sorvel veille");
+}
+
+void WelcomeIllustration::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
+    const qreal dpr = devicePixelRatioF();
+
+    // The card is painted once per state into a pixmap large enough for its tilt and shadow.
+    const QSizeF card = PreviewCard::size();
+    const double margin = 60;
+    const QSizeF canvas = card + QSizeF(2 * margin, 2 * margin);
+    if (m_card.isNull() || m_card.devicePixelRatio() != dpr) {
+        m_card = QPixmap((canvas * dpr).toSize());
+        m_card.setDevicePixelRatio(dpr);
+        m_card.fill(Qt::transparent);
+        QPainter p(&m_card);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(canvas.width() / 2, canvas.height() / 2);
+        p.rotate(cardTilt);
+        p.scale(1, cardScaleY);
+        p.translate(-card.width() / 2, -card.height() / 2);
+        PreviewCard::paint(p, snapshot);
+    }
+    painter.drawPixmap(QPointF(width() / 2.0 - canvas.width() / 2, height() / 2.0 - canvas.height() / 2), m_card);
+
+    // The chip, 18 pt from the top and 120 pt from the trailing edge.
+    const FloatingChip::Leading logo{QSizeF(18, 18), [](QPainter& p, const QRectF& frame) {
+                                         OnboardingPieces::paintLogo(p, frame.center(), 16, Theme::ink);
+                                     }};
+    const QString text = chipText(snapshot);
+    const QSizeF chip = FloatingChip::chipSize(text, FloatingChip::Size::medium, logo);
+    const QPointF center(width() - 120 - chip.width() / 2, 18 + chip.height() / 2);
+    FloatingChip::paint(painter, center, text, FloatingChip::Size::medium, Theme::ink, OnboardingPalette::chipFill,
+                        chipTilt, logo);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Actions/DiskStore.h"
+#include "Actions/HistoryStore.h"
+#include "Actions/OnboardingModel.h"
+#include "App/Preferences.h"
+#include "FakeClock.h"
+#include "FakeNotificationCenter.h"
+#include "FakeStartupItems.h"
+#include "FakeTimers.h"
+#include "FakeTrash.h"
+#include "FakeUserFiles.h"
+#include "MemoryDefaults.h"
+#include "MonitorRig.h"
+#include "System/LoginItem.h"
+#include "TempAppFiles.h"
+
+#include <memory>
+
+// An onboarding model on the fake platform: a monitor rig, a disk store on fake files, a login item
+// on fake startup items, and the fakes' clock and waits.
+class OnboardingRig {
+public:
+    FakeClock clock;
+    FakeTimers timers{clock};
+    MonitorRig rig{clock};
+    FakeUserFiles files;
+    FakeTrash trash;
+    TempAppFiles appFiles;
+    HistoryStore history{appFiles, clock, false};
+    DiskStore disk{files, trash, rig.apps, clock, timers, history};
+    FakeNotificationCenter notifications;
+    FakeStartupItems items;
+    LoginItem loginItem{items};
+    MemoryDefaults defaults;
+    Preferences preferences{defaults, rig.apps};
+    MacInfo mac;
+
+    OnboardingRig()
+    {
+        files.probes = {QStringLiteral("/h/Desktop")};
+        files.map("Desktop", "/h/Desktop");
+        mac.fullName = QStringLiteral("MacBook Air (M1, 2020)");
+        mac.year = QStringLiteral("2020");
+    }
+
+    std::unique_ptr<OnboardingModel> make()
+    {
+        return std::make_unique<OnboardingModel>(OnboardingModel::Services{
+            rig.monitor, nullptr, disk, preferences, notifications, FullDiskAccess(files), &loginItem, defaults,
+            rig.apps, mac, timers, clock});
+    }
+};
