@@ -38,15 +38,14 @@ int main(int argc, char** argv)
     SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
 
     // Ends before the reader: the monitor's destruction waits for the sample being read.
-    AppDelegate delegate(
-        AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
-                              platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
-                              platform.desktopSettings(), platform.terminationSignals(), platform.workspace(), platform.statusItem(),
-                              platform.activity(), &platform.soundStreams(), platform.processControl(),
-                              platform.slowing(), platform.callApps(), platform.scripting(), platform.powerSource(),
-                              platform.userFiles(), platform.trash(), &UpdateFramework::start},
-        reader.reader(),
-        QCoreApplication::arguments());
+    AppDelegate::Platform reach{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
+                                platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
+                                platform.desktopSettings(), platform.terminationSignals(), platform.workspace(), platform.statusItem(),
+                                platform.activity(), &platform.soundStreams(), platform.processControl(),
+                                platform.slowing(), platform.callApps(), platform.scripting(), platform.powerSource(),
+                                platform.userFiles(), platform.trash(), &UpdateFramework::start};
+    reach.startupItems = &platform.startupItems();
+    AppDelegate delegate(reach, reader.reader(), QCoreApplication::arguments());
     QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);
     delegate.launch();
     return app.exec();

@@ -2,6 +2,7 @@
 
 #include "App/Stores.h"
 #include "System/MacInfo.h"
+#include "System/MacOSBatteryHealth.h"
 #include "System/SystemMonitor.h"
 
 #include <QObject>
@@ -24,7 +25,11 @@ class BackgroundPauser;
 class BrowserTabsStore;
 class CallApps;
 class CameraWatcher;
+class DiagnosticReport;
 class DiskStore;
+class FullDiskAccess;
+class InstalledApps;
+class LoginItem;
 class HangDetector;
 class LightenSession;
 class LiveListSettings;
@@ -48,6 +53,7 @@ class MenuBarController;
 class NotificationCenter;
 class Preferences;
 class Router;
+class StartupItems;
 class StatusItem;
 class StuckAppCenter;
 class TerminationSignals;
@@ -90,6 +96,8 @@ public:
         Trash& trash;
         // Starts the software-update service, when the system has one.
         std::function<std::unique_ptr<UpdateFramework>()> startUpdates;
+        // The app's own login item lives among them; none leaves the settings' switch out.
+        StartupItems* startupItems = nullptr;
     };
 
     // `read` takes one sample off the main thread for the monitor.
@@ -176,4 +184,10 @@ private:
     std::unique_ptr<MainWindowController> m_mainWindow;
     std::unique_ptr<UnsupportedController> m_unsupported;
     QPointer<StuckAppCenter> m_stuckCenter;
+    // What the settings screen reaches of the system.
+    std::unique_ptr<LoginItem> m_loginItem;
+    std::unique_ptr<FullDiskAccess> m_fullDiskAccess;
+    std::unique_ptr<InstalledApps> m_installedApps;
+    std::unique_ptr<MacOSBatteryHealth::Cache> m_batteryReport;
+    std::unique_ptr<DiagnosticReport> m_diagnostic;
 };

@@ -1,22 +1,30 @@
 #pragma once
 
+#include "App/AlertWatcher.h"
+
 #include <QIcon>
+
+#include <functional>
 
 class AppActions;
 class AppThrottler;
 class BackgroundPauser;
 class BrowserTabsStore;
 class Clock;
+class DiagnosticReport;
 class DiskStore;
 class HistoryStore;
 class InboxStore;
+class InstalledApps;
 class LightenSession;
 class LiveListSettings;
+class LoginItem;
 class Preferences;
 class Router;
 class SystemMonitor;
 class Timers;
 class ToastCenter;
+class Updater;
 struct MacInfo;
 
 // What every page and dialog of the main window is built from: the app's long-lived stores, with
@@ -57,4 +65,18 @@ struct Stores {
     BrowserTabsStore* tabs = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
+
+    // What the settings screen reaches of the system; a window built without one leaves its control out.
+    LoginItem* loginItem = nullptr;
+    InstalledApps* installedApps = nullptr;
+    DiagnosticReport* diagnostic = nullptr;
+    Updater* updater = nullptr;
+    // The notification permission, told later on the main thread while the context lives; and the
+    // system's page for it.
+    std::function<void(QObject* context, std::function<void(AlertWatcher::Permission)> told)> notificationPermission;
+    std::function<void()> openNotificationSettings;
+    // The system's page that approves the app opening at login; none where there is none.
+    std::function<void()> openLoginItemsSettings;
+    // Shows the first-run presentation again; none until it exists.
+    std::function<void()> showOnboarding;
 };

@@ -20,6 +20,7 @@ class SoundStreams;
 class ProcessTable;
 class Scripting;
 class TerminationSignals;
+class StartupItems;
 class StatusItem;
 class Timers;
 class Trash;
@@ -68,6 +69,7 @@ public:
     [[nodiscard]] Trash& trash() const { return *m_trash; }
     [[nodiscard]] Workspace& workspace() const { return *m_workspace; }
     [[nodiscard]] StatusItem& statusItem() const { return *m_statusItem; }
+    [[nodiscard]] StartupItems& startupItems() const { return *m_startupItems; }
 
 private:
     std::unique_ptr<Clock> m_clock;
@@ -91,4 +93,5 @@ private:
     std::unique_ptr<Trash> m_trash;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<StartupItems> m_startupItems;
 };

@@ -24,6 +24,8 @@
 #include "Views/LiveState.h"
 #include "Views/LiveView.h"
 #include "Views/NoticesView.h"
+#include "Views/Settings/AddProtectedAppView.h"
+#include "Views/Settings/SettingsView.h"
 #include "Views/Sidebar.h"
 #include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
@@ -267,6 +269,7 @@ RootView::Pages RootView::standardPages()
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new DiskCategoryView(*stores.disk, stores.router, stores.toasts) : nullptr;
          }},
+        {Screen::settings, [](const Stores& stores) -> QWidget* { return new SettingsView(stores); }},
         {Screen::notifications,
          [](const Stores& stores) -> QWidget* {
              return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
@@ -281,6 +284,7 @@ RootView::Dialogs RootView::standardDialogs()
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new PermanentDeleteDialog(*stores.disk, stores.router) : nullptr;
          }},
+        {Modal::addProtectedApp, [](const Stores& stores) -> QWidget* { return new AddProtectedAppView(stores); }},
     };
 }
 

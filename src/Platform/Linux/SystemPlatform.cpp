@@ -12,6 +12,7 @@
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxScripting.h"
+#include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
 #include "Platform/Linux/LinuxWorkspace.h"
@@ -27,6 +28,9 @@
 #include "Platform/Linux/XdgAppFiles.h"
 #include "Platform/MachineIdentity.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
@@ -37,6 +41,45 @@
 
 // The machine's own roots (/proc, /sys, the root volume, the XDG folders), the system bus for logind
 // and the power profiles, the session bus for notifications, the X display the environment names.
+namespace {
+
+QStringList absoluteDirs(const QString& value, const QStringList& fallback)
+{
+    QStringList dirs;
+    for (const QString& dir : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            dirs << QDir::cleanPath(dir);
+    return dirs.isEmpty() ? fallback : dirs;
+}
+
+// The desktop's autostart folders, the running program and its installed entry, which the app's own
+// autostart entry copies.
+LinuxStartupItems::Roots startupRoots()
+{
+    LinuxStartupItems::Roots roots;
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    roots.configHome = QDir::isAbsolutePath(configHome) ? QDir::cleanPath(configHome) : QDir::homePath() + "/.config";
+    roots.configDirs = absoluteDirs(qEnvironmentVariable("XDG_CONFIG_DIRS"), {QStringLiteral("/etc/xdg")});
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    roots.dataDirs << (QDir::isAbsolutePath(dataHome) ? QDir::cleanPath(dataHome) : QDir::homePath() + "/.local/share");
+    roots.dataDirs += absoluteDirs(qEnvironmentVariable("XDG_DATA_DIRS"),
+                                   {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    roots.desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    roots.executable = QCoreApplication::applicationFilePath();
+    for (const QString& dir : roots.dataDirs) {
+        QFile entry(dir + QStringLiteral("/applications/") + LinuxStartupItems::ownFileName);
+        if (entry.open(QIODevice::ReadOnly)) {
+            roots.ownEntry = entry.readAll();
+            break;
+        }
+    }
+    if (roots.ownEntry.isEmpty())
+        roots.ownEntry = "[Desktop Entry]\nType=Application\nName=Sorvel\nExec=sorvel\nIcon=sorvel\nTerminal=false\n";
+    return roots;
+}
+
+} // namespace
+
 SystemPlatform::SystemPlatform()
     : m_clock(std::make_unique<LinuxClock>())
     , m_hostLoad(std::make_unique<LinuxHostLoad>(QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/")))
@@ -56,6 +99,7 @@ SystemPlatform::SystemPlatform()
     , m_trash(std::make_unique<LinuxTrash>(UserFolders::forThisUser(), *m_clock))
     , m_workspace(std::make_unique<LinuxWorkspace>())
     , m_statusItem(std::make_unique<TrayStatusItem>())
+    , m_startupItems(std::make_unique<LinuxStartupItems>(startupRoots()))
 {
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));
