@@ -163,7 +163,7 @@ TEST(DiagnosticReportTest, TheAppListKeepsFiveNamesEachOnOneLine)
         << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("App 4 (")));
     EXPECT_FALSE(line.contains(QStringLiteral("App 5")));
-    EXPECT_EQ(text.count('\n'), 24);
+    EXPECT_EQ(text.count('\n'), 23); // no battery line
     for (const char* secret : {"secret", "4001", "/home"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
 }

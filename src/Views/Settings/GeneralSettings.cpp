@@ -220,7 +220,9 @@ void GeneralSettings::refresh()
         m_sensitivity->setSelectedIndex(chosen);
     m_sensitivityLine->setText(sensitivityLine(p.alertSensitivity()));
     m_choice->setEnabled(p.alertsEnabled());
+    // Only a dimmed choice goes through the effect: fully opaque, it is drawn as it is.
     m_choiceOpacity->setOpacity(p.alertsEnabled() ? 1.0 : disabledChoiceOpacity);
+    m_choiceOpacity->setEnabled(!p.alertsEnabled());
 
     m_notificationNotice->parentWidget()->setVisible(p.alertsEnabled()
                                                       && m_permission == AlertWatcher::Permission::denied);

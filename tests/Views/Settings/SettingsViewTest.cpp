@@ -9,7 +9,11 @@
 #include "Design/SegmentedPills.h"
 #include "Design/SorvelSwitch.h"
 #include "Design/Theme.h"
+#include "Actions/DiagnosticReport.h"
+#include "FakePowerSource.h"
 #include "FakeStartupItems.h"
+#include "FakeUserFiles.h"
+#include "System/FullDiskAccess.h"
 #include "MotionSwitch.h"
 #include "Platform/Linux/SettingsDefaults.h"
 #include "PixelProbe.h"
@@ -32,6 +36,7 @@
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -53,9 +58,21 @@ public:
     int notificationPagesOpened = 0;
     int onboardingShown = 0;
 
+    FakeUserFiles files;
+    FullDiskAccess access{files};
+    FakePowerSource power;
+    MacOSBatteryHealth::Cache cache{power, shell.clock};
+    QTemporaryDir folder;
+    std::optional<QString> chosen;
+    DiagnosticReport report{{shell.rig.monitor, shell.rig.preferences, shell.history, shell.mac, access, login, cache,
+                             [] { return QDateTime(QDate(2024, 6, 4), QTime(14, 5)); }, QStringLiteral("0.1"),
+                             QStringLiteral("7"), [this](const QString& path) { files.revealed << path; },
+                             [this](QWidget*, std::function<void(std::optional<QString>)> answer) { answer(chosen); }}};
+
     SettingsRig()
     {
         Stores& s = shell.stores;
+        s.diagnostic = &report;
         s.loginItem = &login;
         s.installedApps = &installed;
         s.notificationPermission = [this](QObject* context, std::function<void(AlertWatcher::Permission)> told) {
@@ -73,8 +90,13 @@ public:
     }
 };
 
+// Shown and settled first, as on screen: the nested cards lay out on the events a show brings.
 QImage picture(QWidget& widget, QSize size)
 {
+    widget.resize(size.isEmpty() ? widget.sizeHint() : size);
+    widget.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     return WidgetPictures::render(widget, Theme::background, size);
 }
 
@@ -164,8 +186,9 @@ TEST(SettingsViewTest, EachControlWritesItsSettingAtOnce)
                 Clicks::click(static_cast<SegmentedPills*>(control)->segment(row.segment));
             else
                 Clicks::click(control);
-            if (!file)
+            if (!file) {
                 EXPECT_EQ(rig.shell.rig.defaults.values.value(row.key), row.stored);
+            }
             std::unique_ptr<SettingsDefaults> reopened;
             if (file) {
                 stored->waitForWrites();
@@ -459,6 +482,7 @@ TEST(HelpTabTest, QuestionsUnfoldOneAtATimeAndTheSearchUnfoldsWhatItKeeps)
     EXPECT_EQ(help->separators().size(), 6);
     EXPECT_EQ(help->searchField()->size(), QSize(300, 44));
     EXPECT_FALSE(help->presentationButton()->isEnabled()); // no first-run window yet
+    EXPECT_EQ(help->diagnosticButton()->text(), QStringLiteral("Créer le diagnostic"));
     EXPECT_FALSE(help->noAnswer()->isVisibleTo(help));
 
     Clicks::click(help->rows().front());
@@ -481,6 +505,37 @@ TEST(HelpTabTest, QuestionsUnfoldOneAtATimeAndTheSearchUnfoldsWhatItKeeps)
     EXPECT_TRUE(help->separators().isEmpty());
     EXPECT_TRUE(help->noAnswer()->isVisibleTo(help));
     EXPECT_EQ(help->noAnswer()->text(), QStringLiteral("Aucune réponse trouvée."));
+}
+
+TEST(HelpTabTest, TheDiagnosticIsSavedWhereChosenAndShown)
+{
+    MotionSwitch motion(false);
+    SettingsRig rig;
+    rig.shell.router.setSettingsTab(SettingsTab::help);
+    SettingsView view(rig.shell.stores);
+    (void)picture(view, {1100, 1600});
+    auto* help = view.findChild<HelpTab*>();
+    ASSERT_NE(help, nullptr);
+    rig.chosen = rig.folder.filePath(DiagnosticReport::proposedName);
+    std::optional<bool> written;
+    QObject::connect(help, &HelpTab::diagnosticFinished, help, [&](bool ok) { written = ok; });
+    Clicks::click(help->diagnosticButton());
+    ASSERT_TRUE(waitUntil([&] { return written.has_value(); }, 3000));
+    EXPECT_TRUE(*written);
+    EXPECT_TRUE(help->diagnosticSaved());
+    EXPECT_EQ(help->diagnosticButton()->text(), QStringLiteral("Diagnostic enregistré"));
+    EXPECT_EQ(rig.files.revealed, QStringList{*rig.chosen});
+    EXPECT_TRUE(QFile::exists(*rig.chosen));
+    ShellPictures::save(picture(view, {1100, 1600}), QStringLiteral("help"), QStringLiteral("saved"));
+
+    // A folder that vanished: not saved, nothing shown, the button reads as before.
+    written.reset();
+    rig.chosen = rig.folder.filePath(QStringLiteral("gone/Diagnostic Sorvel.txt"));
+    Clicks::click(help->diagnosticButton());
+    ASSERT_TRUE(waitUntil([&] { return written.has_value(); }, 3000));
+    EXPECT_FALSE(*written);
+    EXPECT_EQ(help->diagnosticButton()->text(), QStringLiteral("Créer le diagnostic"));
+    EXPECT_EQ(rig.files.revealed.size(), 1);
 }
 
 TEST(SettingsViewTest, PrivacyAndAboutPagesShowTheirFixedTexts)
