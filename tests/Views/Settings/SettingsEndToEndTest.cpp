@@ -14,6 +14,7 @@
 #include "WaitUntil.h"
 
 #include <QLayout>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,11 +28,15 @@ namespace {
 // Where the settings' controls sit in the window, taken from the same page laid out offscreen at the
 // window's size: a control that moves makes the test fail rather than click beside it.
 struct Points {
-    QPoint generalPill;
+    QPoint generalPill; // inside each pill, beside its text
     QPoint attentive;
+    QPoint attentiveInk;
     QPoint menuBarSwitch;
     QPoint menuBarKnobOff; // where the knob's white sits when the switch is off
     QPoint helpPill;
+    QPoint helpInk;
+    QPoint privacyPaper; // an unchosen pill, light
+    QPoint normalPaper;
 };
 
 Points settingsPoints(QSize window)
@@ -41,6 +46,10 @@ Points settingsPoints(QSize window)
     FakeStartupItems items;
     LoginItem login{items};
     shell.stores.loginItem = &login;
+    // No notification server on the private bus: the app reads the permission as refused.
+    shell.stores.notificationPermission = [](QObject* context, std::function<void(AlertWatcher::Permission)> told) {
+        QMetaObject::invokeMethod(context, [told] { told(AlertWatcher::Permission::denied); }, Qt::QueuedConnection);
+    };
     RootView root(shell.stores);
     root.resize(window);
     shell.router.setScreen(Screen::settings);
@@ -49,16 +58,24 @@ Points settingsPoints(QSize window)
         root.layout()->activate();
     auto* view = qobject_cast<SettingsView*>(root.page());
     auto* general = view->findChild<GeneralSettings*>();
-    // Laid out through a render, as the screen would be.
+    // Shown and laid out as the screen would be.
+    root.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     QImage scratch(window, QImage::Format_ARGB32_Premultiplied);
     root.render(&scratch);
     Points p;
     const auto centre = [&](QWidget* w, QPointF local) { return w->mapTo(&root, local.toPoint()); };
     SegmentedPills* tabs = view->tabs();
-    p.generalPill = centre(tabs, tabs->segmentRect(0).center());
+    const auto beside = [](QRectF segment) { return QPointF(segment.left() + 7, segment.center().y()); };
+    p.generalPill = centre(tabs, beside(tabs->segmentRect(0)));
     p.helpPill = centre(tabs, tabs->segmentRect(2).center());
+    p.helpInk = centre(tabs, beside(tabs->segmentRect(2)));
     SegmentedPills* pills = general->sensitivityPills();
     p.attentive = centre(pills, pills->segmentRect(2).center());
+    p.attentiveInk = centre(pills, beside(pills->segmentRect(2)));
+    p.privacyPaper = centre(tabs, beside(tabs->segmentRect(1)));
+    p.normalPaper = centre(pills, beside(pills->segmentRect(1)));
     SorvelSwitch* control = general->menuBarSwitch();
     p.menuBarSwitch = centre(control, QPointF(control->rect().center()));
     p.menuBarKnobOff = centre(control, QPointF(control->height() / 2.0, control->height() / 2.0));
@@ -111,15 +128,23 @@ protected:
     }
 
     QString settingsFile() const { return home.filePath("config/Sorvel/Sorvel.conf"); }
+    // The settings file's lines, read as they stand on the disk.
+    QStringList storedLines() const
+    {
+        QFile file(settingsFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n');
+    }
 
     // Ctrl+, over the focused main window, until its settings page draws its chosen tab.
-    bool openSettings(const PrivateDesktop::Window& window, QPoint pill)
+    bool openSettings(const PrivateDesktop::Window& window, QPoint pill, QPoint paper)
     {
         return waitUntil([&] {
             desktop.xdotool({"windowactivate", "--sync", QString::number(window.id)});
             desktop.xdotool({"key", "ctrl+comma"});
             const QImage shot = desktop.grab(window.geometry);
-            return shot.pixelColor(pill).lightness() < 90;
+            return shot.pixelColor(pill).lightness() < 90 && shot.pixelColor(paper).lightness() > 200;
         }, 30000);
     }
 };
@@ -133,36 +158,36 @@ TEST_F(SettingsEndToEndTest, ChoicesMadeInTheSettingsSurviveAKilledProcess)
     const PrivateDesktop::Window window = *mainWindow();
     const QPoint origin = window.geometry.topLeft();
 
-    ASSERT_TRUE(openSettings(window, points.generalPill)) << "Ctrl+, shows the general tab";
+    ASSERT_TRUE(openSettings(window, points.generalPill, points.privacyPaper)) << "Ctrl+, shows the general tab";
     desktop.click(origin + points.attentive);
     desktop.click(origin + points.menuBarSwitch);
     EXPECT_TRUE(waitUntil([&] { return !trayIcon(); }, 15000)) << "the tray icon leaves the tray";
     desktop.click(origin + points.helpPill);
     ASSERT_TRUE(waitUntil([&] {
-        QSettings stored(settingsFile(), QSettings::IniFormat);
-        return stored.value("alertSensitivity").toString() == "attentive"
-            && stored.value("showMenuBarIcon").toString() == "false";
+        const QStringList lines = storedLines();
+        return lines.contains("alertSensitivity=attentive") && lines.contains("showMenuBarIcon=false");
     }, 15000)) << "both choices are written at once";
-    EXPECT_TRUE(waitUntil([&] { return desktop.grab(window.geometry).pixelColor(points.helpPill).lightness() < 90; }))
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = desktop.grab(window.geometry);
+        return shot.pixelColor(points.helpInk).lightness() < 90 && shot.pixelColor(points.generalPill).lightness() > 200;
+    }))
         << "the help tab is chosen";
 
     ::kill(pid_t(app.processId()), SIGKILL);
     ASSERT_TRUE(app.waitForFinished(10000));
-    {
-        QSettings stored(settingsFile(), QSettings::IniFormat);
-        EXPECT_EQ(stored.value("alertSensitivity").toString(), "attentive");
-        EXPECT_EQ(stored.value("showMenuBarIcon").toString(), "false");
-        EXPECT_FALSE(stored.contains("settingsTab"));
-    }
+    const QStringList lines = storedLines();
+    EXPECT_TRUE(lines.contains("alertSensitivity=attentive"));
+    EXPECT_TRUE(lines.contains("showMenuBarIcon=false"));
+    EXPECT_FALSE(lines.filter("settingsTab").size());
 
     start();
     ASSERT_TRUE(waitUntil([&] { return mainWindow().has_value(); }, 30000));
     const PrivateDesktop::Window again = *mainWindow();
-    ASSERT_TRUE(openSettings(again, points.generalPill)) << "the general tab again: the tab is never stored";
+    ASSERT_TRUE(openSettings(again, points.generalPill, points.privacyPaper)) << "the general tab again: the tab is never stored";
     QImage shot;
     ASSERT_TRUE(waitUntil([&] {
         shot = desktop.grab(again.geometry);
-        return shot.pixelColor(points.attentive).lightness() < 90;
+        return shot.pixelColor(points.attentiveInk).lightness() < 90 && shot.pixelColor(points.normalPaper).lightness() > 200;
     })) << "\"Attentive\" is chosen";
     ShellPictures::save(shot, "settings", "end-to-end-after-restart");
     EXPECT_GT(shot.pixelColor(points.menuBarKnobOff).lightness(), 200) << "the menu-bar switch reads off";
