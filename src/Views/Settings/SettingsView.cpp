@@ -181,7 +181,10 @@ void SettingsView::showTab()
             leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
             auto* opacity = new AnimatedValue(1, leaving);
             connect(opacity, &AnimatedValue::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
-            connect(opacity, &QAbstractAnimation::finished, leaving, &QObject::deleteLater);
+            connect(opacity, &QAbstractAnimation::finished, leaving, [leaving] {
+                leaving->hide();
+                leaving->deleteLater();
+            });
             opacity->animateTo(0, Animation::easeOut(leaveSeconds));
         } else {
             delete leaving;

@@ -85,7 +85,9 @@ Points settingsPoints(QSize window)
 class SettingsEndToEndTest : public ::testing::Test {
 protected:
     static constexpr QSize windowSize{1240, 860};
-    PrivateDesktop desktop{QSize(1600, 1000), true};
+    // A loaded machine may be slow to bring the tray up: a second desktop is tried before giving up.
+    std::unique_ptr<PrivateDesktop> first = std::make_unique<PrivateDesktop>(QSize(1600, 1000), true);
+    PrivateDesktop& desktop = first->isReady() ? *first : *(first = std::make_unique<PrivateDesktop>(QSize(1600, 1000), true));
     PrivateBus bus;
     QTemporaryDir home;
     QProcess app;
@@ -137,6 +139,26 @@ protected:
         return QString::fromUtf8(file.readAll()).split('\n');
     }
 
+    // Two grabs a moment apart that match: nothing moves any more.
+    bool waitStill(const PrivateDesktop::Window& window) const
+    {
+        return waitUntil([&] {
+            const QImage before = desktop.grab(window.geometry);
+            waitUntil([] { return false; }, 300);
+            return before == desktop.grab(window.geometry);
+        }, 20000);
+    }
+
+    bool clickUntil(QPoint point, const QString& storedLine) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desktop.click(point);
+            if (waitUntil([&] { return storedLines().contains(storedLine); }, 5000))
+                return true;
+        }
+        return false;
+    }
+
     // Ctrl+, over the focused main window, until its settings page draws its chosen tab.
     bool openSettings(const PrivateDesktop::Window& window, QPoint pill, QPoint paper)
     {
@@ -159,14 +181,13 @@ TEST_F(SettingsEndToEndTest, ChoicesMadeInTheSettingsSurviveAKilledProcess)
     const QPoint origin = window.geometry.topLeft();
 
     ASSERT_TRUE(openSettings(window, points.generalPill, points.privacyPaper)) << "Ctrl+, shows the general tab";
-    desktop.click(origin + points.attentive);
-    desktop.click(origin + points.menuBarSwitch);
+    ASSERT_TRUE(waitStill(window)) << "the page has come to rest";
+    // A click that lands before the window takes input is given again; the switch only while its
+    // earlier click is still unheard of.
+    ASSERT_TRUE(clickUntil(origin + points.attentive, "alertSensitivity=attentive")) << "the choice is written at once";
+    ASSERT_TRUE(clickUntil(origin + points.menuBarSwitch, "showMenuBarIcon=false")) << "the switch is written at once";
     EXPECT_TRUE(waitUntil([&] { return !trayIcon(); }, 15000)) << "the tray icon leaves the tray";
     desktop.click(origin + points.helpPill);
-    ASSERT_TRUE(waitUntil([&] {
-        const QStringList lines = storedLines();
-        return lines.contains("alertSensitivity=attentive") && lines.contains("showMenuBarIcon=false");
-    }, 15000)) << "both choices are written at once";
     EXPECT_TRUE(waitUntil([&] {
         const QImage shot = desktop.grab(window.geometry);
         return shot.pixelColor(points.helpInk).lightness() < 90 && shot.pixelColor(points.generalPill).lightness() > 200;

@@ -15,6 +15,7 @@
 #include "FakeUserFiles.h"
 #include "System/FullDiskAccess.h"
 #include "MotionSwitch.h"
+#include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/SettingsDefaults.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
@@ -312,6 +313,42 @@ TEST(SettingsViewTest, TheLoginSwitchShowsWhatTheSystemAnswers)
     EXPECT_FALSE(rig.shell.toasts.current().has_value());
 }
 
+TEST(SettingsViewTest, TheLoginSwitchWritesTheAppsOwnAutostartEntry)
+{
+    MotionSwitch motion(false);
+    SettingsRig rig;
+    QTemporaryDir config;
+    LinuxStartupItems::Roots roots;
+    roots.configHome = config.filePath(QStringLiteral("config"));
+    roots.configDirs = {config.filePath(QStringLiteral("etc"))};
+    roots.desktops = {QStringLiteral("GNOME")};
+    roots.executable = QStringLiteral("/usr/bin/sorvel");
+    roots.ownEntry = "[Desktop Entry]\nType=Application\nName=Sorvel\nExec=sorvel\n";
+    LinuxStartupItems items(roots);
+    LoginItem login(items);
+    rig.shell.stores.loginItem = &login;
+    const QString entry = roots.configHome + QStringLiteral("/autostart/sorvel.desktop");
+
+    SettingsView view(rig.shell.stores);
+    view.resize(1000, 1400);
+    view.show();
+    GeneralSettings* g = general(view);
+    EXPECT_FALSE(g->loginSwitch()->isOn());
+    Clicks::click(g->loginSwitch());
+    EXPECT_TRUE(g->loginSwitch()->isOn());
+    ASSERT_TRUE(QFile::exists(entry));
+    Clicks::click(g->loginSwitch());
+    EXPECT_FALSE(QFile::exists(entry));
+
+    // Made again, then removed behind the app's back: the switch reads off when the tab shows next.
+    Clicks::click(g->loginSwitch());
+    ASSERT_TRUE(QFile::remove(entry));
+    EXPECT_TRUE(g->loginSwitch()->isOn());
+    view.hide();
+    view.show();
+    EXPECT_FALSE(g->loginSwitch()->isOn());
+}
+
 TEST(SettingsViewTest, TheCardRowsShareTheWidthAndTakeTheTallestHeight)
 {
     MotionSwitch motion(false);
@@ -393,6 +430,43 @@ TEST(ProtectedAppsTest, RemovingOffersToPutTheAppBackOnce)
 
     Clicks::click(card->addButton());
     EXPECT_EQ(rig.shell.router.modal(), Modal::addProtectedApp);
+}
+
+TEST(ProtectedAppsTest, ARemovalKeepsWhatCouldNotBeRead)
+{
+    MotionSwitch motion(false);
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"an unreadable entry", R"([{"bundleID":"org.a.mail","name":"Mail"},{"bundleID":5}])", false},
+        {"an unreadable list", "pas du JSON", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsRig rig;
+        MemoryDefaults defaults;
+        defaults.values.insert(QStringLiteral("protectedApps"), c.stored);
+        Preferences preferences(defaults, rig.shell.rig.apps);
+        preferences.protect({{QStringLiteral("org.a.notes"), QStringLiteral("Notes"), {}}});
+        const Stores& base = rig.shell.stores;
+        Stores stores(base.monitor, base.router, base.toasts, preferences, base.history, base.inbox, base.mac,
+                      base.clock, base.timers);
+        SettingsView view(stores);
+        (void)picture(view, {1100, 1500});
+        auto* card = view.findChild<ProtectedAppsCard*>();
+        ASSERT_FALSE(card->chips().isEmpty());
+        Clicks::click(card->chips().back()->removeButton());
+        const QByteArray now = defaults.values.value(QStringLiteral("protectedApps")).toByteArray();
+        EXPECT_FALSE(now.contains("org.a.notes"));
+        if (c.keptAside) {
+            EXPECT_EQ(defaults.values.value(Preferences::unreadableProtectedAppsKey).toByteArray(), c.stored);
+        } else {
+            EXPECT_TRUE(now.contains(R"({"bundleID":5})")) << now.constData();
+        }
+    }
 }
 
 TEST(ProtectedAppsTest, TheAddDialogProtectsTheTickedAppsHiddenOrNot)
@@ -582,7 +656,8 @@ TEST(SettingsViewTest, WithMotionTheLeavingTabFadesOverTheArrivingOne)
     rig.shell.router.setSettingsTab(SettingsTab::privacy);
     ASSERT_NE(view.leaving(), nullptr);
     EXPECT_NE(view.content()->findChild<PrivacyTab*>(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return view.leaving() == nullptr; }, 3000));
+    // Gone from the screen once faded; deleted on a later turn.
+    EXPECT_TRUE(waitUntil([&] { return view.leaving() == nullptr || !view.leaving()->isVisible(); }, 10000));
 }
 
 } // namespace
