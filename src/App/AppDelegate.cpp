@@ -6,6 +6,7 @@
 #include "Actions/BackgroundPauser.h"
 #include "Actions/BatteryAdvisor.h"
 #include "Actions/BrowserTabsStore.h"
+#include "Actions/DiagnosticReport.h"
 #include "Actions/DiskStore.h"
 #include "Actions/HealthStore.h"
 #include "Actions/HistoryStore.h"
@@ -44,6 +45,12 @@
 #include "System/HealthChecker.h"
 #include "System/PowerInfo.h"
 #include "System/CameraWatcher.h"
+#include "System/FullDiskAccess.h"
+#include "System/InstalledApps.h"
+#include "Platform/BundleInfo.h"
+#include "Platform/Clock.h"
+#include "Platform/UserFiles.h"
+#include "Views/Settings/ReportLocationDialog.h"
 #include "System/HangDetector.h"
 #include "System/SystemSupport.h"
 
@@ -87,6 +94,33 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     connect(m_preferences.get(), &Preferences::protectedAppsChanged, m_protection.get(),
             &AppProtection::protectedAppsChanged);
     connect(&platform.termination, &TerminationSignals::terminationRequested, this, &AppDelegate::quit);
+
+    // The settings screen's reach: the own login item, the permissions, the installed apps, the report.
+    m_fullDiskAccess = std::make_unique<FullDiskAccess>(platform.userFiles);
+    m_installedApps = std::make_unique<InstalledApps>(platform.apps);
+    m_batteryReport = std::make_unique<MacOSBatteryHealth::Cache>(platform.power, platform.clock);
+    m_stores->loginItem = m_loginItem.get();
+    m_stores->installedApps = m_installedApps.get();
+    if (m_loginItem) {
+        UserFiles* files = &platform.userFiles;
+        const Clock* clock = &platform.clock;
+        m_diagnostic = std::make_unique<DiagnosticReport>(DiagnosticReport::Services{
+            *m_monitor, *m_preferences, *m_history, m_mac, *m_fullDiskAccess, *m_loginItem, *m_batteryReport,
+            [clock] { return clock->now().toLocalTime(); },
+            platform.bundle.string(QStringLiteral("CFBundleShortVersionString")),
+            platform.bundle.string(QStringLiteral("CFBundleVersion")),
+            [files](const QString& path) { files->reveal(path); }, ReportLocationDialog::chooser()});
+        m_stores->diagnostic = m_diagnostic.get();
+    }
+    NotificationCenter* notifications = &platform.notifications;
+    m_stores->notificationPermission = [notifications](QObject* context,
+                                                       std::function<void(AlertWatcher::Permission)> told) {
+        AlertWatcher::permission(*notifications, context, std::move(told));
+    };
+    const std::optional<QString> ownID = platform.apps.ownBundleIdentifier();
+    m_stores->openNotificationSettings = [notifications, ownID] {
+        AlertWatcher::openSystemSettings(*notifications, ownID);
+    };
 }
 
 AppDelegate::~AppDelegate()
@@ -112,6 +146,7 @@ void AppDelegate::launch()
     commands.showMainWindow = [this] { showMainWindow(); };
     commands.quit = [this] { quit(); };
     m_menu = std::make_unique<AppMenu>(commands, *m_updater);
+    m_stores->updater = m_updater.get();
 
     const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().macOS;
     const OperatingSystemVersion minimum = SystemSupport::minimum(m_platform.bundle);

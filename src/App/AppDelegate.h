@@ -4,6 +4,7 @@
 #include "App/Stores.h"
 #include "Platform/Timers.h"
 #include "System/MacInfo.h"
+#include "System/MacOSBatteryHealth.h"
 #include "System/SystemMonitor.h"
 
 #include <QObject>
@@ -27,7 +28,11 @@ class BatteryAdvisor;
 class BrowserTabsStore;
 class CallApps;
 class CameraWatcher;
+class DiagnosticReport;
 class DiskStore;
+class FullDiskAccess;
+class InstalledApps;
+class LoginItem;
 class HangDetector;
 class BackupTool;
 class HealthChecker;
@@ -46,7 +51,6 @@ class Slowing;
 class SoundStreams;
 class StartupItems;
 class StartupStore;
-class LoginItem;
 class StuckAppCenter;
 class Trash;
 class UserFiles;
@@ -63,6 +67,7 @@ class StartupItems;
 class NotificationCenter;
 class Preferences;
 class Router;
+class StartupItems;
 class StatusItem;
 class StuckAppCenter;
 class TerminationSignals;
@@ -227,4 +232,9 @@ private:
     // The open first-run window's controller; it goes by itself once its window closed.
     QPointer<OnboardingWindowController> m_onboarding;
     QPointer<StuckAppCenter> m_stuckCenter;
+    // What the settings screen reaches of the system.
+    std::unique_ptr<FullDiskAccess> m_fullDiskAccess;
+    std::unique_ptr<InstalledApps> m_installedApps;
+    std::unique_ptr<MacOSBatteryHealth::Cache> m_batteryReport;
+    std::unique_ptr<DiagnosticReport> m_diagnostic;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/AlertWatcher.h"
+
 #include <QIcon>
 
 #include <functional>
@@ -10,12 +12,15 @@ class BackgroundPauser;
 class BatteryAdvisor;
 class BrowserTabsStore;
 class Clock;
+class DiagnosticReport;
 class DiskStore;
 class HealthStore;
 class HistoryStore;
 class InboxStore;
+class InstalledApps;
 class LightenSession;
 class LiveListSettings;
+class LoginItem;
 class Preferences;
 class Router;
 class StartupStore;
@@ -23,6 +28,7 @@ class SystemMonitor;
 class Timers;
 class SolutionActions;
 class ToastCenter;
+class Updater;
 struct MacInfo;
 
 // What every page and dialog of the main window is built from: the app's long-lived stores, with
@@ -70,4 +76,16 @@ struct Stores {
     std::function<void()> showOnboarding;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
+
+    // What the settings screen reaches of the system; a window built without one leaves its control out.
+    LoginItem* loginItem = nullptr;
+    InstalledApps* installedApps = nullptr;
+    DiagnosticReport* diagnostic = nullptr;
+    Updater* updater = nullptr;
+    // The notification permission, told later on the main thread while the context lives; and the
+    // system's page for it.
+    std::function<void(QObject* context, std::function<void(AlertWatcher::Permission)> told)> notificationPermission;
+    std::function<void()> openNotificationSettings;
+    // The system's page that approves the app opening at login; none where there is none.
+    std::function<void()> openLoginItemsSettings;
 };

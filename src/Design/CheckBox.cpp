@@ -40,20 +40,37 @@ QSize CheckBox::sizeHint() const
     return {side, side};
 }
 
+const CheckBox::Style& CheckBox::standardStyle()
+{
+    static const Style style{checkedFill, uncheckedBorder, 1.0 / 3, 0.5};
+    return style;
+}
+
+const CheckBox::Style& CheckBox::listStyle()
+{
+    static const Style style{Theme::ink, Theme::srgb(0xC4C4CC), 0.25, 0.55};
+    return style;
+}
+
 void CheckBox::paint(QPainter& painter, const QRectF& frame, State state)
+{
+    paint(painter, frame, state, standardStyle());
+}
+
+void CheckBox::paint(QPainter& painter, const QRectF& frame, State state, const Style& style)
 {
     const double size = std::min(frame.width(), frame.height());
     QRectF box(0, 0, size, size);
     box.moveCenter(frame.center());
-    const double radius = size / 3;
+    const double radius = size * style.radiusRatio;
     const bool off = state == State::off;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousShape::roundedRect(box, radius), off ? QColor(Qt::white) : checkedFill);
-    ContinuousShape::strokeInside(painter, box, radius, off ? uncheckedBorder : checkedFill, borderWidth);
+    painter.fillPath(ContinuousShape::roundedRect(box, radius), off ? QColor(Qt::white) : style.checkedFill);
+    ContinuousShape::strokeInside(painter, box, radius, off ? style.uncheckedBorder : style.checkedFill, borderWidth);
     if (state == State::on) {
-        Symbols::paint(painter, box, QStringLiteral("checkmark"), size * 0.5, Qt::white, QFont::Bold);
+        Symbols::paint(painter, box, QStringLiteral("checkmark"), size * style.checkRatio, Qt::white, QFont::Bold);
     } else if (state == State::mixed) {
         QRectF bar(0, 0, size * 0.5, barHeight);
         bar.moveCenter(box.center());

@@ -21,7 +21,19 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+    // The look: the standard box, or the lighter one of the add dialog's rows (ink fill, a paler border,
+    // corners of 5 pt on a 20 pt box, an 11 pt check).
+    struct Style {
+        QColor checkedFill;
+        QColor uncheckedBorder;
+        double radiusRatio;     // of the side
+        double checkRatio;      // the check's size, of the side
+    };
+    [[nodiscard]] static const Style& standardStyle();
+    [[nodiscard]] static const Style& listStyle();
+
     static void paint(QPainter& painter, const QRectF& frame, State state);
+    static void paint(QPainter& painter, const QRectF& frame, State state, const Style& style);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -68,3 +68,8 @@ std::optional<ProtectedApp> InstalledApps::protectedApp(const QString& bundleID)
         return std::nullopt;
     return ProtectedApp{bundleID, appName(m_apps, *location), *location};
 }
+
+QIcon InstalledApps::icon(const QString& url) const
+{
+    return m_apps.iconForFile(url);
+}

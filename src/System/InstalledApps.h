@@ -27,6 +27,9 @@ public:
     [[nodiscard]] std::optional<QString> url(const QString& bundleID,
                                              const std::optional<QString>& fallbackPath = std::nullopt) const;
     [[nodiscard]] std::optional<ProtectedApp> protectedApp(const QString& bundleID) const;
+    // The icon of the app at that location; a null icon when there is none.
+    [[nodiscard]] QIcon icon(const QString& url) const;
+    [[nodiscard]] std::optional<QIcon> icon(const ProtectedApp& app) const { return app.icon(m_apps); }
 
     [[nodiscard]] static QStringList searchFolders();
     // The name shown for an app's location, without the ".app" of its bundle.

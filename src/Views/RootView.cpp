@@ -31,6 +31,8 @@
 #include "Views/LiveState.h"
 #include "Views/LiveView.h"
 #include "Views/NoticesView.h"
+#include "Views/Settings/AddProtectedAppView.h"
+#include "Views/Settings/SettingsView.h"
 #include "Views/Sidebar.h"
 #include "Views/Startup/StartupView.h"
 #include "Views/StuckAppDialog.h"
@@ -291,6 +293,7 @@ RootView::Pages RootView::standardPages()
          [](const Stores& stores) -> QWidget* {
              return stores.session ? new LightenResultView(*stores.session, stores.router) : nullptr;
          }},
+        {Screen::settings, [](const Stores& stores) -> QWidget* { return new SettingsView(stores); }},
         {Screen::notifications,
          [](const Stores& stores) -> QWidget* {
              return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
@@ -317,6 +320,7 @@ RootView::Dialogs RootView::standardDialogs()
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new PermanentDeleteDialog(*stores.disk, stores.router) : nullptr;
          }},
+        {Modal::addProtectedApp, [](const Stores& stores) -> QWidget* { return new AddProtectedAppView(stores); }},
     };
 }
 

@@ -142,9 +142,14 @@ TEST_F(AppDelegateTest, ASupportedLaunchStartsTheWatchAndOpensTheWindow)
     EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
     EXPECT_TRUE(delegate->monitor().isUIVisible());
     EXPECT_TRUE(waitUntil([&] { return delegate->monitor().sampleCount() >= 1; }));
-    // The menu's window commands sit on the window; the settings have no page yet.
+    // The menu's window commands sit on the window; Ctrl+, shows the settings.
     EXPECT_TRUE(delegate->mainWindow()->window()->actions().contains(delegate->menu()->action("Quitter Sorvel")));
-    EXPECT_FALSE(delegate->menu()->action(QStringLiteral("Réglages…"))->isEnabled());
+    QAction* settings = delegate->menu()->action(QStringLiteral("Réglages…"));
+    ASSERT_TRUE(settings->isEnabled());
+    EXPECT_EQ(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->trigger();
+    EXPECT_EQ(delegate->router().screen(), Screen::settings);
+    delegate->router().setScreen(Screen::home);
     EXPECT_FALSE(delegate->menu()->action(QStringLiteral("Rechercher les mises à jour…"))->isEnabled());
     EXPECT_FALSE(delegate->menu()->action(QStringLiteral("Masquer les autres"))->isEnabled());
 

@@ -33,6 +33,7 @@
 #include "Platform/MachineIdentity.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>

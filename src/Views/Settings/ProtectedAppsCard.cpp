@@ -1,0 +1,118 @@
+#include "Views/Settings/ProtectedAppsCard.h"
+
+#include "Actions/ToastCenter.h"
+#include "App/Preferences.h"
+#include "App/Router.h"
+#include "Design/FlowLayout.h"
+#include "Design/IconCircle.h"
+#include "Design/PillButton.h"
+#include "Design/Theme.h"
+#include "System/InstalledApps.h"
+#include "Views/Settings/AppChip.h"
+#include "Views/Settings/SettingsText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ProtectedAppsCard::ProtectedAppsCard(const Stores& stores, QWidget* parent)
+    : GlassPanel(26, Theme::glass, true, parent)
+    , m_stores(stores)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 18, 18, 22);
+    row->setSpacing(24);
+    row->addWidget(new IconCircle(QStringLiteral("hand.raised"), 48, 19, Theme::white(), Theme::ink, QFont::Normal),
+                   0, Qt::AlignVCenter);
+
+    auto* texts = new QWidget;
+    texts->setMinimumWidth(240);
+    texts->setMaximumWidth(320);
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(SettingsText::label(QStringLiteral("Général"), 13.5, Theme::inkSecondary));
+    column->addWidget(SettingsText::label(QStringLiteral("Apps à ne jamais toucher"), 18, Theme::ink));
+    column->addWidget(SettingsText::label(QStringLiteral("Sorvel ne proposera jamais de les quitter."), 14,
+                                          Theme::inkSecondary));
+    row->addWidget(texts, 0, Qt::AlignVCenter);
+
+    m_flowHost = new QWidget;
+    m_flow = new FlowLayout(8, m_flowHost);
+    row->addWidget(m_flowHost, 1, Qt::AlignVCenter);
+
+    connect(&stores.preferences, &Preferences::protectedAppsChanged, this, &ProtectedAppsCard::rebuild);
+    rebuild();
+}
+
+double ProtectedAppsCard::chipWidth(const QString& name)
+{
+    return Theme::textWidth(name, 15, QFont::Normal) + 86;
+}
+
+double ProtectedAppsCard::addWidth()
+{
+    return Theme::textWidth(QStringLiteral("Ajouter"), 15, QFont::Medium) + 57;
+}
+
+QString ProtectedAppsCard::removedText(const QString& name)
+{
+    return name + QStringLiteral(" n'est plus protégée");
+}
+
+QString ProtectedAppsCard::restoredText(const QString& name)
+{
+    return name + QStringLiteral(" est de nouveau protégée");
+}
+
+QList<AppChip*> ProtectedAppsCard::chips() const
+{
+    QList<AppChip*> chips;
+    for (int i = 0; i < m_flow->count(); ++i) {
+        if (auto* chip = qobject_cast<AppChip*>(m_flow->itemAt(i)->widget()))
+            chips.append(chip);
+    }
+    return chips;
+}
+
+void ProtectedAppsCard::remove(const ProtectedApp& app)
+{
+    m_stores.preferences.unprotect(app.bundleID);
+    Toast toast;
+    toast.text = removedText(app.name);
+    toast.actionLabel = QStringLiteral("Annuler");
+    toast.duration = removedSeconds;
+    Preferences* preferences = &m_stores.preferences;
+    ToastCenter* toasts = &m_stores.toasts;
+    toast.action = [preferences, toasts, app] {
+        preferences->protect({app});
+        Toast back;
+        back.text = restoredText(app.name);
+        back.duration = restoredSeconds;
+        toasts->show(std::move(back));
+    };
+    m_stores.toasts.show(std::move(toast));
+}
+
+void ProtectedAppsCard::rebuild()
+{
+    // A chip may be removed from inside its own button's click: it goes once that click is over.
+    while (QLayoutItem* item = m_flow->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    for (const ProtectedApp& app : m_stores.preferences.protectedApps()) {
+        const std::optional<QIcon> icon = m_stores.installedApps ? m_stores.installedApps->icon(app) : std::nullopt;
+        auto* chip = new AppChip(app, icon, [this, app] { remove(app); });
+        m_flow->addWidget(chip, chipWidth(app.name));
+    }
+    m_add = new PillButton({PillButtonStyle::Kind::primary, 40, 15, false, 16.0}, QStringLiteral("Ajouter"));
+    m_add->setSymbol({QStringLiteral("plus"), 13, QFont::DemiBold, 8});
+    connect(m_add, &QAbstractButton::clicked, this, [this] { m_stores.router.setModal(Modal::addProtectedApp); });
+    m_flow->addWidget(m_add, addWidth());
+    m_flowHost->updateGeometry();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "App/Stores.h"
+#include "Design/GlassPanel.h"
+#include "System/ProtectedApp.h"
+
+#include <QList>
+
+class AppChip;
+class FlowLayout;
+class PillButton;
+
+// The general tab's last card: the apps the relief actions never touch, as chips that remove their
+// protection (with a toast whose "Annuler" puts it back), then "Ajouter", which opens the add dialog.
+class ProtectedAppsCard final : public GlassPanel {
+    Q_OBJECT
+
+public:
+    explicit ProtectedAppsCard(const Stores& stores, QWidget* parent = nullptr);
+
+    // The widths the flow breaks its rows on.
+    [[nodiscard]] static double chipWidth(const QString& name);
+    [[nodiscard]] static double addWidth();
+    [[nodiscard]] static QString removedText(const QString& name);
+    [[nodiscard]] static QString restoredText(const QString& name);
+    static constexpr double removedSeconds = 6;
+    static constexpr double restoredSeconds = 3;
+
+    [[nodiscard]] QList<AppChip*> chips() const;
+    [[nodiscard]] PillButton* addButton() const { return m_add; }
+    [[nodiscard]] FlowLayout* flow() const { return m_flow; }
+
+    // Removes the protection of that app, and offers to put it back.
+    void remove(const ProtectedApp& app);
+
+private:
+    void rebuild();
+
+    const Stores& m_stores;
+    QWidget* m_flowHost;
+    FlowLayout* m_flow;
+    PillButton* m_add = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "App/SettingsTab.h"
+#include "App/Stores.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class SegmentedPills;
+
+// The settings page: the headline, the four tab pills bound to the router's tab, and the chosen tab's
+// content. Changing tab builds the arriving content afresh (the leaving one goes, its state with it):
+// with motion on, the arriving content fades in rising 10 pt while the leaving one fades out over
+// 0.12 s, both top-aligned; with motion off the change is immediate.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double rise = 10;
+    static constexpr double leaveSeconds = 0.12;
+
+    explicit SettingsView(const Stores& stores, QWidget* parent = nullptr);
+
+    [[nodiscard]] static QString tabLabel(SettingsTab tab);
+
+    [[nodiscard]] SegmentedPills* tabs() const { return m_pills; }
+    // The arriving tab's content.
+    [[nodiscard]] QWidget* content() const { return m_content; }
+    // The content still fading out; none once it went.
+    [[nodiscard]] QWidget* leaving() const { return m_leaving; }
+
+private:
+    void showTab();
+
+    const Stores& m_stores;
+    SegmentedPills* m_pills;
+    class Stage;
+    Stage* m_stage;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_leaving;
+};
