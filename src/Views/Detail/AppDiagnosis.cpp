@@ -222,11 +222,11 @@ DetailContent make(const Inputs& in)
 
     if (m.tabCapable) {
         using Permission = BrowserTabs::Permission;
-        const std::optional<Permission> permission =
-            in.reading ? std::optional(in.reading->permission) : std::nullopt;
-        if (!permission || *permission == Permission::notDetermined || *permission == Permission::unavailable) {
+        // No reading counts as not asked yet.
+        const Permission permission = in.reading ? in.reading->permission : Permission::notDetermined;
+        if (permission == Permission::notDetermined || permission == Permission::unavailable) {
             c.options.insert(c.options.begin(), countTabs);
-        } else if (*permission == Permission::denied) {
+        } else if (permission == Permission::denied) {
             c.options.insert(c.options.begin(), readTabs);
         } else if (b >= 1 && (rec == Recommendation::quit || rec == Recommendation::quitAndReopen)) {
             c.options.insert(c.options.begin(), rec == Recommendation::quit ? quit : relaunch);
@@ -239,8 +239,8 @@ DetailContent make(const Inputs& in)
         } else if (b >= 1) {
             c.options.insert(c.options.begin(), closeTabs);
         }
-        if (BrowserTabsStore::isChromium(u.bundleID) && id == QStringLiteral("com.google.Chrome") && permission
-            && *permission == Permission::granted)
+        if (BrowserTabsStore::isChromium(u.bundleID) && id == QStringLiteral("com.google.Chrome")
+            && permission == Permission::granted)
             c.options.push_back(memorySaver);
     }
     if (in.slowed) {
