@@ -11,6 +11,7 @@
 #include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/Uninstaller.h"
 #include "App/AlertWatcher.h"
 #include "App/AppMenu.h"
 #include "App/LiveListSettings.h"
@@ -64,6 +65,9 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
 {
     m_stores->disk = m_disk.get();
     m_stores->liveList = m_liveList.get();
+    m_uninstaller = std::make_unique<Uninstaller>(platform.apps, platform.userFiles, platform.trash, platform.workspace,
+                                                  platform.identity, *m_history, platform.clock);
+    m_stores->uninstaller = m_uninstaller.get();
     connect(m_preferences.get(), &Preferences::protectedAppsChanged, m_protection.get(),
             &AppProtection::protectedAppsChanged);
     connect(&platform.termination, &TerminationSignals::terminationRequested, this, &AppDelegate::quit);
@@ -112,6 +116,7 @@ void AppDelegate::launch()
     m_inbox->watch(*m_monitor);
     makeReliefStores();
     setUndoOwners();
+    m_uninstaller->toasts = m_toasts.get();
 
     MenuBarController::Commands tray;
     tray.openMain = [this] { showMainWindow(); };

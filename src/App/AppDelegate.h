@@ -35,6 +35,7 @@ class Slowing;
 class SoundStreams;
 class StuckAppCenter;
 class Trash;
+class Uninstaller;
 class UserFiles;
 class BundleInfo;
 class Clock;
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<ToastCenter> m_toasts;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<DiskStore> m_disk;
+    std::unique_ptr<Uninstaller> m_uninstaller;
     std::unique_ptr<InboxStore> m_inbox;
     std::unique_ptr<LiveListSettings> m_liveList;
     std::unique_ptr<Stores> m_stores;

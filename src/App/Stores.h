@@ -17,6 +17,7 @@ class Router;
 class SystemMonitor;
 class Timers;
 class ToastCenter;
+class Uninstaller;
 struct MacInfo;
 
 // What every page and dialog of the main window is built from: the app's long-lived stores, with
@@ -55,6 +56,8 @@ struct Stores {
     BackgroundPauser* pauser = nullptr;
     AppThrottler* throttler = nullptr;
     BrowserTabsStore* tabs = nullptr;
+    // The app uninstaller, made once at launch on the real platform.
+    Uninstaller* uninstaller = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 };

@@ -27,6 +27,8 @@
 #include "Views/Sidebar.h"
 #include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
+#include "Views/Uninstall/UninstallDialog.h"
+#include "Views/Uninstall/UninstallView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -271,6 +273,10 @@ RootView::Pages RootView::standardPages()
          [](const Stores& stores) -> QWidget* {
              return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
          }},
+        {Screen::uninstall,
+         [](const Stores& stores) -> QWidget* {
+             return stores.uninstaller ? new UninstallView(*stores.uninstaller, stores.router, stores.clock) : nullptr;
+         }},
     };
 }
 
@@ -280,6 +286,11 @@ RootView::Dialogs RootView::standardDialogs()
         {Modal::confirmPermanentDelete,
          [](const Stores& stores) -> QWidget* {
              return stores.disk ? new PermanentDeleteDialog(*stores.disk, stores.router) : nullptr;
+         }},
+        {Modal::uninstall,
+         [](const Stores& stores) -> QWidget* {
+             return stores.uninstaller ? new UninstallDialog(*stores.uninstaller, stores.router, stores.timers)
+                                       : nullptr;
          }},
     };
 }
