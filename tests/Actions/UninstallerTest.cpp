@@ -433,15 +433,15 @@ TEST_F(UninstallerBundleTest, ABundleThatMayNotGoOrChangedOrALauncherRefusedMove
 {
     struct Row {
         const char* name;
-        std::function<void(UninstallerBundleTest&)> change;
+        std::function<void()> change;
         size_t attempts; // moves tried before the refusal
         size_t putBack;
     } rows[] = {
-        {"not movable (a Flatpak)", [](UninstallerBundleTest& t) { t.apps.bundleOf[t.entry]->movable = false; }, 0, 0},
-        {"changed since the list", [](UninstallerBundleTest& t) { t.apps.bundleOf[t.entry]->path = "/h/opt/Autre"; }, 0, 0},
-        {"no longer an app", [](UninstallerBundleTest& t) { t.apps.bundleOf[t.entry] = std::nullopt; }, 0, 0},
-        {"the bundle refused", [](UninstallerBundleTest& t) { t.trash.refused.insert(t.folder); }, 1, 0},
-        {"a launcher refused", [](UninstallerBundleTest& t) { t.trash.refused.insert(t.helper); }, 3, 2},
+        {"not movable (a Flatpak)", [this] { apps.bundleOf[entry]->movable = false; }, 0, 0},
+        {"changed since the list", [this] { apps.bundleOf[entry]->path = "/h/opt/Autre"; }, 0, 0},
+        {"no longer an app", [this] { apps.bundleOf[entry] = std::nullopt; }, 0, 0},
+        {"the bundle refused", [this] { trash.refused.insert(folder); }, 1, 0},
+        {"a launcher refused", [this] { trash.refused.insert(helper); }, 3, 2},
     };
     loadNow();
     const Apps::Bundle original = *apps.bundleOf[entry];
@@ -452,7 +452,7 @@ TEST_F(UninstallerBundleTest, ABundleThatMayNotGoOrChangedOrALauncherRefusedMove
         const size_t before = trash.trashed().size();
         const size_t putBackBefore = trash.putBackCalls().size();
         selectNow("outil");
-        row.change(*this);
+        row.change();
         uninstallNow();
         EXPECT_EQ(trash.trashed().size(), before + row.attempts);
         const std::vector<Trash::Move> back = trash.putBackCalls();

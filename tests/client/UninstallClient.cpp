@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -53,6 +54,17 @@ QAbstractButton* buttonNamed(QWidget& root, const QString& name)
         if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
             return button;
     return nullptr;
+}
+
+// Gone, or ended and not yet reaped by the test that started it.
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
 UninstallRow* rowNamed(UninstallView& view, const QString& name)
@@ -180,7 +192,7 @@ int main(int argc, char** argv)
     if (!quit)
         return 5;
     quit->click();
-    if (!waitFor([&] { return ::kill(probe, 0) != 0; }))
+    if (!waitFor([&] { return hasEnded(probe); }))
         return 6;
     // The next tick of the dialog sees it gone.
     if (!waitFor([&] { return dialog->primaryButton()->isEnabled(); }, 3000))

@@ -91,7 +91,8 @@ public:
         QStringList apps;
         for (const QString& path : folders.value(folder)) {
             const QString file = QFileInfo(path).fileName();
-            if (!file.startsWith('.') && QFileInfo(path).suffix() == "app")
+            const QString suffix = QFileInfo(path).suffix();
+            if (!file.startsWith('.') && (suffix == "app" || suffix == "desktop"))
                 apps.append(path);
         }
         return apps;

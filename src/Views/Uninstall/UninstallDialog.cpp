@@ -249,6 +249,8 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
         m_running = m_uninstaller.running().has_value();
         refreshButtons();
     });
+    // What the last look found shows from the first frame; the look made now follows.
+    m_running = m_uninstaller.running().has_value();
     refresh();
     checkRunning();
 }

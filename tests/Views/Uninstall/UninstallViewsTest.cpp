@@ -224,8 +224,7 @@ TEST_F(UninstallViewsTest, ScreenLoadingMeasuringAndEachSort)
 
     // Listed; the Zeta measure comes late.
     files.blocked.insert("/Applications/Zeta.app");
-    apps.beforeListing = {};
-    gate.release(100);
+    gate.release(1000); // every folder's listing from now on
     ASSERT_TRUE(waitUntil([&] { return !store.isLoading(); }));
     ASSERT_TRUE(store.isMeasuring());
     EXPECT_EQ(view.headerPill()->text(), "Mesure des apps…");
@@ -270,6 +269,7 @@ TEST_F(UninstallViewsTest, ScreenLoadingMeasuringAndEachSort)
     EXPECT_EQ(view.headerPill()->text(), "3 apps installées");
     picture(view, "screen-no-match", {900, 900});
     (void)loading;
+    apps.beforeListing = {}; // nothing lists any more: the gate goes with this test
 }
 
 TEST_F(UninstallViewsTest, EmptyScreenAndRowsEnterOnlyWhenTheyComeBack)
