@@ -381,6 +381,7 @@ protected:
     void SetUp() override
     {
         UninstallerTest::SetUp();
+        identity.version.macOS = std::nullopt; // as on Linux: the first refusal text
         apps.folders.clear();
         apps.install(entry, "outil", "/Applications");
         apps.names[entry] = "Outil";

@@ -226,14 +226,14 @@ int main(int argc, char** argv)
     if (!dialog || !waitFor([&] { return !uninstaller.isFindingParts() && dialog->primaryButton()->isEnabled(); }))
         return 12;
     dialog->primaryButton()->click();
-    if (!waitFor([&] { return toasts.current() && toasts.current()->actionLabel; }))
+    if (!waitFor([&] { return toasts.current() && toasts.current()->text.startsWith("Outil"); }))
         return 13;
     out << "TOAST " << toasts.current()->text << Qt::endl;
     QAbstractButton* restore = buttonNamed(window, QStringLiteral("Restaurer"));
     if (!restore)
         return 14;
     restore->click();
-    if (!waitFor([&] { return toasts.current() && !toasts.current()->actionLabel; }))
+    if (!waitFor([&] { return toasts.current() && toasts.current()->text == "Outil a été restaurée"; }))
         return 15;
     out << "TOAST " << toasts.current()->text << Qt::endl;
     waitFor([&] { return !uninstaller.isLoading() && !uninstaller.isMeasuring(); });

@@ -197,11 +197,11 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     m_rowsColumn = new QVBoxLayout(content);
     m_rowsColumn->setContentsMargins(14, 0, 14, 0);
     m_rowsColumn->setSpacing(0);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the box's own colour shows behind the rows
     boxLayout->addWidget(m_scroll);
     parts->addWidget(box);
     column->addWidget(m_partsArea);
@@ -316,8 +316,11 @@ void UninstallDialog::refreshParts()
         m_shownParts = parts;
         QWidget* content = m_scroll->widget();
         for (size_t i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                m_rowsColumn->addWidget(new Hairline(Theme::divider, content));
+            if (i > 0) {
+                auto* divider = new Hairline(Theme::divider, content);
+                m_rowsColumn->addWidget(divider);
+                divider->show();
+            }
             auto* row = new PartRow(parts[i], included(parts[i]), content);
             connect(row, &QAbstractButton::clicked, this, [this, url = parts[i].url, isApp = parts[i].isApp] {
                 if (isApp)
@@ -328,6 +331,7 @@ void UninstallDialog::refreshParts()
                 m_uninstaller.setExcluded(std::move(excluded));
             });
             m_rowsColumn->addWidget(row);
+            row->show(); // counted by the box's height right away
             m_rows.push_back(row);
         }
         m_rowsColumn->activate();

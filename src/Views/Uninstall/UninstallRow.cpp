@@ -25,6 +25,7 @@ UninstallRow::UninstallRow(const UninstallCandidate& candidate, const QIcon& ico
     : GlassPanel(22, Theme::glass, false, parent)
     , m_candidate(candidate)
 {
+    setFixedHeight(8 + iconSize + 8);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 12, 8);
     row->setSpacing(14);

@@ -189,6 +189,7 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
     column->addLayout(tools);
 
     auto* list = new QWidget(page);
+    list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
