@@ -201,7 +201,14 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     m_rowsColumn->setContentsMargins(14, 0, 14, 0);
     m_rowsColumn->setSpacing(0);
     m_scroll->setWidget(content);
-    content->setAutoFillBackground(false); // the box's own colour shows behind the rows
+    // The box's own colour shows behind the rows, whatever the style would fill the list with.
+    for (QWidget* layer : {static_cast<QWidget*>(m_scroll), m_scroll->viewport(), content}) {
+        QPalette clear = layer->palette();
+        clear.setColor(QPalette::Window, Qt::transparent);
+        clear.setColor(QPalette::Base, Qt::transparent);
+        layer->setPalette(clear);
+        layer->setAutoFillBackground(false);
+    }
     boxLayout->addWidget(m_scroll);
     parts->addWidget(box);
     column->addWidget(m_partsArea);
@@ -334,8 +341,11 @@ void UninstallDialog::refreshParts()
             row->show(); // counted by the box's height right away
             m_rows.push_back(row);
         }
-        m_rowsColumn->activate();
-        const int contentHeight = m_rowsColumn->sizeHint().height();
+        // Rows and rules have fixed heights: the box is exactly as tall as they are, up to its maximum.
+        int contentHeight = 0;
+        for (QWidget* row : m_rows)
+            contentHeight += row->height();
+        contentHeight += std::max(0, int(m_rows.size()) - 1); // the 1 pt rules between them
         m_scroll->setFixedHeight(std::min(contentHeight, listMaximumHeight));
     } else {
         for (QWidget* widget : m_rows) {
@@ -358,6 +368,10 @@ void UninstallDialog::refreshButtons()
 
 void UninstallDialog::fitToContent()
 {
+    // The layouts keep their last height for a width until told that their content changed.
+    for (QLayout* nested : findChildren<QLayout*>())
+        nested->invalidate();
+    layout()->invalidate();
     updateGeometry();
     const QSize wanted = sizeHint();
     QWidget* host = isWindow() ? nullptr : parentWidget();

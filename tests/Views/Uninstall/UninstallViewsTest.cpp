@@ -361,7 +361,7 @@ TEST_F(UninstallViewsTest, DialogFindingRowsRunningAndRemoving)
     router.setModal(Modal::uninstall);
     UninstallDialog dialog(store, router, timers);
     ASSERT_TRUE(store.isFindingParts());
-    QImage image = picture(dialog, "dialog-finding", dialog.sizeHint());
+    QImage image = picture(dialog, "dialog-finding");
     EXPECT_EQ(dialog.sizeHint().width(), 480);
     EXPECT_EQ(dialog.icon()->size(), QSize(72, 72));
     EXPECT_EQ(dialog.shownTitle(), "Désinstaller Outil ?");
@@ -380,7 +380,7 @@ TEST_F(UninstallViewsTest, DialogFindingRowsRunningAndRemoving)
     ASSERT_EQ(dialog.rows().size(), 3u);
     EXPECT_EQ(dialog.primaryButton()->text(), "Mettre à la Corbeille · " + Format::disk(43'999'999));
     EXPECT_TRUE(dialog.primaryButton()->isEnabled());
-    image = picture(dialog, "dialog-rows", dialog.sizeHint());
+    image = picture(dialog, "dialog-rows");
     QWidget* appRow = dialog.rows()[0];
     EXPECT_EQ(appRow->toolTip(), "L'app elle-même est toujours retirée");
     EXPECT_EQ(dialog.rows()[1]->toolTip(), data + "/org.Outil");
@@ -415,7 +415,7 @@ TEST_F(UninstallViewsTest, DialogFindingRowsRunningAndRemoving)
     EXPECT_EQ(dialog.quitButton()->height(), 32);
     EXPECT_FALSE(dialog.primaryButton()->isEnabled());
     dialog.resize(dialog.sizeHint());
-    image = picture(dialog, "dialog-running", dialog.sizeHint());
+    image = picture(dialog, "dialog-running");
     auto* capsule = dialog.findChild<QWidget*>("warningCapsule");
     ASSERT_TRUE(capsule);
     EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(image, in(&dialog, capsule, QPoint(8, capsule->height() / 2))),
@@ -453,7 +453,7 @@ TEST_F(UninstallViewsTest, DialogListScrollsBeyond220AndEscapeCancels)
     ASSERT_GE(dialog.rows().size(), 6u);
     EXPECT_EQ(dialog.list()->height(), 220);
     dialog.list()->verticalScrollBar()->setValue(dialog.list()->verticalScrollBar()->maximum());
-    picture(dialog, "dialog-scrolled", dialog.sizeHint());
+    picture(dialog, "dialog-scrolled");
     Clicks::key(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(router.modal());
     EXPECT_FALSE(store.selected());
