@@ -193,13 +193,20 @@ void Uninstaller::load()
                           return list;
                       })
         .then(this, [this, round](std::vector<UninstallCandidate> list) {
-            // Only the latest listing is shown; an earlier one arriving late is dropped.
-            if (round != m_loadRound)
-                return;
-            m_candidates = std::move(list);
-            Q_EMIT candidatesChanged();
-            setLoading(false);
-            measure();
+            // Applied from the event loop even when the listing was done before this was attached:
+            // the caller of load() always sees the list loading.
+            QMetaObject::invokeMethod(
+                this,
+                [this, round, list = std::move(list)]() mutable {
+                    // Only the latest listing is shown; an earlier one arriving late is dropped.
+                    if (round != m_loadRound)
+                        return;
+                    m_candidates = std::move(list);
+                    Q_EMIT candidatesChanged();
+                    setLoading(false);
+                    measure();
+                },
+                Qt::QueuedConnection);
         });
 }
 
