@@ -12,6 +12,7 @@
 #include "System/InstalledApps.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -51,21 +52,17 @@ Uninstaller::~Uninstaller()
     m_pool.waitForDone();
 }
 
-std::optional<QString> Uninstaller::applicationsFolder(const QString& url, const QString& home)
-{
-    const QString system = QStringLiteral("/Applications");
-    const QString user = QDir::cleanPath(home) + system;
-    for (const QString& folder : {system, user})
-        if (url.startsWith(folder + QLatin1Char('/')))
-            return folder;
-    return std::nullopt;
-}
-
-bool Uninstaller::listable(const QString& bundleID, const QString& url, const QString& ownID, const QString& home)
+bool Uninstaller::listable(const QString& bundleID, const QString& folder, const QString& ownID, const QString& home)
 {
     if (bundleID.startsWith(QLatin1String("com.apple.")) || bundleID == ownID)
         return false;
-    return applicationsFolder(url, home).has_value();
+    const QString system = QStringLiteral("/Applications");
+    const QString user = QDir::cleanPath(home) + system;
+    const QString clean = QDir::cleanPath(folder);
+    for (const QString& applications : {system, user})
+        if (clean == applications || clean.startsWith(applications + QLatin1Char('/')))
+            return true;
+    return false;
 }
 
 QString Uninstaller::refusalText(const QString& name, const std::optional<OperatingSystemVersion>& macOS)
@@ -163,6 +160,11 @@ int64_t Uninstaller::chosenSize() const
     return total;
 }
 
+QIcon Uninstaller::icon(const UninstallCandidate& candidate) const
+{
+    return m_apps.iconForFile(candidate.location.isEmpty() ? candidate.url : candidate.location);
+}
+
 void Uninstaller::loadIfNeeded()
 {
     if (!m_candidates.empty() || m_loading)
@@ -179,19 +181,32 @@ void Uninstaller::load()
                           const QString own = apps.ownBundleIdentifier().value_or(QString());
                           const QString home = QDir::homePath();
                           std::vector<UninstallCandidate> list;
-                          for (const InstalledApps::Entry& entry : InstalledApps(apps).all())
-                              if (listable(entry.bundleID, entry.url, own, home))
-                                  list.push_back({entry.bundleID, entry.name, entry.url, std::nullopt, std::nullopt});
+                          for (const InstalledApps::Entry& entry : InstalledApps(apps).all()) {
+                              if (!listable(entry.bundleID, QStringLiteral("/Applications"), own, home))
+                                  continue;
+                              const std::optional<Apps::Bundle> bundle = apps.bundle(entry.url);
+                              if (!bundle || !listable(entry.bundleID, bundle->folder, own, home))
+                                  continue;
+                              list.push_back({entry.bundleID, entry.name, bundle->path, std::nullopt,
+                                              apps.lastUsed(*bundle), entry.url});
+                          }
                           return list;
                       })
         .then(this, [this, round](std::vector<UninstallCandidate> list) {
-            // Only the latest listing is shown; an earlier one arriving late is dropped.
-            if (round != m_loadRound)
-                return;
-            m_candidates = std::move(list);
-            Q_EMIT candidatesChanged();
-            setLoading(false);
-            measure();
+            // Applied from the event loop even when the listing was done before this was attached:
+            // the caller of load() always sees the list loading.
+            QMetaObject::invokeMethod(
+                this,
+                [this, round, list = std::move(list)]() mutable {
+                    // Only the latest listing is shown; an earlier one arriving late is dropped.
+                    if (round != m_loadRound)
+                        return;
+                    m_candidates = std::move(list);
+                    Q_EMIT candidatesChanged();
+                    setLoading(false);
+                    measure();
+                },
+                Qt::QueuedConnection);
         });
 }
 
@@ -231,10 +246,13 @@ void Uninstaller::select(const UninstallCandidate& candidate)
     setRunning(std::nullopt);
     refreshRunning();
     QtConcurrent::run(&m_pool,
-                      [&files = m_files, scanner = m_scanner, candidate] {
+                      [&apps = m_apps, &files = m_files, scanner = m_scanner, candidate] {
                           const bool containers = FullDiskAccess(files).isGranted();
-                          std::vector<AppLeftovers::Part> parts = AppLeftovers(files, scanner)
-                              .find(candidate.url, candidate.bundleID, candidate.name, containers);
+                          const std::optional<Apps::Bundle> bundle = apps.bundle(candidate.location);
+                          std::vector<AppLeftovers::Part> parts =
+                              AppLeftovers(files, scanner)
+                                  .find(candidate.url, candidate.bundleID, candidate.name, containers,
+                                        bundle ? bundle->otherName : QString());
                           return std::pair{containers, std::move(parts)};
                       })
         .then(this, [this, bundleID = candidate.bundleID](std::pair<bool, std::vector<AppLeftovers::Part>> found) {
@@ -285,24 +303,40 @@ void Uninstaller::uninstall()
                 removal.running = true;
                 return removal;
             }
+            const auto refused = [&] {
+                removal.macOS = identity.systemVersion().macOS;
+                return removal;
+            };
+            // The bundle as it is now: one that changed since the list, or that may not go, stays.
+            const std::optional<Apps::Bundle> bundle = apps.bundle(candidate.location);
+            if (!bundle || bundle->path != candidate.url || !bundle->movable)
+                return refused();
             // What is still the app's own now: a leftover changed since the search is not touched.
             QHash<QString, QString> roots;
-            for (const AppLeftovers::Item& item :
-                 AppLeftovers(files, scanner).locate(candidate.url, candidate.bundleID, candidate.name, containers))
+            for (const AppLeftovers::Item& item : AppLeftovers(files, scanner)
+                                                      .locate(candidate.url, candidate.bundleID, candidate.name,
+                                                              containers, bundle->otherName))
                 roots.insert(item.url, item.root);
+            // The app goes as one: its bundle, then the launchers that start it; one refused puts
+            // back what went.
             std::vector<Trash::Move> moves;
+            const auto moveApp = [&](const QString& path, const QString& root) {
+                const std::optional<QString> trashed = trash.moveToTrash(path, {root});
+                if (trashed)
+                    moves.push_back({path, *trashed});
+                return trashed.has_value();
+            };
+            bool appGone = moveApp(bundle->path, bundle->root);
+            for (const QString& entry : bundle->entries)
+                appGone = appGone && moveApp(entry, QFileInfo(entry).path());
+            if (!appGone) {
+                for (auto move = moves.rbegin(); move != moves.rend(); ++move)
+                    (void)trash.putBack(*move);
+                return refused();
+            }
             for (const AppLeftovers::Part& part : chosen) {
-                if (part.isApp) {
-                    const std::optional<QString> folder = applicationsFolder(part.url, QDir::homePath());
-                    const std::optional<QString> trashed =
-                        folder ? trash.moveToTrash(part.url, {*folder}) : std::nullopt;
-                    if (!trashed) {
-                        removal.macOS = identity.systemVersion().macOS;
-                        return removal;
-                    }
-                    moves.push_back({part.url, *trashed});
+                if (part.isApp)
                     continue;
-                }
                 const auto root = roots.constFind(part.url);
                 if (root == roots.cend())
                     continue;

@@ -7,6 +7,7 @@
 #include "System/AppLeftovers.h"
 #include "System/DiskScanner.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QSet>
 #include <QThreadPool>
@@ -72,6 +73,9 @@ public:
     [[nodiscard]] std::vector<AppLeftovers::Part> chosenParts() const;
     [[nodiscard]] int64_t chosenSize() const;
 
+    // The picture of the app as the desktop shows it; a null icon when it has none. Main thread.
+    [[nodiscard]] QIcon icon(const UninstallCandidate& candidate) const;
+
     void loadIfNeeded();
     void load();
     void select(const UninstallCandidate& candidate);
@@ -81,10 +85,9 @@ public:
     void quitSelected();
     void uninstall();
 
-    // The folder of installed apps a location lies in ("/Applications" or the home's); none for
-    // anything else. Sub-folders count.
-    [[nodiscard]] static std::optional<QString> applicationsFolder(const QString& url, const QString& home);
-    [[nodiscard]] static bool listable(const QString& bundleID, const QString& url, const QString& ownID,
+    // Whether a bundle counting as lying in `folder` is one of the user's installed apps: in
+    // "/Applications" or the home's, sub-folders included, and neither the system's nor our own.
+    [[nodiscard]] static bool listable(const QString& bundleID, const QString& folder, const QString& ownID,
                                        const QString& home);
     [[nodiscard]] static QString refusalText(const QString& name, const std::optional<OperatingSystemVersion>& macOS);
 

@@ -15,6 +15,7 @@
 #include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/Uninstaller.h"
 #include "App/AlertWatcher.h"
 #include "App/AppMenu.h"
 #include "App/LiveListSettings.h"
@@ -91,6 +92,9 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
         if (self)
             self->showOnboarding();
     };
+    m_uninstaller = std::make_unique<Uninstaller>(platform.apps, platform.userFiles, platform.trash, platform.workspace,
+                                                  platform.identity, *m_history, platform.clock);
+    m_stores->uninstaller = m_uninstaller.get();
     connect(m_preferences.get(), &Preferences::protectedAppsChanged, m_protection.get(),
             &AppProtection::protectedAppsChanged);
     connect(&platform.termination, &TerminationSignals::terminationRequested, this, &AppDelegate::quit);
@@ -178,6 +182,7 @@ void AppDelegate::launch()
     m_stores->battery = m_battery.get();
     setUndoOwners();
     makeHealthStore();
+    m_uninstaller->toasts = m_toasts.get();
 
     MenuBarController::Commands tray;
     tray.openMain = [this] { showMainWindow(); };

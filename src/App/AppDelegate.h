@@ -53,6 +53,7 @@ class StartupItems;
 class StartupStore;
 class StuckAppCenter;
 class Trash;
+class Uninstaller;
 class UserFiles;
 class BundleInfo;
 class Clock;
@@ -200,6 +201,7 @@ private:
     std::unique_ptr<ToastCenter> m_toasts;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<DiskStore> m_disk;
+    std::unique_ptr<Uninstaller> m_uninstaller;
     std::unique_ptr<InboxStore> m_inbox;
     std::unique_ptr<LiveListSettings> m_liveList;
     std::unique_ptr<Stores> m_stores;

@@ -29,6 +29,7 @@ class Timers;
 class SolutionActions;
 class ToastCenter;
 class Updater;
+class Uninstaller;
 struct MacInfo;
 
 // What every page and dialog of the main window is built from: the app's long-lived stores, with
@@ -74,6 +75,8 @@ struct Stores {
     SolutionActions* solutions = nullptr;
     // Opens the first-run window again; empty where no delegate gives it (nothing happens then).
     std::function<void()> showOnboarding;
+    // The app uninstaller, made once at launch on the real platform.
+    Uninstaller* uninstaller = nullptr;
     // The machine's picture in the theme, looked up once; null when the theme has none.
     QIcon machineIcon;
 

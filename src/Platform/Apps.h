@@ -2,6 +2,7 @@
 
 #include "Platform/RunningApplication.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -33,6 +34,33 @@ public:
     [[nodiscard]] virtual std::optional<QString> locate(const QString& bundleID) = 0;
     // This program's own identifier; none when it has none.
     [[nodiscard]] virtual std::optional<QString> ownBundleIdentifier() = 0;
+
+    // What an installed app is made of on disk, as the uninstaller measures, shows and moves it.
+    struct Bundle {
+        QString path;         // the app itself: a file or a folder
+        QString folder;       // the core's folder it counts as ("/Applications", "/System/Applications")
+        QString root;         // the folder beneath which it may be moved
+        bool movable = false; // whether it may go to the Trash (and come back from it)
+        QStringList entries;  // the launchers that start it, the one asked about first; they go with it
+        QString otherName;    // the other name its files go by (its program's); empty when none
+        QString program;      // what starts: its last use is this file's
+
+        bool operator==(const Bundle&) const = default;
+    };
+    // The bundle of the app at that location (a location applicationsIn gives); none when the
+    // location is no app the user could have installed. Reads the disk: call it from a worker.
+    [[nodiscard]] virtual std::optional<Bundle> bundle(const QString& location)
+    {
+        (void)location;
+        return std::nullopt;
+    }
+    // When the app was last started, to a day; none when the system keeps no such date for it.
+    // Looking never counts as a use. Reads the disk: call it from a worker.
+    [[nodiscard]] virtual std::optional<QDateTime> lastUsed(const Bundle& bundle)
+    {
+        (void)bundle;
+        return std::nullopt;
+    }
 
     // The running applications, in the order the system lists them. Right after the process
     // table opened a round (ProcessTable::listPids), as of that round's look at the processes.

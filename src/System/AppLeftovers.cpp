@@ -55,10 +55,12 @@ void AppLeftovers::sortBySize(std::vector<Part>& leftovers)
 }
 
 std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, const QString& bundleID,
-                                                     const QString& name, bool includeContainers) const
+                                                     const QString& name, bool includeContainers,
+                                                     const QString& otherName) const
 {
     const bool idUsable = usableKey(bundleID);
     const bool nameUsable = usableKey(name);
+    const bool otherUsable = usableKey(otherName) && otherName != name;
     const QStringList shared = m_files.sharedFolders();
     const QString bundle = QDir::cleanPath(appURL);
 
@@ -85,6 +87,7 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
     const auto addBoth = [&](const QString& coreName, const QString& label) {
         add(coreName, bundleID, idUsable, {}, label);
         add(coreName, name, nameUsable, {}, label);
+        add(coreName, otherName, otherUsable, {}, label);
     };
 
     addBoth(QStringLiteral("Library/Application Support"), dataLabel);
@@ -99,8 +102,10 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
         const QString preferences = QStringLiteral("Library/Preferences");
         const UserFiles::AppFolder& f = folder(preferences);
         add(preferences, bundleID, idUsable, f.itemSuffix, settingsLabel);
-        if (f.takesNames)
+        if (f.takesNames) {
             add(preferences, name, nameUsable, f.itemSuffix, settingsLabel);
+            add(preferences, otherName, otherUsable, f.itemSuffix, settingsLabel);
+        }
     }
     if (includeContainers)
         add(QStringLiteral("Library/Containers"), bundleID, idUsable, {}, containerLabel);
@@ -142,9 +147,10 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
 }
 
 std::vector<AppLeftovers::Part> AppLeftovers::find(const QString& appURL, const QString& bundleID,
-                                                   const QString& name, bool includeContainers) const
+                                                   const QString& name, bool includeContainers,
+                                                   const QString& otherName) const
 {
-    const std::vector<Item> items = locate(appURL, bundleID, name, includeContainers);
+    const std::vector<Item> items = locate(appURL, bundleID, name, includeContainers, otherName);
     QStringList urls{appURL};
     for (const Item& item : items)
         urls.append(item.url);

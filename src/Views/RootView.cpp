@@ -37,6 +37,8 @@
 #include "Views/Startup/StartupView.h"
 #include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
+#include "Views/Uninstall/UninstallDialog.h"
+#include "Views/Uninstall/UninstallView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -310,6 +312,10 @@ RootView::Pages RootView::standardPages()
          [](const Stores& stores) -> QWidget* {
              return stores.health ? new HealthView(*stores.health, stores.router, stores.clock) : nullptr;
          }},
+        {Screen::uninstall,
+         [](const Stores& stores) -> QWidget* {
+             return stores.uninstaller ? new UninstallView(*stores.uninstaller, stores.router, stores.clock) : nullptr;
+         }},
     };
 }
 
@@ -321,6 +327,11 @@ RootView::Dialogs RootView::standardDialogs()
              return stores.disk ? new PermanentDeleteDialog(*stores.disk, stores.router) : nullptr;
          }},
         {Modal::addProtectedApp, [](const Stores& stores) -> QWidget* { return new AddProtectedAppView(stores); }},
+        {Modal::uninstall,
+         [](const Stores& stores) -> QWidget* {
+             return stores.uninstaller ? new UninstallDialog(*stores.uninstaller, stores.router, stores.timers)
+                                       : nullptr;
+         }},
     };
 }
 

@@ -370,4 +370,105 @@ TEST_F(UninstallerTest, RestaurerPutsBackInOrderOnceAndNeverAfterTheJournalsUndo
     }
 }
 
+// An app the way a Linux desktop lists it: its launcher is the location, its folder the bundle,
+// other launchers go with it.
+class UninstallerBundleTest : public UninstallerTest {
+protected:
+    const QString entry = QStringLiteral("/h/applications/outil.desktop");
+    const QString helper = QStringLiteral("/h/applications/outil-helper.desktop");
+    const QString folder = QStringLiteral("/h/opt/Outil");
+
+    void SetUp() override
+    {
+        UninstallerTest::SetUp();
+        identity.version.macOS = std::nullopt; // as on Linux: the first refusal text
+        apps.folders.clear();
+        apps.install(entry, "outil", "/Applications");
+        apps.names[entry] = "Outil";
+        apps.bundleOf[entry] = Apps::Bundle{folder, "/Applications", "/h", true, {entry, helper}, "outil-bin",
+                                            folder + "/outil-bin"};
+        apps.lastUse[folder] = QDateTime::fromString("2026-12-01T08:00:00Z", Qt::ISODate);
+        files.sizes[folder] = {12'000'000, true, 0};
+        leftover(cache + "/outil-bin", 2'000'000);
+    }
+};
+
+TEST_F(UninstallerBundleTest, ListsTheBundleWithItsLastUseAndFindsLeftoversByItsProgramToo)
+{
+    loadNow();
+    ASSERT_EQ(store.candidates().size(), 1u);
+    const UninstallCandidate& listed = store.candidates()[0];
+    EXPECT_EQ(listed.url, folder);
+    EXPECT_EQ(listed.location, entry);
+    EXPECT_EQ(listed.size, 12'000'000);
+    EXPECT_EQ(listed.lastUsed, apps.lastUse[folder]);
+    selectNow("outil");
+    QStringList found;
+    for (const AppLeftovers::Part& part : store.parts())
+        found.append(part.url);
+    EXPECT_EQ(found, (QStringList{folder, cache + "/Outil", cache + "/outil-bin"}));
+}
+
+TEST_F(UninstallerBundleTest, TheAppGoesAsOneBundleThenLaunchersThenLeftovers)
+{
+    loadNow();
+    selectNow("outil");
+    uninstallNow();
+    const std::vector<FakeTrash::Call> calls = trash.trashed();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].path, folder);
+    EXPECT_EQ(calls[0].roots, QStringList{"/h"});
+    EXPECT_EQ(calls[1].path, entry);
+    EXPECT_EQ(calls[1].roots, QStringList{"/h/applications"});
+    EXPECT_EQ(calls[2].path, helper);
+    EXPECT_EQ(calls[3].path, cache + "/Outil");
+    EXPECT_EQ(calls[4].path, cache + "/outil-bin");
+    ASSERT_EQ(history.entries().size(), 1u);
+    const auto& moves = std::get<HistoryEntry::Undo::RestoreFiles>(history.entries()[0].undo->value).moves;
+    ASSERT_EQ(moves.size(), 5u);
+    EXPECT_EQ(moves[1].original, entry);
+    EXPECT_EQ(history.entries()[0].diskFreed, 12'000'000 + 7'000'000 + 2'000'000);
+}
+
+TEST_F(UninstallerBundleTest, ABundleThatMayNotGoOrChangedOrALauncherRefusedMovesNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        size_t attempts; // moves tried before the refusal
+        size_t putBack;
+    } rows[] = {
+        {"not movable (a Flatpak)", [this] { apps.bundleOf[entry]->movable = false; }, 0, 0},
+        {"changed since the list", [this] { apps.bundleOf[entry]->path = "/h/opt/Autre"; }, 0, 0},
+        {"no longer an app", [this] { apps.bundleOf[entry] = std::nullopt; }, 0, 0},
+        {"the bundle refused", [this] { trash.refused.insert(folder); }, 1, 0},
+        {"a launcher refused", [this] { trash.refused.insert(helper); }, 3, 2},
+    };
+    loadNow();
+    const Apps::Bundle original = *apps.bundleOf[entry];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        apps.bundleOf[entry] = original;
+        trash.refused.clear();
+        const size_t before = trash.trashed().size();
+        const size_t putBackBefore = trash.putBackCalls().size();
+        selectNow("outil");
+        row.change();
+        uninstallNow();
+        EXPECT_EQ(trash.trashed().size(), before + row.attempts);
+        const std::vector<Trash::Move> back = trash.putBackCalls();
+        ASSERT_EQ(back.size(), putBackBefore + row.putBack);
+        if (row.putBack == 2) {
+            // What went is put back, last first.
+            EXPECT_EQ(back[putBackBefore].original, entry);
+            EXPECT_EQ(back[putBackBefore + 1].original, folder);
+        }
+        EXPECT_TRUE(history.entries().empty());
+        EXPECT_EQ(store.candidates().size(), 1u);
+        ASSERT_TRUE(toasts.current());
+        EXPECT_EQ(toasts.current()->text, "macOS refuse de déplacer Outil : faites-le depuis le Finder");
+        EXPECT_FALSE(toasts.current()->actionLabel);
+    }
+}
+
 } // namespace

@@ -266,3 +266,23 @@ TEST(AppLeftoversKeys, OnlyPlainNamesStandForAnApp)
 }
 
 } // namespace
+
+TEST_F(AppLeftoversTest, TheProgramsNameFindsFoldersButNeverIsolatedDataOrAnEscape)
+{
+    FixtureHome home;
+    for (const char* made : {".config/outil-bin/", ".cache/outil-bin/", ".local/share/outil-bin/", ".local/state/outil-bin/",
+                             ".var/app/outil-bin/"})
+        home.mkdir(made);
+    LinuxUserFiles files(home.folders());
+    DiskScanner scanner(files, apps, clock);
+    QStringList urls;
+    for (const AppLeftovers::Item& item :
+         AppLeftovers(files, scanner).locate(home.path("Apps/Outil"), "org.outil.Outil", "Outil", true, "outil-bin"))
+        urls.append(QString(item.url).remove(0, QFileInfo(home.home()).canonicalFilePath().size() + 1));
+    EXPECT_EQ(urls, (QStringList{".local/share/outil-bin", ".cache/outil-bin", ".local/state/outil-bin",
+                                 ".config/outil-bin"}));
+    for (const char* hostile : {"..", "/", "../../x", ".hidden", "fonts"}) {
+        SCOPED_TRACE(hostile);
+        EXPECT_TRUE(AppLeftovers(files, scanner).locate(home.path("Apps/Outil"), "", "", true, hostile).empty());
+    }
+}

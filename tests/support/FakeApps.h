@@ -21,6 +21,11 @@ public:
     QHash<QString, QIcon> fileIcons;      // the icon shown for a file
     QHash<QString, QString> located;      // identifier -> where the system would start it
     std::optional<QString> own;
+    // location -> its bundle; a location not in the table is its own bundle, movable beneath its
+    // folder, with no launcher of its own (the way an app bundle is).
+    QHash<QString, std::optional<Bundle>> bundleOf;
+    QHash<QString, QDateTime> lastUse; // bundle path -> last use
+    std::function<void()> beforeListing; // runs at the start of each folder listing (a test may hold it there)
     std::vector<RunningApplication> running;
     std::optional<int32_t> frontmostPID;
 
@@ -82,10 +87,13 @@ public:
 
     QStringList applicationsIn(const QString& folder) override
     {
+        if (beforeListing)
+            beforeListing();
         QStringList apps;
         for (const QString& path : folders.value(folder)) {
             const QString file = QFileInfo(path).fileName();
-            if (!file.startsWith('.') && QFileInfo(path).suffix() == "app")
+            const QString suffix = QFileInfo(path).suffix();
+            if (!file.startsWith('.') && (suffix == "app" || suffix == "desktop"))
                 apps.append(path);
         }
         return apps;
@@ -106,6 +114,19 @@ public:
         return it == located.cend() ? std::nullopt : std::optional(*it);
     }
     std::optional<QString> ownBundleIdentifier() override { return own; }
+    std::optional<Bundle> bundle(const QString& location) override
+    {
+        const auto it = bundleOf.constFind(location);
+        if (it != bundleOf.cend())
+            return *it;
+        const QString folder = QFileInfo(location).path();
+        return Bundle{location, folder, folder, true, {}, {}, location};
+    }
+    std::optional<QDateTime> lastUsed(const Bundle& bundle) override
+    {
+        const auto it = lastUse.constFind(bundle.path);
+        return it == lastUse.cend() ? std::nullopt : std::optional(*it);
+    }
     std::vector<RunningApplication> runningApplications() override { return running; }
     std::optional<RunningApplication> frontmostApplication() override
     {

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxApps.h"
 
+#include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/GioLauncher.h"
 #include "Platform/Linux/PidfdTerminationWatch.h"
 #include "Platform/Linux/X11ActiveWindowWatch.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
@@ -79,6 +81,21 @@ LinuxApps::Roots LinuxApps::Roots::fromEnvironment()
     if (roots.dataDirs.isEmpty())
         roots.dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     roots.programDirs = absolutePaths(qEnvironmentVariable("PATH"));
+    roots.home = QDir::cleanPath(QDir::homePath());
+    const auto base = [&roots](const char* name, const QString& fallback) {
+        const QString value = qEnvironmentVariable(name);
+        return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : roots.home + fallback;
+    };
+    roots.keptFolders = {base("XDG_CONFIG_HOME", "/.config"), base("XDG_CACHE_HOME", "/.cache"),
+                         base("XDG_STATE_HOME", "/.local/state")};
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
+          QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
+          QStandardPaths::TemplatesLocation, QStandardPaths::PublicShareLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QDir::cleanPath(folder) != roots.home)
+            roots.keptFolders.append(folder);
+    }
     roots.uid = getuid();
     roots.windowsComplete = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     return roots;
@@ -94,6 +111,7 @@ LinuxApps::LinuxApps(Roots roots, QObject* parent)
     , m_roots(std::move(roots))
     , m_userFolders(userFoldersOf(m_roots))
     , m_systemFolders(systemFoldersOf(m_roots))
+    , m_bundles({m_roots.home, m_roots.dataHome, m_roots.keptFolders})
     , m_index(m_userFolders + m_systemFolders, m_roots.programDirs, m_roots.locale)
     , m_matcher(m_roots.proc, m_roots.uid)
     , m_windows(m_roots.display)
@@ -189,6 +207,41 @@ std::optional<QString> LinuxApps::locate(const QString& bundleID)
 std::optional<QString> LinuxApps::ownBundleIdentifier()
 {
     return m_roots.ownID.isEmpty() ? std::nullopt : std::optional(m_roots.ownID);
+}
+
+std::optional<Apps::Bundle> LinuxApps::bundle(const QString& location)
+{
+    const QString clean = QDir::cleanPath(location);
+    const std::lock_guard lock(m_mutex);
+    refreshIndex();
+    const DesktopEntryIndex::App* app = m_index.atPath(clean);
+    if (!app || !app->application || app->hidden)
+        return std::nullopt;
+    const QString folder = folderHolding(clean, m_userFolders + m_systemFolders);
+    if (folder.isEmpty())
+        return std::nullopt;
+    if (m_systemFolders.contains(folder)) {
+        // Installed for everyone by a package manager: never offered, never moved.
+        return Bundle{clean, systemApplications, {}, false, {clean}, {}, app->program};
+    }
+    if (m_roots.home.isEmpty())
+        return std::nullopt;
+    const QString flatpakExports = m_roots.dataHome + QStringLiteral("/flatpak/exports/share/applications");
+    if (folder == QDir::cleanPath(flatpakExports)) {
+        const std::optional<DesktopEntry> entry = DesktopEntry::read(clean);
+        const QString flatpakID = entry ? entry->value(QStringLiteral("X-Flatpak")).value_or(QString()) : QString();
+        return flatpakID.isEmpty() ? std::nullopt : m_bundles.forFlatpak(*app, flatpakID);
+    }
+    std::vector<const DesktopEntryIndex::App*> all;
+    for (const QString& dir : m_userFolders + m_systemFolders)
+        for (const DesktopEntryIndex::App* entry : m_index.in(dir))
+            all.push_back(entry);
+    return m_bundles.forUserEntry(*app, m_index.in(folder), all);
+}
+
+std::optional<QDateTime> LinuxApps::lastUsed(const Bundle& bundle)
+{
+    return AppBundleRules::lastAccess(bundle.program);
 }
 
 std::vector<RunningApplication> LinuxApps::runningApplications()

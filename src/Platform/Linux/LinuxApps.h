@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Apps.h"
+#include "Platform/Linux/AppBundleRules.h"
 #include "Platform/Linux/AppProcessMatcher.h"
 #include "Platform/Linux/DesktopEntryIndex.h"
 #include "Platform/Linux/ProcessWalk.h"
@@ -38,6 +39,8 @@ public:
     struct Roots {
         QString proc = QStringLiteral("/proc");
         QString dataHome;        // $XDG_DATA_HOME
+        QString home;            // where the apps the user installed live; empty: none are
+        QStringList keptFolders; // the other XDG bases and user folders: never one app's own
         QStringList dataDirs;    // $XDG_DATA_DIRS, first wins
         QString varLib = QStringLiteral("/var/lib"); // where system-wide flatpak and snap export entries
         QStringList programDirs; // $PATH
@@ -64,6 +67,10 @@ public:
     bool fileExists(const QString& path) override;
     std::optional<QString> locate(const QString& bundleID) override;
     std::optional<QString> ownBundleIdentifier() override;
+    // The user's own entries only (their applications folder, their Flatpak exports); an entry of
+    // the system's folders counts as "/System/Applications" and never moves.
+    std::optional<Bundle> bundle(const QString& location) override;
+    std::optional<QDateTime> lastUsed(const Bundle& bundle) override;
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
@@ -112,6 +119,7 @@ private:
     Roots m_roots;
     QStringList m_userFolders;   // what "/Applications" stands for, first wins
     QStringList m_systemFolders; // what "/System/Applications" stands for
+    AppBundleRules m_bundles;
     std::mutex m_mutex; // guards everything below
     DesktopEntryIndex m_index;
     AppProcessMatcher m_matcher;

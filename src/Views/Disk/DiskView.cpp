@@ -10,6 +10,7 @@
 #include "Views/Disk/DiskHero.h"
 #include "Views/Disk/DiskStage.h"
 #include "Views/Disk/FreeableSection.h"
+#include "Views/Uninstall/UninstallEntryCard.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -146,9 +147,12 @@ void DiskView::rebuild()
         m_section = new FreeableSection(m_store, m_router, m_column->parentWidget());
         m_column->addWidget(m_hero);
         m_column->addWidget(m_section);
+        auto* entryCard = new UninstallEntryCard(m_router, m_column->parentWidget());
+        m_column->addWidget(entryCard);
         m_column->addStretch();
         Entrance::appear(m_hero, 0);
         Entrance::appear(m_section, 1);
+        Entrance::appear(entryCard, 2);
     }
     m_hero->setReport(*report);
     m_section->setReport(*report);

@@ -1,0 +1,243 @@
+// The uninstaller's screen and dialog on a real display, over a real home and the real desktop
+// entries, processes and Trash: it lists the apps the home named by its first argument holds, picks
+// "Probe" (running: its pid is the third argument), quits it from the dialog, moves it to the Trash,
+// undoes that from the journal, then uninstalls "Outil" and brings it back with the toast's
+// "Restaurer". Screenshots go to the folder of its second argument; what happened is written on its
+// output line by line. The test that starts it checks the home afterwards.
+#include "Actions/HistoryStore.h"
+#include "Actions/ToastCenter.h"
+#include "Actions/Uninstaller.h"
+#include "App/Router.h"
+#include "Design/PillButton.h"
+#include "Design/Theme.h"
+#include "Platform/Linux/LinuxApps.h"
+#include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/LinuxMachineIdentity.h"
+#include "Platform/Linux/LinuxProcessControl.h"
+#include "Platform/Linux/LinuxTrash.h"
+#include "Platform/Linux/LinuxUserFiles.h"
+#include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/MainThreadTimers.h"
+#include "Platform/Linux/XdgAppFiles.h"
+#include "Views/ToastView.h"
+#include "Views/Uninstall/UninstallDialog.h"
+#include "Views/Uninstall/UninstallRow.h"
+#include "Views/Uninstall/UninstallView.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QAbstractButton* buttonNamed(QWidget& root, const QString& name)
+{
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
+            return button;
+    return nullptr;
+}
+
+// Gone, or ended and not yet reaped by the test that started it.
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+UninstallRow* rowNamed(UninstallView& view, const QString& name)
+{
+    for (UninstallRow* row : view.shownRows())
+        if (row->shownName() == name)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 4)
+        return 2;
+    QTextStream out(stdout);
+    const QString home = args.at(1);
+    const QString shots = args.at(2);
+    const pid_t probe = pid_t(args.at(3).toInt());
+
+    UserFolders folders;
+    folders.home = home;
+    folders.cacheHome = home + "/.cache";
+    folders.stateHome = home + "/.local/state";
+    folders.dataHome = home + "/.local/share";
+    folders.configHome = home + "/.config";
+    folders.downloads = home + "/Downloads";
+    folders.videos = home + "/Videos";
+    folders.desktop = home + "/Desktop";
+    folders.documents = home + "/Documents";
+    folders.ownCache = home + "/.cache/Sorvel";
+    folders.uid = ::getuid();
+
+    LinuxClock clock;
+    MainThreadTimers timers;
+    LinuxUserFiles files(folders);
+    LinuxTrash trash(folders, clock);
+    LinuxProcessControl control;
+    LinuxApps::Roots roots = LinuxApps::Roots::fromEnvironment();
+    roots.dataHome = folders.dataHome;
+    roots.dataDirs = {home + "/system-share"}; // none of the machine's own entries
+    roots.home = home;
+    roots.keptFolders = {folders.cacheHome, folders.stateHome, folders.configHome, folders.downloads,
+                         folders.videos, folders.desktop, folders.documents};
+    LinuxApps apps(roots);
+    apps.setProcessControl(&control);
+    LinuxWorkspace workspace;
+    LinuxMachineIdentity identity;
+    XdgAppFiles appFiles(home + "/.local/share/Sorvel");
+    HistoryStore history(appFiles, clock);
+    HistoryStore::UndoOwners owners;
+    owners.restoreFiles = [&trash](const std::vector<HistoryEntry::FileMove>& moves, const QObject* context,
+                                   std::function<void(std::vector<HistoryStore::UndoOwners::MoveOutcome>)> done) {
+        std::vector<Trash::Move> asked;
+        for (const HistoryEntry::FileMove& move : moves)
+            asked.push_back({move.original, move.trashed});
+        trash.putBackLater(std::move(asked)).then(const_cast<QObject*>(context), [done](std::vector<Trash::PutBack> results) {
+            std::vector<HistoryStore::UndoOwners::MoveOutcome> outcomes;
+            for (Trash::PutBack result : results)
+                outcomes.push_back(result == Trash::PutBack::moved ? HistoryStore::UndoOwners::MoveOutcome::moved
+                                                                   : HistoryStore::UndoOwners::MoveOutcome::failed);
+            done(std::move(outcomes));
+        });
+    };
+    history.setUndoOwners(std::move(owners));
+    Router router;
+    ToastCenter toasts(timers);
+    Uninstaller uninstaller(apps, files, trash, workspace, identity, history, clock);
+    uninstaller.toasts = &toasts;
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Sorvel"));
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Theme::background);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&window);
+    auto* view = new UninstallView(uninstaller, router, clock, &window);
+    column->addWidget(view, 1);
+    UninstallDialog* dialog = nullptr;
+    QObject::connect(&router, &Router::modalChanged, &window, [&] {
+        delete dialog;
+        dialog = nullptr;
+        if (router.modal() == Modal::uninstall) {
+            dialog = new UninstallDialog(uninstaller, router, timers, &window);
+            dialog->resize(dialog->sizeHint());
+            dialog->move((window.width() - dialog->width()) / 2, 20);
+            dialog->show();
+            dialog->raise();
+        }
+    });
+    ToastView* toastView = nullptr;
+    QObject::connect(&toasts, &ToastCenter::currentChanged, &window, [&] {
+        delete toastView;
+        toastView = nullptr;
+        if (toasts.current()) {
+            toastView = new ToastView(*toasts.current(), [&toasts] { toasts.runAction(); }, &window);
+            column->addWidget(toastView, 0, Qt::AlignHCenter);
+        }
+    });
+    window.resize(980, 860);
+    window.show();
+    const auto shot = [&](const QString& name) {
+        waitFor([] { return false; }, 300);
+        window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-" + name + ".png");
+    };
+
+    if (!waitFor([&] { return rowNamed(*view, "Probe") && rowNamed(*view, "Outil") && !uninstaller.isMeasuring(); }))
+        return 3;
+    out << "LISTED " << view->shownRows().size() << Qt::endl;
+    shot("list");
+
+    // Probe, running: the warning until "Quitter Probe" ends it.
+    rowNamed(*view, "Probe")->button()->click();
+    if (!dialog || !waitFor([&] { return !uninstaller.isFindingParts() && dialog->isRunning(); }))
+        return 4;
+    out << "WARNING " << dialog->warningText() << Qt::endl;
+    out << "PARTS " << dialog->rows().size() << Qt::endl;
+    shot("running");
+    QAbstractButton* quit = buttonNamed(window, "Quitter Probe");
+    if (!quit)
+        return 5;
+    quit->click();
+    if (!waitFor([&] { return hasEnded(probe); }))
+        return 6;
+    // The next tick of the dialog sees it gone.
+    if (!waitFor([&] { return dialog->primaryButton()->isEnabled(); }, 3000))
+        return 7;
+    out << "BUTTON " << dialog->primaryButton()->text() << Qt::endl;
+    dialog->primaryButton()->click();
+    if (!waitFor([&] { return toasts.current() && toasts.current()->actionLabel; }))
+        return 8;
+    out << "TOAST " << toasts.current()->text << Qt::endl;
+    out << "STILL_LISTED " << (rowNamed(*view, "Probe") ? "yes" : "no") << Qt::endl;
+    shot("trashed");
+    history.waitForWrites();
+    out << "TRASHINFO " << (QFileInfo::exists(home + "/.local/share/Trash/info/Probe.trashinfo") ? "yes" : "no")
+        << Qt::endl;
+    if (history.entries().empty())
+        return 9;
+    out << "ENTRY " << history.entries()[0].title << Qt::endl;
+
+    // The journal's undo.
+    history.undo(history.entries()[0], nullptr);
+    if (!waitFor([&] { return history.entries()[0].undone; }))
+        return 10;
+    history.waitForWrites();
+    out << "UNDONE" << Qt::endl;
+
+    // A second app through "Restaurer".
+    uninstaller.load();
+    if (!waitFor([&] { return !uninstaller.isLoading() && rowNamed(*view, "Outil") && !uninstaller.isMeasuring(); }))
+        return 11;
+    rowNamed(*view, "Outil")->button()->click();
+    if (!dialog || !waitFor([&] { return !uninstaller.isFindingParts() && dialog->primaryButton()->isEnabled(); }))
+        return 12;
+    dialog->primaryButton()->click();
+    if (!waitFor([&] { return toasts.current() && toasts.current()->text.startsWith("Outil"); }))
+        return 13;
+    out << "TOAST " << toasts.current()->text << Qt::endl;
+    QAbstractButton* restore = buttonNamed(window, QStringLiteral("Restaurer"));
+    if (!restore)
+        return 14;
+    restore->click();
+    if (!waitFor([&] { return toasts.current() && toasts.current()->text == "Outil a été restaurée"; }))
+        return 15;
+    out << "TOAST " << toasts.current()->text << Qt::endl;
+    waitFor([&] { return !uninstaller.isLoading() && !uninstaller.isMeasuring(); });
+    shot("restored");
+    history.waitForWrites();
+    return 0;
+}
