@@ -15,11 +15,12 @@ QVBoxLayout* fill(QWidget* page, int bottomMargin, int spacing)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, bottomMargin);
     column->setSpacing(spacing);
     scroll->setWidget(content);
+    // The scroll area turns the content's fill on when it takes it: off again, after.
+    content->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -2,6 +2,7 @@
 #include "Design/GlassPanel.h"
 #include "Design/NacreBackground.h"
 #include "Design/PillButton.h"
+#include "Design/ScrollColumn.h"
 #include "Design/Theme.h"
 
 #include "WidgetPictures.h"
@@ -209,6 +210,24 @@ TEST(GlassPanel, CastsItsShadowOnlyWhenAsked)
         }
         EXPECT_GT(image.pixelColor(140, 20).lightness(), image.pixelColor(140, 70).lightness());
     }
+}
+
+// A page's scrolling column lets the window's backdrop show through it.
+TEST(ScrollColumn, LetsTheBackdropShowThrough)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(200, 40, 40));
+    window.setPalette(palette);
+    auto* page = new QWidget(&window);
+    QVBoxLayout* column = ScrollColumn::fill(page, 0, 0);
+    column->addSpacing(400);
+    page->setGeometry(0, 0, 300, 300);
+    window.resize(300, 300);
+    window.show();
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.pixelColor(150, 150), QColor(200, 40, 40));
 }
 
 TEST(Card, PadsItsContentAndTakesTheFullWidth)

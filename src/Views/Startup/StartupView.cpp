@@ -172,8 +172,6 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
 {
     QVBoxLayout* column = ScrollColumn::fill(this, 8, 22);
     column->setContentsMargins(4, 4, 4, 8);
-    // The scroll area fills its content's background when given it: the window's backdrop shows through.
-    column->parentWidget()->setAutoFillBackground(false);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
