@@ -1,3 +1,4 @@
+#include "FirstRunDone.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 #include "ShellPictures.h"
@@ -55,12 +56,7 @@ protected:
 
     void start(QProcess& process) const
     {
-        // Past the first run: the launch opens the main window.
-        QDir().mkpath(home.filePath("config/Sorvel"));
-        QFile settings(home.filePath("config/Sorvel/Sorvel.conf"));
-        if (!settings.exists() && settings.open(QIODevice::WriteOnly))
-            settings.write("[General]\nonboardingDone=true\n");
-        settings.close();
+        markFirstRunDone(home.filePath("config"));
         process.setProcessEnvironment(environment());
         process.start(SORVEL_APP, {});
     }

@@ -10,6 +10,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
 #include "App/AppDelegate.h"
+#include "Platform/Defaults.h"
 #include "App/MenuBarController.h"
 #include "App/MainWindowController.h"
 #include "App/Router.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv)
                               platform.processControl(), platform.slowing(), platform.callApps(), platform.scripting(),
                               powerSource, platform.userFiles(), platform.trash(), &UpdateFramework::start},
         reader.reader(), {QStringLiteral("sorvel")});
+    // Past the first run: the launch opens the main window.
+    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
     delegate.launch();
     BatteryAdvisor* advisor = delegate.battery();
     if (!advisor || !delegate.mainWindow())

@@ -5,6 +5,7 @@
 #include "Views/RootView.h"
 #include "Views/Sidebar.h"
 
+#include "FirstRunDone.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 #include "ShellRig.h"
@@ -53,6 +54,7 @@ TEST(HealthEndToEndTest, TheHealthScreenOfThisMachine)
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    markFirstRunDone(home.filePath("config"));
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(SORVEL_APP, {});

@@ -3,6 +3,7 @@
 #include "Design/SorvelSwitch.h"
 #include "FakeStartupItems.h"
 #include "MotionSwitch.h"
+#include "FirstRunDone.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 #include "ShellPictures.h"
@@ -115,6 +116,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
         env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        markFirstRunDone(home.filePath("config"));
         app.setProcessEnvironment(env);
         app.start(SORVEL_APP, {});
         ASSERT_TRUE(app.waitForStarted(30000));
