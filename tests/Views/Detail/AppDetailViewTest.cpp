@@ -216,7 +216,10 @@ TEST_F(AppDetailViewTest, PicturesAtEachWidthHoldTheStageTheCardsAndTheCurve)
         // The warm glow over the icon's top edge.
         const QRectF canvas = stage->canvasRect();
         const QColor glow = at(picture, stage, host.get(), canvas.topLeft() + QPointF(340, 10) * s);
-        EXPECT_GT(glow.red(), glow.blue() + 8) << glow.name().toStdString();
+        // Warmer than the window's backdrop at the stage's edge, which shows through the page.
+        const QColor edge = at(picture, stage, host.get(), canvas.topLeft() + QPointF(0, 10) * s);
+        EXPECT_GT(glow.red() - glow.blue(), edge.red() - edge.blue() + 8)
+            << glow.name().toStdString() << " over " << edge.name().toStdString();
         // Options: one per row when narrow.
         const auto rows = OtherSolutionsCard::rows(body()->optionsCard()->options(), {qreal(width)});
         EXPECT_EQ(rows.size(), width < 700 ? 2u : 1u);
