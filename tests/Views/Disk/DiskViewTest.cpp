@@ -182,6 +182,10 @@ TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
     ASSERT_EQ(trashTile->checkState(), CheckBox::State::off);
     EXPECT_EQ(trashTile->sizeText(), Format::disk(20'000'000));
     const QImage empty = picture(view, QSize(940, 1100), "tiles-none-selected");
+    // Showing the page may rescan the refused folder, and a new report brings new tiles.
+    trashTile = tile(view, ID::trash);
+    ASSERT_TRUE(trashTile);
+    ASSERT_EQ(trashTile->checkState(), CheckBox::State::off);
     const QPoint emptyPoint = in(&view, trashTile, QPointF(6, trashTile->height() / 2.0));
     EXPECT_LE(WidgetPictures::distance(empty.pixelColor(emptyPoint), WidgetPictures::over(Theme::white(), Theme::background, 0.42)), 8);
     click(trashTile, QPoint(30, 30));
@@ -189,6 +193,8 @@ TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
     EXPECT_EQ(trashTile->accessibleDescription(), "sélectionné");
     const QImage all = picture(view, QSize(940, 1100), "tiles-all-selected");
     EXPECT_LE(WidgetPictures::distance(all.pixelColor(emptyPoint), WidgetPictures::over(Theme::white(), Theme::background, 0.9)), 8);
+    trashTile = tile(view, ID::trash);
+    ASSERT_TRUE(trashTile);
 
     // The chevron opens the review and leaves the selection alone.
     QWidget* chevron = trashTile->corner();
