@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <memory>
@@ -49,7 +50,15 @@ struct BatteryRig {
         pauser.watch(rig.monitor, rig.preferences);
     }
 
-    ~BatteryRig() { settle(); }
+    // The advisor goes only once its reads have ended and been taken in: a continuation whose
+    // context dies while its work still runs is not safe with this Qt.
+    ~BatteryRig()
+    {
+        settle();
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+        advisor.reset();
+    }
 
     // Made with its facts read: the Low Power Mode probe and the brightness of one battery sample.
     void make(bool demo = false)
