@@ -6,6 +6,7 @@
 // In the fixture run it applies the advice, then waits for the flag file (the test makes the profile
 // daemon refuse meanwhile), asks to switch Low Power Mode off and to restore the brightness, then
 // waits for the machine to be plugged in.
+#include "ClientSteps.h"
 #include "Actions/BatteryAdvisor.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
@@ -44,17 +45,6 @@
 #include <QThreadPool>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // One sample begun now, read and published.
 bool sample(SystemMonitor& monitor)

@@ -3,6 +3,7 @@
 // corbeille" and then the toast's "Restaurer", saving a screenshot after each into the folder of its
 // second argument and writing on its output what happened, line by line. The test that starts it
 // checks the home afterwards.
+#include "ClientSteps.h"
 #include "FakeApps.h"
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
@@ -26,30 +27,6 @@
 #include <QStackedLayout>
 #include <QTextStream>
 #include <QVBoxLayout>
-
-namespace {
-
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QAbstractButton* buttonNamed(QWidget& root, const QString& name)
-{
-    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
-        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
-            return button;
-    return nullptr;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 // then undoes that from the journal's row, saving a screenshot after each step into the folder of its
 // third argument and writing on its output what happened, line by line. The test that starts it
 // checks the files afterwards.
+#include "ClientSteps.h"
 #include "FakeApps.h"
 #include "MemoryDefaults.h"
 #include "Actions/HistoryStore.h"
@@ -34,17 +35,6 @@
 #include <QTextStream>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 template <typename T>
 T* shown(QWidget& root)

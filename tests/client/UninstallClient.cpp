@@ -4,6 +4,7 @@
 // undoes that from the journal, then uninstalls "Outil" and brings it back with the toast's
 // "Restaurer". Screenshots go to the folder of its second argument; what happened is written on its
 // output line by line. The test that starts it checks the home afterwards.
+#include "ClientSteps.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
@@ -36,25 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QAbstractButton* buttonNamed(QWidget& root, const QString& name)
-{
-    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
-        if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
-            return button;
-    return nullptr;
-}
 
 // Gone, or ended and not yet reaped by the test that started it.
 bool hasEnded(pid_t pid)
