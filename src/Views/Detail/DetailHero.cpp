@@ -3,7 +3,7 @@
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "Views/Detail/BackPill.h"
-#include "Views/Detail/CentredText.h"
+#include "Design/CentredText.h"
 #include "Views/Detail/DetailStage.h"
 #include "Views/Detail/DetailText.h"
 
@@ -35,7 +35,7 @@ StyledText plain(const QString& text, qreal size)
 DetailHero::DetailHero(Router& router, Screen origin, QWidget* below, QWidget* parent)
     : QWidget(parent)
     , m_stage(new DetailStage)
-    , m_headline(new CentredText({}, Theme::ink, 0, 100000, 2, 0.7))
+    , m_headline(new CentredText({}, Theme::ink, 0, 100000, nullptr, 2, 0.7))
     , m_explanation(new CentredText({}, Theme::inkSecondary, 5, 560))
     , m_primary(new PillButton(primaryStyle, QString()))
     , m_note(new CentredText({}, Theme::inkSecondary, 0, 100000))

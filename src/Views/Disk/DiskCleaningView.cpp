@@ -10,7 +10,7 @@
 #include "Design/SorvelLogoPath.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskStage.h"
 #include "Views/Disk/StepLine.h"
 
@@ -181,10 +181,10 @@ void DiskCleaningView::rebuild()
     column->addSpacing(6);
     m_stage = new DiskStage(m_content);
     column->addWidget(m_stage);
-    m_title = new DiskHeadline(StyledText(), Theme::ink, 0, 10000, m_content);
+    m_title = new CentredText(StyledText(), Theme::ink, 0, 10000, m_content);
     column->addSpacing(14);
     column->addWidget(m_title);
-    m_subtitle = new DiskHeadline(StyledText(), Theme::inkSecondary, 4, 520, m_content);
+    m_subtitle = new CentredText(StyledText(), Theme::inkSecondary, 4, 520, m_content);
     column->addSpacing(8);
     column->addWidget(m_subtitle);
 

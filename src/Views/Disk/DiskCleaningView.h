@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class DiskHeadline;
+class CentredText;
 class DiskStage;
 class PillButton;
 class QLabel;
@@ -41,8 +41,8 @@ public:
     [[nodiscard]] PillButton* historyButton() const { return m_historyButton; }
     [[nodiscard]] LightenStatusPill* pill() const { return m_pill; }
     [[nodiscard]] DiskStage* stage() const { return m_stage; }
-    [[nodiscard]] DiskHeadline* title() const { return m_title; }
-    [[nodiscard]] DiskHeadline* subtitle() const { return m_subtitle; }
+    [[nodiscard]] CentredText* title() const { return m_title; }
+    [[nodiscard]] CentredText* subtitle() const { return m_subtitle; }
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QList<StepLine*> lines() const { return m_lines; }
 
@@ -70,8 +70,8 @@ private:
     QWidget* m_endButtons = nullptr;
     LightenStatusPill* m_pill = nullptr;
     DiskStage* m_stage = nullptr;
-    DiskHeadline* m_title = nullptr;
-    DiskHeadline* m_subtitle = nullptr;
+    CentredText* m_title = nullptr;
+    CentredText* m_subtitle = nullptr;
     QLabel* m_count = nullptr;
     QList<StepLine*> m_lines;
 };

@@ -9,7 +9,7 @@
 #include "Design/Pressable.h"
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskOrbStage.h"
 #include "Views/Disk/DiskStage.h"
 
@@ -102,10 +102,10 @@ DiskHero::DiskHero(DiskStore& store, Router& router, const Clock& clock, QWidget
     m_stage = new DiskStage(this);
     column->addWidget(m_stage);
     column->addSpacing(12);
-    m_title = new DiskHeadline(StyledText(), Theme::ink, 0, 10000, this);
+    m_title = new CentredText(StyledText(), Theme::ink, 0, 10000, this);
     column->addWidget(m_title);
     column->addSpacing(8);
-    m_subtitle = new DiskHeadline(StyledText(), Theme::inkSecondary, 4, 540, this);
+    m_subtitle = new CentredText(StyledText(), Theme::inkSecondary, 4, 540, this);
     column->addWidget(m_subtitle);
 
     // a. nothing to clean: when the disk was checked, and a new check.

@@ -8,7 +8,7 @@
 #include <optional>
 
 class Clock;
-class DiskHeadline;
+class CentredText;
 class DiskStage;
 class DiskStore;
 class HeaderPill;
@@ -64,8 +64,8 @@ private:
     DiskReport m_report;
     HeaderPill* m_pill;
     DiskStage* m_stage;
-    DiskHeadline* m_title;
-    DiskHeadline* m_subtitle;
+    CentredText* m_title;
+    CentredText* m_subtitle;
     QWidget* m_nothingRow;
     QLabel* m_lastCheck;
     PillButton* m_rescan;

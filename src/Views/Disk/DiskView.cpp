@@ -6,7 +6,7 @@
 #include "Design/NacreLoader.h"
 #include "Design/ScrollColumn.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskHero.h"
 #include "Views/Disk/DiskStage.h"
 #include "Views/Disk/FreeableSection.h"
@@ -53,11 +53,11 @@ QWidget* makeScanningHero(QWidget* parent)
     stage->setCentreWidget(scanningCentre());
     column->addWidget(stage);
     column->addSpacing(12);
-    column->addWidget(new DiskHeadline(Theme::title(QStringLiteral("Sorvel"), QStringLiteral("analyse"),
+    column->addWidget(new CentredText(Theme::title(QStringLiteral("Sorvel"), QStringLiteral("analyse"),
                                                     QStringLiteral("votre disque"), 46),
                                        Theme::ink, 0, 10000, hero));
     column->addSpacing(8);
-    column->addWidget(new DiskHeadline(
+    column->addWidget(new CentredText(
         StyledText({StyledText::Run{QStringLiteral("Quelques secondes : Sorvel mesure ce qui peut être libéré. Rien n'est "
                                                    "supprimé."),
                                     Theme::sans(16)}}),

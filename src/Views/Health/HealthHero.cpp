@@ -6,7 +6,7 @@
 #include "Design/PillButton.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskStage.h"
 #include "Views/Health/HealthScreenRules.h"
 
@@ -81,10 +81,10 @@ HealthHero::HealthHero(QWidget* parent)
     m_stage = new DiskStage(this);
     column->addWidget(m_stage);
     column->addSpacing(14);
-    m_title = new DiskHeadline(StyledText(), Theme::ink, 0, 10000, this);
+    m_title = new CentredText(StyledText(), Theme::ink, 0, 10000, this);
     column->addWidget(m_title);
     column->addSpacing(8);
-    m_subtitle = new DiskHeadline(StyledText(), Theme::inkSecondary, 4, 540, this);
+    m_subtitle = new CentredText(StyledText(), Theme::inkSecondary, 4, 540, this);
     column->addWidget(m_subtitle);
     column->addSpacing(6);
     m_button = new PillButton(PillButtonStyle{PillButtonStyle::Kind::text, 32, 15, false, {}},

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-class DiskHeadline;
+class CentredText;
 class DiskStage;
 class HeaderPill;
 class NacreLoader;
@@ -30,8 +30,8 @@ public:
     [[nodiscard]] QColor heartColor() const;
     [[nodiscard]] DiskStage* stage() const { return m_stage; }
     [[nodiscard]] NacreLoader* loader() const { return m_loader; }
-    [[nodiscard]] DiskHeadline* title() const { return m_title; }
-    [[nodiscard]] DiskHeadline* subtitle() const { return m_subtitle; }
+    [[nodiscard]] CentredText* title() const { return m_title; }
+    [[nodiscard]] CentredText* subtitle() const { return m_subtitle; }
     [[nodiscard]] PillButton* button() const { return m_button; }
     // The ring's centre as drawn: "5/6" and its caption; empty while the loader turns.
     [[nodiscard]] QString figure() const { return m_figure; }
@@ -45,8 +45,8 @@ private:
     QWidget* m_heart;
     DiskStage* m_stage;
     NacreLoader* m_loader = nullptr;
-    DiskHeadline* m_title;
-    DiskHeadline* m_subtitle;
+    CentredText* m_title;
+    CentredText* m_subtitle;
     PillButton* m_button;
     QString m_figure;
     QString m_caption;

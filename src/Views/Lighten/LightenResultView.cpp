@@ -6,7 +6,7 @@
 #include "Design/PillButton.h"
 #include "Design/ScrollColumn.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Lighten/BeforeAfterBar.h"
 #include "Views/Lighten/DoneSection.h"
 #include "Views/Lighten/LightenStage.h"
@@ -102,10 +102,10 @@ LightenResultView::LightenResultView(LightenSession& session, Router& router, QW
     hero->addSpacing(6);
     m_stage = new LightenStage(m_hero);
     hero->addWidget(m_stage);
-    m_headline = new DiskHeadline(StyledText(), Theme::ink, 0, 10000, m_hero);
+    m_headline = new CentredText(StyledText(), Theme::ink, 0, 10000, m_hero);
     hero->addSpacing(14);
     hero->addWidget(m_headline);
-    m_summary = new DiskHeadline(StyledText(), Theme::inkSecondary, 4, summaryWidth, m_hero);
+    m_summary = new CentredText(StyledText(), Theme::inkSecondary, 4, summaryWidth, m_hero);
     hero->addSpacing(8);
     hero->addWidget(m_summary);
     m_home = new PillButton(PillButtonStyle{PillButtonStyle::Kind::primary, 52, 16, false, {}},

@@ -8,7 +8,7 @@
 #include <optional>
 
 class BeforeAfterBar;
-class DiskHeadline;
+class CentredText;
 class DoneSection;
 class LightenStage;
 class LightenStatusPill;
@@ -40,8 +40,8 @@ public:
 
     [[nodiscard]] LightenStatusPill* pill() const { return m_pill; }
     [[nodiscard]] LightenStage* stage() const { return m_stage; }
-    [[nodiscard]] DiskHeadline* headlineText() const { return m_headline; }
-    [[nodiscard]] DiskHeadline* summaryText() const { return m_summary; }
+    [[nodiscard]] CentredText* headlineText() const { return m_headline; }
+    [[nodiscard]] CentredText* summaryText() const { return m_summary; }
     [[nodiscard]] PillButton* homeButton() const { return m_home; }
     [[nodiscard]] PillButton* liveButton() const { return m_live; }
     // Null while the session has no first measure.
@@ -61,8 +61,8 @@ private:
     QWidget* m_hero;
     LightenStatusPill* m_pill;
     LightenStage* m_stage;
-    DiskHeadline* m_headline;
-    DiskHeadline* m_summary;
+    CentredText* m_headline;
+    CentredText* m_summary;
     PillButton* m_home;
     PillButton* m_live;
     BeforeAfterBar* m_bar = nullptr;

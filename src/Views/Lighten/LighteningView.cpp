@@ -10,7 +10,7 @@
 #include "Design/SectionTitle.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Lighten/LightenStage.h"
 #include "Views/Lighten/StepRow.h"
 
@@ -90,10 +90,10 @@ LighteningView::LighteningView(LightenSession& session, Router& router, QWidget*
     column->addSpacing(6);
     m_stage = new LightenStage(content);
     column->addWidget(m_stage);
-    m_headline = new DiskHeadline(StyledText(), Theme::ink, 0, 10000, content);
+    m_headline = new CentredText(StyledText(), Theme::ink, 0, 10000, content);
     column->addSpacing(14);
     column->addWidget(m_headline);
-    m_sentence = new DiskHeadline(StyledText(), Theme::inkSecondary, 4, sentenceWidth, content);
+    m_sentence = new CentredText(StyledText(), Theme::inkSecondary, 4, sentenceWidth, content);
     column->addSpacing(8);
     column->addWidget(m_sentence);
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class DiskHeadline;
+class CentredText;
 class GlassPanel;
 class LightenSession;
 class LightenStage;
@@ -44,8 +44,8 @@ public:
 
     [[nodiscard]] LightenStatusPill* pill() const { return m_pill; }
     [[nodiscard]] LightenStage* stage() const { return m_stage; }
-    [[nodiscard]] DiskHeadline* headline() const { return m_headline; }
-    [[nodiscard]] DiskHeadline* sentence() const { return m_sentence; }
+    [[nodiscard]] CentredText* headline() const { return m_headline; }
+    [[nodiscard]] CentredText* sentence() const { return m_sentence; }
     [[nodiscard]] PillButton* cancelButton() const { return m_cancel; }
     [[nodiscard]] PillButton* resultButton() const { return m_result; }
     [[nodiscard]] PillButton* homeButton() const { return m_home; }
@@ -62,8 +62,8 @@ private:
     Router& m_router;
     LightenStatusPill* m_pill;
     LightenStage* m_stage;
-    DiskHeadline* m_headline;
-    DiskHeadline* m_sentence;
+    CentredText* m_headline;
+    CentredText* m_sentence;
     PillButton* m_cancel;
     QWidget* m_endButtons;
     PillButton* m_result;

@@ -9,7 +9,7 @@
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
 #include "System/MacInfo.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Onboarding/AnalysisIllustration.h"
 #include "Views/Onboarding/AppsIllustration.h"
 #include "Views/Onboarding/GuideIllustration.h"
@@ -106,12 +106,12 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     column->addWidget(m_pills, 0, Qt::AlignHCenter);
 
     column->addSpacing(14);
-    m_title = new DiskHeadline(title(model.step()), Theme::ink, 0, 760 - 56);
+    m_title = new CentredText(title(model.step()), Theme::ink, 0, 760 - 56);
     column->addWidget(m_title);
 
     column->addSpacing(10);
     QFont body = Theme::numberFont(16);
-    m_text = new DiskHeadline(StyledText({{text(model.step()), body}}), Theme::inkSecondary, 4, textMaxWidth);
+    m_text = new CentredText(StyledText({{text(model.step()), body}}), Theme::inkSecondary, 4, textMaxWidth);
     column->addWidget(m_text);
 
     column->addSpacing(18);

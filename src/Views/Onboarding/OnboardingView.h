@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class DiskHeadline;
+class CentredText;
 class PagePills;
 class PillButton;
 class QVBoxLayout;
@@ -56,8 +56,8 @@ public:
     [[nodiscard]] QWidget* illustrationSlot() const { return m_slot; }
     [[nodiscard]] QWidget* illustration() const { return m_illustration; }
     [[nodiscard]] PagePills* pagePills() const { return m_pills; }
-    [[nodiscard]] DiskHeadline* titleText() const { return m_title; }
-    [[nodiscard]] DiskHeadline* bodyText() const { return m_text; }
+    [[nodiscard]] CentredText* titleText() const { return m_title; }
+    [[nodiscard]] CentredText* bodyText() const { return m_text; }
     [[nodiscard]] PillButton* primaryButton() const { return m_primary; }
     [[nodiscard]] QWidget* secondarySlot() const { return m_secondarySlot; }
     [[nodiscard]] PillButton* secondaryButton() const { return m_secondary; }
@@ -84,8 +84,8 @@ private:
     QVBoxLayout* m_slotLayout;
     QWidget* m_illustration = nullptr;
     PagePills* m_pills;
-    DiskHeadline* m_title;
-    DiskHeadline* m_text;
+    CentredText* m_title;
+    CentredText* m_text;
     PillButton* m_primary;
     QWidget* m_secondarySlot;
     QVBoxLayout* m_secondaryLayout;

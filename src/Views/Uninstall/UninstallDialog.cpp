@@ -12,7 +12,7 @@
 #include "Design/Pressable.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -165,11 +165,11 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     m_icon->setFixedSize(iconSize, iconSize);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    m_title = new DiskHeadline(Theme::title(QStringLiteral("Désinstaller"), QString(), QStringLiteral("?"), 24),
+    m_title = new CentredText(Theme::title(QStringLiteral("Désinstaller"), QString(), QStringLiteral("?"), 24),
                                Theme::ink, 0, 10000, m_card);
     column->addWidget(m_title);
     column->addSpacing(8);
-    column->addWidget(new DiskHeadline(
+    column->addWidget(new CentredText(
         StyledText({StyledText::Run{QStringLiteral("L'app et ses fichiers vont à la Corbeille. Vous pourrez les "
                                                    "restaurer tant qu'elle n'est pas vidée."),
                                     Theme::sans(14.5)}}),

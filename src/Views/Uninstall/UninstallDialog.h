@@ -9,7 +9,7 @@
 #include <vector>
 
 class AppIconView;
-class DiskHeadline;
+class CentredText;
 class NacreLoader;
 class PillButton;
 class QLabel;
@@ -74,7 +74,7 @@ private:
 
     QWidget* m_card = nullptr;
     AppIconView* m_icon = nullptr;
-    DiskHeadline* m_title = nullptr;
+    CentredText* m_title = nullptr;
     QWidget* m_partsArea = nullptr;
     NacreLoader* m_loader = nullptr;
     QWidget* m_loaderFrame = nullptr;

@@ -14,7 +14,7 @@
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
 #include "System/LocalizedOrder.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Uninstall/UninstallRow.h"
 
 #include <QHBoxLayout>
@@ -155,11 +155,11 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
     m_pill = new HeaderPill(QString(), nullptr, header);
     headerColumn->addWidget(m_pill, 0, Qt::AlignHCenter);
     headerColumn->addSpacing(14);
-    headerColumn->addWidget(new DiskHeadline(Theme::title(QStringLiteral("Désinstaller une"), QStringLiteral("app"),
+    headerColumn->addWidget(new CentredText(Theme::title(QStringLiteral("Désinstaller une"), QStringLiteral("app"),
                                                           QString(), 40),
                                              Theme::ink, 0, 10000, header));
     headerColumn->addSpacing(8);
-    headerColumn->addWidget(new DiskHeadline(
+    headerColumn->addWidget(new CentredText(
         StyledText({StyledText::Run{QStringLiteral("Sorvel met l'app et les fichiers qu'elle laisse derrière elle à la "
                                                    "Corbeille. Rien n'est supprimé : tout se restaure."),
                                     Theme::sans(16)}}),

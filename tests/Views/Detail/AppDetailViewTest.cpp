@@ -8,7 +8,7 @@
 #include "Views/Detail/BackgroundTaskDetail.h"
 #include "Views/Detail/BottomRow.h"
 #include "Views/Detail/ColumnsCard.h"
-#include "Views/Detail/CentredText.h"
+#include "Design/CentredText.h"
 #include "Views/Detail/CurveCard.h"
 #include "Views/Detail/CurveSwitch.h"
 #include "Views/Detail/DetailBody.h"

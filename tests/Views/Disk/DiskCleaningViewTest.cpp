@@ -3,7 +3,7 @@
 #include "Design/StatusChip.h"
 #include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskColor.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskScreensFixture.h"
 #include "Views/Disk/DiskStage.h"
 #include "Views/Disk/StepLine.h"

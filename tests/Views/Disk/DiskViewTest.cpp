@@ -4,7 +4,7 @@
 #include "Design/SectionTitle.h"
 #include "Views/Disk/CategoryTile.h"
 #include "Views/Disk/DiskColor.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskHero.h"
 #include "Views/Disk/DiskOrbStage.h"
 #include "Views/Disk/DiskScreensFixture.h"
@@ -43,7 +43,7 @@ TEST_F(DiskViewTest, FirstVisitScansBehindTheScanningHeroThenShowsTheReport)
     ASSERT_TRUE(pill);
     EXPECT_EQ(pill->text(), "Analyse du disque…");
     QStringList texts;
-    for (auto* headline : view.scanningHero()->findChildren<DiskHeadline*>())
+    for (auto* headline : view.scanningHero()->findChildren<CentredText*>())
         texts << headline->plainText();
     EXPECT_EQ(texts, QStringList({"Sorvel analyse votre disque",
                                   "Quelques secondes : Sorvel mesure ce qui peut être libéré. Rien n'est supprimé."}));

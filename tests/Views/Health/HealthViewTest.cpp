@@ -9,7 +9,7 @@
 #include "Design/StatusChip.h"
 #include "Design/Theme.h"
 #include "System/HealthChecker.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Disk/DiskStage.h"
 #include "Views/Health/HealthCard.h"
 #include "Views/Health/HealthHero.h"

@@ -14,7 +14,7 @@
 #include "System/AppProtection.h"
 #include "System/MacInfo.h"
 #include "System/SystemMonitor.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Home/HomeHero.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Lighten/DoneSection.h"

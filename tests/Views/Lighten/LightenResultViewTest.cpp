@@ -2,7 +2,7 @@
 #include "Design/ClampedText.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Lighten/BeforeAfterBar.h"
 #include "Views/Lighten/DoneSection.h"
 #include "Views/Lighten/DoneTile.h"

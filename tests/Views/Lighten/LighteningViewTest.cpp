@@ -2,7 +2,7 @@
 #include "Design/PillButton.h"
 #include "Design/StatusChip.h"
 #include "Design/ClampedText.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Lighten/BusyChip.h"
 #include "Views/Lighten/DoneChip.h"
 #include "Views/Lighten/LightenStage.h"

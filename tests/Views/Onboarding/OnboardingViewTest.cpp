@@ -11,7 +11,7 @@
 #include "OnboardingRig.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
-#include "Views/Disk/DiskHeadline.h"
+#include "Design/CentredText.h"
 #include "Views/Onboarding/AnalysisIllustration.h"
 #include "Views/Onboarding/AnalysisLine.h"
 #include "Views/Onboarding/AppsIllustration.h"

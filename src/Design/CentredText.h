@@ -5,14 +5,14 @@
 #include <QColor>
 #include <QWidget>
 
-// A headline or paragraph of a solutions screen: lines centred within a maximum width, as tall as
-// its lines. With a line cap it shrinks (down to `floor`) before it drops lines.
+// A centred headline or sentence wrapped over as many lines as it needs within a maximum width, as
+// tall as its lines. With a line cap it shrinks (down to `floor`) before it drops lines.
 class CentredText final : public QWidget {
     Q_OBJECT
 
 public:
-    CentredText(const StyledText& text, const QColor& color, qreal lineSpacing, qreal maxWidth, int maxLines = 0,
-                qreal floor = 1, QWidget* parent = nullptr);
+    CentredText(const StyledText& text, const QColor& color, qreal lineSpacing, qreal maxWidth, QWidget* parent = nullptr,
+                int maxLines = 0, qreal floor = 1);
 
     void setText(const StyledText& text);
     [[nodiscard]] QString plainText() const { return m_text.text().plainText(); }
@@ -24,7 +24,6 @@ public:
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

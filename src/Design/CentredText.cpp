@@ -1,18 +1,17 @@
-#include "Views/Detail/CentredText.h"
+#include "Design/CentredText.h"
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
-CentredText::CentredText(const StyledText& text, const QColor& color, qreal lineSpacing, qreal maxWidth, int maxLines,
-                         qreal floor, QWidget* parent)
+CentredText::CentredText(const StyledText& text, const QColor& color, qreal lineSpacing, qreal maxWidth, QWidget* parent,
+                         int maxLines, qreal floor)
     : QWidget(parent)
     , m_text(text, lineSpacing, maxLines, floor)
     , m_color(color)
     , m_maxWidth(maxWidth)
 {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(text.plainText());
@@ -54,11 +53,6 @@ QSize CentredText::sizeHint() const
 {
     const int width = int(std::ceil(std::min<qreal>(m_text.text().width(), m_maxWidth)));
     return QSize(width, heightForWidth(width));
-}
-
-QSize CentredText::minimumSizeHint() const
-{
-    return QSize(1, heightForWidth(int(m_maxWidth)));
 }
 
 void CentredText::paintEvent(QPaintEvent*)
