@@ -33,14 +33,16 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         m_windowManager.setProcessEnvironment(environment());
         m_windowManager.start(QStringLiteral("openbox"), {"--sm-disable"});
-        if (!waitUntil([&] { return hasWindowManager(); }))
+        // Generous: on a machine running the whole suite in parallel the desktop can take a while.
+        if (!waitUntil([&] { return hasWindowManager(); }, 30000))
             return;
         if (withTray) {
             m_tray.setProcessEnvironment(environment());
             m_tray.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
                                                     "--height", "24", "--SetDockType", "true", "--expand", "true"});
             // Ready once it owns the tray and its panel is on the screen.
-            if (!waitUntil([&] { return trayOwned() && !xdotool({"search", "--onlyvisible", "--name", "^panel$"}).isEmpty(); }))
+            if (!waitUntil([&] { return trayOwned() && !xdotool({"search", "--onlyvisible", "--name", "^panel$"}).isEmpty(); },
+                           30000))
                 return;
         }
         m_ready = true;
