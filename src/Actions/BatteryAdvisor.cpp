@@ -115,6 +115,8 @@ void BatteryAdvisor::restoreBrightness(double brightness, const QObject* context
     auto job = m_services.pool ? QtConcurrent::run(m_services.pool, set) : QtConcurrent::run(set);
     QPointer<const QObject> alive(context);
     job.then(this, [this, value, alive, done = std::move(done)](bool worked) {
+        if (worked)
+            ++m_writesLanded;
         if (worked && m_brightness != value) {
             m_brightness = value;
             Q_EMIT factsChanged();
@@ -128,8 +130,10 @@ void BatteryAdvisor::disableLowPowerMode(const QObject* context, std::function<v
 {
     QPointer<const QObject> alive(context);
     setLowPowerMode(m_services.power, false, this, [this, alive, done = std::move(done)](bool worked) {
-        if (worked)
+        if (worked) {
+            ++m_writesLanded;
             setLowPowerOn(false);
+        }
         if (alive && done)
             done(worked);
     });
@@ -204,8 +208,13 @@ void BatteryAdvisor::readFacts()
         return facts;
     };
     auto job = m_services.pool ? QtConcurrent::run(m_services.pool, read) : QtConcurrent::run(read);
-    job.then(this, [this](Read read) {
+    job.then(this, [this, writes = m_writesLanded](Read read) {
         m_readingFacts = false;
+        // Sorvel changed a fact while this read ran: what it read may be older than the change.
+        if (writes != m_writesLanded) {
+            readFacts();
+            return;
+        }
         if (read.brightness != m_brightness) {
             m_brightness = read.brightness;
             Q_EMIT factsChanged();
@@ -397,6 +406,8 @@ void BatteryAdvisor::dim(float from)
     };
     auto job = m_services.pool ? QtConcurrent::run(m_services.pool, set) : QtConcurrent::run(set);
     job.then(this, [this, from](bool worked) {
+        if (worked)
+            ++m_writesLanded;
         if (worked && m_brightness != float(BatteryAdvice::target)) {
             m_brightness = float(BatteryAdvice::target);
             Q_EMIT factsChanged();
@@ -423,6 +434,7 @@ void BatteryAdvisor::switchLowPowerMode()
             return;
         }
         // On from now: a second application before the next read must not switch it on again.
+        ++m_writesLanded;
         setLowPowerOn(true);
         HistoryEntry entry = batteryEntry(m_services.actions.clock().now(), QStringLiteral("Mode Économie d'énergie activé"),
                                           QStringLiteral("Sur batterie seulement"));

@@ -137,6 +137,7 @@ private:
     std::optional<bool> m_lowPowerOn;
     bool m_readingFacts = false;
     bool m_readAgain = false;
+    unsigned m_writesLanded = 0; // a read begun before a write landed is stale
     std::map<QString, QDateTime> m_pausedForBattery;
     bool m_wasOnBattery = false;
     std::vector<BatteryAdvice> m_queue;

@@ -516,6 +516,36 @@ TEST(BatteryAdvisorUndo, JournalReversalsUpdateTheFacts)
     EXPECT_EQ(r.ids(), (std::vector<QString>{QStringLiteral("dim"), QStringLiteral("lowpower")}));
 }
 
+// A read of the system that began before Sorvel switched Low Power Mode off and lands after it
+// carries the old state: the switch holds.
+TEST(BatteryAdvisorUndo, AReadOlderThanTheSwitchDoesNotRevertIt)
+{
+    BatteryRig r;
+    r.pool.setMaxThreadCount(4); // the held read and the switch run side by side
+    r.onlyAdvice(false, true);
+    r.power.lowPowerModeOn = true;
+    r.make();
+    r.battery(50, true);
+    ASSERT_TRUE(r.sample());
+    ASSERT_TRUE(waitUntil([&] { return r.advisor->isLowPowerModeEnabled(); }));
+
+    r.power.holdNextRead = true;
+    ASSERT_TRUE(r.rig.sample());
+    ASSERT_TRUE(r.power.readHeld.tryAcquire(1, 10000));
+    std::optional<bool> switched;
+    QObject context;
+    r.advisor->disableLowPowerMode(&context, [&](bool worked) { switched = worked; });
+    ASSERT_TRUE(waitUntil([&] { return switched.has_value(); }));
+    ASSERT_TRUE(*switched);
+    r.power.readGo.release();
+    for (int round = 0; round < 3; ++round) { // the stale read lands, and the read it asks for after it
+        r.pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_FALSE(r.advisor->isLowPowerModeEnabled());
+    EXPECT_EQ(r.ids(), std::vector<QString>{QStringLiteral("lowpower")});
+}
+
 TEST(BatteryAdvisorTest, DemoNeedsBothSwitches)
 {
     EXPECT_TRUE(BatteryAdvisor::isDemo({"sorvel", "--snapshot", "--battery-demo"}));

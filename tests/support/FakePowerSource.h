@@ -2,6 +2,8 @@
 
 #include "Platform/PowerSource.h"
 
+#include <QSemaphore>
+
 #include <atomic>
 
 // Power facts from fields the test sets.
@@ -18,6 +20,9 @@ public:
     bool refuseChanges = false;
     std::atomic<int> lowPowerModeSets = 0;
     std::optional<bool> lowPowerModeOn;
+    // Armed, the next Low Power Mode read takes its value, then waits for the test's go.
+    std::atomic<bool> holdNextRead = false;
+    QSemaphore readHeld, readGo;
 
     std::optional<Battery> internalBattery() override { return battery; }
     std::optional<BatteryRegistry> batteryRegistry() override { return registry; }
@@ -37,7 +42,15 @@ public:
         level = value;
         return true;
     }
-    std::optional<bool> lowPowerModeEnabled() override { return lowPowerModeOn; }
+    std::optional<bool> lowPowerModeEnabled() override
+    {
+        const std::optional<bool> read = lowPowerModeOn;
+        if (holdNextRead.exchange(false)) {
+            readHeld.release();
+            readGo.acquire();
+        }
+        return read;
+    }
     bool setLowPowerMode(bool on) override
     {
         ++lowPowerModeSets;
