@@ -33,6 +33,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -123,6 +124,20 @@ protected:
         return id;
     }
 
+    bool listed(uint32_t client)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        bool found = false;
+        if (reply) {
+            const auto* ids = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            found = std::find(ids, ids + xcb_get_property_value_length(reply) / 4, client)
+                != ids + xcb_get_property_value_length(reply) / 4;
+        }
+        std::free(reply);
+        return found;
+    }
+
     // An entry that starts the test client with those arguments, on this server.
     QString writeEntry(const QString& id, const QString& windowClass, const QStringList& args,
                        const QString& folder = QStringLiteral("share/applications"))
@@ -161,6 +176,10 @@ protected:
             return line.contains('\n') || client.process->state() == QProcess::NotRunning;
         });
         client.window = line.trimmed().toUInt();
+        // Sorvel closes the windows the window manager lists; under load the client's window can be
+        // made well before it is managed.
+        if (client.window != 0)
+            waitUntil([&] { return listed(client.window); });
         client.app.pid = int32_t(client.process->processId());
         client.app.startTime = startOf(client.app.pid);
         return client;
