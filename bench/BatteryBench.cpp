@@ -61,19 +61,8 @@ BENCHMARK(BM_SnapshotAppsCopy)->Arg(300);
 
 } // namespace
 
-#include "Actions/AppActions.h"
-#include "Actions/BackgroundPauser.h"
-#include "Actions/BatteryAdvisor.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/InboxStore.h"
-#include "FakeNotificationCenter.h"
-#include "FakePowerSource.h"
-#include "FakeProcessControl.h"
-#include "MonitorRig.h"
-#include "TempAppFiles.h"
+#include "BatteryFakes.h"
 #include "Views/Battery/BatteryView.h"
-
-#include <QThreadPool>
 
 namespace {
 
@@ -81,25 +70,11 @@ namespace {
 // rows it has, making no widget.
 void BM_BatteryPageSnapshot(benchmark::State& state)
 {
-    FakeClock clock;
-    MonitorRig rig{clock};
-    FakeTimers timers{clock};
-    TempAppFiles files;
-    HistoryStore history{files, clock, false};
-    MemoryDefaults defaults;
-    InboxStore inbox{defaults, clock};
-    FakeNotificationCenter notifications;
-    FakeProcessControl processes;
-    BackgroundPauser pauser{defaults, history, processes, clock, timers};
-    FakePowerSource power;
-    power.display = 1;
-    power.level = 0.8f;
-    power.lowPowerMode = true;
-    QThreadPool pool;
-    AppActions actions{rig.apps, history, clock, timers};
-    BatteryAdvisor advisor({rig.monitor, rig.preferences, inbox, &notifications, pauser, history, power, actions, &pool,
-                            [] { return false; }},
-                           false);
+    BatteryFakes fakes;
+    MonitorRig& rig = fakes.rig;
+    fakes.power.lowPowerMode = true;
+    // Last made, first gone: it reads the power on the fakes' pool.
+    BatteryAdvisor advisor(fakes.services([] { return false; }), false);
     for (int i = 0; i < 300; ++i)
         rig.addBusyApp(2000 + i, QStringLiteral("App%1").arg(i));
     rig.set([](SystemMonitor::Reading& r) {
@@ -109,7 +84,7 @@ void BM_BatteryPageSnapshot(benchmark::State& state)
         b.minutesRemaining = 150;
         r.raw.battery = b;
     });
-    clock.advance(7200);
+    fakes.clock.advance(7200);
     if (!rig.sample() || !waitUntil([&] { return advisor.facts().brightness && advisor.lowPowerSupported(); })) {
         state.SkipWithError("no snapshot");
         return;
@@ -125,7 +100,7 @@ void BM_BatteryPageSnapshot(benchmark::State& state)
     }
     state.counters["widgets_created"] = double(page.findChildren<QWidget*>().size() - before);
     state.counters["advice"] = double(advisor.advice(*rig.monitor.snapshot()).size());
-    pool.waitForDone();
+    fakes.pool.waitForDone();
 }
 BENCHMARK(BM_BatteryPageSnapshot)->Unit(benchmark::kMicrosecond);
 

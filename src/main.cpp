@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "Design/Motion.h"
+#include "Design/Theme.h"
 #include "Platform/AppInstance.h"
 #include "Platform/Apps.h"
 #include "Platform/DesktopSettings.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 int main(int argc, char** argv)
 {
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
         (void)instance->activateFirst();
         return 0;
     }
+
+    // The fonts (the system's font configuration, then ours) load while the stores are made: the
+    // first frame needs them, nothing before it does.
+    (void)QtConcurrent::run([] { (void)Theme::fonts(); });
 
     const SystemPlatform platform;
     Motion::setReduceMotionSource([&settings = platform.desktopSettings()] { return settings.reduceMotion(); });

@@ -437,7 +437,11 @@ void AppDelegate::makeReliefStores()
     m_stores->throttler = m_throttler.get();
     m_stores->tabs = m_tabs.get();
     m_stores->solutions = m_solutions.get();
-    m_stores->machineIcon = p.apps.icon(QStringLiteral("computer"));
+    // The icon theme is read at its first look-up: that waits until the window is on its way, and no
+    // page that shows the icon is built before.
+    QMetaObject::invokeMethod(
+        this, [this] { m_stores->machineIcon = m_platform.apps.icon(QStringLiteral("computer")); },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::makeStartupStore()

@@ -20,77 +20,144 @@ QRectF centred(double x, double y, double width, double height)
     return {x - width / 2, y - height / 2, width, height};
 }
 
-// One box pass of the alpha channel along rows (step 1) or columns (step = width), in place.
-void boxPass(std::vector<float>& alpha, std::vector<float>& line, int count, int length, int stride, int step,
-             int radius)
+// One box pass along each row of the field, in place.
+void boxRows(std::vector<float>& field, std::vector<float>& line, int width, int height, int radius)
 {
     const float scale = 1.0f / float(2 * radius + 1);
-    for (int i = 0; i < count; ++i) {
-        float* base = alpha.data() + size_t(i) * size_t(stride);
-        for (int k = 0; k < length; ++k)
-            line[size_t(k)] = base[size_t(k) * size_t(step)];
+    for (int y = 0; y < height; ++y) {
+        float* row = field.data() + size_t(y) * size_t(width);
+        std::copy(row, row + width, line.begin());
         float sum = 0;
         for (int k = -radius; k <= radius; ++k)
-            sum += line[size_t(std::clamp(k, 0, length - 1))];
-        for (int k = 0; k < length; ++k) {
-            base[size_t(k) * size_t(step)] = sum * scale;
-            sum += line[size_t(std::min(k + radius + 1, length - 1))] - line[size_t(std::max(k - radius, 0))];
+            sum += line[size_t(std::clamp(k, 0, width - 1))];
+        for (int x = 0; x < width; ++x) {
+            row[x] = sum * scale;
+            sum += line[size_t(std::min(x + radius + 1, width - 1))] - line[size_t(std::max(x - radius, 0))];
         }
     }
 }
 
-// A Gaussian of the given radius over the shapes drawn at one pixel per point (three box passes each
-// way), then the threshold at the final density: what lies at half coverage or more is inside. The
-// blurred field is smooth, so it is sampled between its pixels for the denser image, and a narrow ramp
-// around the threshold keeps the edge from stair-stepping.
-QImage blurAndThreshold(const QImage& shapes, double radius, QSize pixels)
+// One box pass along each column of `from` into `to`, a whole row at a time: the running sums of
+// every column move down together, over memory in its order.
+void boxColumns(const std::vector<float>& from, std::vector<float>& to, std::vector<float>& sums, int width,
+                int height, int radius)
+{
+    const float scale = 1.0f / float(2 * radius + 1);
+    auto row = [&](int y) { return from.data() + size_t(std::clamp(y, 0, height - 1)) * size_t(width); };
+    std::fill(sums.begin(), sums.begin() + width, 0.0f);
+    for (int k = -radius; k <= radius; ++k) {
+        const float* in = row(k);
+        for (int x = 0; x < width; ++x)
+            sums[size_t(x)] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        float* out = to.data() + size_t(y) * size_t(width);
+        const float* entering = row(y + radius + 1);
+        const float* leaving = row(y - radius);
+        for (int x = 0; x < width; ++x) {
+            out[x] = sums[size_t(x)] * scale;
+            sums[size_t(x)] += entering[x] - leaving[x];
+        }
+    }
+}
+
+// The shapes' coverage (one byte a pixel) blurred by a Gaussian of the given radius at one pixel per
+// point (three box passes each way).
+std::vector<float> blurred(const QImage& shapes, double radius)
 {
     const int width = shapes.width();
     const int height = shapes.height();
     std::vector<float> alpha(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(shapes.constScanLine(y));
+        const uchar* row = shapes.constScanLine(y);
         for (int x = 0; x < width; ++x)
-            alpha[size_t(y) * size_t(width) + size_t(x)] = float(qAlpha(row[x])) / 255.0f;
+            alpha[size_t(y) * size_t(width) + size_t(x)] = float(row[x]) * (1.0f / 255.0f);
     }
     // Three boxes of width w give a Gaussian of variance 3 (w² - 1) / 12.
     const double sigma = radius / 2;
     const int box = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    std::vector<float> line(size_t(std::max(width, height)));
+    std::vector<float> line(static_cast<size_t>(width));
+    std::vector<float> other(alpha.size());
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(alpha, line, height, width, width, 1, box);
-        boxPass(alpha, line, width, height, 1, width, box);
+        boxRows(alpha, line, width, height, box);
+        boxColumns(alpha, other, line, width, height, box);
+        alpha.swap(other);
     }
+    return alpha;
+}
+
+constexpr float ramp = 0.04f;
+constexpr float low = float(LiquidPillPainter::threshold) - ramp;
+
+// The columns and rows of the field (width wide) that reach above the ramp, one more on each side
+// for the pixels sampled between them; empty when none does.
+QRect reached(const std::vector<float>& field, int width)
+{
+    const int height = int(field.size()) / width;
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const float* row = field.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] > low) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1)).intersected(QRect(0, 0, width, height));
+}
+
+// The threshold of the blurred field at the final density over the part `area` of the field: what
+// lies at half coverage or more is inside. The field is smooth, so it is sampled between its pixels
+// for the denser image (each field row across first, then between two such rows), and a narrow ramp
+// around the threshold keeps the edge from stair-stepping.
+QImage thresholded(const std::vector<float>& field, int width, const QRect& area, qreal dpr)
+{
+    const int height = int(field.size()) / width;
+    const QSize pixels = (QSizeF(area.size()) * dpr).toSize();
+    const int across = pixels.width();
     QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-    const float sx = float(width) / float(pixels.width());
-    const float sy = float(height) / float(pixels.height());
+    const float step = float(1 / dpr);
     // Where each output column samples the field: its two neighbours and the weight between them.
-    std::vector<int> left(size_t(pixels.width()));
-    std::vector<int> right(size_t(pixels.width()));
-    std::vector<float> weight(size_t(pixels.width()));
-    for (int x = 0; x < pixels.width(); ++x) {
-        const float fx = (float(x) + 0.5f) * sx - 0.5f;
+    std::vector<int> left(static_cast<size_t>(across));
+    std::vector<int> right(static_cast<size_t>(across));
+    std::vector<float> weight(static_cast<size_t>(across));
+    for (int x = 0; x < across; ++x) {
+        const float fx = float(area.left()) + (float(x) + 0.5f) * step - 0.5f;
         const int x0 = int(std::floor(fx));
         weight[size_t(x)] = fx - float(x0);
         left[size_t(x)] = std::clamp(x0, 0, width - 1);
         right[size_t(x)] = std::clamp(x0 + 1, 0, width - 1);
     }
-    constexpr float ramp = 0.04f;
-    constexpr float low = float(LiquidPillPainter::threshold) - ramp;
+    // The field rows the area reaches, each sampled across once.
+    const int first = std::max(area.top() - 1, 0);
+    const int last = std::min(area.bottom() + 1, height - 1);
+    std::vector<float> rows(size_t(last - first + 1) * size_t(across));
+    for (int r = first; r <= last; ++r) {
+        const float* in = field.data() + size_t(r) * size_t(width);
+        float* out = rows.data() + size_t(r - first) * size_t(across);
+        for (int x = 0; x < across; ++x) {
+            const size_t i = size_t(x);
+            out[x] = in[left[i]] + (in[right[i]] - in[left[i]]) * weight[i];
+        }
+    }
     constexpr float scale = 255.0f / (2 * ramp);
     for (int y = 0; y < pixels.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        const float fy = (float(y) + 0.5f) * sy - 0.5f;
+        const float fy = float(area.top()) + (float(y) + 0.5f) * step - 0.5f;
         const int y0 = int(std::floor(fy));
         const float ty = fy - float(y0);
-        const float* top = alpha.data() + size_t(std::clamp(y0, 0, height - 1)) * size_t(width);
-        const float* bottom = alpha.data() + size_t(std::clamp(y0 + 1, 0, height - 1)) * size_t(width);
-        for (int x = 0; x < pixels.width(); ++x) {
-            const size_t i = size_t(x);
-            const float tx = weight[i];
-            const float upper = top[left[i]] + (top[right[i]] - top[left[i]]) * tx;
-            const float lower = bottom[left[i]] + (bottom[right[i]] - bottom[left[i]]) * tx;
-            const float a = upper + (lower - upper) * ty;
+        const float* top = rows.data() + size_t(std::clamp(y0, first, last) - first) * size_t(across);
+        const float* bottom = rows.data() + size_t(std::clamp(y0 + 1, first, last) - first) * size_t(across);
+        for (int x = 0; x < across; ++x) {
+            const float a = top[x] + (bottom[x] - top[x]) * ty;
             const int value = int(std::clamp((a - low) * scale, 0.0f, 255.0f) + 0.5f);
             row[x] = qRgba(0, 0, 0, value);
         }
@@ -166,7 +233,9 @@ LiquidPillPainter::Drop LiquidPillPainter::drop(double head, double tail, const 
     // The melting shapes are blurred at one pixel per point whatever the density: the blur hides
     // any finer detail, and a denser blur would cost the square of the density.
     const qreal drawn = melts ? 1 : dpr;
-    QImage shapes((drop.bounds.size() * drawn).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // Only their coverage is blurred; drawn as they are, they are the mask.
+    QImage shapes((drop.bounds.size() * drawn).toSize(),
+                  melts ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
     shapes.fill(Qt::transparent);
     {
         QPainter p(&shapes);
@@ -181,7 +250,18 @@ LiquidPillPainter::Drop LiquidPillPainter::drop(double head, double tail, const 
             p.drawPath(s.neck);
         }
     }
-    drop.mask = melts ? blurAndThreshold(shapes, blurRadius, pixels) : shapes;
+    if (melts) {
+        // Only the part the threshold keeps is painted: the room the blur needed around the shapes
+        // is all outside.
+        const std::vector<float> field = blurred(shapes, blurRadius);
+        const QRect area = reached(field, shapes.width());
+        drop.bounds = QRectF(drop.bounds.topLeft() + QPointF(area.topLeft()), QSizeF(area.size()));
+        if (area.isEmpty())
+            return drop;
+        drop.mask = thresholded(field, shapes.width(), area, dpr);
+    } else {
+        drop.mask = shapes;
+    }
     drop.mask.setDevicePixelRatio(dpr);
     return drop;
 }

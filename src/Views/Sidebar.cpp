@@ -242,7 +242,10 @@ std::optional<LiquidPillPainter::Drop> Sidebar::currentDrop(qreal dpr) const
 {
     if (!m_pillKey || m_pillFrame.width() <= 0)
         return std::nullopt;
-    return LiquidPillPainter::drop(m_head->value(), m_tail->value(), m_pillFrame, m_direction, dpr);
+    const DropKey key{m_head->value(), m_tail->value(), m_pillFrame, m_direction, dpr};
+    if (!m_drop || m_drop->first != key)
+        m_drop.emplace(key, LiquidPillPainter::drop(key.head, key.tail, key.frame, key.direction, key.dpr));
+    return m_drop->second;
 }
 
 void Sidebar::paintEvent(QPaintEvent* event)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AnimatedValue;
@@ -79,4 +80,16 @@ private:
     AnimatedValue* m_tail;
     QRectF m_pillFrame;
     double m_direction = 1;
+
+    // The drop last made: the sidebar and the labels over it paint the same one, and a repaint
+    // while the pill rests makes none.
+    struct DropKey {
+        double head = 0;
+        double tail = 0;
+        QRectF frame;
+        double direction = 0;
+        qreal dpr = 0;
+        bool operator==(const DropKey&) const = default;
+    };
+    mutable std::optional<std::pair<DropKey, LiquidPillPainter::Drop>> m_drop;
 };

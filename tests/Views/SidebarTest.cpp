@@ -128,6 +128,41 @@ TEST(SidebarTest, TheStretchedDropIsOnePieceAndStaysWithinItsBounds)
     EXPECT_EQ(alphaAt({drop.bounds.left() + 1, drop.bounds.top() + 1}), 0);
 }
 
+// The mask covers the drop and no more: the room the blur needed around the shapes is left out, and
+// nothing of the drop is cut off at the mask's edges, at either density.
+TEST(SidebarTest, TheStretchedDropsMaskHoldsTheDropAndNoMore)
+{
+    const QRectF row(14, 100, 204, 44);
+    for (qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const auto drop = LiquidPillPainter::drop(222, 122, row, 1, dpr);
+        ASSERT_FALSE(drop.mask.isNull());
+        const QRectF shapes = drop.shape.head.united(drop.shape.tail);
+        EXPECT_TRUE(shapes.adjusted(-3, -3, 3, 3).contains(drop.bounds)) << "bounds wider than the drop";
+        const QImage& mask = drop.mask;
+        auto inked = [&](int x, int y) { return qAlpha(mask.pixel(x, y)) > 0; };
+        const int reach = int(2 * dpr) + 1; // the edge lies this close to the mask's border
+        bool cut = false;
+        bool left = false, right = false, top = false, bottom = false;
+        for (int y = 0; y < mask.height(); ++y) {
+            cut = cut || inked(0, y) || inked(mask.width() - 1, y);
+            for (int d = 0; d < reach; ++d) {
+                left = left || inked(d, y);
+                right = right || inked(mask.width() - 1 - d, y);
+            }
+        }
+        for (int x = 0; x < mask.width(); ++x) {
+            cut = cut || inked(x, 0) || inked(x, mask.height() - 1);
+            for (int d = 0; d < reach; ++d) {
+                top = top || inked(x, d);
+                bottom = bottom || inked(x, mask.height() - 1 - d);
+            }
+        }
+        EXPECT_FALSE(cut) << "the drop reaches the mask's border";
+        EXPECT_TRUE(left && right && top && bottom) << "room left around the drop";
+    }
+}
+
 class SidebarWidgetTest : public ::testing::Test {
 protected:
     ShellRig shell;
@@ -145,13 +180,24 @@ TEST_F(SidebarWidgetTest, RowsRouteAndRowsWithoutAPageAreDisabled)
     EXPECT_FALSE(sidebar.row(Screen::live)->isEnabled());
     Clicks::click(sidebar.row(Screen::live));
     EXPECT_EQ(shell.router.screen(), Screen::home);
+    const std::optional<LiquidPillPainter::Drop> atHome = sidebar.currentDrop(1);
+    ASSERT_TRUE(atHome);
 
     Clicks::click(sidebar.row(Screen::notifications));
     EXPECT_EQ(shell.router.screen(), Screen::notifications);
     EXPECT_TRUE(sidebar.row(Screen::notifications)->isCurrent());
     EXPECT_EQ(sidebar.pillKey(), Screen::notifications);
-    EXPECT_DOUBLE_EQ(sidebar.pillHead(), QRectF(sidebar.row(Screen::notifications)->geometry()).center().y())
-        << "motion off: the pill jumps";
+    const double middle = QRectF(sidebar.row(Screen::notifications)->geometry()).center().y();
+    EXPECT_DOUBLE_EQ(sidebar.pillHead(), middle) << "motion off: the pill jumps";
+
+    // The pill and the white labels over it paint one drop, made again once the pill has moved or
+    // the density changed.
+    const std::optional<LiquidPillPainter::Drop> drop = sidebar.currentDrop(1);
+    ASSERT_TRUE(drop);
+    EXPECT_NEAR(drop->bounds.center().y(), middle, 1);
+    EXPECT_NE(drop->mask.cacheKey(), atHome->mask.cacheKey());
+    EXPECT_EQ(sidebar.currentDrop(1)->mask.cacheKey(), drop->mask.cacheKey());
+    EXPECT_EQ(sidebar.currentDrop(2)->mask.size(), drop->mask.size() * 2);
 
     // The solutions screen without a subject has no current row: the pill goes.
     shell.router.setScreen(Screen::appDetail);

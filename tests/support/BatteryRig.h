@@ -1,17 +1,6 @@
 #pragma once
 
-#include "Actions/AppActions.h"
-#include "Actions/BackgroundPauser.h"
-#include "Actions/BatteryAdvisor.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/InboxStore.h"
-#include "FakeNotificationCenter.h"
-#include "FakePowerSource.h"
-#include "FakeProcessControl.h"
-#include "FakeTimers.h"
-#include "MemoryDefaults.h"
-#include "MonitorRig.h"
-#include "TempAppFiles.h"
+#include "BatteryFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,31 +13,12 @@
 inline const ProcessKey photoProcess{300, 3000};
 inline constexpr int32_t editorPID = 50;
 
-// The advisor on fakes: a monitor the test samples, the power facts as a table, a journal and an
-// inbox that keep to memory, a pauser over fake processes, and the timers the quits wait on.
-struct BatteryRig {
-    FakeClock clock;
-    MonitorRig rig{clock};
-    FakeTimers timers{clock};
-    TempAppFiles files;
-    HistoryStore history{files, clock, false};
-    MemoryDefaults defaults;
-    InboxStore inbox{defaults, clock};
-    FakeNotificationCenter notifications;
-    FakeProcessControl processes;
-    BackgroundPauser pauser{defaults, history, processes, clock, timers};
-    FakePowerSource power;
-    QThreadPool pool; // its end waits for the power reads still running
-    AppActions actions{rig.apps, history, clock, timers};
+// The advisor on fakes, the pauser watching the monitor as in the app.
+struct BatteryRig : BatteryFakes {
     bool inFront = false;
     std::unique_ptr<BatteryAdvisor> advisor;
 
-    BatteryRig()
-    {
-        power.display = 1;
-        power.level = 0.8f;
-        pauser.watch(rig.monitor, rig.preferences);
-    }
+    BatteryRig() { pauser.watch(rig.monitor, rig.preferences); }
 
     // The advisor goes only once its reads have ended and been taken in: a continuation whose
     // context dies while its work still runs is not safe with this Qt.
@@ -63,10 +33,7 @@ struct BatteryRig {
     // Made with its facts read: the Low Power Mode probe and the brightness of one battery sample.
     void make(bool demo = false)
     {
-        advisor = std::make_unique<BatteryAdvisor>(
-            BatteryAdvisor::Services{rig.monitor, rig.preferences, inbox, &notifications, pauser, history, power, actions,
-                                     &pool, [this] { return inFront; }},
-            demo);
+        advisor = std::make_unique<BatteryAdvisor>(services([this] { return inFront; }), demo);
         EXPECT_TRUE(waitUntil([&] { return advisor->lowPowerSupported() == power.lowPowerMode; }));
     }
 

@@ -103,10 +103,27 @@ void HomeHero::tick()
     if (m_line->sizeHint() != before)
         m_line->setGeometry((width() - m_line->sizeHint().width()) / 2, 0, m_line->sizeHint().width(),
                             m_line->sizeHint().height());
-    // The next tick on the next whole second of the wall clock.
+    // The next tick on the next whole second of the wall clock, while the line can be seen: a closed
+    // window wakes nothing up each second.
+    if (!isVisible()) {
+        m_pending.reset();
+        return;
+    }
     const qint64 ms = m_clock.now().toMSecsSinceEpoch();
     const qint64 next = (ms / 1000 + 1) * 1000 - ms;
     m_pending = m_timers.after(double(next) / 1000.0, [this] { tick(); });
+}
+
+void HomeHero::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    tick();
+}
+
+void HomeHero::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_pending.reset();
 }
 
 HomeHero::Geometry HomeHero::geometryFor(int width) const

@@ -161,6 +161,15 @@ TEST(HomeView, MeasuredLineTicksOnWholeSeconds)
     EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 1") + nb + "s");
     page.timers.advance(3);
     EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 3") + nb + "s");
+
+    // A closed window wakes nothing each second; shown again, the line is right at once.
+    page.host.hide();
+    page.timers.advance(5);
+    EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 3") + nb + "s");
+    page.host.show();
+    EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 8") + nb + "s");
+    page.timers.advance(1);
+    EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 9") + nb + "s");
 }
 
 TEST(HomeView, ACardOpensItsDetailOutsideItsCornerAndItsQuitGoesBusy)
