@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using Kind = HealthCheck::Kind;
@@ -75,6 +77,27 @@ TEST_F(HealthStoreTest, ADesktopWithNothingKnownHasSixChecks)
         }
     }
     EXPECT_TRUE(inbox.items().empty());
+}
+
+// What the machine says of its chip reaches the rules: on Apple's own chip there is no visual
+// effects check, and the system check speaks of new versions to come.
+TEST_F(HealthStoreTest, TheMachinesChipReachesTheRules)
+{
+    probes.reduceMotion = [] { return std::optional(false); };
+    machine.model = QStringLiteral("MacBookAir10,1");
+    machine.macOS = OperatingSystemVersion{14, 5, 0};
+    for (bool appleSilicon : {false, true}) {
+        SCOPED_TRACE(appleSilicon);
+        machine.isAppleSilicon = appleSilicon;
+        HealthStore& s = make();
+        ASSERT_TRUE(pass(QStringLiteral("Verified")));
+        const std::vector<Kind> shown = kinds(s.checks());
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), Kind::display) != shown.end(), !appleSilicon);
+        const auto system = std::find_if(s.checks().begin(), s.checks().end(),
+                                         [](const HealthCheck& c) { return c.kind == Kind::system; });
+        ASSERT_NE(system, s.checks().end());
+        EXPECT_EQ(system->message == QStringLiteral("Votre Mac reçoit les nouvelles versions de macOS."), appleSilicon);
+    }
 }
 
 TEST_F(HealthStoreTest, FirstPassAtTwentySecondsThenEverySixHours)
