@@ -100,7 +100,8 @@ TEST_F(DiskCategoryViewTest, WaitsForTheReportThenReviewsTheCategory)
 
     scanNow();
     EXPECT_EQ(view.appearance(), DiskCategoryView::Appearance::review);
-    ASSERT_EQ(view.rows().size(), 3);
+    // Rows are made once the new list is laid out in the page, an event after the report.
+    ASSERT_TRUE(waitUntil([&] { return view.rows().size() == 3; })) << view.rows().size();
     EXPECT_EQ(view.rows()[0]->item().url, "/h/dl/setup.dmg"); // the scanner's order, largest first
     EXPECT_EQ(view.selectionLine(), DiskCategoryView::selectionText(3'000'000'000, 1));
     const QLabel* note = view.findChild<QLabel*>("note");
