@@ -1,15 +1,7 @@
-#include "Actions/DiskStore.h"
-#include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
 #include "App/Router.h"
-#include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "TempAppFiles.h"
+#include "DiskRig.h"
 #include "Views/Disk/DiskCategoryView.h"
-#include "WaitUntil.h"
 
 #include <QImage>
 
@@ -18,31 +10,16 @@
 namespace {
 
 // The review of a downloads folder holding `count` old files, scanned once through the store.
-struct ReviewRig {
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeApps apps;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    DiskStore store{files, trash, apps, clock, timers, history};
+struct ReviewRig : DiskRig {
     Router router;
     ToastCenter toasts{timers};
 
     explicit ReviewRig(int count)
     {
         files.map("Downloads", "/h/dl");
-        for (int i = 0; i < count; ++i) {
-            UserFiles::Entry e;
-            e.path = QStringLiteral("/h/dl/fichier-%1.zip").arg(i);
-            e.allocated = 1'000'000 + i;
-            e.isRegular = true;
-            e.added = e.modified = clock.now().addDays(-400);
-            files.add("Downloads", e);
-        }
-        store.scan();
-        waitUntil([this] { return !store.isScanning(); }, 120'000);
+        for (int i = 0; i < count; ++i)
+            item("Downloads", QStringLiteral("/h/dl/fichier-%1.zip").arg(i), 1'000'000 + i);
+        (void)scanned(120'000);
         store.setOpenCategory(CleanCategory::ID::downloads);
     }
 };

@@ -1,14 +1,8 @@
 #include "Actions/DiskStore.h"
-#include "Actions/HistoryStore.h"
+
 #include "Design/Format.h"
-#include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
+#include "DiskRig.h"
 #include "SignalCounter.h"
-#include "TempAppFiles.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,48 +11,25 @@ namespace {
 using ID = CleanCategory::ID;
 using State = CleaningRun::Step::State;
 
-class DiskStoreTest : public ::testing::Test {
+class DiskStoreTest : public ::testing::Test, protected DiskRig {
 protected:
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeApps apps;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    DiskStore store{files, trash, apps, clock, timers, history};
-
     void SetUp() override
     {
         files.map("Library/Caches", "/h/.cache");
         files.map("Downloads", "/h/dl");
         files.folders[".Trash"] = {{"/h/T/files"}, {"/h/T/files"}};
         files.map("Library/Application Support/MobileSync/Backup", "/h/bk");
-        add("Library/Caches", "/h/.cache/a", 3'000'000);
-        add("Library/Caches", "/h/.cache/b", 2'000'000);
-        add(".Trash", "/h/T/files/x", 500);
-        add(".Trash", "/h/T/files/y", 400);
-        add("Downloads", "/h/dl/setup.dmg", 900);
-        add("Downloads", "/h/dl/photo.jpg", 800);
-        add("Downloads", "/h/dl/notes.txt", 700);
-        add("Library/Application Support/MobileSync/Backup", "/h/bk/phone", 600);
+        item("Library/Caches", "/h/.cache/a", 3'000'000);
+        item("Library/Caches", "/h/.cache/b", 2'000'000);
+        item(".Trash", "/h/T/files/x", 500);
+        item(".Trash", "/h/T/files/y", 400);
+        item("Downloads", "/h/dl/setup.dmg", 900);
+        item("Downloads", "/h/dl/photo.jpg", 800);
+        item("Downloads", "/h/dl/notes.txt", 700);
+        item("Library/Application Support/MobileSync/Backup", "/h/bk/phone", 600);
     }
 
-    void add(const QString& listing, const QString& path, int64_t size)
-    {
-        UserFiles::Entry e;
-        e.path = path;
-        e.allocated = size;
-        e.isRegular = true;
-        e.added = e.modified = clock.now().addDays(-400);
-        files.add(listing, e);
-    }
-
-    void scanNow()
-    {
-        store.scan();
-        ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
-    }
+    void scanNow() { ASSERT_TRUE(scanned()); }
 
     CleanCategory cat(ID id) { return *store.category(id); }
 

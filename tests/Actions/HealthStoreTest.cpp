@@ -1,60 +1,25 @@
 #include "Actions/HealthStore.h"
 
-#include "Actions/InboxStore.h"
 #include "App/Router.h"
-#include "FakeClock.h"
-#include "FakeHealthFacts.h"
-#include "FakeNotificationCenter.h"
-#include "FakeSystemSettings.h"
-#include "FakeTimers.h"
-#include "MemoryDefaults.h"
+#include "HealthRig.h"
 #include "MonitorRig.h"
-#include "System/HealthChecker.h"
-#include "WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 using Kind = HealthCheck::Kind;
 using Status = HealthCheck::Status;
 using Action = HealthCheck::Action;
+using HealthRows::kinds;
 
 namespace {
 
-class HealthStoreTest : public ::testing::Test {
+class HealthStoreTest : public ::testing::Test, protected HealthRig {
 protected:
-    FakeClock clock;
-    FakeTimers timers{clock};
-    MemoryDefaults defaults;
-    MemoryDefaults inboxDefaults;
-    InboxStore inbox{inboxDefaults, clock};
-    FakeNotificationCenter notifications;
-    FakeHealthFacts facts;
-    FakeSystemSettings settings;
-    QThreadPool pool;
-    HealthChecker::Machine machine;
-    HealthChecker::Probes probes;
-    std::unique_ptr<HealthChecker> checker;
-    std::unique_ptr<HealthStore> store;
-
-    void SetUp() override
-    {
-        pool.setMaxThreadCount(1);
-        machine.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-        facts.uptimeValue = 3 * 86'400;
-    }
-
-    HealthStore& make(bool records = true)
-    {
-        checker = std::make_unique<HealthChecker>(facts, machine, probes, timers, &pool);
-        store = std::make_unique<HealthStore>(HealthStore::Services{*checker, inbox, defaults, clock, timers,
-                                                                    notifications, [] { return false; }, &settings,
-                                                                    true},
-                                              records);
-        return *store;
-    }
+    HealthStore& make(bool records = true) { return HealthRig::make(records, true); }
 
     // The worker's reads come back through the event loop.
     bool filesRead() { return waitUntil([&] { return pool.activeThreadCount() == 0; }) && drain(); }
@@ -63,23 +28,6 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         return true;
-    }
-    // Runs one pass with the disk's answer; true once published.
-    bool pass(const std::optional<QString>& disk)
-    {
-        store->refresh();
-        if (!waitUntil([&] { return !facts.disks.empty() && pool.activeThreadCount() == 0; }))
-            return false;
-        facts.answerDisk(disk);
-        return waitUntil([&] { return !store->isChecking(); });
-    }
-
-    std::vector<Kind> kinds(const std::vector<HealthCheck>& checks)
-    {
-        std::vector<Kind> out;
-        for (const HealthCheck& c : checks)
-            out.push_back(c.kind);
-        return out;
     }
 };
 
@@ -129,6 +77,27 @@ TEST_F(HealthStoreTest, ADesktopWithNothingKnownHasSixChecks)
         }
     }
     EXPECT_TRUE(inbox.items().empty());
+}
+
+// What the machine says of its chip reaches the rules: on Apple's own chip there is no visual
+// effects check, and the system check speaks of new versions to come.
+TEST_F(HealthStoreTest, TheMachinesChipReachesTheRules)
+{
+    probes.reduceMotion = [] { return std::optional(false); };
+    machine.model = QStringLiteral("MacBookAir10,1");
+    machine.macOS = OperatingSystemVersion{14, 5, 0};
+    for (bool appleSilicon : {false, true}) {
+        SCOPED_TRACE(appleSilicon);
+        machine.isAppleSilicon = appleSilicon;
+        HealthStore& s = make();
+        ASSERT_TRUE(pass(QStringLiteral("Verified")));
+        const std::vector<Kind> shown = kinds(s.checks());
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), Kind::display) != shown.end(), !appleSilicon);
+        const auto system = std::find_if(s.checks().begin(), s.checks().end(),
+                                         [](const HealthCheck& c) { return c.kind == Kind::system; });
+        ASSERT_NE(system, s.checks().end());
+        EXPECT_EQ(system->message == QStringLiteral("Votre Mac reçoit les nouvelles versions de macOS."), appleSilicon);
+    }
 }
 
 TEST_F(HealthStoreTest, FirstPassAtTwentySecondsThenEverySixHours)

@@ -19,6 +19,18 @@ inline void click(QWidget* widget, QPoint point = QPoint(-1, -1), Qt::MouseButto
     QCoreApplication::sendEvent(widget, &release);
 }
 
+// A press and release where the pointer would land at `point` of `widget` (its centre when none):
+// on the deepest child there that takes the pointer, else on `widget` itself.
+inline void clickChildAt(QWidget* widget, QPoint point = QPoint(-1, -1))
+{
+    if (point == QPoint(-1, -1))
+        point = widget->rect().center();
+    QWidget* target = widget->childAt(point);
+    if (!target)
+        target = widget;
+    click(target, target->mapFrom(widget, point));
+}
+
 inline void key(QWidget* widget, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

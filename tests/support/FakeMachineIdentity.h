@@ -10,6 +10,7 @@ public:
     std::optional<QByteArray> product;
     std::optional<QStringList> cachedNames;
     std::optional<QByteArray> brand = QByteArray("Apple M1 Pro");
+    bool appleSilicon = true;
     uint64_t memory = 16ull << 30;
     SystemVersion version{OperatingSystemVersion{14, 5, 0}, {}, {}, {}};
 
@@ -17,6 +18,7 @@ public:
     std::optional<QByteArray> productName() override { return product; }
     std::optional<QStringList> cachedModelNames() override { return cachedNames; }
     std::optional<QByteArray> processorBrand() override { return brand; }
+    bool isAppleSilicon() override { return appleSilicon; }
     uint64_t physicalMemory() override { return memory; }
     SystemVersion systemVersion() override { return version; }
 };

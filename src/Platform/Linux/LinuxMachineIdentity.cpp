@@ -4,6 +4,7 @@
 #include "Platform/Linux/ProcFile.h"
 
 #include <array>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -94,11 +95,19 @@ QString osReleaseValue(std::string_view raw)
 
 } // namespace
 
-LinuxMachineIdentity::LinuxMachineIdentity(QString procRoot, QString sysRoot, QStringList osReleaseFiles)
+LinuxMachineIdentity::LinuxMachineIdentity(QString procRoot, QString sysRoot, QStringList osReleaseFiles,
+                                           QByteArray machine)
     : m_procRoot(std::move(procRoot))
     , m_sysRoot(std::move(sysRoot))
     , m_osReleaseFiles(std::move(osReleaseFiles))
+    , m_machine(std::move(machine))
 {
+}
+
+QByteArray LinuxMachineIdentity::kernelMachine()
+{
+    utsname names{};
+    return uname(&names) == 0 ? QByteArray(names.machine) : QByteArray();
 }
 
 MachineIdentity& MachineIdentity::system()
@@ -131,8 +140,10 @@ LinuxMachineIdentity::Dmi LinuxMachineIdentity::dmi() const
 
 std::optional<QByteArray> LinuxMachineIdentity::deviceTree(const char* property) const
 {
+    // /proc/device-tree links to the firmware's tree in sysfs; either may be missing on its own.
     ProcFile file;
-    if (!file.read(m_procRoot + QStringLiteral("/device-tree/") + QLatin1String(property)))
+    if (!file.read(m_procRoot + QStringLiteral("/device-tree/") + QLatin1String(property)) &&
+        !file.read(m_sysRoot + QStringLiteral("/firmware/devicetree/base/") + QLatin1String(property)))
         return std::nullopt;
     const std::string_view bytes = file.contents();
     if (bytes.empty())
@@ -213,6 +224,25 @@ std::optional<QByteArray> LinuxMachineIdentity::processorBrand()
     if (!file.read(m_procRoot + QStringLiteral("/cpuinfo")))
         return std::nullopt;
     return cpuInfoBrand(file.contents());
+}
+
+// Apple's own chips are 64-bit ARM, and their boards are described by a device tree whose
+// compatible names carry Apple's prefix ("apple,j313", "apple,t8103", "apple,arm-platform").
+bool LinuxMachineIdentity::isAppleSilicon()
+{
+    if (m_machine != "aarch64" && m_machine != "arm64")
+        return false;
+    const std::optional<QByteArray> compatible = deviceTree("compatible");
+    return compatible && isAppleBoard(*compatible);
+}
+
+bool LinuxMachineIdentity::isAppleBoard(const QByteArray& compatible)
+{
+    for (const QByteArray& name : compatible.split('\0')) {
+        if (name.startsWith("apple,"))
+            return true;
+    }
+    return false;
 }
 
 uint64_t LinuxMachineIdentity::physicalMemory()

@@ -5,19 +5,27 @@
 #include <string_view>
 
 // The machine's identity from the firmware's tables (/sys/class/dmi/id), or the device tree on
-// boards that have none, /proc/cpuinfo, /proc/meminfo and os-release.
+// boards that have none, /proc/cpuinfo, /proc/meminfo and os-release. `machine` is the kernel's
+// name for the processor family ("x86_64", "aarch64").
 class LinuxMachineIdentity final : public MachineIdentity {
 public:
     explicit LinuxMachineIdentity(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"),
                                   QStringList osReleaseFiles = {QStringLiteral("/etc/os-release"),
-                                                                QStringLiteral("/usr/lib/os-release")});
+                                                                QStringLiteral("/usr/lib/os-release")},
+                                  QByteArray machine = kernelMachine());
 
     std::optional<QByteArray> modelIdentifier() override;
     std::optional<QByteArray> productName() override;
     std::optional<QStringList> cachedModelNames() override;
     std::optional<QByteArray> processorBrand() override;
+    bool isAppleSilicon() override;
     uint64_t physicalMemory() override;
     SystemVersion systemVersion() override;
+
+    // The running kernel's processor family, as uname(2) gives it.
+    [[nodiscard]] static QByteArray kernelMachine();
+    // Whether a device tree's zero-separated "compatible" list names one of Apple's boards.
+    [[nodiscard]] static bool isAppleBoard(const QByteArray& compatible);
 
     // The firmware's enclosure types of a machine carried around: portable, laptop, notebook,
     // sub-notebook, convertible and detachable.
@@ -50,4 +58,5 @@ private:
     QString m_procRoot;
     QString m_sysRoot;
     QStringList m_osReleaseFiles;
+    QByteArray m_machine;
 };

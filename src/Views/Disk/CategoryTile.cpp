@@ -2,6 +2,7 @@
 
 #include "Actions/DiskStore.h"
 #include "App/Router.h"
+#include "Design/CircleButton.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
@@ -51,36 +52,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), 8), Theme::control);
         Symbols::paint(painter, QRectF(rect()), QStringLiteral("lock"), 12, Theme::inkSecondary, QFont::DemiBold);
-    }
-};
-
-// The white circle with a chevron that opens the category's files; only the circle takes clicks.
-class Chevron final : public Pressable {
-public:
-    explicit Chevron(QWidget* parent)
-        : Pressable(parent)
-    {
-        setFixedSize(30, 30);
-    }
-
-protected:
-    QPainterPath hitShape() const override
-    {
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        return circle;
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isPressed() ? 0.72 : 1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::buttonBorder);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setBrush(Theme::white());
-        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        Symbols::paint(painter, QRectF(rect()), QStringLiteral("chevron.right"), 12, Theme::ink, QFont::DemiBold);
     }
 };
 
@@ -170,7 +141,8 @@ CategoryTile::CategoryTile(DiskStore& store, Router& router, const CleanCategory
         connect(allow, &QAbstractButton::clicked, this, [this] { m_store.openFullDiskAccessSettings(); });
         m_corner = allow;
     } else {
-        auto* chevron = new Chevron(this);
+        // Opens the category's files.
+        auto* chevron = new CircleButton(30, QStringLiteral("chevron.right"), 12, QFont::DemiBold, this);
         chevron->setToolTip(QStringLiteral("Voir les fichiers"));
         chevron->setAccessibleName(QStringLiteral("Voir les fichiers de ") + category.title);
         connect(chevron, &QAbstractButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "Actions/DiskStore.h"
 #include "Design/CheckBox.h"
+#include "Design/CircleButton.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Format.h"
 #include "Design/Pressable.h"
@@ -18,40 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The white circle with a folder that shows the item in the file manager.
-class RevealButton final : public Pressable {
-public:
-    explicit RevealButton(QWidget* parent)
-        : Pressable(parent)
-    {
-        setFixedSize(34, 34);
-    }
-
-protected:
-    QPainterPath hitShape() const override
-    {
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        return circle;
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame(rect());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::white());
-        painter.drawEllipse(frame);
-        painter.setPen(QPen(Theme::buttonBorder, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(frame.adjusted(0.5, 0.5, -0.5, -0.5));
-        const qreal box = Symbols::box(13);
-        const QPixmap folder = Symbols::pixmap(QStringLiteral("folder"), 13, Theme::ink, QFont::Medium, devicePixelRatioF());
-        painter.setOpacity(isPressed() ? 0.72 : 1);
-        painter.drawPixmap(QRectF((34 - box) / 2, (34 - box) / 2, box, box), folder, folder.rect());
-    }
-};
 
 // The app's own icon, a little larger than its slot.
 class AppIcon final : public QWidget {
@@ -138,7 +105,8 @@ FileRow::FileRow(DiskStore& store, CleanItem item, QString symbol, bool enabled,
     size->setFixedWidth(int(sizeColumn));
     row->addWidget(size);
 
-    m_reveal = new RevealButton(this);
+    // Shows the item in the file manager.
+    m_reveal = new CircleButton(34, QStringLiteral("folder"), 13, QFont::Medium, this);
     m_reveal->setToolTip(QStringLiteral("Afficher dans le Finder"));
     m_reveal->setAccessibleName(QStringLiteral("Afficher ") + m_item.name + QStringLiteral(" dans le Finder"));
     connect(m_reveal, &QAbstractButton::clicked, this, [this] { m_store.reveal(m_item.url); });

@@ -78,8 +78,8 @@ HealthHomeCard::HealthHomeCard(HealthStore& store, Router& router, QWidget* pare
     connect(m_button, &QAbstractButton::clicked, this, [this] { m_router.setScreen(Screen::health); });
     row->addWidget(m_button, 0, Qt::AlignVCenter);
 
-    connect(&m_store, &HealthStore::checksChanged, this, &HealthHomeCard::refresh);
-    refresh();
+    connect(&m_store, &HealthStore::checksChanged, this, [this] { setAttention(m_store.attention()); });
+    setAttention(m_store.attention());
 }
 
 QString HealthHomeCard::shownHeadline() const
@@ -92,9 +92,8 @@ QSize HealthHomeCard::sizeHint() const
     return m_hasContent ? GlassPanel::sizeHint() : QSize(0, 0);
 }
 
-void HealthHomeCard::refresh()
+void HealthHomeCard::setAttention(const std::vector<HealthCheck>& attention)
 {
-    const std::vector<HealthCheck> attention = m_store.attention();
     const bool had = m_hasContent;
     m_hasContent = !attention.empty();
     if (m_hasContent) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Actions/HealthCheck.h"
 #include "Design/GlassPanel.h"
+
+#include <vector>
 
 class HealthStore;
 class IconCircle;
@@ -17,11 +20,16 @@ class HealthHomeCard final : public GlassPanel {
 public:
     HealthHomeCard(HealthStore& store, Router& router, QWidget* parent = nullptr);
 
+    // Shows the checks that need attention, most severe first, as the store gives them; none
+    // hides the card. The store's changes come here by themselves.
+    void setAttention(const std::vector<HealthCheck>& attention);
+
     [[nodiscard]] bool hasContent() const { return m_hasContent; }
     [[nodiscard]] QLabel* summaryLabel() const { return m_summary; }
     [[nodiscard]] QString headline() const { return m_headline; }
     // The headline as drawn in the width it has: cut with "…" when too long.
     [[nodiscard]] QString shownHeadline() const;
+    [[nodiscard]] QWidget* headlineLine() const { return m_headlineLine; }
     [[nodiscard]] IconCircle* icon() const { return m_icon; }
     [[nodiscard]] PillButton* button() const { return m_button; }
 
@@ -36,8 +44,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void refresh();
-
     HealthStore& m_store;
     Router& m_router;
     bool m_hasContent = false;

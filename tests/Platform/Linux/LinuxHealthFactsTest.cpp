@@ -63,6 +63,25 @@ TEST(LinuxHealthFactsTest, HeatSourcesFromZonesAndCaps)
              t.write(QStringLiteral("sys/class/thermal/thermal_zone1/trip_point_0_temp"), "0\n");
          },
          Sources{false, false}},
+        // zone0 holds the only passive and hot trips; zone2's critical trip is on a disabled zone.
+        {"the only trips on a disabled zone",
+         [](const FixtureCopy& t) {
+             t.remove(QStringLiteral("sys/devices"));
+             t.write(QStringLiteral("sys/class/thermal/thermal_zone0/mode"), "disabled\n");
+         },
+         Sources{false, false}},
+        {"a zone that says nothing of its mode is on",
+         [](const FixtureCopy& t) {
+             t.remove(QStringLiteral("sys/devices"));
+             t.remove(QStringLiteral("sys/class/thermal/thermal_zone0/mode"));
+         },
+         Sources{true, true}},
+        {"trips on a zone without a temperature",
+         [](const FixtureCopy& t) {
+             t.remove(QStringLiteral("sys/devices"));
+             t.remove(QStringLiteral("sys/class/thermal/thermal_zone0/temp"));
+         },
+         Sources{false, false}},
         {"frequency caps only",
          [](const FixtureCopy& t) { t.remove(QStringLiteral("sys/class/thermal/thermal_zone0")); },
          Sources{false, true}},

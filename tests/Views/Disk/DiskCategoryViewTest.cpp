@@ -1,24 +1,13 @@
-#include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
-#include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "MotionSwitch.h"
-#include "TempAppFiles.h"
 #include "Views/Disk/DiskCategoryView.h"
 #include "Views/Disk/DiskColor.h"
+#include "Views/Disk/DiskScreensFixture.h"
 #include "Views/Disk/FileBadge.h"
 #include "Views/Disk/FileRow.h"
-#include "WaitUntil.h"
-#include "WidgetPictures.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -27,19 +16,6 @@
 namespace {
 
 using ID = CleanCategory::ID;
-
-// The page as shown at that size, saved as a review picture.
-QImage picture(QWidget& view, QSize size, const QString& name)
-{
-    view.resize(size);
-    view.show();
-    waitUntil([] { return false; }, 50);
-    const QImage image = WidgetPictures::render(view, Theme::background, size);
-    const QString folder = QStringLiteral(SORVEL_TEST_OUTPUT "/disk");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + name + ".png");
-    return image;
-}
 
 TEST(DiskViewRules, TitlesTextsToastsAndColours)
 {
@@ -93,62 +69,17 @@ TEST(DiskViewRules, TitlesTextsToastsAndColours)
     EXPECT_EQ(FileBadge::shownSymbol("trash"), "trash");
 }
 
-class DiskCategoryViewTest : public ::testing::Test {
+class DiskCategoryViewTest : public DiskScreensFixture {
 protected:
-    MotionSwitch motion{false};
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeApps apps;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    DiskStore store{files, trash, apps, clock, timers, history};
-    Router router;
     ToastCenter toasts{timers};
 
     void SetUp() override
     {
-        files.map("Downloads", "/h/dl");
-        files.map("Library/Caches", "/h/.cache");
-        files.folders[".Trash"] = {{"/h/T/files"}, {"/h/T/files"}};
-        item("Downloads", "/h/dl/setup.dmg", 3'000'000'000);
-        item("Downloads", "/h/dl/rapport.pdf", 40'000'000);
+        DiskScreensFixture::SetUp();
+        fill();
         item("Downloads", "/h/dl/vacances.mov", 900'000'000);
-        item("Library/Caches", "/h/.cache/org.example.App", 120'000'000);
-        item(".Trash", "/h/T/files/old.zip", 20'000'000);
     }
 
-    void item(const QString& listing, const QString& path, int64_t size)
-    {
-        UserFiles::Entry e;
-        e.path = path;
-        e.allocated = size;
-        e.isRegular = true;
-        e.added = e.modified = clock.now().addDays(-400);
-        files.add(listing, e);
-    }
-
-    void scanNow()
-    {
-        store.scan();
-        ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
-    }
-
-    // A press and release where the pointer would land: on the deepest widget at that point.
-    static void click(QWidget* widget, QPoint at = {})
-    {
-        const QPoint point = at.isNull() ? widget->rect().center() : at;
-        QWidget* target = widget->childAt(point);
-        if (!target)
-            target = widget;
-        const QPointF local = target->mapFrom(widget, point);
-        const QPointF global = target->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
-        QCoreApplication::sendEvent(target, &release);
-    }
     static void showAndWait(QWidget& view)
     {
         view.resize(940, 900);
@@ -169,7 +100,8 @@ TEST_F(DiskCategoryViewTest, WaitsForTheReportThenReviewsTheCategory)
 
     scanNow();
     EXPECT_EQ(view.appearance(), DiskCategoryView::Appearance::review);
-    ASSERT_EQ(view.rows().size(), 3);
+    // Rows are made once the new list is laid out in the page, an event after the report.
+    ASSERT_TRUE(waitUntil([&] { return view.rows().size() == 3; })) << view.rows().size();
     EXPECT_EQ(view.rows()[0]->item().url, "/h/dl/setup.dmg"); // the scanner's order, largest first
     EXPECT_EQ(view.selectionLine(), DiskCategoryView::selectionText(3'000'000'000, 1));
     const QLabel* note = view.findChild<QLabel*>("note");

@@ -1,16 +1,9 @@
-#include "Actions/HistoryStore.h"
 #include "App/Router.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
-#include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "TempAppFiles.h"
+#include "DiskRig.h"
 #include "Views/Disk/PermanentDeleteDialog.h"
-#include "WaitUntil.h"
 #include "WidgetPictures.h"
 
 #include <QKeyEvent>
@@ -59,16 +52,8 @@ TEST(PermanentDeleteRules, TitlesAndRows)
     EXPECT_EQ(mixed[2], (Row{"Sauvegarde de iPhone 1", "Date inconnue", 101}));
 }
 
-class PermanentDeleteDialogTest : public ::testing::Test {
+class PermanentDeleteDialogTest : public ::testing::Test, protected DiskRig {
 protected:
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeApps apps;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    DiskStore store{files, trash, apps, clock, timers, history};
     Router router;
 
     void SetUp() override
@@ -86,8 +71,7 @@ protected:
         add(backups, "/b/one", 40'000'000'000);
         add(backups, "/b/two", 30'000'000'000);
         add(backups, "/b/three", 20'000'000'000);
-        store.scan();
-        ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
+        ASSERT_TRUE(scanned());
         router.setModal(Modal::confirmPermanentDelete);
     }
 };

@@ -1,6 +1,7 @@
 #include "Views/Health/HealthScreenRules.h"
 
 #include "Design/Theme.h"
+#include "HealthRows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,31 +9,12 @@ using Kind = HealthCheck::Kind;
 using Status = HealthCheck::Status;
 using Action = HealthCheck::Action;
 namespace Rules = HealthScreenRules;
+using HealthRows::check;
+using HealthRows::kinds;
 
 namespace {
 
 const QChar nbsp(0x00A0);
-
-HealthCheck check(Kind kind, Status status, QString headline = QStringLiteral("h"), QString message = QStringLiteral("m"),
-                  std::optional<Action> action = std::nullopt)
-{
-    HealthCheck c;
-    c.kind = kind;
-    c.title = HealthCheck::kindText(kind);
-    c.status = status;
-    c.headline = std::move(headline);
-    c.message = std::move(message);
-    c.action = action;
-    return c;
-}
-
-std::vector<Kind> kinds(const std::vector<HealthCheck>& checks)
-{
-    std::vector<Kind> out;
-    for (const HealthCheck& c : checks)
-        out.push_back(c.kind);
-    return out;
-}
 
 std::vector<HealthCheck> attention(const std::vector<HealthCheck>& checks)
 {

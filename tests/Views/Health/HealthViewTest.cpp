@@ -21,14 +21,9 @@
 #include "Views/Home/SlowdownSection.h"
 
 #include "Clicks.h"
+#include "HealthRig.h"
 #include "LiveReadings.h"
 #include "MonitorRig.h"
-#include "FakeClock.h"
-#include "FakeHealthFacts.h"
-#include "FakeNotificationCenter.h"
-#include "FakeSystemSettings.h"
-#include "FakeTimers.h"
-#include "MemoryDefaults.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
 #include "TestPageHost.h"
@@ -44,6 +39,7 @@
 using Kind = HealthCheck::Kind;
 using Status = HealthCheck::Status;
 using Action = HealthCheck::Action;
+using HealthRows::check;
 
 namespace {
 
@@ -72,18 +68,6 @@ QPointF in(QWidget* top, QWidget* child, QPointF point = {})
     return QPointF(child->mapTo(top, QPoint(0, 0))) + point;
 }
 
-HealthCheck check(Kind kind, Status status, QString headline, QString message, std::optional<Action> action = {})
-{
-    HealthCheck c;
-    c.kind = kind;
-    c.title = HealthCheck::kindText(kind);
-    c.status = status;
-    c.headline = std::move(headline);
-    c.message = std::move(message);
-    c.action = action;
-    return c;
-}
-
 std::vector<HealthCheck> serious(const std::vector<HealthCheck>& checks)
 {
     std::vector<HealthCheck> out;
@@ -93,57 +77,14 @@ std::vector<HealthCheck> serious(const std::vector<HealthCheck>& checks)
     return out;
 }
 
-// A health store on fakes whose passes the test runs.
-class HealthScreenTest : public ::testing::Test {
+// The health screens over a store on fakes whose passes the test runs.
+class HealthScreenTest : public ::testing::Test, protected HealthRig {
 protected:
     MotionSwitch motion{false};
-    FakeClock clock;
-    FakeTimers timers{clock};
-    MemoryDefaults defaults;
-    MemoryDefaults inboxDefaults;
-    InboxStore inbox{inboxDefaults, clock};
-    FakeNotificationCenter notifications;
-    FakeHealthFacts facts;
-    FakeSystemSettings settings;
-    QThreadPool pool;
     Router router;
-    HealthChecker::Machine machine;
-    HealthChecker::Probes probes;
-    std::unique_ptr<HealthChecker> checker;
-    std::unique_ptr<HealthStore> store;
 
-    void SetUp() override
-    {
-        pool.setMaxThreadCount(1);
-        machine.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-        facts.uptimeValue = 3 * 86'400;
-        checker = std::make_unique<HealthChecker>(facts, machine, probes, timers, &pool);
-        store = std::make_unique<HealthStore>(HealthStore::Services{*checker, inbox, defaults, clock, timers,
-                                                                    notifications, [] { return false; }, &settings,
-                                                                    false},
-                                              false);
-    }
-    void remake()
-    {
-        checker = std::make_unique<HealthChecker>(facts, machine, probes, timers, &pool);
-        store = std::make_unique<HealthStore>(HealthStore::Services{*checker, inbox, defaults, clock, timers,
-                                                                    notifications, [] { return false; }, &settings,
-                                                                    false},
-                                              false);
-    }
-    // Answers the pass under way with the disk's verdict; true once published.
-    bool answer(const std::optional<QString>& disk)
-    {
-        if (!waitUntil([&] { return !facts.disks.empty() && pool.activeThreadCount() == 0; }))
-            return false;
-        facts.answerDisk(disk);
-        return waitUntil([&] { return !store->isChecking(); });
-    }
-    bool pass(const std::optional<QString>& disk)
-    {
-        store->refresh();
-        return answer(disk);
-    }
+    void SetUp() override { remake(); }
+    void remake() { make(false, false); }
     // A failing disk, no backup set up and 40 days without a restart.
     void troubled()
     {
@@ -409,8 +350,7 @@ TEST_F(HealthScreenTest, HomeCardShowsWhileSomethingNeedsAttentionAndLeadsToTheS
     EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(image, iconFill), Theme::warnSoft), 6);
 
     // A narrow card cuts the headline on one line.
-    const QImage narrow = picture(*troubledCard, QSize(300, size.height()));
-    save(narrow, "home-card-elided");
+    picture(*troubledCard, QSize(300, size.height()));
     EXPECT_TRUE(troubledCard->shownHeadline().endsWith(QChar(0x2026)));
 
     // Anywhere on the card, and its button, lead to the screen.
@@ -428,7 +368,6 @@ TEST_F(HealthScreenTest, HomeCardShowsWhileSomethingNeedsAttentionAndLeadsToTheS
     facts.uptimeValue = 86'400;
     ASSERT_TRUE(pass(QStringLiteral("Verified")));
     EXPECT_EQ(troubledCard->summaryLabel()->text(), QString("Santé du Mac ") + QChar(0x00B7) + " 1 point à surveiller");
-    save(picture(*troubledCard, size), "home-card-1");
     // Nothing left: the card goes.
     probes.backup = [] { return std::optional(HealthReadings::BackupInfo{true, true, std::nullopt}); };
     remake();
@@ -436,6 +375,103 @@ TEST_F(HealthScreenTest, HomeCardShowsWhileSomethingNeedsAttentionAndLeadsToTheS
     ASSERT_TRUE(pass(QStringLiteral("Verified")));
     EXPECT_FALSE(gone->hasContent());
     EXPECT_FALSE(gone->isVisible());
+}
+
+namespace {
+
+// The darkest colour drawn inside `area` (widget coordinates): the ink of the text there.
+QColor darkest(const QImage& image, QRect area)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
+    QColor ink = Qt::white;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.value() < ink.value())
+                ink = c;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// The card with one point, with nine (the figure is not capped) and with a headline too long for
+// its line: sizes, exact texts, colours where they are drawn and the places a click counts.
+TEST_F(HealthScreenTest, HomeCardPicturesWithOneAndNinePointsAndACutHeadline)
+{
+    const QString dot(QChar(0x00B7));
+    const QString cut = "Votre disque montre des signes de faiblesse : sauvegardez vos documents dès maintenant";
+    std::vector<HealthCheck> nine;
+    for (Kind kind : {Kind::disk, Kind::backup, Kind::restart, Kind::heat, Kind::cooling, Kind::battery, Kind::system,
+                      Kind::display, Kind::desktop})
+        nine.push_back(check(kind, kind == Kind::disk ? Status::important : Status::warn,
+                             kind == Kind::disk ? "Disque défaillant" : "À voir"));
+    const struct {
+        const char* name;
+        std::vector<HealthCheck> attention;
+        int width;
+        QString summary;
+        bool elided;
+    } rows[] = {
+        {"home-card-1", {check(Kind::restart, Status::warn, "Allumé depuis 40 jours")}, 720,
+         "Santé du Mac " + dot + " 1 point à surveiller", false},
+        {"home-card-9", nine, 720, "Santé du Mac " + dot + " 9 points à surveiller", false},
+        {"home-card-elided", {check(Kind::disk, Status::important, cut), check(Kind::backup, Status::warn, "b")}, 520,
+         "Santé du Mac " + dot + " 2 points à surveiller", true},
+    };
+    QWidget page;
+    auto* card = new HealthHomeCard(*store, router, &page);
+    page.show();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        card->setAttention(row.attention);
+        ASSERT_TRUE(card->hasContent());
+        const QSize size(row.width, card->sizeHint().height());
+        const QImage image = picture(*card, size);
+        save(image, row.name);
+
+        EXPECT_EQ(size.height(), 14 + 44 + 14);
+        EXPECT_EQ(card->icon()->geometry(), QRect(18, 14, 44, 44));
+        EXPECT_EQ(card->button()->height(), 38);
+        EXPECT_EQ(card->button()->geometry().right() + 1, row.width - 18);
+        EXPECT_EQ(card->summaryLabel()->text(), row.summary);
+        EXPECT_EQ(card->headline(), row.attention.front().headline);
+        if (row.elided) {
+            const QString shown = card->shownHeadline();
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(cut.startsWith(shown.chopped(1)));
+            EXPECT_LE(QFontMetrics(card->headlineLine()->font()).horizontalAdvance(shown),
+                      card->headlineLine()->width());
+            EXPECT_LT(card->headlineLine()->geometry().right(), card->button()->geometry().left() - 8);
+        } else {
+            EXPECT_EQ(card->shownHeadline(), row.attention.front().headline);
+        }
+
+        // The warm circle, the inks of the two lines and the white "Voir" pill.
+        EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(image, in(card, card->icon(), QPointF(22, 3))),
+                                           Theme::warnSoft),
+                  6);
+        const QRect summary(card->summaryLabel()->geometry().topLeft(), QSize(60, card->summaryLabel()->height()));
+        EXPECT_LE(WidgetPictures::distance(darkest(image, summary), Theme::inkSecondary), 40);
+        const QRect headline(card->headlineLine()->geometry().topLeft(), QSize(60, card->headlineLine()->height()));
+        EXPECT_LE(WidgetPictures::distance(darkest(image, headline), Theme::ink), 40);
+        EXPECT_GT(PixelProbe::colorAt(image, in(card, card->button(), QPointF(6, 19))).value(), 240);
+
+        // The icon, both lines and the empty space before the button all open the screen.
+        const QPoint spots[] = {card->icon()->geometry().center(), card->summaryLabel()->geometry().center(),
+                                card->headlineLine()->geometry().center(),
+                                QPoint(card->button()->geometry().left() - 4, size.height() / 2)};
+        for (QPoint at : spots) {
+            router.setScreen(Screen::home);
+            Clicks::clickChildAt(card, at);
+            EXPECT_EQ(router.screen(), Screen::health) << at.x() << "," << at.y();
+        }
+    }
+    card->setAttention({});
+    EXPECT_FALSE(card->hasContent());
+    EXPECT_EQ(card->sizeHint(), QSize(0, 0));
 }
 
 TEST_F(HealthScreenTest, HomePlacesTheCardAsItsThirdSectionOnlyWhileItHasSomethingToSay)
