@@ -65,6 +65,6 @@ void ShadowCache::paint(QPainter& painter, const QRectF& shape, const SoftShadow
 {
     const QMargins reach = SoftShadow::reach(style);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    painter.drawPixmap(shape.topLeft() + style.offset - QPointF(reach.left(), reach.top()),
-                       pixmap(shape.size().toSize(), reach, style, dpr));
+    // The picture already holds the shape moved by the offset within its margins.
+    painter.drawPixmap(shape.topLeft() - QPointF(reach.left(), reach.top()), pixmap(shape.size().toSize(), reach, style, dpr));
 }
