@@ -128,15 +128,20 @@ void BM_StartToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first run's window, centred on the screen, shows its light backdrop and its graphite button.
+// The first run's window, centred on the screen, shows its light backdrop beside the text and its
+// graphite primary pill: the whole window has been painted once.
 bool onboardingShown(const PrivateDesktop& desktop)
 {
     const QPoint origin((screen.width() - 760) / 2, (screen.height() - 600) / 2);
-    const QImage backdrop = desktop.grab(QRect(origin + QPoint(380, 300), QSize(1, 1)));
-    return !backdrop.isNull() && backdrop.pixelColor(0, 0).lightness() > 200;
+    const QImage backdrop = desktop.grab(QRect(origin + QPoint(12, 330), QSize(1, 1)));
+    const QImage primary = desktop.grab(QRect(origin + QPoint(240, 510), QSize(1, 1)));
+    return !backdrop.isNull() && !primary.isNull() && backdrop.pixelColor(0, 0).lightness() > 200
+        && primary.pixelColor(0, 0).lightness() < 90;
 }
 
-// A fresh home: from the start to the first frame of the onboarding, which waits for nothing.
+// From the start of the program to its first frame, on a fresh home (the onboarding) and past the first
+// run (the main window), launched in turns so both see the same machine; `ms` is the onboarding's,
+// `ratio` the onboarding's over the main window's.
 void BM_OnboardingFirstFrame(benchmark::State& state)
 {
     PrivateDesktop desktop(screen, false);
@@ -144,33 +149,41 @@ void BM_OnboardingFirstFrame(benchmark::State& state)
         state.SkipWithError("no private X server");
         return;
     }
-    {
-        Launch warm(desktop, true);
-        warm.start();
-        waitUntil([&] { return onboardingShown(desktop); }, 30000);
-    }
-    waitUntil([&] { return !onboardingShown(desktop); }, 5000);
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto launch = std::make_unique<Launch>(desktop, true);
-        state.ResumeTiming();
+    const auto firstFrame = [&desktop](bool firstRun, const std::function<bool()>& shown) -> std::optional<double> {
+        auto launch = std::make_unique<Launch>(desktop, firstRun);
         QElapsedTimer clock;
         clock.start();
         launch->start();
-        const bool shown = waitUntil([&] { return onboardingShown(desktop); }, 30000);
+        const bool painted = waitUntil(shown, 30000);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
         launch.reset();
-        waitUntil([&] { return !onboardingShown(desktop); }, 5000);
+        waitUntil([&] { return !shown(); }, 5000);
+        return painted ? std::optional(ms) : std::nullopt;
+    };
+    const auto onboarding = [&desktop] { return onboardingShown(desktop); };
+    const auto main = [&desktop] { return frameShown(desktop); };
+    // Warms the caches both paths read: fonts, icons, libraries.
+    if (!firstFrame(true, onboarding) || !firstFrame(false, main)) {
+        state.SkipWithError("a first window never showed");
+        return;
+    }
+    double total = 0;
+    double mainTotal = 0;
+    for (auto _ : state) {
+        const std::optional<double> ms = firstFrame(true, onboarding);
+        state.PauseTiming();
+        const std::optional<double> mainMs = firstFrame(false, main);
         state.ResumeTiming();
-        if (!shown) {
-            state.SkipWithError("the onboarding never showed");
+        if (!ms || !mainMs) {
+            state.SkipWithError(ms ? "the main window never showed" : "the onboarding never showed");
             return;
         }
-        total += ms;
+        total += *ms;
+        mainTotal += *mainMs;
     }
     state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    state.counters["main_ms"] = benchmark::Counter(mainTotal, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = mainTotal > 0 ? total / mainTotal : 0;
 }
 BENCHMARK(BM_OnboardingFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

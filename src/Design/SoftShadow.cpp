@@ -1,6 +1,7 @@
 #include "Design/SoftShadow.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/ShadowCache.h"
 #include "Design/Theme.h"
 
 #include <QImage>
@@ -24,15 +25,17 @@ void boxPass(QImage& image, int radius, bool horizontal)
         return;
     const int width = image.width(), height = image.height();
     const int lines = horizontal ? height : width, length = horizontal ? width : height;
+    // The pixels are reached through one pointer: asking the image for a line per pixel costs more
+    // than the blur itself.
+    QRgb* const bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype along = horizontal ? 1 : stride, across = horizontal ? stride : 1;
     std::vector<QRgb> line(size_t(length), 0);
     const int window = 2 * radius + 1;
     for (int l = 0; l < lines; ++l) {
-        auto pixel = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
-                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
-        };
+        QRgb* const first = bits + l * across;
         for (int i = 0; i < length; ++i)
-            line[size_t(i)] = pixel(i);
+            line[size_t(i)] = first[i * along];
         int sum[4] = {0, 0, 0, 0};
         auto add = [&](int i, int sign) {
             if (i < 0 || i >= length)
@@ -46,7 +49,7 @@ void boxPass(QImage& image, int radius, bool horizontal)
         for (int i = -radius; i <= radius; ++i)
             add(i, 1);
         for (int i = 0; i < length; ++i) {
-            pixel(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            first[i * along] = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
             add(i - radius, -1);
             add(i + radius + 1, 1);
         }
@@ -136,7 +139,7 @@ void SoftShadow::paintEvent(QPaintEvent*)
     if (m_cache.isNull() || m_cacheSize != compact || m_cacheDpr != dpr) {
         m_cacheSize = compact;
         m_cacheDpr = dpr;
-        m_cache = QPixmap::fromImage(render(compact, around, m_style, dpr));
+        m_cache = ShadowCache::pixmap(compact, around, m_style, dpr);
     }
     QPainter painter(this);
     if (compact == size) {

@@ -1,20 +1,8 @@
 #include "Actions/OnboardingModel.h"
 
-#include "Actions/DiskStore.h"
-#include "Actions/HistoryStore.h"
-#include "App/Preferences.h"
 #include "Design/Format.h"
 #include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeNotificationCenter.h"
-#include "FakeStartupItems.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "MemoryDefaults.h"
-#include "MonitorRig.h"
-#include "System/LoginItem.h"
-#include "TempAppFiles.h"
+#include "OnboardingRig.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -289,31 +277,7 @@ TEST_F(AnalysisRunTest, AStoreThatNeverAnswersHoldsItsLineOnlyUntilItsMaximum)
 }
 
 // The model on its stores: a monitor rig, a disk store on fake files, the fake platform.
-class OnboardingModelTest : public ::testing::Test {
-protected:
-    FakeClock clock;
-    FakeTimers timers{clock};
-    MonitorRig rig{clock};
-    FakeUserFiles files;
-    FakeTrash trash;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    DiskStore disk{files, trash, rig.apps, clock, timers, history};
-    FakeNotificationCenter notifications;
-    FakeStartupItems items;
-    LoginItem loginItem{items};
-    MemoryDefaults defaults;
-    Preferences preferences{defaults, rig.apps};
-
-    void SetUp() override { files.probes = {QStringLiteral("/h/Desktop")}; files.map("Desktop", "/h/Desktop"); }
-
-    std::unique_ptr<OnboardingModel> make()
-    {
-        return std::make_unique<OnboardingModel>(OnboardingModel::Services{
-            rig.monitor, nullptr, disk, preferences, notifications, FullDiskAccess(files), &loginItem, defaults,
-            rig.apps, MacInfo{}, timers, clock});
-    }
-};
+class OnboardingModelTest : public ::testing::Test, protected OnboardingRig {};
 
 TEST_F(OnboardingModelTest, StartsAtTheWelcomeAndHearsTheNotificationAnswerLater)
 {

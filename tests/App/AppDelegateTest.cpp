@@ -16,30 +16,9 @@
 #include "App/Router.h"
 #include "App/UnsupportedController.h"
 #include "App/Updater.h"
-#include "FakeActivity.h"
-#include "FakeApps.h"
-#include "FakeBundleInfo.h"
-#include "FakeCallApps.h"
-#include "FakeClock.h"
-#include "FakeDesktopSettings.h"
-#include "FakeMachineIdentity.h"
-#include "FakeNotificationCenter.h"
-#include "FakePowerSource.h"
-#include "FakeProcessControl.h"
-#include "FakeScripting.h"
-#include "FakeSlowing.h"
-#include "FakeStartupItems.h"
-#include "FakeStatusItem.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "FakeWorkspace.h"
-#include "MemoryDefaults.h"
-#include "MotionSwitch.h"
-#include "Platform/TerminationSignals.h"
+#include "DelegateRig.h"
 #include "ReliefRig.h"
 #include "System/HangDetector.h"
-#include "TempAppFiles.h"
 #include "Views/Home/HomeView.h"
 #include "Views/LiveState.h"
 #include "Views/LiveView.h"
@@ -55,56 +34,11 @@
 
 namespace {
 
-// The whole platform on fakes, and a monitor that reads an empty machine.
-class AppDelegateTest : public ::testing::Test {
+// The whole platform on fakes, past the first run.
+class AppDelegateTest : public ::testing::Test, protected DelegateRig {
 protected:
-    MotionSwitch motion{false};
-    FakeClock clock;
-    FakeTimers timers{clock};
-    MemoryDefaults defaults;
-    FakeApps apps;
-    TempAppFiles files;
-    FakeNotificationCenter notifications;
-    FakeMachineIdentity identity;
-    FakeBundleInfo bundle;
-    FakeDesktopSettings desktop;
-    TerminationSignals termination;
-    FakeWorkspace workspace;
-    FakeStatusItem statusItem;
-    FakeActivity activity;
-    FakeProcessControl processes;
-    FakeSlowing slowing;
-    FakeCallApps callApps;
-    FakeScripting scripting;
-    FakePowerSource power;
-    FakeUserFiles userFiles;
-    FakeTrash trash;
-    FakeStartupItems startupItems;
-    std::atomic<int> reads = 0;
-
-    void SetUp() override
-    {
-        identity.version.macOS.reset(); // this build's own system
-        bundle.values[QStringLiteral("LSMinimumSystemVersion")] = QStringLiteral("13.0");
-        // Past the first run: the launch opens the main window.
-        defaults.setBool(QStringLiteral("onboardingDone"), true);
-    }
-    void TearDown() override { QApplication::setQuitOnLastWindowClosed(true); }
-
-    std::unique_ptr<AppDelegate> make(QStringList arguments = {})
-    {
-        AppDelegate::Platform platform{clock,     timers,     defaults, apps,     files,    notifications,
-                                       identity,  bundle,     desktop,  termination, workspace, statusItem,
-                                       activity,  nullptr,    processes, slowing,  callApps, scripting,
-                                       power,     userFiles,  trash,    {},       &startupItems};
-        return std::make_unique<AppDelegate>(
-            platform,
-            [this] {
-                ++reads;
-                return SystemMonitor::Reading{};
-            },
-            arguments);
-    }
+    // Past the first run: the launch opens the main window.
+    void SetUp() override { defaults.setBool(QStringLiteral("onboardingDone"), true); }
 };
 
 TEST_F(AppDelegateTest, AnUnsupportedSystemGetsOnlyItsWindow)

@@ -1,32 +1,18 @@
 #include "App/AppDelegate.h"
 
+#include "Actions/DiskStore.h"
 #include "Actions/OnboardingModel.h"
+#include "Actions/StartupStore.h"
 #include "App/MainWindowController.h"
 #include "App/OnboardingWindowController.h"
 #include "App/Preferences.h"
-#include "FakeActivity.h"
-#include "FakeApps.h"
-#include "FakeBundleInfo.h"
-#include "FakeCallApps.h"
-#include "FakeClock.h"
-#include "FakeDesktopSettings.h"
-#include "FakeMachineIdentity.h"
-#include "FakeNotificationCenter.h"
-#include "FakePowerSource.h"
-#include "FakeProcessControl.h"
-#include "FakeScripting.h"
-#include "FakeSlowing.h"
-#include "FakeStartupItems.h"
-#include "FakeStatusItem.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "FakeWorkspace.h"
-#include "MemoryDefaults.h"
-#include "MotionSwitch.h"
-#include "Platform/TerminationSignals.h"
-#include "TempAppFiles.h"
+#include "App/Router.h"
+#include "DelegateRig.h"
+#include "Design/Card.h"
+#include "Views/Disk/DiskView.h"
 #include "Views/Onboarding/OnboardingView.h"
+#include "Views/RootView.h"
+#include "Views/Startup/StartupView.h"
 #include "WaitUntil.h"
 
 #include <QApplication>
@@ -64,54 +50,8 @@ TEST(OnboardingFirstWindowTest, TheSwitchesAndTheStoredKeyChooseTheFirstWindow)
 }
 
 // The delegate on the whole fake platform, on a first run.
-class OnboardingLaunchTest : public ::testing::Test {
+class OnboardingLaunchTest : public ::testing::Test, protected DelegateRig {
 protected:
-    MotionSwitch motion{false};
-    FakeClock clock;
-    FakeTimers timers{clock};
-    MemoryDefaults defaults;
-    FakeApps apps;
-    TempAppFiles files;
-    FakeNotificationCenter notifications;
-    FakeMachineIdentity identity;
-    FakeBundleInfo bundle;
-    FakeDesktopSettings desktop;
-    TerminationSignals termination;
-    FakeWorkspace workspace;
-    FakeStatusItem statusItem;
-    FakeActivity activity;
-    FakeProcessControl processes;
-    FakeSlowing slowing;
-    FakeCallApps callApps;
-    FakeScripting scripting;
-    FakePowerSource power;
-    FakeUserFiles userFiles;
-    FakeTrash trash;
-    FakeStartupItems startupItems;
-    std::atomic<int> reads = 0;
-
-    void SetUp() override
-    {
-        identity.version.macOS.reset();
-        bundle.values[QStringLiteral("LSMinimumSystemVersion")] = QStringLiteral("13.0");
-    }
-    void TearDown() override { QApplication::setQuitOnLastWindowClosed(true); }
-
-    std::unique_ptr<AppDelegate> make(QStringList arguments = {})
-    {
-        AppDelegate::Platform platform{clock,     timers,    defaults,  apps,        files,     notifications,
-                                       identity,  bundle,    desktop,   termination, workspace, statusItem,
-                                       activity,  nullptr,   processes, slowing,     callApps,  scripting,
-                                       power,     userFiles, trash,     {},          &startupItems};
-        return std::make_unique<AppDelegate>(
-            platform,
-            [this] {
-                ++reads;
-                return SystemMonitor::Reading{};
-            },
-            arguments);
-    }
-
     static bool mainShown(AppDelegate& delegate)
     {
         return delegate.mainWindow() && delegate.mainWindow()->window()->isVisible();
@@ -218,6 +158,54 @@ TEST_F(OnboardingLaunchTest, BothOptionsOffSetNothingAndHideTheTray)
     EXPECT_FALSE(statusItem.shown);
     EXPECT_TRUE(defaults.boolValue(OnboardingModel::doneKey));
     EXPECT_TRUE(mainShown(*delegate));
+}
+
+TEST_F(OnboardingLaunchTest, TheDiskAndStartupPagesOpenFilledFromTheAnalysisScans)
+{
+    startupItems.logins = std::vector<LoginItemInfo>{{"Outil", "/auto/outil.desktop", false}};
+    userFiles.map("Library/Caches", "/h/.cache");
+    UserFiles::Entry cache;
+    cache.path = QStringLiteral("/h/.cache/a");
+    cache.allocated = 3'000'000;
+    cache.isRegular = true;
+    userFiles.add("Library/Caches", cache);
+
+    auto delegate = make();
+    delegate->launch();
+    ASSERT_TRUE(delegate->onboarding());
+    OnboardingModel& model = delegate->onboarding()->model();
+    DiskStore& disk = delegate->disk();
+    StartupStore* startup = delegate->startup();
+    ASSERT_NE(startup, nullptr);
+    model.startAnalysis();
+    // The analysis moves on the test's clock; each scan it starts ends on its worker before time moves on.
+    for (int tick = 0; tick < 1000 && model.step() != OnboardingModel::Step::summary; ++tick) {
+        timers.advance(0.08);
+        ASSERT_TRUE(waitUntil([&] { return !startup->isLoading() && !disk.isScanning(); }));
+    }
+    ASSERT_EQ(model.step(), OnboardingModel::Step::summary);
+    EXPECT_EQ(startupItems.scans, 1);
+    const int measuredByOneScan = userFiles.measured();
+    EXPECT_GT(measuredByOneScan, 0);
+    ASSERT_TRUE(disk.report());
+    ASSERT_FALSE(startup->entries().empty());
+
+    model.finish();
+    ASSERT_TRUE(mainShown(*delegate));
+    RootView* root = delegate->mainWindow()->rootView();
+    delegate->router().setScreen(Screen::disk);
+    auto* diskPage = qobject_cast<DiskView*>(root->page());
+    ASSERT_NE(diskPage, nullptr);
+    EXPECT_FALSE(disk.isScanning()) << "the analysis' report is fresh: the page does not scan again";
+    EXPECT_FALSE(diskPage->showsScanningHero());
+    EXPECT_EQ(userFiles.measured(), measuredByOneScan);
+
+    delegate->router().setScreen(Screen::startup);
+    auto* startupPage = qobject_cast<StartupView*>(root->page());
+    ASSERT_NE(startupPage, nullptr);
+    // Its own visit reads the list again; meanwhile it shows what the analysis read.
+    EXPECT_FALSE(startupPage->cards().empty());
+    EXPECT_TRUE(startupPage->emptyCard()->isHidden());
 }
 
 } // namespace

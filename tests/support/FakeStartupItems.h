@@ -26,6 +26,7 @@ public:
     OwnStatus ownWhenOn = OwnStatus::enabled;
     QSet<QString> failing;
     std::atomic<bool> throwOnScan = false;
+    std::atomic<int> scans = 0; // a scan reads the agents once
 
     [[nodiscard]] QStringList calls() const
     {
@@ -35,6 +36,7 @@ public:
 
     std::vector<AgentRecord> agentRecords() override
     {
+        ++scans;
         if (throwOnScan)
             throw std::runtime_error("scan failed");
         return records;

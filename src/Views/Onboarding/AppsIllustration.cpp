@@ -4,6 +4,7 @@
 #include "Design/ContinuousShape.h"
 #include "Design/IconShadow.h"
 #include "Design/OnboardingPalette.h"
+#include "Design/ShadowCache.h"
 #include "Design/Theme.h"
 #include "System/InstalledAppIcons.h"
 #include "Views/Onboarding/OnboardingPieces.h"
@@ -61,9 +62,7 @@ void AppsIllustration::paintEvent(QPaintEvent*)
     }
     const QRectF badge(badgeOrigin, QSizeF(badgeSide, badgeSide));
     const SoftShadow::Style style{OnboardingPieces::shadow(0.3, 30).color, 18, QPointF(0, 20), 30};
-    const QMargins reach = SoftShadow::reach(style);
-    painter.drawImage(badge.topLeft() + style.offset - QPointF(reach.left(), reach.top()),
-                      SoftShadow::render(badge.size().toSize(), reach, style, devicePixelRatioF()));
+    ShadowCache::paint(painter, badge, style);
     painter.fillPath(ContinuousShape::roundedRect(badge, 30), OnboardingPalette::badgeFill);
     ContinuousShape::strokeInside(painter, badge, 30, Theme::white(), 1);
     OnboardingPieces::paintLogo(painter, badge.center(), 48, Theme::ink);

@@ -5,6 +5,7 @@
 #include "Design/Animation.h"
 #include "Design/Motion.h"
 #include "Views/Onboarding/GuideLine.h"
+#include "Views/Onboarding/OnboardingPieces.h"
 #include "Views/Onboarding/SettingsPreview.h"
 
 #include <QHBoxLayout>
@@ -71,8 +72,18 @@ void GuideIllustration::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect = previewRect();
+    const bool granted = m_model.diskAccess();
+    const OnboardingModel::GuidePhase phase = m_model.guidePhase();
+    // Room for the tilt and the shadow around the card; the turning spinner is painted over the picture.
+    const double margin = 60;
+    const QSizeF canvas = rect.size() + QSizeF(2 * margin, 2 * margin);
+    const QString key = QStringLiteral("guide:") + (granted ? QStringLiteral("on:") : QStringLiteral("off:"))
+        + QString::number(int(phase));
+    const QPixmap still = OnboardingPieces::tilted(key, rect.size(), canvas, tilt, 1, devicePixelRatioF(),
+                                                   [granted, phase](QPainter& p) { SettingsPreview::paintStill(p, granted, phase); });
+    painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), still);
     painter.translate(rect.center());
     painter.rotate(tilt);
     painter.translate(-rect.width() / 2, -rect.height() / 2);
-    SettingsPreview::paint(painter, m_model.diskAccess(), m_model.guidePhase(), m_turn->value());
+    SettingsPreview::paintSpinner(painter, phase, m_turn->value());
 }

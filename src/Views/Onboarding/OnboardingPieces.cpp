@@ -3,10 +3,12 @@
 #include "Design/ContinuousShape.h"
 #include "Design/GlassPanel.h"
 #include "Design/OnboardingPalette.h"
+#include "Design/ShadowCache.h"
 #include "Design/SorvelLogoPath.h"
 #include "Design/Theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 namespace OnboardingPieces {
@@ -27,11 +29,7 @@ GlassPanel* glass(qreal radius, const QColor& fill, double shadowOpacity, QWidge
 
 void paintGlass(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, double shadowOpacity)
 {
-    const SoftShadow::Style style = shadow(shadowOpacity, radius);
-    const QMargins reach = SoftShadow::reach(style);
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QImage image = SoftShadow::render(rect.size().toSize(), reach, style, dpr);
-    painter.drawImage(rect.topLeft() + style.offset - QPointF(reach.left(), reach.top()), image);
+    ShadowCache::paint(painter, rect, shadow(shadowOpacity, radius));
     GlassPanel::paintSurface(painter, rect, radius, fill);
 }
 
@@ -61,6 +59,34 @@ void paintLogo(QPainter& painter, QPointF center, qreal width, const QColor& col
     painter.setPen(QPen(color, logo.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(logo.path);
     painter.restore();
+}
+
+QPixmap tilted(const QString& key, QSizeF piece, QSizeF canvas, double angle, double scaleY, qreal dpr,
+               const std::function<void(QPainter&)>& paint)
+{
+    // A handful of states per piece; a new snapshot makes a new one, so the store starts again when full.
+    static QHash<QString, QPixmap> cache;
+    constexpr qsizetype limit = 16;
+    const QString fullKey = key + QLatin1Char('@') + QString::number(dpr) + QLatin1Char('@') + QString::number(canvas.width())
+        + QLatin1Char('x') + QString::number(canvas.height());
+    if (const auto it = cache.constFind(fullKey); it != cache.constEnd())
+        return *it;
+    QPixmap picture((canvas * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(canvas.width() / 2, canvas.height() / 2);
+        p.rotate(angle);
+        p.scale(1, scaleY);
+        p.translate(-piece.width() / 2, -piece.height() / 2);
+        paint(p);
+    }
+    if (cache.size() >= limit)
+        cache.clear();
+    cache.insert(fullKey, picture);
+    return picture;
 }
 
 } // namespace OnboardingPieces

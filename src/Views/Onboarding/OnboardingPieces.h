@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <QPixmap>
 #include <QString>
+
+#include <functional>
 
 class GlassPanel;
 class QPainter;
@@ -27,5 +30,11 @@ qreal paintChip(QPainter& painter, QPointF topLeft, const QString& text, const Q
                 const QColor& fill, qreal height, qreal padding);
 // The logo of `width` in `color`, centred on `center`.
 void paintLogo(QPainter& painter, QPointF center, qreal width, const QColor& color);
+// A tilted piece as a picture on a transparent `canvas` (points), the piece turned by `angle` degrees
+// and scaled by `scaleY` about the canvas' middle. `paint` draws the untilted piece of size `piece`
+// with its top leading corner at the origin. Painted once per `key` (everything the piece shows) and
+// pixel ratio, then kept for every illustration that shows the same.
+[[nodiscard]] QPixmap tilted(const QString& key, QSizeF piece, QSizeF canvas, double angle, double scaleY, qreal dpr,
+                             const std::function<void(QPainter&)>& paint);
 
 } // namespace OnboardingPieces

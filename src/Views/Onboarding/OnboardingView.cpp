@@ -75,6 +75,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     , m_shownStep(model.step())
 {
     setMinimumSize(760, 560);
+    // The backdrop covers every point: nothing under the view needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(28, 16, 28, 0);
     whole->setSpacing(0);

@@ -56,6 +56,15 @@ QString PreviewCard::detail(const std::optional<SystemSnapshot>& snapshot)
     return QString::number(k) + QStringLiteral(" apps pèsent sur la mémoire");
 }
 
+QString PreviewCard::stateKey(const std::optional<SystemSnapshot>& snapshot)
+{
+    if (!snapshot)
+        return QStringLiteral("none");
+    return QString::number(memoryFraction(snapshot), 'g', 17) + QLatin1Char('|') + memoryLabel(snapshot) + QLatin1Char('|')
+        + headline(snapshot) + QLatin1Char('|') + detail(snapshot)
+        + (snapshot->state == MacState::loaded ? QStringLiteral("|loaded") : QStringLiteral("|fluid"));
+}
+
 QSizeF PreviewCard::size()
 {
     return {width, padTop + titleBar + stateGap + MiniRing::side + buttonGap + buttonHeight + pad};

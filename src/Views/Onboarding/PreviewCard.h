@@ -20,6 +20,9 @@ public:
     [[nodiscard]] static QString headline(const std::optional<SystemSnapshot>& snapshot);
     [[nodiscard]] static QString detail(const std::optional<SystemSnapshot>& snapshot);
 
+    // Everything the card shows of a snapshot: two snapshots with the same key paint the same card.
+    [[nodiscard]] static QString stateKey(const std::optional<SystemSnapshot>& snapshot);
+
     [[nodiscard]] static QSizeF size();
     // The card with its top leading corner at the painter's origin.
     static void paint(QPainter& painter, const std::optional<SystemSnapshot>& snapshot);

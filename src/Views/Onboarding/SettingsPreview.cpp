@@ -25,6 +25,23 @@ constexpr double rowHeight = 10 + 30 + 10;
 constexpr double pillTop = rowTop + rowHeight + 12;
 constexpr double pillHeight = 30;
 
+double indicatorSide(const SettingsPreview::Pill& look)
+{
+    return look.indicator.isEmpty() ? 14 : 12;
+}
+
+double pillWidthFor(const SettingsPreview::Pill& look, const QFont& font)
+{
+    return 12 + indicatorSide(look) + 8 + QFontMetricsF(font).horizontalAdvance(look.text) + 12;
+}
+
+// The pill's symbol or spinner.
+QRectF markRect(const SettingsPreview::Pill& look)
+{
+    const double side = indicatorSide(look);
+    return {pad + 12, pillTop + (pillHeight - side) / 2, side, side};
+}
+
 } // namespace
 
 SettingsPreview::Pill SettingsPreview::pill(OnboardingModel::GuidePhase phase)
@@ -51,6 +68,12 @@ QRectF SettingsPreview::switchRect()
 }
 
 void SettingsPreview::paint(QPainter& painter, bool granted, OnboardingModel::GuidePhase phase, double spinnerAngle)
+{
+    paintStill(painter, granted, phase);
+    paintSpinner(painter, phase, spinnerAngle);
+}
+
+void SettingsPreview::paintStill(QPainter& painter, bool granted, OnboardingModel::GuidePhase phase)
 {
     OnboardingPieces::paintGlass(painter, QRectF(QPointF(), size()), 24, OnboardingPalette::panelFill, 0.24);
     painter.save();
@@ -91,19 +114,27 @@ void SettingsPreview::paint(QPainter& painter, bool granted, OnboardingModel::Gu
 
     const Pill look = pill(phase);
     const QFont font = Theme::sans(13, QFont::DemiBold);
-    const double indicator = look.indicator.isEmpty() ? 14 : 12;
-    const double pillWidth = 12 + indicator + 8 + QFontMetricsF(font).horizontalAdvance(look.text) + 12;
+    const double pillWidth = pillWidthFor(look, font);
     const QRectF capsule(pad, pillTop, pillWidth, pillHeight);
     painter.fillPath(ContinuousShape::capsule(capsule), look.fill);
-    const QRectF mark(capsule.left() + 12, capsule.top() + (pillHeight - indicator) / 2, indicator, indicator);
-    if (look.indicator.isEmpty())
-        Spinner::paint(painter, mark.adjusted(0.7, 0.7, -0.7, -0.7), look.ink, 2, spinnerAngle);
-    else
+    const QRectF mark = markRect(look);
+    if (!look.indicator.isEmpty())
         Symbols::paint(painter, mark, look.indicator, look.indicator == QLatin1String("checkmark") ? 11 : 12, look.ink,
                        look.indicator == QLatin1String("checkmark") ? QFont::Bold : QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(look.ink);
     painter.drawText(QRectF(mark.right() + 8, capsule.top(), pillWidth, pillHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      look.text);
+    painter.restore();
+}
+
+void SettingsPreview::paintSpinner(QPainter& painter, OnboardingModel::GuidePhase phase, double angle)
+{
+    const Pill look = pill(phase);
+    if (!look.indicator.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    Spinner::paint(painter, markRect(look).adjusted(0.7, 0.7, -0.7, -0.7), look.ink, 2, angle);
     painter.restore();
 }

@@ -27,4 +27,8 @@ public:
     [[nodiscard]] static QRectF switchRect();
     // The card with its top leading corner at the painter's origin.
     static void paint(QPainter& painter, bool granted, OnboardingModel::GuidePhase phase, double spinnerAngle);
+    // The card without the spinner, which alone moves: hosts keep this part as a picture.
+    static void paintStill(QPainter& painter, bool granted, OnboardingModel::GuidePhase phase);
+    // The spinner, in a phase that shows one, turned by `angle` degrees.
+    static void paintSpinner(QPainter& painter, OnboardingModel::GuidePhase phase, double angle);
 };

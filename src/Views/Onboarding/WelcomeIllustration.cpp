@@ -16,10 +16,7 @@ WelcomeIllustration::WelcomeIllustration(SystemMonitor& monitor, QWidget* parent
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QString());
-    connect(&monitor, &SystemMonitor::snapshotChanged, this, [this] {
-        m_card = QPixmap();
-        update();
-    });
+    connect(&monitor, &SystemMonitor::snapshotChanged, this, qOverload<>(&QWidget::update));
 }
 
 QString WelcomeIllustration::chipText(const std::optional<SystemSnapshot>& snapshot)
@@ -37,23 +34,14 @@ void WelcomeIllustration::paintEvent(QPaintEvent*)
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
     const qreal dpr = devicePixelRatioF();
 
-    // The card is painted once per state into a pixmap large enough for its tilt and shadow.
+    // The card is painted once per state into a picture large enough for its tilt and shadow.
     const QSizeF card = PreviewCard::size();
     const double margin = 60;
     const QSizeF canvas = card + QSizeF(2 * margin, 2 * margin);
-    if (m_card.isNull() || m_card.devicePixelRatio() != dpr) {
-        m_card = QPixmap((canvas * dpr).toSize());
-        m_card.setDevicePixelRatio(dpr);
-        m_card.fill(Qt::transparent);
-        QPainter p(&m_card);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(canvas.width() / 2, canvas.height() / 2);
-        p.rotate(cardTilt);
-        p.scale(1, cardScaleY);
-        p.translate(-card.width() / 2, -card.height() / 2);
-        PreviewCard::paint(p, snapshot);
-    }
-    painter.drawPixmap(QPointF(width() / 2.0 - canvas.width() / 2, height() / 2.0 - canvas.height() / 2), m_card);
+    const QPixmap picture = OnboardingPieces::tilted(QStringLiteral("welcome:") + PreviewCard::stateKey(snapshot), card,
+                                                     canvas, cardTilt, cardScaleY, dpr,
+                                                     [&snapshot](QPainter& p) { PreviewCard::paint(p, snapshot); });
+    painter.drawPixmap(QPointF(width() / 2.0 - canvas.width() / 2, height() / 2.0 - canvas.height() / 2), picture);
 
     // The chip, 18 pt from the top and 120 pt from the trailing edge.
     const FloatingChip::Leading logo{QSizeF(18, 18), [](QPainter& p, const QRectF& frame) {

@@ -2,7 +2,6 @@
 
 #include "System/SystemSnapshot.h"
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -29,5 +28,4 @@ protected:
 
 private:
     SystemMonitor& m_monitor;
-    QPixmap m_card; // the tilted card, made again when the snapshot or the pixel ratio changes
 };

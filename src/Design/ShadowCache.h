@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Design/SoftShadow.h"
+
+#include <QMargins>
+#include <QPixmap>
+#include <QSize>
+
+// Soft shadows blurred once for the whole program: a card built anew, or painted again, takes the
+// shadow a card of the same size and look already cast. Main thread only.
+class ShadowCache {
+public:
+    // SoftShadow::render's picture for these facts, from the cache when it was made before.
+    [[nodiscard]] static QPixmap pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr);
+    // Paints the shadow of `shape` (a continuous rounded rectangle of the style's radius, or a
+    // capsule) where the shape lies in the painter's coordinates, at the painter's pixel density.
+    static void paint(QPainter& painter, const QRectF& shape, const SoftShadow::Style& style);
+};
