@@ -5,7 +5,10 @@
 #include "Design/Theme.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
+
+#include <cmath>
 
 SoftShadow::Style GlassPanel::shadowStyle(qreal radius)
 {
@@ -39,13 +42,75 @@ void GlassPanel::setShadowStyle(const SoftShadow::Style& style)
         placeShadow();
 }
 
-void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
+namespace {
+
+void drawSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::roundedRect(rect, radius), fill);
     ContinuousShape::strokeInside(painter, rect, radius, Theme::glassBorder, 1);
     painter.restore();
+}
+
+struct SurfaceKey {
+    QSize pixels;
+    int radius;
+    QRgb fill;
+    int dpr;
+    bool operator==(const SurfaceKey&) const = default;
+};
+
+size_t qHash(const SurfaceKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.radius, key.fill, key.dpr);
+}
+
+constexpr qsizetype cacheBytes = 24 * 1024 * 1024;
+
+bool whole(qreal value)
+{
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+} // namespace
+
+void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
+{
+    // Rasterizing the rounded outline is the dearest part of a list line repainted each second, and
+    // every line has the same surface: it is drawn once into a picture and copied. Only where the copy
+    // lands on whole device pixels at full opacity, so that it matches the drawing to the pixel.
+    const QTransform& device = painter.deviceTransform();
+    const qreal dpr = device.m11();
+    const QPointF corner = device.map(rect.topLeft());
+    const QSizeF pixels = rect.size() * dpr;
+    const bool copyable = device.type() <= QTransform::TxScale && device.m22() == dpr && dpr > 0
+        && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+        && whole(corner.x()) && whole(corner.y()) && whole(pixels.width()) && whole(pixels.height());
+    if (!copyable || pixels.isEmpty()) {
+        drawSurface(painter, rect, radius, fill);
+        return;
+    }
+    static QHash<SurfaceKey, QPixmap> cache;
+    static qsizetype cachedBytes = 0;
+    const SurfaceKey key{pixels.toSize(), int(std::lround(radius * 64)), fill.rgba(), int(std::lround(dpr * 64))};
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        drawSurface(layer, QRectF(QPointF(), rect.size()), radius, fill);
+        layer.end();
+        const qsizetype bytes = image.sizeInBytes();
+        if (cachedBytes + bytes > cacheBytes) {
+            cache.clear();
+            cachedBytes = 0;
+        }
+        cachedBytes += bytes;
+        it = cache.insert(key, QPixmap::fromImage(std::move(image)));
+    }
+    painter.drawPixmap(rect.topLeft(), *it);
 }
 
 void GlassPanel::paintEvent(QPaintEvent*)
