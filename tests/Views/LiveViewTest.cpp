@@ -27,6 +27,7 @@
 #include "WidgetPictures.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -386,4 +387,31 @@ TEST(LiveView, TheServicesSlideInAndOutWithTheToggleAndTheRestRowGlidesToItsPlac
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(section->findChildren<Departure*>().empty());
     EXPECT_EQ(rest->y(), restFrom);
+}
+
+TEST(LiveView, ARowOutOfSightShowsItsNewFiguresOnceScrolledIntoView)
+{
+    MotionSwitch motion(false);
+    LivePage page({1280, 500});
+    std::vector<AppSpec> apps = LiveReadings::manyApps(20);
+    LiveReadings::setApps(page.rig, apps, 30, 6'000'000'000);
+    ASSERT_TRUE(page.open());
+    AppsSection* section = page.view->appsSection();
+    AppRow* last = section->appRows().back();
+    ASSERT_EQ(last->app().name, QStringLiteral("App 20"));
+    ASSERT_FALSE(section->exposedRect().intersects(last->geometry()));
+    AppRow* first = section->appRows().front();
+
+    apps.back().cpu = 33;
+    apps.front().cpu = 34;
+    LiveReadings::setApps(page.rig, apps, 30, 6'000'000'000);
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(first->processorColumn()->figure().value, QStringLiteral("34") + nb + "%") << "in sight: at once";
+    EXPECT_EQ(last->app().cpu, 33) << "the newest reading is kept";
+    EXPECT_TRUE(last->hasPending());
+
+    page.view->verticalScrollBar()->setValue(page.view->verticalScrollBar()->maximum());
+    EXPECT_TRUE(section->exposedRect().intersects(last->geometry()));
+    EXPECT_FALSE(last->hasPending());
+    EXPECT_EQ(last->processorColumn()->figure().value, QStringLiteral("33") + nb + "%");
 }
