@@ -91,7 +91,8 @@ void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radiu
         drawSurface(painter, rect, radius, fill);
         return;
     }
-    static QHash<SurfaceKey, QPixmap> cache;
+    // Images, not pixmaps: the cache outlives the application object.
+    static QHash<SurfaceKey, QImage> cache;
     static qsizetype cachedBytes = 0;
     const SurfaceKey key{pixels.toSize(), int(std::lround(radius * 64)), fill.rgba(), int(std::lround(dpr * 64))};
     auto it = cache.constFind(key);
@@ -108,9 +109,9 @@ void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radiu
             cachedBytes = 0;
         }
         cachedBytes += bytes;
-        it = cache.insert(key, QPixmap::fromImage(std::move(image)));
+        it = cache.insert(key, std::move(image));
     }
-    painter.drawPixmap(rect.topLeft(), *it);
+    painter.drawImage(rect.topLeft(), *it);
 }
 
 void GlassPanel::paintEvent(QPaintEvent*)
