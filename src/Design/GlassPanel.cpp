@@ -2,13 +2,11 @@
 
 #include "Design/ContinuousShape.h"
 #include "Design/SoftShadow.h"
+#include "Design/StillLayer.h"
 #include "Design/Theme.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QPainter>
-
-#include <cmath>
 
 SoftShadow::Style GlassPanel::shadowStyle(qreal radius)
 {
@@ -53,65 +51,16 @@ void drawSurface(QPainter& painter, const QRectF& rect, qreal radius, const QCol
     painter.restore();
 }
 
-struct SurfaceKey {
-    QSize pixels;
-    int radius;
-    QRgb fill;
-    int dpr;
-    bool operator==(const SurfaceKey&) const = default;
-};
-
-size_t qHash(const SurfaceKey& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.radius, key.fill, key.dpr);
-}
-
-constexpr qsizetype cacheBytes = 24 * 1024 * 1024;
-
-bool whole(qreal value)
-{
-    return std::abs(value - std::round(value)) < 1e-6;
-}
-
 } // namespace
 
 void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
 {
     // Rasterizing the rounded outline is the dearest part of a list line repainted each second, and
-    // every line has the same surface: it is drawn once into a picture and copied. Only where the copy
-    // lands on whole device pixels at full opacity, so that it matches the drawing to the pixel.
-    const QTransform& device = painter.deviceTransform();
-    const qreal dpr = device.m11();
-    const QPointF corner = device.map(rect.topLeft());
-    const QSizeF pixels = rect.size() * dpr;
-    const bool copyable = device.type() <= QTransform::TxScale && device.m22() == dpr && dpr > 0
-        && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver
-        && whole(corner.x()) && whole(corner.y()) && whole(pixels.width()) && whole(pixels.height());
-    if (!copyable || pixels.isEmpty()) {
-        drawSurface(painter, rect, radius, fill);
-        return;
-    }
-    // Images, not pixmaps: the cache outlives the application object.
-    static QHash<SurfaceKey, QImage> cache;
-    static qsizetype cachedBytes = 0;
-    const SurfaceKey key{pixels.toSize(), int(std::lround(radius * 64)), fill.rgba(), int(std::lround(dpr * 64))};
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter layer(&image);
-        drawSurface(layer, QRectF(QPointF(), rect.size()), radius, fill);
-        layer.end();
-        const qsizetype bytes = image.sizeInBytes();
-        if (cachedBytes + bytes > cacheBytes) {
-            cache.clear();
-            cachedBytes = 0;
-        }
-        cachedBytes += bytes;
-        it = cache.insert(key, std::move(image));
-    }
-    painter.drawImage(rect.topLeft(), *it);
+    // every line has the same surface.
+    const QString name = QStringLiteral("glass %1 %2").arg(radius).arg(fill.rgba(), 8, 16);
+    StillLayer::paint(painter, rect, name, [&](QPainter& layer, const QRectF& area) {
+        drawSurface(layer, area, radius, fill);
+    });
 }
 
 void GlassPanel::paintEvent(QPaintEvent*)
