@@ -1,6 +1,7 @@
 #include "Design/AppIconView.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/StillLayer.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
 
@@ -69,12 +70,16 @@ void AppIconView::paint(QPainter& painter, const QRectF& frame, const QIcon& ico
         const QPixmap pixmap = icon.pixmap((square.size() * ratio).toSize());
         painter.drawPixmap(square, pixmap, QRectF(pixmap.rect()));
     } else {
-        const QRectF tile = tileRect(size).translated(square.topLeft());
-        QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-        fill.setColorAt(0, tileTop);
-        fill.setColorAt(1, tileBottom);
-        painter.fillPath(ContinuousShape::roundedRect(tile, tileRadius(size)), fill);
-        Symbols::paint(painter, tile, placeholderSymbol(placeholder), 0.36 * size, Qt::white, QFont::Normal);
+        // Rows and cards without an icon all draw the same tile: drawn once, then copied.
+        const QString name = QStringLiteral("placeholder ") + placeholderSymbol(placeholder);
+        StillLayer::paint(painter, square, name, [&](QPainter& layer, const QRectF& area) {
+            const QRectF tile = tileRect(size).translated(area.topLeft());
+            QLinearGradient fill(tile.topLeft(), tile.bottomRight());
+            fill.setColorAt(0, tileTop);
+            fill.setColorAt(1, tileBottom);
+            layer.fillPath(ContinuousShape::roundedRect(tile, tileRadius(size)), fill);
+            Symbols::paint(layer, tile, placeholderSymbol(placeholder), 0.36 * size, Qt::white, QFont::Normal);
+        });
     }
     painter.restore();
 }

@@ -13,13 +13,19 @@
 void Entrance::appear(QWidget* widget, int order)
 {
     if (widget && Motion::isEnabled())
-        widget->setGraphicsEffect(new Entrance(widget, Kind::appear, order));
+        widget->setGraphicsEffect(new Entrance(widget, Motion::appear(), Motion::appearDelay(order), rise, 1));
 }
 
 void Entrance::popIn(QWidget* widget)
 {
     if (widget && Motion::isEnabled())
-        widget->setGraphicsEffect(new Entrance(widget, Kind::popIn, 0));
+        widget->setGraphicsEffect(new Entrance(widget, Motion::popIn(), 0, 0, popScale));
+}
+
+void Entrance::arrive(QWidget* widget, const Animation& animation, double rise, double scale)
+{
+    if (widget && Motion::isEnabled())
+        widget->setGraphicsEffect(new Entrance(widget, animation, 0, rise, scale));
 }
 
 Entrance* Entrance::of(const QWidget* widget)
@@ -27,11 +33,13 @@ Entrance* Entrance::of(const QWidget* widget)
     return widget ? qobject_cast<Entrance*>(widget->graphicsEffect()) : nullptr;
 }
 
-Entrance::Entrance(QWidget* widget, Kind kind, int order)
+Entrance::Entrance(QWidget* widget, const Animation& animation, double delaySeconds, double rise, double scale)
     : QGraphicsEffect(widget)
     , m_widget(widget)
-    , m_kind(kind)
-    , m_order(order)
+    , m_animation(animation)
+    , m_delay(delaySeconds)
+    , m_rise(rise)
+    , m_fromScale(scale)
     , m_progress(new AnimatedValue(0, this))
 {
     m_reduceMotion = Motion::reduceMotion();
@@ -49,16 +57,16 @@ double Entrance::opacity() const
 
 double Entrance::offsetY() const
 {
-    if (m_kind != Kind::appear || m_reduceMotion)
+    if (m_reduceMotion)
         return 0;
-    return (1 - m_progress->value()) * rise;
+    return (1 - m_progress->value()) * m_rise;
 }
 
 double Entrance::scale() const
 {
-    if (m_kind != Kind::popIn || m_reduceMotion)
+    if (m_reduceMotion)
         return 1;
-    return popScale + (1 - popScale) * m_progress->value();
+    return m_fromScale + (1 - m_fromScale) * m_progress->value();
 }
 
 bool Entrance::eventFilter(QObject* watched, QEvent* event)
@@ -74,10 +82,7 @@ void Entrance::start()
         return;
     m_started = true;
     m_reduceMotion = Motion::reduceMotion();
-    if (m_kind == Kind::appear)
-        m_progress->animateTo(1, Motion::appear(), Motion::appearDelay(m_order));
-    else
-        m_progress->animateTo(1, Motion::popIn());
+    m_progress->animateTo(1, m_animation, m_delay);
 }
 
 void Entrance::finished()
@@ -94,7 +99,7 @@ void Entrance::finished()
 
 QRectF Entrance::boundingRectFor(const QRectF& sourceRect) const
 {
-    return sourceRect.adjusted(0, 0, 0, rise);
+    return sourceRect.adjusted(0, 0, 0, m_rise);
 }
 
 void Entrance::draw(QPainter* painter)

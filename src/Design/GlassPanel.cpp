@@ -2,6 +2,7 @@
 
 #include "Design/ContinuousShape.h"
 #include "Design/SoftShadow.h"
+#include "Design/StillLayer.h"
 #include "Design/Theme.h"
 
 #include <QEvent>
@@ -39,13 +40,27 @@ void GlassPanel::setShadowStyle(const SoftShadow::Style& style)
         placeShadow();
 }
 
-void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
+namespace {
+
+void drawSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::roundedRect(rect, radius), fill);
     ContinuousShape::strokeInside(painter, rect, radius, Theme::glassBorder, 1);
     painter.restore();
+}
+
+} // namespace
+
+void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
+{
+    // Rasterizing the rounded outline is the dearest part of a list line repainted each second, and
+    // every line has the same surface.
+    const QString name = QStringLiteral("glass %1 %2").arg(radius).arg(fill.rgba(), 8, 16);
+    StillLayer::paint(painter, rect, name, [&](QPainter& layer, const QRectF& area) {
+        drawSurface(layer, area, radius, fill);
+    });
 }
 
 void GlassPanel::paintEvent(QPaintEvent*)

@@ -83,10 +83,12 @@ void ActivityCard::setReadings(const SystemSnapshot& snapshot, const std::vector
     Half mem = memory(snapshot, history);
     if (cpu != m_processor) {
         m_processor = std::move(cpu);
+        m_traces[0] = {};
         update(halfRect(0).toAlignedRect());
     }
     if (mem != m_memory) {
         m_memory = std::move(mem);
+        m_traces[1] = {};
         update(halfRect(1).toAlignedRect());
     }
 }
@@ -135,9 +137,15 @@ void ActivityCard::paintHalf(QPainter& painter, const Half& half, const QRectF& 
     painter.drawText(QRectF(inner.left(), top + labelHeight + 1 + valueHeight + 1, columnWidth * 2, statusHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, half.status);
 
-    const QRectF curve = curveRect(&half == &m_processor ? 0 : 1);
-    const QPainterPath area = Sparkline::path(half.values, half.maxValue, true, capacity, curve);
-    const QPainterPath line = Sparkline::path(half.values, half.maxValue, false, capacity, curve);
+    const int index = &half == &m_processor ? 0 : 1;
+    const QRectF curve = curveRect(index);
+    Trace& trace = m_traces[index];
+    if (trace.rect != curve) {
+        trace = {curve, Sparkline::path(half.values, half.maxValue, true, capacity, curve),
+                 Sparkline::path(half.values, half.maxValue, false, capacity, curve)};
+    }
+    const QPainterPath& area = trace.area;
+    const QPainterPath& line = trace.line;
     if (!area.isEmpty()) {
         painter.setPen(Qt::NoPen);
         // The gradients are in the curve's box, not the path's.

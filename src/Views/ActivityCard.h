@@ -5,6 +5,8 @@
 #include "Design/Tone.h"
 #include "System/SystemMonitor.h"
 
+#include <QPainterPath>
+
 #include <optional>
 #include <vector>
 
@@ -53,4 +55,11 @@ private:
 
     Half m_processor;
     Half m_memory;
+    // Each half's curve as last traced, for the rectangle it was traced in (empty: to trace again).
+    struct Trace {
+        QRectF rect;
+        QPainterPath area;
+        QPainterPath line;
+    };
+    mutable Trace m_traces[2];
 };

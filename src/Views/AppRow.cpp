@@ -2,6 +2,7 @@
 
 #include "Design/CapsuleChip.h"
 #include "Design/ContinuousShape.h"
+#include "Design/GlassPanel.h"
 #include "Design/FittedText.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
@@ -67,8 +68,23 @@ AppRow::AppRow(const AppUsage& app, const AppRowModel::Facts& facts, bool compac
     setApp(app, facts);
 }
 
+void AppRow::setPending(const AppUsage& app, const AppRowModel::Facts& facts)
+{
+    m_pending = Pending{app, facts};
+}
+
+void AppRow::applyPending()
+{
+    if (!m_pending)
+        return;
+    const Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    setApp(pending.app, pending.facts);
+}
+
 void AppRow::setApp(const AppUsage& app, const AppRowModel::Facts& facts)
 {
+    m_pending.reset();
     const Action action = AppRowModel::action(app, facts);
     const Badge badge = AppRowModel::badge(app, facts);
     const QString note = AppRowModel::note(app, facts);
@@ -91,8 +107,10 @@ void AppRow::setApp(const AppUsage& app, const AppRowModel::Facts& facts)
     if (closedChanged)
         applyClosed();
     const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
-    if (textChanged)
+    if (textChanged) {
+        m_texts.width = -1;
         update(textRect().toAlignedRect());
+    }
     if (iconChanged)
         update(layout.icon.adjusted(-10, -10, 10, 18).toAlignedRect());
 }
@@ -151,6 +169,7 @@ void AppRow::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
+    m_texts.width = -1;
     place();
     update();
 }
@@ -198,8 +217,7 @@ void AppRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF shape(rect());
-    painter.fillPath(ContinuousShape::roundedRect(shape, LiveRowLayout::radius), Theme::glass);
-    ContinuousShape::strokeInside(painter, shape, LiveRowLayout::radius, Theme::glassBorder, 1);
+    GlassPanel::paintSurface(painter, shape, LiveRowLayout::radius, Theme::glass);
 
     const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
     QRectF icon(0, 0, iconSide, iconSide);
@@ -207,28 +225,53 @@ void AppRow::paintEvent(QPaintEvent*)
     AppPicture::paintShadow(painter, icon, m_app, IconShadow::row, IconShadow::row.offset);
     AppPicture::paint(painter, icon, m_app);
 
+    if (m_texts.width != int(textRect().width()))
+        layOutTexts();
     const QRectF text = textRect();
     const qreal top = text.center().y() - (nameHeight + noteHeight) / 2;
-    const QFont nameFont = Theme::sans(15, QFont::DemiBold);
-    qreal nameRoom = text.width();
-    QSizeF badgeSize;
-    CapsuleChip::Style badgeStyle;
-    if (m_badge != Badge::none) {
-        badgeStyle = m_badge == Badge::throttle ? CapsuleChip::throttleBadge() : CapsuleChip::unusedBadge();
-        badgeSize = CapsuleChip::chipSize(badgeStyle, badgeText(m_app, m_badge));
-        nameRoom = std::max<qreal>(0, nameRoom - badgeSize.width() - badgeGap);
-    }
-    const FittedText::Line name = FittedText::fit(m_app.name, nameFont, nameRoom, 1);
-    painter.setFont(nameFont);
+    // Each line sits in the middle of its band.
+    auto lineTop = [](qreal bandTop, qreal band, const QFont& font) {
+        return bandTop + (band - QFontMetricsF(font).height()) / 2;
+    };
+    painter.setFont(m_texts.nameFont);
     painter.setPen(Theme::ink);
-    const QRectF nameRect(text.left(), top, nameRoom, nameHeight);
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name.text);
+    painter.drawStaticText(QPointF(text.left(), lineTop(top, nameHeight, m_texts.nameFont)), m_texts.name);
     if (m_badge != Badge::none) {
         // The badge keeps its width; the name gives way.
-        const qreal left = text.left() + QFontMetricsF(nameFont).horizontalAdvance(name.text) + badgeGap;
-        CapsuleChip::paint(painter, QRectF(QPointF(left, top + (nameHeight - badgeSize.height()) / 2), badgeSize),
-                           badgeStyle, badgeText(m_app, m_badge));
+        const CapsuleChip::Style& style = m_badge == Badge::throttle ? CapsuleChip::throttleBadge() : CapsuleChip::unusedBadge();
+        const qreal left = text.left() + m_texts.nameAdvance + badgeGap;
+        CapsuleChip::paint(painter,
+                           QRectF(QPointF(left, top + (nameHeight - m_texts.badgeSize.height()) / 2), m_texts.badgeSize),
+                           style, m_texts.badge);
     }
-    FittedText::draw(painter, QRectF(text.left(), top + nameHeight, text.width(), noteHeight), m_note, Theme::sans(13), 1,
-                     Qt::AlignLeft, Theme::inkSecondary);
+    const QFont noteFont = Theme::sans(13);
+    painter.setFont(noteFont);
+    painter.setPen(Theme::inkSecondary);
+    painter.drawStaticText(QPointF(text.left(), lineTop(top + nameHeight, noteHeight, noteFont)), m_texts.note);
+}
+
+void AppRow::layOutTexts()
+{
+    const QRectF text = textRect();
+    Texts texts;
+    texts.width = int(text.width());
+    texts.nameFont = Theme::sans(15, QFont::DemiBold);
+    qreal nameRoom = text.width();
+    if (m_badge != Badge::none) {
+        const CapsuleChip::Style& style = m_badge == Badge::throttle ? CapsuleChip::throttleBadge() : CapsuleChip::unusedBadge();
+        texts.badge = badgeText(m_app, m_badge);
+        texts.badgeSize = CapsuleChip::chipSize(style, texts.badge);
+        nameRoom = std::max<qreal>(0, nameRoom - texts.badgeSize.width() - badgeGap);
+    }
+    const FittedText::Line name = FittedText::fit(m_app.name, texts.nameFont, nameRoom, 1);
+    texts.nameFont = name.font;
+    texts.nameAdvance = QFontMetricsF(name.font).horizontalAdvance(name.text);
+    texts.name.setText(name.text);
+    texts.name.setTextFormat(Qt::PlainText);
+    texts.name.prepare(QTransform(), texts.nameFont);
+    const QFont noteFont = Theme::sans(13);
+    texts.note.setText(FittedText::fit(m_note, noteFont, text.width(), 1).text);
+    texts.note.setTextFormat(Qt::PlainText);
+    texts.note.prepare(QTransform(), noteFont);
+    m_texts = std::move(texts);
 }

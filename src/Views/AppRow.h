@@ -6,6 +6,9 @@
 #include "Views/AppRowModel.h"
 
 #include <QPointer>
+#include <QStaticText>
+
+#include <optional>
 
 class UsageColumn;
 
@@ -21,10 +24,16 @@ public:
 
     // Updates what changed, and repaints only that.
     void setApp(const AppUsage& app, const AppRowModel::Facts& facts);
+    // Keeps the newest reading of a row out of sight without working out what it shows; the row
+    // takes it in with applyPending once it comes into view.
+    void setPending(const AppUsage& app, const AppRowModel::Facts& facts);
+    void applyPending();
+    [[nodiscard]] bool hasPending() const { return m_pending.has_value(); }
     void setCompact(bool compact);
 
-    [[nodiscard]] const AppUsage& app() const { return m_app; }
-    [[nodiscard]] const AppRowModel::Facts& facts() const { return m_facts; }
+    // The newest reading, taken in or not.
+    [[nodiscard]] const AppUsage& app() const { return m_pending ? m_pending->app : m_app; }
+    [[nodiscard]] const AppRowModel::Facts& facts() const { return m_pending ? m_pending->facts : m_facts; }
     [[nodiscard]] AppRowModel::Action action() const { return m_action; }
     [[nodiscard]] QString note() const { return m_note; }
     [[nodiscard]] AppRowModel::Badge badge() const { return m_badge; }
@@ -49,6 +58,7 @@ private:
     void applyAction();
     void applyClosed();
     void place();
+    void layOutTexts();
     [[nodiscard]] QRectF textRect() const;
 
     AppUsage m_app;
@@ -61,4 +71,21 @@ private:
     UsageColumn* m_memory;
     QPointer<PillButton> m_button;
     QPointer<CapsuleChip> m_chip;
+    // The name, badge and note as last laid out for the text column's width (-1: to do again), so
+    // that a row whose texts did not change is drawn without shaping them again.
+    struct Texts {
+        int width = -1;
+        QFont nameFont;
+        QStaticText name;
+        qreal nameAdvance = 0;
+        QString badge;
+        QSizeF badgeSize;
+        QStaticText note;
+    };
+    Texts m_texts;
+    struct Pending {
+        AppUsage app;
+        AppRowModel::Facts facts;
+    };
+    std::optional<Pending> m_pending;
 };

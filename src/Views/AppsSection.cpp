@@ -1,6 +1,10 @@
 #include "Views/AppsSection.h"
 
 #include "App/LiveListSettings.h"
+#include "Design/Departure.h"
+#include "Design/Entrance.h"
+#include "Design/Glide.h"
+#include "Design/Motion.h"
 #include "Design/PillButton.h"
 #include "Design/SectionTitle.h"
 #include "Design/StatusChip.h"
@@ -18,6 +22,8 @@ namespace {
 
 constexpr int listTop = 10;
 constexpr int servicesGap = 18;
+// The services enter from, and leave to, 8 pt below their place.
+constexpr double servicesDrop = 8;
 
 } // namespace
 
@@ -44,7 +50,7 @@ AppsSection::AppsSection(LiveState& state, LiveListSettings& settings, FactsSour
     palette.setColor(QPalette::WindowText, Theme::inkSecondary);
     m_servicesText->setPalette(palette);
     connect(m_pills, &SortPills::chosen, this, &AppsSection::choose);
-    connect(m_toggle, &PillButton::clicked, this, [this] { m_settings.setShowServices(!m_settings.showServices()); });
+    connect(m_toggle, &PillButton::clicked, this, &AppsSection::toggleServices);
     connect(&m_settings, &LiveListSettings::changed, this, &AppsSection::rebuild);
     connect(&m_state, &LiveState::closedChanged, this, &AppsSection::rebuild);
     connect(&m_state, &LiveState::quittingChanged, this, &AppsSection::rebuild);
@@ -57,10 +63,19 @@ void AppsSection::choose(LiveList::SortKey key)
 {
     const LiveList::Sort current{m_settings.sortKey(), m_settings.ascending()};
     const LiveList::Sort next = LiveList::choose(current, key);
+    m_motion = &Motion::selection();
     // The same key only flips the direction: the stored key stays as it was, even unknown.
     if (next.key != current.key)
         m_settings.setSortKey(next.key);
     m_settings.setAscending(next.ascending);
+    m_motion = nullptr;
+}
+
+void AppsSection::toggleServices()
+{
+    m_motion = &Motion::quickChange();
+    m_settings.setShowServices(!m_settings.showServices());
+    m_motion = nullptr;
 }
 
 void AppsSection::setSnapshot(const SystemSnapshot& snapshot)
@@ -90,7 +105,8 @@ AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
     if (auto it = old.find(key); it != old.end() && it->second.service == service) {
         AppRow* existing = it->second.row;
         old.erase(it);
-        existing->setApp(row.app, facts);
+        // Taken in once placed, if it is then in sight.
+        existing->setPending(row.app, facts);
         m_rows[key] = {existing, service};
         return existing;
     }
@@ -98,7 +114,9 @@ AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
     connect(created, &AppRow::detailRequested, this, &AppsSection::detailRequested);
     connect(created, &AppRow::actionRequested, this, &AppsSection::actionRequested);
     created->resize(width(), int(LiveRowLayout::height));
-    created->show();
+    if (m_motion && service)
+        Entrance::arrive(created, *m_motion, servicesDrop, 1);
+    // Shown once placed, so that it starts in its slot rather than gliding there.
     m_rows[key] = {created, service};
     return created;
 }
@@ -128,8 +146,11 @@ void AppsSection::rebuild()
     if (m_listsServices)
         for (const LiveList::Row& row : LiveList::serviceRows(services, sort))
             m_services.push_back(rowFor(row, true, old));
-    for (auto& [key, slot] : old)
+    for (auto& [key, slot] : old) {
+        if (m_motion && slot.service)
+            Departure::leave(slot.row, *m_motion, servicesDrop, 1);
         delete slot.row;
+    }
 
     if (m_listsServices) {
         std::vector<AppUsage> listed = live;
@@ -147,8 +168,15 @@ void AppsSection::rebuild()
     const int busy = LiveList::busyCount(services);
     m_busy->setVisible(toggle && busy >= 1 && !show);
     m_busy->setText(LiveList::busyText(busy));
-    m_servicesTitle->setVisible(m_listsServices);
-    m_servicesText->setVisible(m_listsServices);
+    for (QWidget* piece : {static_cast<QWidget*>(m_servicesTitle), static_cast<QWidget*>(m_servicesText)}) {
+        if (piece->isVisibleTo(this) == m_listsServices)
+            continue;
+        if (m_motion && m_listsServices)
+            Entrance::arrive(piece, *m_motion, servicesDrop, 1);
+        else if (m_motion)
+            Departure::leave(piece, *m_motion, servicesDrop, 1);
+        piece->setVisible(m_listsServices);
+    }
     place();
 }
 
@@ -159,17 +187,26 @@ void AppsSection::place()
     const int titleHeight = m_title->sizeHint().height();
     m_title->setGeometry(0, y, w, titleHeight);
     y += titleHeight + listTop;
-    auto put = [w](AppRow* row, int top) {
-        const QRect slot(0, top, w, int(LiveRowLayout::height));
-        if (row->geometry() != slot)
-            row->setGeometry(slot);
+    // Between samples a row moves only when its slot changed, and at once; a change the user asked
+    // for glides it there. A row still on its way keeps going; a new one starts in its slot.
+    const QRect exposed = exposedRect();
+    auto put = [this, w](QWidget* row, int top) {
+        Glide::to(row, QRect(0, top, w, int(LiveRowLayout::height)), m_motion);
+        if (row->isHidden())
+            row->show();
+    };
+    // A row takes in its reading when in sight now or where it goes.
+    auto putRow = [&](AppRow* row, int top) {
+        put(row, top);
+        if (row->hasPending() && (exposed.intersects(row->geometry()) || exposed.intersects(Glide::destination(row))))
+            row->applyPending();
     };
     for (AppRow* row : m_apps) {
-        put(row, y);
+        putRow(row, y);
         y += int(pitch);
     }
     if (!m_listsServices) {
-        m_rest->setGeometry(0, y, w, int(LiveRowLayout::height));
+        put(m_rest, y);
         y += int(LiveRowLayout::height);
     } else {
         y -= 8;
@@ -177,7 +214,7 @@ void AppsSection::place()
     if (m_toggle->isVisible()) {
         y += servicesGap;
         const QSize hint = m_toggle->sizeHint();
-        m_toggle->setGeometry(0, y, hint.width(), hint.height());
+        Glide::to(m_toggle, QRect(0, y, hint.width(), hint.height()), m_motion);
         if (m_busy->isVisible()) {
             const QSize chip = m_busy->sizeHint();
             m_busy->setGeometry(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height());
@@ -193,10 +230,10 @@ void AppsSection::place()
         m_servicesText->setGeometry(4, y, w - 8, textHeight);
         y += textHeight + listTop;
         for (AppRow* row : m_services) {
-            put(row, y);
+            putRow(row, y);
             y += int(pitch);
         }
-        m_rest->setGeometry(0, y, w, int(LiveRowLayout::height));
+        put(m_rest, y);
         y += int(LiveRowLayout::height);
     }
     if (y != m_height) {
@@ -232,4 +269,30 @@ void AppsSection::resizeEvent(QResizeEvent* event)
             slot.row->resize(width(), slot.row->height());
         place();
     }
+    reveal();
+}
+
+void AppsSection::moveEvent(QMoveEvent*)
+{
+    reveal();
+}
+
+QRect AppsSection::exposedRect() const
+{
+    // Clipped by every parent up to the window, whether or not it is on screen yet.
+    QRect exposed = rect();
+    QPoint origin;
+    for (const QWidget* widget = this; !widget->isWindow() && widget->parentWidget(); widget = widget->parentWidget()) {
+        origin -= widget->pos();
+        exposed &= QRect(origin, widget->parentWidget()->size());
+    }
+    return exposed;
+}
+
+void AppsSection::reveal()
+{
+    const QRect exposed = exposedRect();
+    for (auto& [key, slot] : m_rows)
+        if (slot.row->hasPending() && exposed.intersects(Glide::destination(slot.row)))
+            slot.row->applyPending();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/Animation.h"
 #include "Views/AppRowModel.h"
 #include "Views/LiveList.h"
 
@@ -22,7 +23,8 @@ class StatusChip;
 // The live page's lists: the open apps sorted as the user left them, the services toggle, the macOS
 // services on demand, and one rest row so the list adds up to the totals. Rows are widgets kept by
 // process identity at a fixed pitch: a new identity makes a row, a gone one is deleted, the others are
-// updated in place and moved only when their slot changed.
+// updated in place and moved only when their slot changed. A new sort glides the rows to their new
+// places; the services toggle slides the services in and out, each with its motion when motion is on.
 class AppsSection final : public QWidget {
     Q_OBJECT
 
@@ -49,6 +51,12 @@ public:
     [[nodiscard]] StatusChip* busyChip() const { return m_busy; }
     [[nodiscard]] bool listsServices() const { return m_listsServices; }
 
+    // Rows out of sight keep their newest reading without taking it in: those now in sight take it
+    // in. Called when the section moves within what its window shows (a scroll, a resize).
+    void reveal();
+    // The part of the section its window shows, in the section's coordinates.
+    [[nodiscard]] QRect exposedRect() const;
+
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -59,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct Slot {
@@ -68,6 +77,7 @@ private:
     void rebuild();
     void place();
     void choose(LiveList::SortKey key);
+    void toggleServices();
     AppRow* rowFor(const LiveList::Row& row, bool service, std::unordered_map<ProcessKey, Slot, ProcessKey::Hash>& old);
 
     LiveState& m_state;
@@ -87,4 +97,6 @@ private:
     std::vector<AppRow*> m_services;
     std::unordered_map<ProcessKey, Slot, ProcessKey::Hash> m_rows;
     int m_height = 0;
+    // The motion of the change the user just asked for (a sort, the toggle); none between samples.
+    const Animation* m_motion = nullptr;
 };

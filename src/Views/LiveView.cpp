@@ -38,6 +38,11 @@ LiveView::LiveView(SystemMonitor& monitor, Router& router, LiveListSettings& set
     viewport()->setAutoFillBackground(false);
     setWidget(m_column);
     m_column->setAutoFillBackground(false); // setWidget turns it on: the backdrop shows through
+    // Rows scrolled into sight take in the readings they were spared while out of it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_apps)
+            m_apps->reveal();
+    });
     Entrance::appear(m_header, 0);
     connect(m_state, &LiveState::closedChanged, this, [this] { m_header->setFreed(m_state->freed()); });
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &LiveView::showSnapshot);
@@ -80,7 +85,9 @@ bool LiveView::isCompact() const
 void LiveView::showSnapshot()
 {
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
-    m_header->setSampleDate(snapshot ? std::optional<QDateTime>(snapshot->date) : std::nullopt);
+    // The dot pulses only where it can be seen: a page off screen spends no frames on it.
+    if (isVisible())
+        m_header->setSampleDate(snapshot ? std::optional<QDateTime>(snapshot->date) : std::nullopt);
     if (!snapshot)
         return;
     if (!m_card) {
@@ -126,6 +133,7 @@ void LiveView::layOut()
         y += card + spacing;
         m_apps->setCompact(w < compactBelow);
         m_apps->setGeometry(0, y, w, m_apps->heightForWidth(w));
+        m_apps->reveal();
         y += m_apps->heightForWidth(w);
     }
     y += bottomPadding;
@@ -135,6 +143,8 @@ void LiveView::layOut()
 void LiveView::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+    const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
+    m_header->setSampleDate(snapshot ? std::optional<QDateTime>(snapshot->date) : std::nullopt);
     m_monitor.setLiveMode(true);
     Q_EMIT tabsRefreshRequested(m_monitor.snapshot() ? m_monitor.snapshot()->apps : std::vector<AppUsage>{});
 }

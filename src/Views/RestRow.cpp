@@ -1,7 +1,7 @@
 #include "Views/RestRow.h"
 
 #include "Design/CapsuleChip.h"
-#include "Design/ContinuousShape.h"
+#include "Design/GlassPanel.h"
 #include "Design/FittedText.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
@@ -86,8 +86,7 @@ void RestRow::paintEvent(QPaintEvent*)
     const QRectF shape(rect());
     QColor glass = Theme::glass;
     glass.setAlphaF(float(Theme::glass.alphaF() * Theme::restGlassOpacity));
-    painter.fillPath(ContinuousShape::roundedRect(shape, LiveRowLayout::radius), glass);
-    ContinuousShape::strokeInside(painter, shape, LiveRowLayout::radius, Theme::glassBorder, 1);
+    GlassPanel::paintSurface(painter, shape, LiveRowLayout::radius, glass);
 
     const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
     if (!m_machine.isNull()) {

@@ -35,6 +35,8 @@ void UsageColumn::setFigure(const AppRowModel::Figure& figure)
 {
     if (figure == m_figure)
         return;
+    if (figure.value != m_figure.value || figure.unit != m_figure.unit)
+        m_line.width = -1;
     m_figure = figure;
     setAccessibleName(figure.value + QLatin1Char(' ') + figure.unit);
     update();
@@ -50,34 +52,54 @@ QSize UsageColumn::sizeHint() const
     return {104, int(std::ceil(textHeight() + spacing + barHeight))};
 }
 
-void UsageColumn::paintEvent(QPaintEvent*)
+void UsageColumn::layOutText()
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont valueFont = Theme::numberFont(valueSize, QFont::DemiBold);
-    QFont unitFont = Theme::sans(unitSize);
+    Line line;
+    line.width = width();
+    line.valueFont = Theme::numberFont(valueSize, QFont::DemiBold);
+    line.unitFont = Theme::sans(unitSize);
     // Figure and unit shrink together, then the line is cut at its end.
-    const qreal natural = QFontMetricsF(valueFont).horizontalAdvance(m_figure.value) + gap
-        + QFontMetricsF(unitFont).horizontalAdvance(m_figure.unit);
+    const qreal natural = QFontMetricsF(line.valueFont).horizontalAdvance(m_figure.value) + gap
+        + QFontMetricsF(line.unitFont).horizontalAdvance(m_figure.unit);
     const qreal available = width();
     const qreal scale = natural > available && natural > 0 ? std::max(shrinkFloor, available / natural) : 1;
     if (scale < 1) {
-        valueFont.setPointSizeF(valueFont.pointSizeF() * scale);
-        unitFont.setPointSizeF(unitFont.pointSizeF() * scale);
+        line.valueFont.setPointSizeF(line.valueFont.pointSizeF() * scale);
+        line.unitFont.setPointSizeF(line.unitFont.pointSizeF() * scale);
     }
-    const QFontMetricsF valueMetrics(valueFont);
-    const QFontMetricsF unitMetrics(unitFont);
-    const qreal baseline = std::ceil(QFontMetricsF(Theme::numberFont(valueSize, QFont::DemiBold)).ascent());
+    const QFontMetricsF valueMetrics(line.valueFont);
+    // Both texts sit on the baseline of the full-size figure.
+    static const qreal baseline = std::ceil(QFontMetricsF(Theme::numberFont(valueSize, QFont::DemiBold)).ascent());
+    line.valueTop = baseline - valueMetrics.ascent();
+    line.unitTop = baseline - QFontMetricsF(line.unitFont).ascent();
     const QString value = valueMetrics.elidedText(m_figure.value, Qt::ElideRight, available);
-    painter.setFont(valueFont);
+    line.value.setText(value);
+    line.value.setTextFormat(Qt::PlainText);
+    line.value.prepare(QTransform(), line.valueFont);
+    line.unitLeft = valueMetrics.horizontalAdvance(value) + gap * scale;
+    line.showsUnit = line.unitLeft < available;
+    if (line.showsUnit) {
+        line.unit.setText(
+            QFontMetricsF(line.unitFont).elidedText(m_figure.unit, Qt::ElideRight, available - line.unitLeft));
+        line.unit.setTextFormat(Qt::PlainText);
+        line.unit.prepare(QTransform(), line.unitFont);
+    }
+    m_line = std::move(line);
+}
+
+void UsageColumn::paintEvent(QPaintEvent*)
+{
+    if (m_line.width != width())
+        layOutText();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(m_line.valueFont);
     painter.setPen(Theme::ink);
-    painter.drawText(QPointF(0, baseline), value);
-    const qreal unitLeft = valueMetrics.horizontalAdvance(value) + gap * scale;
-    if (unitLeft < available) {
-        painter.setFont(unitFont);
+    painter.drawStaticText(QPointF(0, m_line.valueTop), m_line.value);
+    if (m_line.showsUnit) {
+        painter.setFont(m_line.unitFont);
         painter.setPen(Theme::inkSecondary);
-        painter.drawText(QPointF(unitLeft, baseline),
-                         unitMetrics.elidedText(m_figure.unit, Qt::ElideRight, available - unitLeft));
+        painter.drawStaticText(QPointF(m_line.unitLeft, m_line.unitTop), m_line.unit);
     }
     GradientBar::paint(painter, barRect(), m_figure.fraction, m_figure.high, Theme::usageTrack, true);
 }

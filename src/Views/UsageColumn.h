@@ -2,11 +2,13 @@
 
 #include "Views/AppRowModel.h"
 
+#include <QStaticText>
 #include <QWidget>
 
 // One figure of a live row: the value in the number font and its unit word on one line (shrinking
 // together down to 0.8 before being cut), and under it a 5 pt bar, empty at a fraction of 0 or less,
-// warm when the figure is high. Repaints only when what it shows changes.
+// warm when the figure is high. Repaints only when what it shows changes; its text is shaped once per
+// figure and width.
 class UsageColumn final : public QWidget {
     Q_OBJECT
 
@@ -29,6 +31,20 @@ protected:
 
 private:
     [[nodiscard]] static qreal textHeight();
+    void layOutText();
 
     AppRowModel::Figure m_figure;
+    // The figure's line as last laid out, for the width it was laid out in (-1: to do again).
+    struct Line {
+        int width = -1;
+        QFont valueFont;
+        QFont unitFont;
+        QStaticText value;
+        QStaticText unit;
+        qreal unitLeft = 0;
+        qreal valueTop = 0; // the texts' tops, for the baseline of the full-size figure
+        qreal unitTop = 0;
+        bool showsUnit = false;
+    };
+    Line m_line;
 };

@@ -13,6 +13,11 @@
 #include "Views/SortPills.h"
 #include "Views/UsageColumn.h"
 
+#include "AnimationDriver.h"
+#include "Design/Departure.h"
+#include "Design/Entrance.h"
+#include "Design/Glide.h"
+#include "Design/Motion.h"
 #include "LiveReadings.h"
 #include "LiveSamples.h"
 #include "MotionSwitch.h"
@@ -22,6 +27,7 @@
 #include "WidgetPictures.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -292,4 +298,120 @@ TEST(LiveView, ASnapshotOfNewFiguresOnlyMovesAndRemakesNothing)
     // The row under the changed figure repaints only behind it (the glass shows through); no other row.
     EXPECT_EQ(rowPaints, names[2]->count);
     EXPECT_TRUE(QRegion(before[2]->processorColumn()->geometry()).contains(names[2]->painted.boundingRect()));
+}
+
+TEST(LiveView, ANewSortGlidesTheRowsToTheirNewPlacesWithMotionAndMovesThemAtOnceWithout)
+{
+    for (bool withMotion : {false, true}) {
+        SCOPED_TRACE(withMotion);
+        MotionSwitch motion(withMotion);
+        AnimationDriver driver;
+        LivePage page;
+        LiveReadings::setApps(page.rig, LiveReadings::manyApps(5), 20, 6'000'000'000);
+        ASSERT_TRUE(page.open());
+        AppsSection* section = page.view->appsSection();
+        AppRow* first = section->appRows().front();
+        ASSERT_EQ(first->app().name, QStringLiteral("App 01"));
+        const int from = first->y();
+        const int to = from + 4 * int(AppsSection::pitch);
+        AppRow* last = section->appRows().back();
+        const int lastFrom = last->y();
+
+        click(section->sortPills()->pills()->segment(0), section->sortPills()->pills()->segment(0)->rect().center());
+        ASSERT_EQ(page.rowNames().front(), QStringLiteral("App 05")) << "the order is new at once";
+        EXPECT_EQ(section->appRows().back(), first);
+        if (!withMotion) {
+            EXPECT_EQ(first->y(), to);
+            EXPECT_EQ(last->y(), from);
+            EXPECT_EQ(Glide::of(first), nullptr);
+            continue;
+        }
+        EXPECT_EQ(first->y(), from) << "it leaves from its old place";
+        EXPECT_EQ(Glide::destination(first), QRect(0, to, first->width(), first->height()));
+        driver.advance(120);
+        EXPECT_GT(first->y(), from);
+        EXPECT_LT(first->y(), to);
+        EXPECT_LT(last->y(), lastFrom);
+        EXPECT_GT(last->y(), from);
+        // A sample on the way changes no place: the rows keep gliding.
+        ASSERT_TRUE(page.rig.sample());
+        EXPECT_NE(Glide::of(first), nullptr);
+        EXPECT_LT(first->y(), to);
+        driver.run(int(std::ceil(Motion::selection().duration() * 1000)));
+        EXPECT_EQ(first->y(), to);
+        EXPECT_EQ(last->y(), from);
+    }
+}
+
+TEST(LiveView, TheServicesSlideInAndOutWithTheToggleAndTheRestRowGlidesToItsPlace)
+{
+    MotionSwitch motion(true);
+    AnimationDriver driver;
+    LivePage page;
+    std::vector<AppSpec> apps = LiveReadings::manyApps(3);
+    apps.push_back({2001, QStringLiteral("photoanalysisd"), 22, 300'000'000, false});
+    apps.push_back({2002, QStringLiteral("mds_stores"), 35, 200'000'000, false});
+    LiveReadings::setApps(page.rig, apps, 95, 14'000'000'000);
+    ASSERT_TRUE(page.open());
+    driver.run(1500); // the page's own entrance
+    QCoreApplication::processEvents();
+    AppsSection* section = page.view->appsSection();
+    RestRow* rest = section->restRow();
+    const int restFrom = rest->y();
+
+    click(section->servicesToggle(), section->servicesToggle()->rect().center());
+    ASSERT_EQ(section->serviceRows().size(), 2u);
+    for (AppRow* row : section->serviceRows()) {
+        Entrance* entrance = Entrance::of(row);
+        ASSERT_NE(entrance, nullptr);
+        EXPECT_EQ(entrance->opacity(), 0);
+        EXPECT_EQ(entrance->offsetY(), 8);
+    }
+    EXPECT_EQ(rest->y(), restFrom);
+    const QRect restTo = Glide::destination(rest);
+    EXPECT_GT(restTo.y(), section->serviceRows().back()->y());
+    driver.advance(100);
+    EXPECT_GT(rest->y(), restFrom);
+    EXPECT_LT(rest->y(), restTo.y());
+    driver.run(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rest->geometry(), restTo);
+    for (AppRow* row : section->serviceRows())
+        EXPECT_EQ(Entrance::of(row), nullptr);
+
+    // Hidden again: the rows go at once and their pictures fade away below.
+    click(section->servicesToggle(), section->servicesToggle()->rect().center());
+    EXPECT_TRUE(section->serviceRows().empty());
+    EXPECT_EQ(section->findChildren<Departure*>().size(), 4u) << "two rows, the title and the explanation";
+    driver.run(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(section->findChildren<Departure*>().empty());
+    EXPECT_EQ(rest->y(), restFrom);
+}
+
+TEST(LiveView, ARowOutOfSightShowsItsNewFiguresOnceScrolledIntoView)
+{
+    MotionSwitch motion(false);
+    LivePage page({1280, 500});
+    std::vector<AppSpec> apps = LiveReadings::manyApps(20);
+    LiveReadings::setApps(page.rig, apps, 30, 6'000'000'000);
+    ASSERT_TRUE(page.open());
+    AppsSection* section = page.view->appsSection();
+    AppRow* last = section->appRows().back();
+    ASSERT_EQ(last->app().name, QStringLiteral("App 20"));
+    ASSERT_FALSE(section->exposedRect().intersects(last->geometry()));
+    AppRow* first = section->appRows().front();
+
+    apps.back().cpu = 33;
+    apps.front().cpu = 34;
+    LiveReadings::setApps(page.rig, apps, 30, 6'000'000'000);
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(first->processorColumn()->figure().value, QStringLiteral("34") + nb + "%") << "in sight: at once";
+    EXPECT_EQ(last->app().cpu, 33) << "the newest reading is kept";
+    EXPECT_TRUE(last->hasPending());
+
+    page.view->verticalScrollBar()->setValue(page.view->verticalScrollBar()->maximum());
+    EXPECT_TRUE(section->exposedRect().intersects(last->geometry()));
+    EXPECT_FALSE(last->hasPending());
+    EXPECT_EQ(last->processorColumn()->figure().value, QStringLiteral("33") + nb + "%");
 }

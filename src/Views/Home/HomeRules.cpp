@@ -3,6 +3,8 @@
 #include "Design/Format.h"
 #include "Design/Theme.h"
 
+#include <algorithm>
+
 namespace HomeRules {
 
 namespace {
@@ -129,6 +131,17 @@ CardAction cardAction(const AppUsage& app, bool primary)
     if (app.kind != AppUsage::Kind::app || !app.runningApp || app.isProtected)
         return CardAction::solutions;
     return CardAction::quit;
+}
+
+bool isWide(double pageWidth)
+{
+    return pageWidth >= 720;
+}
+
+QSizeF stageSize(double pageWidth)
+{
+    const double scale = std::clamp(pageWidth / 680, 0.0, 1.0);
+    return {680 * scale, 222 * scale};
 }
 
 CardLayout cardLayout(size_t suggestions, bool wide)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -53,6 +54,11 @@ struct Amount {
 [[nodiscard]] Amount amount(const AppUsage& app);
 enum class CardAction { solutionsPrimary, solutions, quit };
 [[nodiscard]] CardAction cardAction(const AppUsage& app, bool primary);
+
+// A page is wide from exactly 720 pt of width on: its suggestions stand side by side.
+[[nodiscard]] bool isWide(double pageWidth);
+// The orb stage's frame on a page: 680 x 222 under the scale min(width / 680, 1).
+[[nodiscard]] QSizeF stageSize(double pageWidth);
 
 enum class CardLayout { allClear, tiles, rows };
 [[nodiscard]] CardLayout cardLayout(size_t suggestions, bool wide);

@@ -9,6 +9,7 @@
 #include "Views/Home/HomeBatteryCard.h"
 #include "Views/Health/HealthHomeCard.h"
 #include "Views/Home/HomeHero.h"
+#include "Views/Home/HomeRules.h"
 #include "Views/Home/MetersBar.h"
 
 #include <QLabel>
@@ -67,7 +68,7 @@ void HomeView::showSnapshot()
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
     if (!snapshot)
         return;
-    const bool wide = viewport()->width() >= wideFrom;
+    const bool wide = HomeRules::isWide(viewport()->width());
     if (!m_hero) {
         for (QWidget* piece : m_loading)
             delete piece;
@@ -195,6 +196,6 @@ void HomeView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     if (event->size().width() != event->oldSize().width() && m_hero && m_monitor.snapshot())
-        m_slowdown->setSnapshot(*m_monitor.snapshot(), viewport()->width() >= wideFrom);
+        m_slowdown->setSnapshot(*m_monitor.snapshot(), HomeRules::isWide(viewport()->width()));
     layOut();
 }

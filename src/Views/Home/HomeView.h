@@ -21,8 +21,6 @@ class HomeView final : public QScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int wideFrom = 720;
-
     HomeView(SystemMonitor& monitor, Router& router, const Clock& clock, Timers& timers,
              SlowdownSection::TabNote tabNote = {}, QWidget* parent = nullptr);
     ~HomeView() override;

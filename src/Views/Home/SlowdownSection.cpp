@@ -1,7 +1,11 @@
 #include "Views/Home/SlowdownSection.h"
 
+#include "Design/Departure.h"
+#include "Design/Entrance.h"
+#include "Design/Glide.h"
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"
+#include "Design/Motion.h"
 #include "Design/PillButton.h"
 #include "Design/SectionTitle.h"
 #include "Design/Theme.h"
@@ -16,6 +20,8 @@ namespace {
 constexpr int titleGap = 8;
 constexpr int tileGap = 14;
 constexpr int rowGap = 10;
+// A card enters and leaves from slightly smaller, about its centre.
+constexpr double cardScale = 0.97;
 
 // "Rien à signaler": a check in a green circle and two lines, on glass.
 GlassPanel* makeAllClear(QWidget* parent)
@@ -71,10 +77,23 @@ void SlowdownSection::setSnapshot(const SystemSnapshot& snapshot, bool wide)
     const size_t count = HomeRules::cardCount(snapshot.suggestions.size());
     const HomeRules::CardLayout layout = HomeRules::cardLayout(snapshot.suggestions.size(), wide);
     const bool tiles = layout == HomeRules::CardLayout::tiles;
+    std::vector<ProcessKey> shown;
+    for (size_t i = 0; i < count; ++i)
+        shown.push_back(snapshot.suggestions[i].identity());
+    // Only a change of the apps suggested moves the cards; new figures alone do not. The first
+    // snapshot enters with the whole section.
+    const Animation* motion = m_hasSnapshot && shown != m_shown ? &Motion::listChange() : nullptr;
+    m_shown = std::move(shown);
+    m_hasSnapshot = true;
+    auto leave = [motion](QWidget* card) {
+        if (motion)
+            Departure::leave(card, *motion, 0, cardScale);
+        delete card;
+    };
     if (tiles != m_tiles) {
         // Another arrangement makes new cards, which start out of their quit.
         for (SuggestionCard* card : m_cards)
-            delete card;
+            leave(card);
         m_cards.clear();
         m_tiles = tiles;
     }
@@ -96,16 +115,26 @@ void SlowdownSection::setSnapshot(const SystemSnapshot& snapshot, bool wide)
                 card->setQuitting(true);
                 Q_EMIT quitRequested(quit);
             });
-            card->show();
+            if (motion)
+                Entrance::arrive(card, *motion, 0, cardScale);
+            // Shown once placed, so that it arrives in its place rather than sliding there.
         }
         card->setTabNote(m_tabNote ? m_tabNote(app) : std::nullopt);
         cards.push_back(card);
     }
     for (SuggestionCard* gone : m_cards)
-        delete gone;
+        if (gone)
+            leave(gone);
     m_cards = std::move(cards);
-    m_allClear->setVisible(m_cards.empty());
-    place();
+    const bool allClear = m_cards.empty();
+    if (allClear != m_allClear->isVisibleTo(this) && motion) {
+        if (allClear)
+            Entrance::arrive(m_allClear, *motion, 0, 1);
+        else
+            Departure::leave(m_allClear, *motion, 0, 1);
+    }
+    m_allClear->setVisible(allClear);
+    place(motion);
 }
 
 void SlowdownSection::quitFinished(const AppUsage& app, bool quit)
@@ -130,13 +159,19 @@ QSize SlowdownSection::sizeHint() const
 void SlowdownSection::resizeEvent(QResizeEvent* event)
 {
     if (event->size().width() != event->oldSize().width())
-        place();
+        place(nullptr);
 }
 
-void SlowdownSection::place()
+void SlowdownSection::place(const Animation* motion)
 {
     const int w = width();
     int y = 0;
+    // A card that stays slides to its place; a new one is shown in it.
+    auto put = [motion](SuggestionCard* card, const QRect& place) {
+        Glide::to(card, place, motion);
+        if (card->isHidden())
+            card->show();
+    };
     if (m_title) {
         const int h = m_title->sizeHint().height();
         m_title->setGeometry(0, 0, w, h);
@@ -153,13 +188,14 @@ void SlowdownSection::place()
             tallest = std::max(tallest, card->sizeHint().height());
         for (int i = 0; i < n; ++i) {
             const int left = int(std::round(i * (tileWidth + tileGap)));
-            m_cards[size_t(i)]->setGeometry(left, y, int(std::round(tileWidth)), m_cards[size_t(i)]->sizeHint().height());
+            SuggestionCard* card = m_cards[size_t(i)];
+            put(card, QRect(left, y, int(std::round(tileWidth)), card->sizeHint().height()));
         }
         y += tallest;
     } else {
         for (SuggestionCard* card : m_cards) {
             const int h = card->sizeHint().height();
-            card->setGeometry(0, y, w, h);
+            put(card, QRect(0, y, w, h));
             y += h + rowGap;
         }
         y -= rowGap;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/Animation.h"
 #include "System/SystemSnapshot.h"
 
 #include <QWidget>
@@ -15,7 +16,8 @@ class SuggestionCard;
 // The last section of home: what slows the machine (or what uses it most while fluid) as up to three
 // cards, side by side as tiles on a wide page, stacked otherwise, or an all-clear card. A card keeps
 // its identity, and its quit under way, while its app stays among the first three and the arrangement
-// holds.
+// holds. When the apps suggested change (not their figures alone), cards arrive, leave and slide to
+// their new places along Motion::listChange, and the all-clear card fades in and out, when motion is on.
 class SlowdownSection final : public QWidget {
     Q_OBJECT
 
@@ -47,7 +49,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void place();
+    void place(const Animation* motion);
 
     TabNote m_tabNote;
     SectionTitle* m_title = nullptr;
@@ -56,5 +58,7 @@ private:
     std::vector<SuggestionCard*> m_cards;
     bool m_tiles = false;
     std::optional<MacState> m_state;
+    std::vector<ProcessKey> m_shown; // the apps of the cards, in order
+    bool m_hasSnapshot = false;
     int m_height = 0;
 };

@@ -6,6 +6,12 @@
 #include "Views/Home/SlowdownSection.h"
 #include "Views/Home/SuggestionCard.h"
 #include "Design/GlassPanel.h"
+#include "Design/Departure.h"
+#include "Design/Entrance.h"
+#include "Design/Glide.h"
+#include "Design/Motion.h"
+
+#include "AnimationDriver.h"
 
 #include "LiveSamples.h"
 #include "MotionSwitch.h"
@@ -185,4 +191,66 @@ TEST(SlowdownSection, CardsKeepTheirQuitWhileTheirAppStaysAndTheArrangementHolds
     section->setSnapshot(s, false);
     EXPECT_TRUE(section->cards().empty());
     EXPECT_FALSE(section->allClear()->isHidden());
+}
+
+TEST(SlowdownSection, ANewListOfAppsMovesTheCardsFiguresAloneDoNot)
+{
+    for (bool withMotion : {false, true}) {
+        SCOPED_TRACE(withMotion);
+        MotionSwitch motion(withMotion);
+        AnimationDriver driver;
+        QWidget page;
+        page.resize(800, 600);
+        auto* section = new SlowdownSection({}, &page);
+        section->resize(800, 400);
+        page.show();
+        SystemSnapshot s = loaded(3);
+        section->setSnapshot(s, true);
+        EXPECT_EQ(Entrance::of(section->cards()[0]), nullptr) << "the first cards enter with the section";
+        const std::vector<SuggestionCard*> before = section->cards();
+        const QRect firstPlace = before[0]->geometry();
+        const QRect secondPlace = before[1]->geometry();
+
+        // New figures only: nothing moves, nothing leaves.
+        s.suggestions[2].memory += 1'000'000;
+        section->setSnapshot(s, true);
+        EXPECT_EQ(section->cards(), before);
+        EXPECT_EQ(Glide::of(before[1]), nullptr);
+        EXPECT_TRUE(page.findChildren<Departure*>().empty());
+
+        // The first app leaves, a new one joins last: the others slide over by one place.
+        s.suggestions.erase(s.suggestions.begin());
+        s.suggestions.push_back(LiveSamples::app(200, QStringLiteral("Nouvelle"), 4, 1'400'000'000));
+        section->setSnapshot(s, true);
+        ASSERT_EQ(section->cards().size(), 3u);
+        EXPECT_EQ(section->cards()[0], before[1]);
+        EXPECT_EQ(section->cards()[1], before[2]);
+        SuggestionCard* arrived = section->cards()[2];
+        if (!withMotion) {
+            EXPECT_EQ(before[1]->geometry(), firstPlace);
+            EXPECT_EQ(Entrance::of(arrived), nullptr);
+            EXPECT_TRUE(page.findChildren<Departure*>().empty());
+            continue;
+        }
+        EXPECT_EQ(before[1]->geometry(), secondPlace) << "it leaves from its old place";
+        EXPECT_EQ(Glide::destination(before[1]), firstPlace);
+        ASSERT_NE(Entrance::of(arrived), nullptr);
+        EXPECT_NEAR(Entrance::of(arrived)->scale(), 0.97, 1e-9);
+        ASSERT_EQ(page.findChildren<Departure*>().size(), 1u);
+        EXPECT_EQ(page.findChildren<Departure*>().front()->geometry(), firstPlace);
+        driver.advance(150);
+        EXPECT_LT(before[1]->x(), secondPlace.x());
+        EXPECT_GT(before[1]->x(), firstPlace.x());
+        driver.advance(150);
+        EXPECT_EQ(before[1]->geometry(), firstPlace);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(page.findChildren<Departure*>().empty());
+
+        // No suggestion left: the cards fade out and the all-clear card fades in.
+        s.suggestions.clear();
+        section->setSnapshot(s, true);
+        EXPECT_EQ(page.findChildren<Departure*>().size(), 3u);
+        ASSERT_NE(Entrance::of(section->allClear()), nullptr);
+        EXPECT_FALSE(section->allClear()->isHidden());
+    }
 }

@@ -84,6 +84,31 @@ TEST(HomeRules, MeterShortValueAndDetail)
     EXPECT_EQ(HomeRules::detailInk(warmHeat), Theme::inkSecondary);
 }
 
+TEST(HomeRules, WideFromExactly720AndTheStageScalesBelow680)
+{
+    struct Row {
+        double width;
+        bool wide;
+        QSizeF stage;
+    };
+    const Row rows[] = {
+        {1280, true, {680, 222}},
+        {720, true, {680, 222}},
+        {719.9, false, {680, 222}},
+        {680, false, {680, 222}},
+        {600, false, {600, 195.88}},
+        {0, false, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(HomeRules::isWide(row.width), row.wide);
+        EXPECT_EQ(HomeRules::cardLayout(3, HomeRules::isWide(row.width)),
+                  row.wide ? HomeRules::CardLayout::tiles : HomeRules::CardLayout::rows);
+        EXPECT_NEAR(HomeRules::stageSize(row.width).width(), row.stage.width(), 0.005);
+        EXPECT_NEAR(HomeRules::stageSize(row.width).height(), row.stage.height(), 0.005);
+    }
+}
+
 TEST(HomeRules, CardAmountAndAction)
 {
     EXPECT_EQ(HomeRules::amount(app(1, "A", 15, 900'000'000)),

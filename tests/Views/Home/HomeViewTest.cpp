@@ -91,7 +91,9 @@ TEST(HomeView, LoadedWithSuggestionsAtEachWidth)
         int heavy;
         int width;
     };
-    const Case cases[] = {{0, 720}, {1, 720}, {2, 720}, {2, 719}, {3, 720}, {3, 600}, {5, 720}, {5, 719}};
+    // 719 is the widest page below 720 a widget can have; 719.9 itself is a case of the rules' table.
+    const Case cases[] = {{0, 720}, {1, 720}, {2, 720}, {2, 719}, {3, 720}, {3, 600}, {5, 720}, {5, 719},
+                          {0, 719}, {1, 719}, {3, 719}, {0, 600}, {1, 600}, {2, 600}, {5, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.heavy).arg(c.width).toStdString());
         HomePage page(c.width, 1300);
@@ -109,6 +111,10 @@ TEST(HomeView, LoadedWithSuggestionsAtEachWidth)
             EXPECT_FALSE(page.view->slowdown()->allClear()->isHidden());
         }
         EXPECT_NEAR(page.view->hero()->stage()->stageRect().height(), 222.0 * std::min(c.width / 680.0, 1.0), 0.01);
+        const QSizeF stage = page.view->hero()->stage()->stageRect().size();
+        EXPECT_NEAR(stage.width(), c.width == 600 ? 600 : 680, 0.01);
+        EXPECT_NEAR(stage.height(), c.width == 600 ? 195.88 : 222, 0.01);
+        EXPECT_EQ(page.view->hero()->stage()->width(), c.width);
         PillButton* relief = page.view->hero()->reliefButton();
         EXPECT_EQ(relief->isHidden(), snapshot.freeableMemory() == 0);
         if (!relief->isHidden()) {
