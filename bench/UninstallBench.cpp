@@ -129,25 +129,30 @@ void BM_UninstallKeystroke(benchmark::State& state)
     Router router;
     UninstallView view(rig.store, router, rig.clock);
     view.resize(900, 800);
-    // On screen, so that the rows near the view are made, placed and painted as the user sees them;
-    // each keystroke's layout, painting and the rows it drops count with it.
+    // On screen, so that the rows near the view are made and placed as the user sees them.
     view.show();
     QCoreApplication::processEvents();
-    // "App 1" keeps about a tenth of the rows, then clearing brings them back: two keystrokes.
+    // "App 1" keeps about a tenth of the rows, then clearing brings them back: two keystrokes. What
+    // each leaves to the event loop (the page's layout, painting, deleting the rows filtered out) is
+    // counted apart.
     QElapsedTimer timer;
     qint64 spent = 0;
+    qint64 settling = 0;
     for (auto _ : state) {
-        timer.start();
         for (const char* typed : {"App 1", "App "}) {
+            timer.start();
             view.searchField()->setText(QString::fromLatin1(typed));
+            spent += timer.nsecsElapsed();
+            timer.start();
             QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the rows filtered out
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settling += timer.nsecsElapsed();
         }
-        spent += timer.nsecsElapsed();
     }
     const double keystrokes = double(state.iterations()) * 2;
     state.counters["keystroke_ms"] = double(spent) / 1e6 / keystrokes;
     state.counters["per_row_us"] = double(spent) / 1e3 / keystrokes / count;
+    state.counters["settle_ms"] = double(settling) / 1e6 / keystrokes;
 }
 BENCHMARK(BM_UninstallKeystroke)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
