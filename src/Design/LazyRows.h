@@ -31,7 +31,6 @@ public:
     QWidget* rowAt(size_t index);
     void setRowHeight(int height);
     [[nodiscard]] int rowHeight() const { return m_rowHeight; }
-    [[nodiscard]] size_t count() const { return m_slots.size(); }
     // The rows made so far, in the list's order.
     [[nodiscard]] std::vector<QWidget*> madeRows() const;
 
