@@ -96,7 +96,11 @@ QRect LazyRows::visibleArea() const
 
 void LazyRows::placeNearRows()
 {
-    if (!isVisible() || m_rowHeight <= 0)
+    // Inside a scroll area the rows near its view are made at once, shown or not, so that a list
+    // made on a shown page has its first rows before the page's next turn of the event loop shows
+    // it. Without one, the list waits to be shown: until then every row would count as near.
+    followScrollArea();
+    if ((!isVisible() && !m_viewport) || m_rowHeight <= 0)
         return;
     std::vector<QWidget*> shown;
     QRect area = visibleArea();

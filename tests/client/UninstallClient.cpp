@@ -180,8 +180,9 @@ int main(int argc, char** argv)
     if (!waitFor([&] { return toasts.current() && toasts.current()->text.startsWith("Outil"); }))
         return 13;
     out << "TOAST " << toasts.current()->text << Qt::endl;
-    QAbstractButton* restore = buttonNamed(window, QStringLiteral("Restaurer"));
-    if (!restore)
+    // The toast shows on the window's next turn of the event loop.
+    QAbstractButton* restore = nullptr;
+    if (!waitFor([&] { return (restore = buttonNamed(window, QStringLiteral("Restaurer"))) != nullptr; }, 3000))
         return 14;
     restore->click();
     if (!waitFor([&] { return toasts.current() && toasts.current()->text == "Outil a été restaurée"; }))
