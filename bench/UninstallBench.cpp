@@ -1,5 +1,3 @@
-#include "Actions/HistoryStore.h"
-#include "Actions/Uninstaller.h"
 #include "App/Router.h"
 #include "Design/Motion.h"
 #include "Platform/Linux/LinuxUserFiles.h"
@@ -9,12 +7,8 @@
 
 #include "FakeApps.h"
 #include "FakeClock.h"
-#include "FakeMachineIdentity.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "FakeWorkspace.h"
-#include "TempAppFiles.h"
+#include "HomeFolders.h"
+#include "UninstallRig.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,14 +44,7 @@ struct GeneratedHome {
 
     explicit GeneratedHome(int files)
     {
-        const QString home = dir.path() + "/home";
-        folders.home = home;
-        folders.cacheHome = home + "/.cache";
-        folders.stateHome = home + "/.local/state";
-        folders.dataHome = home + "/.local/share";
-        folders.configHome = home + "/.config";
-        folders.documents = home + "/Documents";
-        folders.uid = ::getuid();
+        folders = homeFolders(dir.path() + "/home");
         const QStringList roots = {folders.cacheHome, folders.dataHome, folders.configHome, folders.documents};
         const int perFolder = 25;
         const int folderCount = files / perFolder;
@@ -131,39 +118,41 @@ void BM_UninstallKeystroke(benchmark::State& state)
 {
     const int count = int(state.range(0));
     Motion::setEnabled(false);
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeApps apps;
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeWorkspace workspace;
-    FakeMachineIdentity identity;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("/Applications/App %1.app").arg(i);
-        apps.install(path, QStringLiteral("org.app%1").arg(i), "/Applications");
-        files.sizes[path] = {int64_t(1'000'000) * (i % 97 + 1), true, 0};
+    UninstallRig rig;
+    for (int i = 0; i < count; ++i)
+        rig.install(QStringLiteral("/Applications/App %1.app").arg(i), QStringLiteral("org.app%1").arg(i),
+                    int64_t(1'000'000) * (i % 97 + 1));
+    if (!rig.loadNow() || rig.store.candidates().empty()) {
+        state.SkipWithError("the list never came");
+        return;
     }
-    Uninstaller store{apps, files, trash, workspace, identity, history, clock};
-    store.load();
-    while (store.isLoading() || store.isMeasuring() || store.candidates().empty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     Router router;
-    UninstallView view(store, router, clock);
+    UninstallView view(rig.store, router, rig.clock);
     view.resize(900, 800);
-    // "App 1" keeps about a tenth of the rows, then clearing brings them back: two keystrokes.
+    // On screen, so that the rows near the view are made and placed as the user sees them.
+    view.show();
+    QCoreApplication::processEvents();
+    // "App 1" keeps about a tenth of the rows, then clearing brings them back: two keystrokes. What
+    // each leaves to the event loop (the page's layout, painting, deleting the rows filtered out) is
+    // counted apart.
     QElapsedTimer timer;
     qint64 spent = 0;
+    qint64 settling = 0;
     for (auto _ : state) {
-        timer.start();
-        view.searchField()->setText(QStringLiteral("App 1"));
-        view.searchField()->setText(QStringLiteral("App "));
-        spent += timer.nsecsElapsed();
+        for (const char* typed : {"App 1", "App "}) {
+            timer.start();
+            view.searchField()->setText(QString::fromLatin1(typed));
+            spent += timer.nsecsElapsed();
+            timer.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settling += timer.nsecsElapsed();
+        }
     }
     const double keystrokes = double(state.iterations()) * 2;
     state.counters["keystroke_ms"] = double(spent) / 1e6 / keystrokes;
     state.counters["per_row_us"] = double(spent) / 1e3 / keystrokes / count;
+    state.counters["settle_ms"] = double(settling) / 1e6 / keystrokes;
 }
 BENCHMARK(BM_UninstallKeystroke)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 

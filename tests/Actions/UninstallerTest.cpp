@@ -1,14 +1,8 @@
-#include "Actions/HistoryStore.h"
-#include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
 #include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeMachineIdentity.h"
-#include "FakeTimers.h"
 #include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "FakeWorkspace.h"
 #include "TempAppFiles.h"
+#include "UninstallRig.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -19,54 +13,18 @@ namespace {
 
 const QString nbsp = QStringLiteral("\u00A0");
 
-class UninstallerTest : public ::testing::Test {
+class UninstallerTest : public ::testing::Test, protected UninstallRig {
 protected:
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeApps apps;
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeWorkspace workspace;
-    FakeMachineIdentity identity;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    ToastCenter toasts{timers};
-    Uninstaller store{apps, files, trash, workspace, identity, history, clock};
-
     const QString outil = QStringLiteral("/Applications/Outil.app");
-    const QString data = QStringLiteral("/h/data");
-    const QString cache = QStringLiteral("/h/cache");
 
     void SetUp() override
     {
-        store.toasts = &toasts;
-        files.appFolders["Library/Application Support"] = {data, {}, {}, false, {}};
-        files.appFolders["Library/Caches"] = {cache, {}, {}, false, {}};
         install(outil, "org.outil.Outil", 40'000'000);
         leftover(data + "/org.outil.Outil", 3'000'000);
         leftover(cache + "/Outil", 7'000'000);
     }
 
-    void install(const QString& path, const QString& id, int64_t size)
-    {
-        apps.install(path, id, QFileInfo(path).path());
-        apps.names[path] = QFileInfo(path).fileName();
-        files.sizes[path] = {size, true, 0};
-    }
-    void leftover(const QString& path, int64_t size)
-    {
-        UserFiles::Entry e;
-        e.path = path;
-        e.isDirectory = true;
-        files.entries[path] = e;
-        files.sizes[path] = {size, true, 0};
-    }
-
-    void loadNow()
-    {
-        store.load();
-        ASSERT_TRUE(waitUntil([this] { return !store.isLoading() && !store.isMeasuring(); }));
-    }
+    void loadNow() { ASSERT_TRUE(UninstallRig::loadNow()); }
     UninstallCandidate candidate(const QString& id)
     {
         for (const UninstallCandidate& c : store.candidates())

@@ -55,24 +55,14 @@ bool sample(SystemMonitor& monitor)
     return waitFor([&] { return done; });
 }
 
-template <typename T>
-T* shown(QWidget* root)
-{
-    for (T* widget : root->findChildren<T*>())
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     SystemPlatform::chooseWindowSystem();
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3)
+    const QStringList args = clientArguments(2);
+    if (args.isEmpty())
         return 2;
     const QString shots = args.at(1);
     const bool fixture = args.at(2) == QLatin1String("fixture");
@@ -113,10 +103,7 @@ int main(int argc, char** argv)
     }
     // The facts read after the last sample, and the low-battery check after them.
     waitFor([] { return false; }, 1500);
-    const auto grab = [&](const QString& name) {
-        waitFor([] { return false; }, 300);
-        window->screen()->grabWindow(window->winId()).save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-    };
+    const auto grab = [&](const QString& name) { saveShot(*window, shots + QLatin1Char('/') + name + QStringLiteral(".png")); };
 
     int notices = 0;
     for (const InboxItem& item : delegate.inbox().items())
@@ -125,7 +112,7 @@ int main(int argc, char** argv)
 
     delegate.router().setScreen(Screen::home);
     waitFor([] { return false; }, 300);
-    HomeBatteryCard* home = shown<HomeBatteryCard>(window);
+    HomeBatteryCard* home = shown<HomeBatteryCard>(*window);
     out << "HOME " << (home ? home->firstLabel()->text() + QStringLiteral(" | ") + home->secondLabel()->text() : QStringLiteral("none"))
         << Qt::endl;
     grab(fixture ? QStringLiteral("end-to-end-laptop-home") : QStringLiteral("end-to-end-machine-home"));
@@ -147,9 +134,9 @@ int main(int argc, char** argv)
     waitFor([&] { return !delegate.menuBar()->isPanelOpen(); }, 2000);
 
     delegate.router().setScreen(Screen::battery);
-    if (!waitFor([&] { return shown<BatteryView>(window) != nullptr; }))
+    if (!waitFor([&] { return shown<BatteryView>(*window) != nullptr; }))
         return 5;
-    BatteryView* page = shown<BatteryView>(window);
+    BatteryView* page = shown<BatteryView>(*window);
     if (page->messageCard()->isVisible())
         out << "MESSAGE " << page->messageLabel()->text() << Qt::endl;
     out << "FOOTNOTE " << (page->footnote()->isVisible() ? "shown" : "hidden") << Qt::endl;

@@ -4,6 +4,8 @@
 // second argument and writing on its output what happened, line by line. The test that starts it
 // checks the home afterwards.
 #include "ClientSteps.h"
+#include "ClientWindow.h"
+#include "HomeFolders.h"
 #include "FakeApps.h"
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
@@ -31,25 +33,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3)
+    const QStringList args = clientArguments(2);
+    if (args.isEmpty())
         return 2;
     QTextStream out(stdout);
     const QString home = args.at(1);
     const QString shots = args.at(2);
 
-    UserFolders folders;
-    folders.home = home;
-    folders.cacheHome = home + "/.cache";
-    folders.stateHome = home + "/.local/state";
-    folders.dataHome = home + "/.local/share";
-    folders.downloads = home + "/Downloads";
-    folders.videos = home + "/Videos";
-    folders.desktop = home + "/Desktop";
-    folders.documents = home + "/Documents";
-    folders.ownCache = home + "/.cache/Sorvel";
-    folders.uid = ::getuid();
+    const UserFolders folders = homeFolders(home);
 
     LinuxClock clock;
     MainThreadTimers timers;
@@ -63,32 +54,17 @@ int main(int argc, char** argv)
     Router router;
     ToastCenter toasts(timers);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Sorvel"));
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Theme::background);
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(&window);
+    ClientWindow window(toasts);
     // The page the router names, as the main window shows it.
     auto* pages = new QStackedLayout;
     auto* disk = new DiskView(store, router, clock, &window);
     auto* review = new DiskCategoryView(store, router, toasts, &window);
     pages->addWidget(disk);
     pages->addWidget(review);
-    column->addLayout(pages, 1);
+    window.column()->addLayout(pages, 1);
     router.setScreen(Screen::disk);
     QObject::connect(&router, &Router::screenChanged, &window, [&] {
         pages->setCurrentWidget(router.screen() == Screen::diskCategory ? static_cast<QWidget*>(review) : disk);
-    });
-    ToastView* toastView = nullptr;
-    QObject::connect(&toasts, &ToastCenter::currentChanged, &window, [&] {
-        delete toastView;
-        toastView = nullptr;
-        if (toasts.current()) {
-            toastView = new ToastView(*toasts.current(), [&toasts] { toasts.runAction(); }, &window);
-            column->addWidget(toastView, 0, Qt::AlignHCenter);
-        }
     });
     window.resize(980, 760);
     window.show();
@@ -96,8 +72,7 @@ int main(int argc, char** argv)
     // The first visit scans by itself.
     if (!waitFor([&] { return store.report().has_value() && !store.isScanning(); }))
         return 3;
-    waitFor([] { return false; }, 300);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-disk.png");
+    saveShot(window, shots + "/end-to-end-disk.png");
     QAbstractButton* open = buttonNamed(window, QStringLiteral("Voir les fichiers de Gros fichiers oubliés"));
     if (!open)
         return 9;
@@ -105,8 +80,7 @@ int main(int argc, char** argv)
     if (!waitFor([&] { return review->isVisible() && router.screen() == Screen::diskCategory; }))
         return 10;
     out << "REVIEW " << review->rows().size() << Qt::endl;
-    waitFor([] { return false; }, 300);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-review.png");
+    saveShot(window, shots + "/end-to-end-review.png");
 
     QAbstractButton* act = buttonNamed(window, QStringLiteral("Mettre à la corbeille"));
     if (!act || !act->isEnabled())
@@ -115,8 +89,7 @@ int main(int argc, char** argv)
     if (!waitFor([&] { return toasts.current() && toasts.current()->actionLabel; }))
         return 5;
     out << "TOAST " << toasts.current()->text << Qt::endl;
-    waitFor([] { return false; }, 300);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-trashed.png");
+    saveShot(window, shots + "/end-to-end-trashed.png");
     history.waitForWrites();
     out << "JOURNAL " << history.filePath() << Qt::endl;
     if (!waitFor([&] { return !store.isScanning(); }))
@@ -130,8 +103,7 @@ int main(int argc, char** argv)
         return 8;
     out << "TOAST " << toasts.current()->text << Qt::endl;
     waitFor([&] { return !store.isScanning(); });
-    waitFor([] { return false; }, 300);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-restored.png");
+    saveShot(window, shots + "/end-to-end-restored.png");
     history.waitForWrites();
     return 0;
 }

@@ -34,25 +34,11 @@
 #include <QScreen>
 #include <QTextStream>
 
-namespace {
-
-template <typename T>
-T* shown(QWidget& root)
-{
-    for (T* widget : root.findChildren<T*>())
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 4)
+    const QStringList args = clientArguments(3);
+    if (args.isEmpty())
         return 2;
     QTextStream out(stdout);
     const QString home = args.at(1);
@@ -96,8 +82,7 @@ int main(int argc, char** argv)
     router.setScreen(Screen::startup);
     if (!waitFor([&] { return shown<StartupView>(window) && !startup.isLoading() && !startup.entries().empty(); }))
         return 3;
-    waitFor([] { return false; }, 500);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-list.png");
+    saveShot(window, shots + "/end-to-end-list.png", 500);
 
     StartupCard* card = nullptr;
     for (StartupCard* c : window.findChildren<StartupCard*>())
@@ -110,8 +95,7 @@ int main(int argc, char** argv)
     if (!waitFor([&] { return startup.busy().isEmpty() && !card->toggle()->isOn(); }))
         return 5;
     out << "SWITCHED " << (card->toggle()->isOn() ? "on" : "off") << Qt::endl;
-    waitFor([] { return false; }, 300);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-off.png");
+    saveShot(window, shots + "/end-to-end-off.png");
     history.waitForWrites();
 
     router.setScreen(Screen::history);
@@ -134,7 +118,6 @@ int main(int argc, char** argv)
         }))
         return 8;
     out << "CARD " << card->entry().name << " " << (card->toggle()->isOn() ? "on" : "off") << Qt::endl;
-    waitFor([] { return false; }, 300);
-    window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-back.png");
+    saveShot(window, shots + "/end-to-end-back.png");
     return 0;
 }

@@ -5,6 +5,8 @@
 // "Restaurer". Screenshots go to the folder of its second argument; what happened is written on its
 // output line by line. The test that starts it checks the home afterwards.
 #include "ClientSteps.h"
+#include "ClientWindow.h"
+#include "HomeFolders.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
@@ -51,10 +53,7 @@ bool hasEnded(pid_t pid)
 
 UninstallRow* rowNamed(UninstallView& view, const QString& name)
 {
-    for (UninstallRow* row : view.shownRows())
-        if (row->shownName() == name)
-            return row;
-    return nullptr;
+    return shown<UninstallRow>(view, [&name](const UninstallRow* row) { return row->shownName() == name; });
 }
 
 } // namespace
@@ -62,27 +61,15 @@ UninstallRow* rowNamed(UninstallView& view, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 4)
+    const QStringList args = clientArguments(3);
+    if (args.isEmpty())
         return 2;
     QTextStream out(stdout);
     const QString home = args.at(1);
     const QString shots = args.at(2);
     const pid_t probe = pid_t(args.at(3).toInt());
 
-    UserFolders folders;
-    folders.home = home;
-    folders.cacheHome = home + "/.cache";
-    folders.stateHome = home + "/.local/state";
-    folders.dataHome = home + "/.local/share";
-    folders.configHome = home + "/.config";
-    folders.downloads = home + "/Downloads";
-    folders.videos = home + "/Videos";
-    folders.desktop = home + "/Desktop";
-    folders.documents = home + "/Documents";
-    folders.ownCache = home + "/.cache/Sorvel";
-    folders.uid = ::getuid();
+    const UserFolders folders = homeFolders(home);
 
     LinuxClock clock;
     MainThreadTimers timers;
@@ -121,15 +108,9 @@ int main(int argc, char** argv)
     Uninstaller uninstaller(apps, files, trash, workspace, identity, history, clock);
     uninstaller.toasts = &toasts;
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Sorvel"));
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Theme::background);
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(&window);
+    ClientWindow window(toasts);
     auto* view = new UninstallView(uninstaller, router, clock, &window);
-    column->addWidget(view, 1);
+    window.column()->addWidget(view, 1);
     UninstallDialog* dialog = nullptr;
     QObject::connect(&router, &Router::modalChanged, &window, [&] {
         delete dialog;
@@ -142,21 +123,9 @@ int main(int argc, char** argv)
             dialog->raise();
         }
     });
-    ToastView* toastView = nullptr;
-    QObject::connect(&toasts, &ToastCenter::currentChanged, &window, [&] {
-        delete toastView;
-        toastView = nullptr;
-        if (toasts.current()) {
-            toastView = new ToastView(*toasts.current(), [&toasts] { toasts.runAction(); }, &window);
-            column->addWidget(toastView, 0, Qt::AlignHCenter);
-        }
-    });
     window.resize(980, 860);
     window.show();
-    const auto shot = [&](const QString& name) {
-        waitFor([] { return false; }, 300);
-        window.screen()->grabWindow(window.winId()).save(shots + "/end-to-end-" + name + ".png");
-    };
+    const auto shot = [&](const QString& name) { saveShot(window, shots + "/end-to-end-" + name + ".png"); };
 
     if (!waitFor([&] { return rowNamed(*view, "Probe") && rowNamed(*view, "Outil") && !uninstaller.isMeasuring(); }))
         return 3;
@@ -211,8 +180,9 @@ int main(int argc, char** argv)
     if (!waitFor([&] { return toasts.current() && toasts.current()->text.startsWith("Outil"); }))
         return 13;
     out << "TOAST " << toasts.current()->text << Qt::endl;
-    QAbstractButton* restore = buttonNamed(window, QStringLiteral("Restaurer"));
-    if (!restore)
+    // The toast shows on the window's next turn of the event loop.
+    QAbstractButton* restore = nullptr;
+    if (!waitFor([&] { return (restore = buttonNamed(window, QStringLiteral("Restaurer"))) != nullptr; }, 3000))
         return 14;
     restore->click();
     if (!waitFor([&] { return toasts.current() && toasts.current()->text == "Outil a été restaurée"; }))

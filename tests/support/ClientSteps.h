@@ -3,7 +3,11 @@
 #include "WaitUntil.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -20,5 +24,31 @@ inline QAbstractButton* buttonNamed(QWidget& root, const QString& name)
     for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
         if (button->isVisible() && (button->accessibleName() == name || button->text() == name))
             return button;
+    return nullptr;
+}
+
+// The program's arguments, the application named as the real one so that its folders are the app's;
+// empty when fewer than `count` follow the program's name.
+inline QStringList clientArguments(qsizetype count)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
+    const QStringList args = QCoreApplication::arguments();
+    return args.size() > count ? args : QStringList();
+}
+
+// A picture of the window as the screen shows it, once what it shows has settled.
+inline void saveShot(QWidget& window, const QString& path, int settleMs = 300)
+{
+    waitFor([] { return false; }, settleMs);
+    window.screen()->grabWindow(window.winId()).save(path);
+}
+
+// The first widget of that type under `root` that shows and, when asked, fits; none when none does.
+template <typename T>
+T* shown(QWidget& root, const std::function<bool(const T*)>& fits = {})
+{
+    for (T* widget : root.findChildren<T*>())
+        if (widget->isVisible() && (!fits || fits(widget)))
+            return widget;
     return nullptr;
 }

@@ -6,7 +6,8 @@
 #include "System/AppHistoryKey.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/AppSolutions.h"
-#include "Views/Detail/BackPill.h"
+#include "Design/BackPill.h"
+#include "Views/Detail/DetailBackPill.h"
 #include "Views/Detail/BackgroundTaskDetail.h"
 #include "Views/Detail/SystemItemDetail.h"
 
@@ -82,7 +83,8 @@ void AppDetailView::refresh()
     m_homePill = nullptr;
     switch (shown) {
     case Shown::backOnly:
-        m_homePill = new BackPill(m_stores.router, Screen::home);
+        m_homePill = new BackPill(detailBackPill, screenTitle(Screen::home));
+        connect(m_homePill, &QAbstractButton::clicked, this, [this] { m_stores.router.setScreen(Screen::home); });
         m_column->insertWidget(0, m_homePill, 0, Qt::AlignLeft);
         break;
     case Shown::app: m_view = new AppSolutions(m_stores, *target, usage, layout); break;

@@ -1,8 +1,10 @@
 #include "Views/Detail/DetailHero.h"
 
+#include "App/Router.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
-#include "Views/Detail/BackPill.h"
+#include "Design/BackPill.h"
+#include "Views/Detail/DetailBackPill.h"
 #include "Design/CentredText.h"
 #include "Views/Detail/DetailStage.h"
 #include "Views/Detail/DetailText.h"
@@ -34,6 +36,7 @@ StyledText plain(const QString& text, qreal size)
 
 DetailHero::DetailHero(Router& router, Screen origin, QWidget* below, QWidget* parent)
     : QWidget(parent)
+    , m_origin(origin)
     , m_stage(new DetailStage)
     , m_headline(new CentredText({}, Theme::ink, 0, 100000, nullptr, 2, 0.7))
     , m_explanation(new CentredText({}, Theme::inkSecondary, 5, 560))
@@ -63,7 +66,8 @@ DetailHero::DetailHero(Router& router, Screen origin, QWidget* below, QWidget* p
             Q_EMIT actionRequested(m_action->action);
     });
 
-    m_back = new BackPill(router, origin, this);
+    m_back = new BackPill(detailBackPill, screenTitle(origin), this);
+    connect(m_back, &QAbstractButton::clicked, this, [this, &router] { router.setScreen(m_origin); });
     m_back->move(0, 0);
     m_back->raise();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -71,7 +75,8 @@ DetailHero::DetailHero(Router& router, Screen origin, QWidget* below, QWidget* p
 
 void DetailHero::set(const DetailContent& content, Screen origin, DetailLayout)
 {
-    m_back->setOrigin(origin);
+    m_origin = origin;
+    m_back->setLabel(screenTitle(origin));
     m_stage->set(content.glow, content.chips, content.icon);
     const auto [plainPart, accent] = DetailText::titleParts(content.title);
     m_headline->setText(Theme::title(plainPart, accent, QString(), headlineSize));

@@ -42,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Screen m_origin;
     BackPill* m_back;
     DetailStage* m_stage;
     CentredText* m_headline;

@@ -3,6 +3,7 @@
 #include "Actions/Toast.h"
 #include "Actions/ToastCenter.h"
 #include "App/Router.h"
+#include "Design/BackPill.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Format.h"
@@ -13,7 +14,6 @@
 #include "Design/ScrollColumn.h"
 #include "Design/SoftShadow.h"
 #include "Design/SectionTitle.h"
-#include "Design/Symbols.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Disk/DiskColor.h"
@@ -30,7 +30,9 @@
 
 namespace {
 
-// The page's capsule pills: glass with a white edge, an icon (a symbol or a check box) and a label.
+const BackPillStyle backStyle{QStringLiteral("chevron.left"), 12, QFont::DemiBold, 20, Theme::ink, QString()};
+
+// The select-all capsule: glass with a white edge, the check box and a label.
 class PagePill final : public Pressable {
 public:
     PagePill(const QString& text, qreal spacing, qreal leading, qreal trailing, QWidget* parent)
@@ -47,7 +49,6 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return size(); }
 
-    std::optional<QString> symbol;          // "chevron.left"
     std::optional<CheckBox::State> check;   // the select-all box
 
 protected:
@@ -62,14 +63,8 @@ protected:
         painter.fillPath(ContinuousShape::capsule(frame), Theme::glassStrong);
         ContinuousShape::strokeInside(painter, frame, frame.height() / 2, Theme::white(), 1);
         const QRectF icon(m_leading, (height() - iconWidth()) / 2, iconWidth(), iconWidth());
-        if (check) {
+        if (check)
             CheckBox::paint(painter, icon, *check);
-        } else if (symbol) {
-            const qreal box = Symbols::box(12);
-            const QPixmap pixmap = Symbols::pixmap(*symbol, 12, Theme::ink, QFont::DemiBold, devicePixelRatioF());
-            painter.drawPixmap(QRectF(icon.center().x() - box / 2, icon.center().y() - box / 2, box, box), pixmap,
-                               pixmap.rect());
-        }
         painter.setFont(Theme::sans(13.5, QFont::DemiBold));
         painter.setPen(Theme::ink);
         painter.drawText(QRectF(icon.right() + m_spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
@@ -299,8 +294,7 @@ void DiskCategoryView::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto* back = new PagePill(QStringLiteral("Espace disque"), 6, 10, 14, page);
-    back->symbol = QStringLiteral("chevron.left");
+    auto* back = new BackPill(backStyle, QStringLiteral("Espace disque"), page);
     connect(back, &QAbstractButton::clicked, this, [this] { m_router.setScreen(Screen::disk); });
     m_back = back;
 

@@ -25,7 +25,7 @@ UninstallRow::UninstallRow(const UninstallCandidate& candidate, const QIcon& ico
     : GlassPanel(22, Theme::glass, false, parent)
     , m_candidate(candidate)
 {
-    setFixedHeight(8 + iconSize + 8);
+    setFixedHeight(rowHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 12, 8);
     row->setSpacing(14);

@@ -20,6 +20,7 @@ class UninstallRow final : public GlassPanel {
 
 public:
     static constexpr int iconSize = 44;
+    static constexpr int rowHeight = 8 + iconSize + 8;
 
     UninstallRow(const UninstallCandidate& candidate, const QIcon& icon, const QDateTime& now,
                  QWidget* parent = nullptr);

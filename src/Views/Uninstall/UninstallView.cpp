@@ -2,10 +2,11 @@
 
 #include "Actions/Uninstaller.h"
 #include "App/Router.h"
+#include "Design/BackPill.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Entrance.h"
 #include "Design/HeaderPill.h"
-#include "Design/Pressable.h"
+#include "Design/LazyRows.h"
 #include "Design/ScrollColumn.h"
 #include "Design/SegmentedPills.h"
 #include "Design/Skeleton.h"
@@ -28,49 +29,8 @@
 
 namespace {
 
-// The capsule that leads back to the disk screen: the whole capsule is the hit area, and the label
-// takes the ink of the page around it.
-class BackPill final : public Pressable {
-public:
-    static constexpr qreal height = 34;
-    static constexpr qreal leading = 10;
-    static constexpr qreal trailing = 14;
-    static constexpr qreal spacing = 6;
-    static constexpr qreal symbolSize = 11;
-
-    BackPill(const QString& title, QWidget* parent)
-        : Pressable(parent)
-        , m_title(title)
-    {
-        setAccessibleName(title);
-        setFixedSize(int(std::ceil(leading + Symbols::box(symbolSize) + spacing
-                                   + Theme::textWidth(title, 13.5, QFont::DemiBold) + trailing)),
-                     int(height));
-    }
-
-protected:
-    QPainterPath hitShape() const override { return ContinuousShape::capsule(QRectF(rect())); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isPressed() ? 0.72 : 1);
-        const QRectF frame(rect());
-        painter.fillPath(ContinuousShape::capsule(frame), Theme::glassStrong);
-        ContinuousShape::strokeInside(painter, frame, frame.height() / 2, Theme::white(), 1);
-        const QColor ink = palette().color(QPalette::WindowText);
-        const qreal box = Symbols::box(symbolSize);
-        Symbols::paint(painter, QRectF(leading, (height - box) / 2, box, box), QStringLiteral("chevron.left"),
-                       symbolSize, ink, QFont::DemiBold);
-        painter.setFont(Theme::sans(13.5, QFont::DemiBold));
-        painter.setPen(ink);
-        painter.drawText(QRectF(leading + box + spacing, 0, width(), height), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_title);
-    }
-
-private:
-    QString m_title;
-};
+// The ink of the page around the pill, the arrow a shade smaller than the other screens'.
+const BackPillStyle backStyle{QStringLiteral("chevron.left"), 11, QFont::DemiBold, std::nullopt, std::nullopt, QString()};
 
 // The search capsule: the magnifying glass, then the field, on a muted capsule with a white edge.
 class SearchBox final : public QWidget {
@@ -164,7 +124,7 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
                                                    "Corbeille. Rien n'est supprimé : tout se restaure."),
                                     Theme::sans(16)}}),
         Theme::inkSecondary, 4, 560, header));
-    auto* back = new BackPill(QStringLiteral("Espace disque"), header);
+    auto* back = new BackPill(backStyle, QStringLiteral("Espace disque"), header);
     back->move(0, 0);
     back->raise();
     connect(back, &QAbstractButton::clicked, this, [this] { m_router.setScreen(Screen::disk); });
@@ -192,7 +152,14 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
     list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(8);
+    m_list->setSpacing(rowGap);
+    // While the page's layout catches up with a list that just got shorter, the list stays at the top
+    // rather than in the middle of the old height, where no row would be near the view.
+    m_list->setAlignment(Qt::AlignTop);
+    m_lazy = new LazyRows(rowGap, LazyRows::Gap::space, [this](size_t index, bool scrolled) { return makeRow(index, !scrolled); }, list);
+    m_lazy->setRowHeight(UninstallRow::rowHeight);
+    m_lazy->hide();
+    m_list->addWidget(m_lazy);
     m_message = TextLabel::make(QString(), Theme::sans(15), Theme::inkSecondary, list);
     m_message->setWordWrap(true);
     m_message->setContentsMargins(0, 30, 0, 0);
@@ -292,7 +259,10 @@ void UninstallView::setSort(Sort sort)
 
 std::vector<UninstallRow*> UninstallView::shownRows() const
 {
-    return m_order;
+    std::vector<UninstallRow*> made;
+    for (QWidget* row : m_lazy->madeRows())
+        made.push_back(static_cast<UninstallRow*>(row));
+    return made;
 }
 
 QString UninstallView::message() const
@@ -333,6 +303,21 @@ void UninstallView::clearPlaceholders()
     m_placeholders.clear();
 }
 
+UninstallRow* UninstallView::makeRow(size_t index, bool enters)
+{
+    const UninstallCandidate& candidate = m_shown[index];
+    auto* row = new UninstallRow(candidate, m_uninstaller.icon(candidate), m_clock.now(), m_lazy);
+    connect(row, &UninstallRow::uninstallClicked, this, [this](const UninstallCandidate& picked) {
+        m_uninstaller.select(picked);
+        m_router.setModal(Modal::uninstall);
+    });
+    // A row enters when the list brings it, not when a scroll reaches a row that was there all along.
+    if (enters)
+        Entrance::appear(row, int(index) + 1);
+    m_rows.insert(candidate.bundleID, row);
+    return row;
+}
+
 void UninstallView::refresh()
 {
     m_pill->setText(m_uninstaller.isMeasuring()
@@ -340,51 +325,36 @@ void UninstallView::refresh()
                         : QString::number(m_uninstaller.candidates().size()) + QStringLiteral(" apps installées"));
 
     const bool loading = m_uninstaller.isLoading();
-    const std::vector<UninstallCandidate> shown =
-        loading ? std::vector<UninstallCandidate>() : rows(m_uninstaller.candidates(), m_search, m_sort);
+    m_shown = loading ? std::vector<UninstallCandidate>() : rows(m_uninstaller.candidates(), m_search, m_sort);
 
-    // Rows are kept by identity: one that stays is updated in place and does not enter again.
-    QHash<QString, UninstallRow*> next;
-    std::vector<UninstallRow*> order;
+    // Rows are kept by identity: one that stays is updated in place, moves to its new place when it
+    // is near the view, and does not enter again. Rows not made yet are made from m_shown when they
+    // come near the view.
+    QHash<QString, UninstallRow*> kept;
+    std::vector<QWidget*> slots(m_shown.size(), nullptr);
     const QDateTime now = m_clock.now();
-    for (size_t index = 0; index < shown.size(); ++index) {
-        const UninstallCandidate& candidate = shown[index];
-        UninstallRow* row = m_rows.take(candidate.bundleID);
-        if (row) {
+    for (size_t index = 0; index < m_shown.size(); ++index) {
+        const UninstallCandidate& candidate = m_shown[index];
+        if (UninstallRow* row = m_rows.take(candidate.bundleID)) {
             row->setCandidate(candidate, now);
-        } else {
-            row = new UninstallRow(candidate, m_uninstaller.icon(candidate), now, m_list->parentWidget());
-            connect(row, &UninstallRow::uninstallClicked, this, [this](const UninstallCandidate& picked) {
-                m_uninstaller.select(picked);
-                m_router.setModal(Modal::uninstall);
-            });
-            Entrance::appear(row, int(index) + 1);
+            kept.insert(candidate.bundleID, row);
+            slots[index] = row;
         }
-        next.insert(candidate.bundleID, row);
-        order.push_back(row);
     }
     for (UninstallRow* gone : std::as_const(m_rows)) {
-        m_list->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
     }
-    m_rows = std::move(next);
-    for (UninstallRow* row : m_order)
-        if (m_rows.contains(row->candidate().bundleID))
-            m_list->removeWidget(row);
-    m_order = std::move(order);
+    m_rows = std::move(kept);
 
     if (loading)
         showPlaceholders();
     else
         clearPlaceholders();
-    int at = int(m_placeholders.size());
-    for (UninstallRow* row : m_order) {
-        m_list->insertWidget(at++, row);
-        row->show();
-    }
+    m_lazy->setVisible(!m_shown.empty());
+    m_lazy->setSlots(std::move(slots));
 
-    if (loading || !m_order.empty()) {
+    if (loading || !m_shown.empty()) {
         m_message->hide();
     } else {
         m_message->setText(m_search.isEmpty()

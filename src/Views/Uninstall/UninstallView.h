@@ -12,6 +12,7 @@
 class Apps;
 class Clock;
 class HeaderPill;
+class LazyRows;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -33,6 +34,7 @@ public:
     static constexpr int placeholderHeight = 60;
     static constexpr int searchHeight = 40;
     static constexpr int pillsHeight = 32;
+    static constexpr int rowGap = 8;
 
     UninstallView(Uninstaller& uninstaller, Router& router, const Clock& clock, QWidget* parent = nullptr);
 
@@ -54,7 +56,8 @@ public:
     [[nodiscard]] QLineEdit* searchField() const { return m_field; }
     [[nodiscard]] QWidget* searchBox() const { return m_searchBox; }
     [[nodiscard]] SegmentedPills* sortPills() const { return m_pills; }
-    // The rows on show, top first; empty while the placeholders or a message stand in.
+    // The rows made so far, top first: those near the view once shown, and the ones met while
+    // scrolling. Empty while the placeholders or a message stand in.
     [[nodiscard]] std::vector<UninstallRow*> shownRows() const;
     [[nodiscard]] std::vector<QWidget*> placeholders() const { return m_placeholders; }
     // The message in place of the list; empty when there is none.
@@ -68,6 +71,7 @@ private:
     void refresh();
     void showPlaceholders();
     void clearPlaceholders();
+    UninstallRow* makeRow(size_t index, bool enters);
 
     Uninstaller& m_uninstaller;
     Router& m_router;
@@ -84,6 +88,7 @@ private:
     QLabel* m_message = nullptr;
     QLabel* m_footnote = nullptr;
     std::vector<QWidget*> m_placeholders;
-    std::vector<UninstallRow*> m_order;
-    QHash<QString, UninstallRow*> m_rows; // by the app's identity
+    LazyRows* m_lazy = nullptr;
+    std::vector<UninstallCandidate> m_shown; // the list's apps, in its order
+    QHash<QString, UninstallRow*> m_rows;    // the rows made, by the app's identity
 };

@@ -4,7 +4,7 @@
 #include "Design/Theme.h"
 #include "Views/Detail/AppDetailView.h"
 #include "Views/Detail/AppSolutions.h"
-#include "Views/Detail/BackPill.h"
+#include "Design/BackPill.h"
 #include "Views/Detail/BackgroundTaskDetail.h"
 #include "Views/Detail/BottomRow.h"
 #include "Views/Detail/ColumnsCard.h"

@@ -1,5 +1,7 @@
 #include "Actions/HistoryFile.h"
 #include "FixtureHome.h"
+#include "Inodes.h"
+#include "PrivateDesktop.h"
 #include "WaitUntil.h"
 
 #include <QProcess>
@@ -10,44 +12,13 @@
 
 namespace {
 
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-ino_t inodeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
-
 // On a private X server with its window manager: the disk screen's tile opens the review, which
 // trashes a big installer and puts it back through the toast's "Restaurer".
 TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
 {
-    QProcess server;
-    server.start(QStandardPaths::findExecutable("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x800x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted());
-    QByteArray number;
-    ASSERT_TRUE(waitUntil([&] {
-        number += server.readAllStandardOutput();
-        return number.contains('\n') || server.state() == QProcess::NotRunning;
-    }));
-    const QString display = ':' + QString::fromLatin1(number.trimmed());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
-    QProcess windowManager;
-    windowManager.setProcessEnvironment(env);
-    windowManager.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(windowManager.waitForStarted());
+    PrivateDesktop desktop(QSize(1024, 800), false);
+    ASSERT_TRUE(desktop.isReady());
+    QProcessEnvironment env = desktop.environment();
 
     FixtureHome home;
     const QString iso = home.put("Downloads/setup.iso", 60'000'000);
@@ -65,8 +36,6 @@ TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
     ASSERT_TRUE(client.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return client.state() == QProcess::NotRunning; }, 90000));
     const QString output = QString::fromUtf8(client.readAllStandardOutput());
-    stop(windowManager);
-    stop(server);
     ASSERT_EQ(client.exitCode(), 0) << output.toStdString() << client.readAllStandardError().toStdString();
 
     EXPECT_TRUE(output.contains("REVIEW 1\n")) << output.toStdString();

@@ -1,5 +1,7 @@
 #include "Actions/HistoryFile.h"
 #include "FixtureHome.h"
+#include "Inodes.h"
+#include "PrivateDesktop.h"
 #include "WaitUntil.h"
 
 #include <QDirIterator>
@@ -10,23 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-ino_t inodeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
 
 // Every name under a tree with its inode and contents.
 QStringList snapshot(const QString& root)
@@ -56,24 +41,9 @@ void writeEntry(const FixtureHome& home, const QString& id, const QString& name,
 // one comes back through the toast's "Restaurer". Nothing outside the apps' own files moves.
 TEST(UninstallEndToEnd, QuitTrashUndoAndRestoreOnARealDesktop)
 {
-    QProcess server;
-    server.start(QStandardPaths::findExecutable("Xvfb"),
-                 {"-displayfd", "1", "-screen", "0", "1024x900x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted());
-    QByteArray number;
-    ASSERT_TRUE(waitUntil([&] {
-        number += server.readAllStandardOutput();
-        return number.contains('\n') || server.state() == QProcess::NotRunning;
-    }));
-    const QString display = ':' + QString::fromLatin1(number.trimmed());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
-    QProcess windowManager;
-    windowManager.setProcessEnvironment(env);
-    windowManager.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(windowManager.waitForStarted());
+    PrivateDesktop desktop(QSize(1024, 900), false);
+    ASSERT_TRUE(desktop.isReady());
+    QProcessEnvironment env = desktop.environment();
 
     FixtureHome home;
     // Probe: the test client copied into a folder of its own, with its entry and leftovers.
@@ -119,9 +89,7 @@ TEST(UninstallEndToEnd, QuitTrashUndoAndRestoreOnARealDesktop)
     ASSERT_TRUE(client.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return client.state() == QProcess::NotRunning; }, 100000));
     const QString output = QString::fromUtf8(client.readAllStandardOutput());
-    stop(running);
-    stop(windowManager);
-    stop(server);
+    PrivateXServer::stop(running);
     ASSERT_EQ(client.exitCode(), 0) << output.toStdString() << client.readAllStandardError().toStdString();
 
     for (const char* line : {"LISTED 2", "WARNING Probe est ouvert : quittez-le d'abord.", "PARTS 5",

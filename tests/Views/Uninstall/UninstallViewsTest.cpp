@@ -1,5 +1,3 @@
-#include "Actions/HistoryStore.h"
-#include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
 #include "App/Router.h"
 #include "Design/AppIconView.h"
@@ -19,15 +17,9 @@
 
 #include "Clicks.h"
 #include "FakeApps.h"
-#include "FakeClock.h"
-#include "FakeMachineIdentity.h"
-#include "FakeTimers.h"
-#include "FakeTrash.h"
-#include "FakeUserFiles.h"
-#include "FakeWorkspace.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
-#include "TempAppFiles.h"
+#include "UninstallRig.h"
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
 
@@ -141,55 +133,21 @@ TEST(UninstallRules, SizeTextsOfTheParts)
     EXPECT_TRUE(Format::disk(1'000'000).contains(nbsp));
 }
 
-class UninstallViewsTest : public ::testing::Test {
+class UninstallViewsTest : public ::testing::Test, protected UninstallRig {
 protected:
     MotionSwitch motion{false};
-    FakeClock clock;
-    FakeTimers timers{clock};
-    FakeApps apps;
-    FakeUserFiles files;
-    FakeTrash trash;
-    FakeWorkspace workspace;
-    FakeMachineIdentity identity;
-    TempAppFiles appFiles;
-    HistoryStore history{appFiles, clock, false};
-    ToastCenter toasts{timers};
-    Uninstaller store{apps, files, trash, workspace, identity, history, clock};
     Router router;
 
-    const QString data = QStringLiteral("/h/data");
-    const QString cache = QStringLiteral("/h/cache");
-
-    void SetUp() override
-    {
-        store.toasts = &toasts;
-        router.setScreen(Screen::uninstall);
-        files.appFolders["Library/Application Support"] = {data, {}, {}, false, {}};
-        files.appFolders["Library/Caches"] = {cache, {}, {}, false, {}};
-    }
+    void SetUp() override { router.setScreen(Screen::uninstall); }
 
     void install(const QString& name, int64_t size, std::optional<QDateTime> lastUsed = std::nullopt)
     {
         const QString path = "/Applications/" + name + ".app";
-        apps.install(path, "org." + name, "/Applications");
-        apps.names[path] = name + ".app";
-        files.sizes[path] = {size, true, 0};
+        UninstallRig::install(path, "org." + name, size);
         if (lastUsed)
             apps.lastUse[path] = *lastUsed;
     }
-    void leftover(const QString& path, int64_t size)
-    {
-        UserFiles::Entry e;
-        e.path = path;
-        e.isDirectory = true;
-        files.entries[path] = e;
-        files.sizes[path] = {size, true, 0};
-    }
-    void loadNow()
-    {
-        store.load();
-        ASSERT_TRUE(waitUntil([this] { return !store.isLoading() && !store.isMeasuring(); }));
-    }
+    void loadNow() { ASSERT_TRUE(UninstallRig::loadNow()); }
     void selectNow(const QString& name)
     {
         for (const UninstallCandidate& c : store.candidates())
@@ -308,6 +266,64 @@ TEST_F(UninstallViewsTest, EmptyScreenAndRowsEnterOnlyWhenTheyComeBack)
             back = row;
     ASSERT_TRUE(back);
     EXPECT_TRUE(Entrance::of(back)); // a new row, with its entrance to play
+}
+
+TEST_F(UninstallViewsTest, ABigListMakesItsRowsAsTheyComeIntoView)
+{
+    // Sizes grow with the number: by size, "App 2999" comes first and "App 0000" last.
+    constexpr int count = 3000;
+    for (int i = 0; i < count; ++i)
+        UninstallRig::install(QStringLiteral("/Applications/App %1.app").arg(i, 4, 10, QLatin1Char('0')),
+                              QStringLiteral("org.app%1").arg(i), 1'000'000 + i);
+    loadNow();
+    ASSERT_EQ(store.candidates().size(), size_t(count));
+    UninstallView view(store, router, clock);
+    view.resize(900, 800);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !view.shownRows().empty(); }));
+    const size_t opened = view.shownRows().size();
+    EXPECT_GE(opened, 5u);
+    EXPECT_LT(opened, 100u);
+    auto* area = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    const auto inView = [&] {
+        std::vector<UninstallRow*> seen;
+        for (UninstallRow* row : view.shownRows()) {
+            const QRect frame(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+            if (row->isVisible() && area->viewport()->rect().intersects(frame))
+                seen.push_back(row);
+        }
+        std::sort(seen.begin(), seen.end(), [](UninstallRow* a, UninstallRow* b) { return a->y() < b->y(); });
+        return seen;
+    };
+    ASSERT_FALSE(inView().empty());
+    EXPECT_EQ(inView().front()->shownName(), "App 2999");
+
+    // Filtered: the thousand "App 1…" rows, the largest first, in the rows' places.
+    view.setSearch("App 1");
+    ASSERT_TRUE(waitUntil([&] { return !inView().empty(); }));
+    std::vector<UninstallRow*> top = inView();
+    EXPECT_EQ(top.front()->shownName(), "App 1999");
+    for (size_t i = 1; i < top.size(); ++i) {
+        EXPECT_EQ(top[i]->y() - top[i - 1]->y(), UninstallRow::rowHeight + UninstallView::rowGap);
+        EXPECT_LT(top[i]->candidate().size, top[i - 1]->candidate().size);
+    }
+
+    // Scrolled to the end: the last rows are made where the whole list puts them and act on their own app.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([&] { return !inView().empty(); }));
+    EXPECT_LT(view.shownRows().size(), opened + 100);
+    const std::vector<UninstallRow*> bottom = inView();
+    UninstallRow* last = bottom.back();
+    EXPECT_EQ(last->shownName(), "App 1000");
+    EXPECT_EQ(last->y(), 999 * (UninstallRow::rowHeight + UninstallView::rowGap));
+    EXPECT_EQ(last->parentWidget()->height(), 1000 * (UninstallRow::rowHeight + UninstallView::rowGap) - UninstallView::rowGap);
+    const QRect frame(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(frame)) << frame.y();
+    Clicks::click(last->button(), QPoint(2, last->button()->height() / 2));
+    ASSERT_TRUE(store.selected());
+    EXPECT_EQ(store.selected()->name, "App 1000");
+    EXPECT_EQ(router.modal(), Modal::uninstall);
 }
 
 TEST_F(UninstallViewsTest, BackPillRowButtonAndEntryCard)
