@@ -32,22 +32,34 @@ QPainterPath path(const std::vector<double>& values, double maxValue, bool close
     return shape;
 }
 
-void paint(QPainter& painter, const QRectF& rect, const std::vector<double>& values, double maxValue,
-           DetailCurvePalette palette)
+Geometry geometry(const std::vector<double>& values, double maxValue, const QRectF& rect)
 {
-    const QPainterPath area = path(values, maxValue, true, rect);
-    if (area.isEmpty())
+    Geometry shape{path(values, maxValue, true, rect), QPainterPath()};
+    if (!shape.area.isEmpty())
+        shape.line = path(values, maxValue, false, rect);
+    return shape;
+}
+
+void paint(QPainter& painter, const Geometry& shape, DetailCurvePalette palette)
+{
+    if (shape.area.isEmpty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DetailCurvePalettes::fill(palette));
-    painter.drawPath(area);
+    painter.drawPath(shape.area);
     QPen pen(QBrush(DetailCurvePalettes::line(palette)), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path(values, maxValue, false, rect));
+    painter.drawPath(shape.line);
     painter.restore();
+}
+
+void paint(QPainter& painter, const QRectF& rect, const std::vector<double>& values, double maxValue,
+           DetailCurvePalette palette)
+{
+    paint(painter, geometry(values, maxValue, rect), palette);
 }
 
 } // namespace CurveShape

@@ -21,7 +21,16 @@ inline constexpr qreal lineWidth = 2.5;
 // Empty for fewer than two values or a maximum of zero or less. `closed` follows the curve back
 // along the bottom edge, making the area under it.
 [[nodiscard]] QPainterPath path(const std::vector<double>& values, double maxValue, bool closed, const QRectF& rect);
+// The area under a curve and its line, worked out once for a size and a set of values, so a
+// repaint only fills and strokes them.
+struct Geometry {
+    QPainterPath area;
+    QPainterPath line;
+};
+[[nodiscard]] Geometry geometry(const std::vector<double>& values, double maxValue, const QRectF& rect);
+
 // The filled area, then the 2.5 pt stroke with round ends and joins.
+void paint(QPainter& painter, const Geometry& shape, DetailCurvePalette palette);
 void paint(QPainter& painter, const QRectF& rect, const std::vector<double>& values, double maxValue,
            DetailCurvePalette palette);
 

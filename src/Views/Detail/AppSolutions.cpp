@@ -10,8 +10,6 @@
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailBody.h"
 
-#include <QVBoxLayout>
-
 namespace {
 
 constexpr double protectedSeconds = 3;
@@ -20,16 +18,9 @@ constexpr double protectedSeconds = 3;
 
 AppSolutions::AppSolutions(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                            DetailLayout layout, QWidget* parent)
-    : DetailView(parent)
-    , m_stores(stores)
+    : DetailView(stores, target, usage, layout, parent)
 {
-    m_target = target;
-    m_usage = usage;
-    m_layout = layout;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_body = new DetailBody(stores.router, stores.preferences, content(), target.origin, layout, usage.has_value());
-    column->addWidget(m_body);
+    setBody(new DetailBody(stores.router, stores.preferences, content(), target.origin, layout, usage.has_value()));
     connect(m_body, &DetailBody::actionRequested, this, &AppSolutions::run);
 
     const auto redraw = [this] { refresh(); };
@@ -66,8 +57,7 @@ AppDiagnosis::Inputs AppSolutions::inputs(const AppUsage& usage) const
     in.tabNote = m_stores.tabs->note(usage);
     in.working = working();
     in.now = m_stores.clock.now();
-    if (const auto points = monitor.appHistory().constFind(m_target.key); points != monitor.appHistory().cend())
-        in.history = *points;
+    in.history = subjectHistory();
     in.machineHistory = monitor.history();
     return in;
 }

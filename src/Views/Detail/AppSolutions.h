@@ -1,6 +1,5 @@
 #pragma once
 
-#include "App/Stores.h"
 #include "Views/Detail/AppDiagnosis.h"
 #include "Views/Detail/DetailView.h"
 
@@ -14,7 +13,6 @@ public:
     AppSolutions(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                  DetailLayout layout, QWidget* parent = nullptr);
 
-    [[nodiscard]] DetailBody* body() const override { return m_body; }
     // A quit or relaunch of this app is under way.
     [[nodiscard]] bool working() const;
     [[nodiscard]] AppDiagnosis::Inputs inputs(const AppUsage& usage) const;
@@ -28,8 +26,6 @@ protected:
 private:
     [[nodiscard]] DetailContent content() const;
 
-    Stores m_stores;
-    DetailBody* m_body = nullptr;
     QIcon m_installedIcon;
     bool m_iconAsked = false;
     bool m_refreshedTabs = false;

@@ -8,8 +8,6 @@
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailBody.h"
 
-#include <QVBoxLayout>
-
 namespace {
 
 constexpr double refusedSeconds = 4;
@@ -18,17 +16,10 @@ constexpr double refusedSeconds = 4;
 
 BackgroundTaskDetail::BackgroundTaskDetail(const Stores& stores, const DetailTarget& target,
                                            const std::optional<AppUsage>& usage, DetailLayout layout, QWidget* parent)
-    : DetailView(parent)
-    , m_stores(stores)
+    : DetailView(stores, target, usage, layout, parent)
 {
-    m_target = target;
-    m_usage = usage;
-    m_layout = layout;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_body = new DetailBody(stores.router, stores.preferences, TaskDiagnosis::make(inputs()), target.origin, layout,
-                            false);
-    column->addWidget(m_body);
+    setBody(new DetailBody(stores.router, stores.preferences, TaskDiagnosis::make(inputs()), target.origin, layout,
+                           false));
     connect(m_body, &DetailBody::actionRequested, this, &BackgroundTaskDetail::run);
     connect(m_stores.pauser, &BackgroundPauser::pausesChanged, this, [this] { refresh(); });
     m_stores.solutions->lookUpIcon(QStringLiteral("com.apple.Photos"), this, [this](const QIcon& icon) {
@@ -46,10 +37,8 @@ TaskDiagnosis::Inputs BackgroundTaskDetail::inputs() const
     if (const auto pause = m_stores.pauser->pauses().find(m_target.name); pause != m_stores.pauser->pauses().end())
         in.pausedUntil = pause->second.until;
     in.tonight = BackgroundPauser::tonight(m_stores.clock.now());
-    const SystemMonitor& monitor = m_stores.monitor;
-    if (const auto points = monitor.appHistory().constFind(m_target.key); points != monitor.appHistory().cend())
-        in.history = *points;
-    in.machineHistory = monitor.history();
+    in.history = subjectHistory();
+    in.machineHistory = m_stores.monitor.history();
     in.photosIcon = m_photosIcon;
     return in;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "App/Stores.h"
 #include "Views/Detail/DetailView.h"
 #include "Views/Detail/TaskDiagnosis.h"
 
@@ -13,7 +12,6 @@ public:
     BackgroundTaskDetail(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                          DetailLayout layout, QWidget* parent = nullptr);
 
-    [[nodiscard]] DetailBody* body() const override { return m_body; }
     [[nodiscard]] TaskDiagnosis::Inputs inputs() const;
 
     void run(DetailAction action);
@@ -24,7 +22,5 @@ protected:
 private:
     void pause(const QDateTime& until);
 
-    Stores m_stores;
-    DetailBody* m_body = nullptr;
     QIcon m_photosIcon;
 };

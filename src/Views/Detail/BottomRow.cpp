@@ -1,5 +1,6 @@
 #include "Views/Detail/BottomRow.h"
 
+#include <QEvent>
 #include <QLayout>
 
 #include <algorithm>
@@ -67,6 +68,18 @@ QSize BottomRow::sizeHint() const
 QSize BottomRow::minimumSizeHint() const
 {
     return QSize(1, 1);
+}
+
+bool BottomRow::event(QEvent* event)
+{
+    // A card whose content changed its size asks here, having no layout above it: the row's own
+    // height follows, and the cards are placed again.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void BottomRow::resizeEvent(QResizeEvent*)

@@ -2,17 +2,17 @@
 
 #include "Design/CurveShape.h"
 #include "Design/SectionTitle.h"
-#include "Design/TextLabel.h"
+#include "Design/SteadyLabel.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-// The curve, or the word that stands for it.
+// The curve, or the word that stands for it. The curve's shape is worked out when its values or
+// its size change, not at each paint.
 class CurveArea final : public QWidget {
 public:
     explicit CurveArea(const CurveContent& content)
@@ -25,9 +25,15 @@ public:
 
     void set(const CurveContent& content)
     {
+        const bool reshape = content.values != m_content.values || content.maxValue != m_content.maxValue;
+        const bool repaint = reshape || content.palette != m_content.palette;
+        if (content.accessibility != m_content.accessibility)
+            setAccessibleName(content.accessibility);
         m_content = content;
-        setAccessibleName(content.accessibility);
-        update();
+        if (reshape)
+            m_shapeSize = QSize();
+        if (repaint)
+            update();
     }
 
 protected:
@@ -41,11 +47,17 @@ protected:
             painter.drawText(rect(), Qt::AlignCenter, CurveCard::placeholder());
             return;
         }
-        CurveShape::paint(painter, QRectF(rect()), m_content.values, m_content.maxValue, m_content.palette);
+        if (m_shapeSize != size()) {
+            m_shape = CurveShape::geometry(m_content.values, m_content.maxValue, QRectF(rect()));
+            m_shapeSize = size();
+        }
+        CurveShape::paint(painter, m_shape, m_content.palette);
     }
 
 private:
     CurveContent m_content;
+    CurveShape::Geometry m_shape;
+    QSize m_shapeSize;
 };
 
 } // namespace
@@ -54,7 +66,7 @@ CurveCard::CurveCard(const CurveContent& content, QWidget* footer, QWidget* pare
     : GlassPanel(26, Theme::glass, true, parent)
     , m_content(content)
     , m_column(new QVBoxLayout(this))
-    , m_range(TextLabel::make(QString(), Theme::numberFont(12.5), Theme::inkSecondary))
+    , m_range(new SteadyLabel(QString(), Theme::numberFont(12.5), Theme::inkSecondary))
     , m_area(new CurveArea(content))
     , m_footer(footer)
 {
@@ -91,6 +103,13 @@ void CurveCard::set(const CurveContent& content)
     }
     m_content = content;
     m_range->setText(content.range.value_or(QString()));
-    m_range->setVisible(content.range.has_value());
+    if (m_range->isVisibleTo(this) != content.range.has_value())
+        m_range->setVisible(content.range.has_value());
     static_cast<CurveArea*>(m_area)->set(content);
+}
+
+void CurveCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_surface.paint(painter, size(), radius(), GlassPanel::fill());
 }

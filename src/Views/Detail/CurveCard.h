@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Design/GlassPanel.h"
+#include "Design/SurfaceCache.h"
 #include "Views/Detail/CurveContent.h"
 
-class QLabel;
+class SteadyLabel;
 class QVBoxLayout;
 class SectionTitle;
 
@@ -21,17 +22,21 @@ public:
     void set(const CurveContent& content);
     [[nodiscard]] const CurveContent& content() const { return m_content; }
     [[nodiscard]] QWidget* area() const { return m_area; }
-    [[nodiscard]] QLabel* rangeLabel() const { return m_range; }
+    [[nodiscard]] SteadyLabel* rangeLabel() const { return m_range; }
     [[nodiscard]] SectionTitle* title() const { return m_title; }
     [[nodiscard]] QWidget* footer() const { return m_footer; }
 
     [[nodiscard]] static QString placeholder();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     CurveContent m_content;
     QVBoxLayout* m_column;
     SectionTitle* m_title = nullptr;
-    QLabel* m_range;
+    SteadyLabel* m_range;
     QWidget* m_area;
     QWidget* m_footer;
+    SurfaceCache m_surface;
 };

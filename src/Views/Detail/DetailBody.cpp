@@ -166,7 +166,7 @@ void DetailBody::showOptions()
         m_options->set(m_content.options, m_layout);
     }
     m_link->setVisible(m_content.link.has_value());
-    if (m_content.link) {
+    if (m_content.link && m_link->text() != m_content.link->label) {
         m_link->setText(m_content.link->label);
         m_link->setAccessibleName(m_content.link->label);
         m_link->setToolTip(m_content.link->help);
@@ -227,7 +227,6 @@ void DetailBody::showBottom()
         m_curve->set(curve);
         m_figures->set(m_content.figures);
         m_bottom->setLayoutWidth(m_layout);
-        m_bottom->updateGeometry();
     }
     m_bottom->show();
 }

@@ -20,6 +20,12 @@ constexpr qreal leftBottomFrame = 252;
 constexpr QPointF memorySpot{432, 30};
 constexpr QPointF stateSpot{446, 112};
 constexpr qreal memoryDot = 22;
+// The chips' tilts, leading-top, leading-bottom, memory and state, in degrees clockwise.
+constexpr std::array<qreal, 4> chipRotations{-5, 3, 5, -3};
+// Past a chip's turned corners, room for its shadow: its blur and its drop.
+constexpr qreal chipShadowRoom = 32;
+// Around the icon, room for its shadow's blur and drop.
+constexpr qreal iconShadowRoom = 64;
 constexpr IconShadow::Style iconShadow{Theme::stageIconShadowOpacity, 14, {0, 26}};
 
 FloatingChip::Leading memoryDotLeading(bool warm)
@@ -127,33 +133,107 @@ void DetailStage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(canvasRect().topLeft());
-    painter.scale(scale(), scale());
-
-    if (m_icon.kind == DetailIcon::Kind::app) {
-        IconShadow::paint(painter, iconRect, m_icon.icon, m_icon.placeholder, iconShadow, iconShadow.offset);
-        AppIconView::paint(painter, iconRect, m_icon.icon, m_icon.placeholder);
-    } else if (!m_icon.icon.isNull()) {
-        IconShadow::paint(painter, iconRect, m_icon.icon, AppIconView::Placeholder::app, iconShadow, iconShadow.offset);
-        m_icon.icon.paint(&painter, iconRect.toRect());
-    } else {
-        const QRectF circle(iconRect.center() - QPointF(fallbackCircle / 2, fallbackCircle / 2),
-                            QSizeF(fallbackCircle, fallbackCircle));
-        IconCircle::paint(painter, circle, m_icon.symbol, fallbackSymbol, Theme::fallbackIconFill, Theme::lavenderInk,
-                          QFont::Normal);
-    }
-
-    using Size = FloatingChip::Size;
+    // The icon and the chips are copied in whole device pixels, off the canvas's scale.
+    paintIcon(painter);
     if (m_chips.leftTop)
-        FloatingChip::paint(painter, leftTopCenter(*m_chips.leftTop), *m_chips.leftTop, Size::medium, Theme::ink,
-                            Theme::chipFill, -5);
+        paintChip(painter, leftTopSlot, *m_chips.leftTop, Theme::ink, Theme::chipFill, false);
     if (m_chips.leftBottom)
-        FloatingChip::paint(painter, leftBottomCenter(*m_chips.leftBottom), *m_chips.leftBottom, Size::medium,
-                            Theme::ink, Theme::chipFill, 3);
+        paintChip(painter, leftBottomSlot, *m_chips.leftBottom, Theme::ink, Theme::chipFill, false);
     if (m_chips.memory)
-        FloatingChip::paint(painter, memoryCenter(*m_chips.memory), *m_chips.memory, Size::large, Theme::ink,
-                            Theme::chipFill, 5, memoryDotLeading(m_chips.memoryWarm));
+        paintChip(painter, memorySlot, *m_chips.memory, Theme::ink, Theme::chipFill, m_chips.memoryWarm);
     if (m_chips.state)
-        FloatingChip::paint(painter, stateCenter(m_chips.state->text), m_chips.state->text, Size::medium,
-                            m_chips.state->ink, m_chips.state->fill, -3);
+        paintChip(painter, stateSlot, m_chips.state->text, m_chips.state->ink, m_chips.state->fill, false);
+}
+
+void DetailStage::paintIcon(QPainter& painter)
+{
+    const qreal s = scale();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    IconPicture& picture = m_iconPicture;
+    if (picture.image.isNull() || !(picture.icon == m_icon) || picture.scale != s || picture.ratio != ratio) {
+        const QRectF area = iconRect.adjusted(-iconShadowRoom, -iconShadowRoom, iconShadowRoom, iconShadowRoom);
+        const QSize pixels(int(std::ceil(area.width() * s * ratio)) + 1, int(std::ceil(area.height() * s * ratio)) + 1);
+        picture.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.image.setDevicePixelRatio(ratio);
+        picture.image.fill(Qt::transparent);
+        {
+            QPainter iconPainter(&picture.image);
+            iconPainter.setRenderHint(QPainter::Antialiasing);
+            iconPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            iconPainter.scale(s, s);
+            iconPainter.translate(-area.topLeft());
+            if (m_icon.kind == DetailIcon::Kind::app) {
+                IconShadow::paint(iconPainter, iconRect, m_icon.icon, m_icon.placeholder, iconShadow, iconShadow.offset);
+                AppIconView::paint(iconPainter, iconRect, m_icon.icon, m_icon.placeholder);
+            } else if (!m_icon.icon.isNull()) {
+                IconShadow::paint(iconPainter, iconRect, m_icon.icon, AppIconView::Placeholder::app, iconShadow,
+                                  iconShadow.offset);
+                m_icon.icon.paint(&iconPainter, iconRect.toRect());
+            } else {
+                const QRectF circle(iconRect.center() - QPointF(fallbackCircle / 2, fallbackCircle / 2),
+                                    QSizeF(fallbackCircle, fallbackCircle));
+                IconCircle::paint(iconPainter, circle, m_icon.symbol, fallbackSymbol, Theme::fallbackIconFill,
+                                  Theme::lavenderInk, QFont::Normal);
+            }
+        }
+        picture.icon = m_icon;
+        picture.scale = s;
+        picture.ratio = ratio;
+        picture.topLeft = area.topLeft();
+    }
+    drawSnapped(painter, picture.image, canvasRect().topLeft() + picture.topLeft * s, ratio);
+}
+
+void DetailStage::drawSnapped(QPainter& painter, const QImage& image, QPointF at, qreal ratio)
+{
+    // On a whole device pixel, so the copy is one plain blend.
+    painter.drawImage(QPointF(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio), image);
+}
+
+void DetailStage::paintChip(QPainter& painter, Slot slot, const QString& text, const QColor& ink, const QColor& fill,
+                            bool warm)
+{
+    using Size = FloatingChip::Size;
+    const Size size = slot == memorySlot ? Size::large : Size::medium;
+    const qreal rotation = chipRotations[slot];
+    const FloatingChip::Leading leading = slot == memorySlot ? memoryDotLeading(warm) : FloatingChip::Leading{};
+    const qreal s = scale();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    ChipPicture& picture = m_pictures[slot];
+    if (picture.image.isNull() || picture.text != text || picture.ink != ink || picture.fill != fill
+        || picture.warm != warm || picture.scale != s || picture.ratio != ratio) {
+        QPointF center;
+        switch (slot) {
+        case leftTopSlot: center = leftTopCenter(text); break;
+        case leftBottomSlot: center = leftBottomCenter(text); break;
+        case memorySlot: center = memoryCenter(text); break;
+        default: center = stateCenter(text); break;
+        }
+        // Room for the turned corners and the shadow under the chip.
+        const QSizeF chip = FloatingChip::chipSize(text, size, leading);
+        const qreal turn = std::abs(rotation) * M_PI / 180;
+        const qreal reach = chipShadowRoom;
+        const QSizeF half((chip.width() * std::cos(turn) + chip.height() * std::sin(turn)) / 2 + reach,
+                          (chip.width() * std::sin(turn) + chip.height() * std::cos(turn)) / 2 + reach);
+        picture.topLeft = center - QPointF(half.width(), half.height());
+        const QSize pixels(int(std::ceil(2 * half.width() * s * ratio)) + 1, int(std::ceil(2 * half.height() * s * ratio)) + 1);
+        picture.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.image.setDevicePixelRatio(ratio);
+        picture.image.fill(Qt::transparent);
+        {
+            QPainter chipPainter(&picture.image);
+            chipPainter.setRenderHint(QPainter::Antialiasing);
+            chipPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            chipPainter.scale(s, s);
+            FloatingChip::paint(chipPainter, QPointF(half.width(), half.height()), text, size, ink, fill, rotation,
+                                leading);
+        }
+        picture.text = text;
+        picture.ink = ink;
+        picture.fill = fill;
+        picture.warm = warm;
+        picture.scale = s;
+        picture.ratio = ratio;
+    }
+    drawSnapped(painter, picture.image, canvasRect().topLeft() + picture.topLeft * s, ratio);
 }

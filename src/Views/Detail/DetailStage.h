@@ -4,7 +4,10 @@
 #include "Views/Detail/DetailIcon.h"
 #include "Views/Detail/StageChips.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <array>
 
 // The decorative stage of a solutions screen, drawn on a fixed 680 x 188 canvas: the glow, the
 // subject's icon with its shadow, and the tilted chips around it. The glow runs past the canvas, so the
@@ -51,7 +54,36 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One chip as last painted: turned, with its shadow, at the stage's scale and pixel ratio. A
+    // sample that leaves a chip's words alone draws it back in one copy.
+    struct ChipPicture {
+        QString text;
+        QColor ink;
+        QColor fill;
+        bool warm = false;
+        qreal scale = 0;
+        qreal ratio = 0;
+        QImage image;
+        QPointF topLeft; // on the canvas
+    };
+    enum Slot { leftTopSlot, leftBottomSlot, memorySlot, stateSlot, slotCount };
+    // The icon with its shadow as last painted, likewise.
+    struct IconPicture {
+        DetailIcon icon;
+        qreal scale = 0;
+        qreal ratio = 0;
+        QImage image;
+        QPointF topLeft; // on the canvas
+    };
+
+    void paintIcon(QPainter& painter);
+    static void drawSnapped(QPainter& painter, const QImage& image, QPointF at, qreal ratio);
+
+    void paintChip(QPainter& painter, Slot slot, const QString& text, const QColor& ink, const QColor& fill, bool warm);
+
     StageGlow m_glow = StageGlow::cool;
+    std::array<ChipPicture, slotCount> m_pictures;
+    IconPicture m_iconPicture;
     StageChips m_chips;
     DetailIcon m_icon;
 };

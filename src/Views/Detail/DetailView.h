@@ -1,12 +1,15 @@
 #pragma once
 
 #include "App/DetailTarget.h"
+#include "App/Stores.h"
 #include "System/AppUsage.h"
+#include "System/SystemMonitor.h"
 #include "Views/Detail/DetailLayout.h"
 
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class DetailBody;
 
@@ -16,11 +19,6 @@ class DetailView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DetailView(QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-    }
-
     void setReading(const DetailTarget& target, const std::optional<AppUsage>& usage, DetailLayout layout)
     {
         m_target = target;
@@ -32,13 +30,23 @@ public:
     [[nodiscard]] const DetailTarget& target() const { return m_target; }
     [[nodiscard]] const std::optional<AppUsage>& usage() const { return m_usage; }
     [[nodiscard]] DetailLayout layoutWidth() const { return m_layout; }
-    [[nodiscard]] virtual DetailBody* body() const = 0;
+    [[nodiscard]] DetailBody* body() const { return m_body; }
 
 protected:
+    DetailView(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+               DetailLayout layout, QWidget* parent);
+
+    // Lays the view's body in it, edge to edge, once.
+    void setBody(DetailBody* body);
+    // The subject's own recent points, oldest first; none before its first sample.
+    [[nodiscard]] std::vector<SystemMonitor::AppPoint> subjectHistory() const;
+
     // Works the content out again from the reading and the stores, and shows it.
     virtual void refresh() = 0;
 
+    Stores m_stores;
     DetailTarget m_target;
     std::optional<AppUsage> m_usage;
     DetailLayout m_layout;
+    DetailBody* m_body = nullptr;
 };

@@ -1,12 +1,14 @@
 #include "Views/Detail/FiguresCard.h"
 
 #include "Design/SectionTitle.h"
+#include "Design/SteadyLabel.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Detail/Divider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 FiguresCard::FiguresCard(const DetailContent::Figures& rows, QWidget* parent)
@@ -60,7 +62,7 @@ void FiguresCard::rebuild()
         QLabel* label = TextLabel::make(m_rows[i].first, Theme::sans(14.5), Theme::ink);
         label->setMinimumWidth(1);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel* value = TextLabel::make(m_rows[i].second, Theme::numberFont(14.5, QFont::DemiBold), Theme::ink);
+        auto* value = new SteadyLabel(m_rows[i].second, Theme::numberFont(14.5, QFont::DemiBold), Theme::ink);
         value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         line->addWidget(label, 1);
         line->addSpacing(8);
@@ -76,4 +78,10 @@ void FiguresCard::rebuild()
             m_dividers.push_back(rule);
         }
     }
+}
+
+void FiguresCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_surface.paint(painter, size(), radius(), GlassPanel::fill());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Design/GlassPanel.h"
+#include "Design/SurfaceCache.h"
 #include "Views/Detail/DetailContent.h"
 
 #include <vector>
 
 class QLabel;
+class SteadyLabel;
 class QVBoxLayout;
 
 // The key figures of a subject under the headline "En chiffres": one label and value per row, the
@@ -19,8 +21,11 @@ public:
 
     void set(const DetailContent::Figures& rows);
     [[nodiscard]] const DetailContent::Figures& rows() const { return m_rows; }
-    [[nodiscard]] const std::vector<QLabel*>& values() const { return m_values; }
+    [[nodiscard]] const std::vector<SteadyLabel*>& values() const { return m_values; }
     [[nodiscard]] const std::vector<QWidget*>& dividers() const { return m_dividers; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -30,6 +35,7 @@ private:
     QVBoxLayout* m_list;
     std::vector<QWidget*> m_parts;
     std::vector<QLabel*> m_labels;
-    std::vector<QLabel*> m_values;
+    std::vector<SteadyLabel*> m_values;
     std::vector<QWidget*> m_dividers;
+    SurfaceCache m_surface;
 };

@@ -7,6 +7,7 @@
 #include "Views/Detail/Divider.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,13 +129,26 @@ void OtherSolutionsCard::fill()
 {
     for (size_t i = 0; i < m_options.size() && i < m_buttons.size(); ++i) {
         const DetailOption& option = m_options[i];
-        m_icons[i]->setSystemName(option.symbol);
+        if (m_icons[i]->systemName() != option.symbol)
+            m_icons[i]->setSystemName(option.symbol);
         m_titles[i]->setText(option.title);
         m_subtitles[i]->setText(option.subtitle);
-        m_buttons[i]->setText(option.button);
-        m_buttons[i]->setAccessibleName(option.button);
-        m_buttons[i]->setEnabled(!option.disabled);
-        m_buttons[i]->setToolTip(option.help.value_or(QString()));
-        m_buttons[i]->updateGeometry();
+        PillButton* button = m_buttons[i];
+        // A button whose words stay keeps its size: a sample lays nothing out again.
+        if (button->text() != option.button) {
+            button->setText(option.button);
+            button->setAccessibleName(option.button);
+            button->updateGeometry();
+        }
+        button->setEnabled(!option.disabled);
+        const QString help = option.help.value_or(QString());
+        if (button->toolTip() != help)
+            button->setToolTip(help);
     }
+}
+
+void OtherSolutionsCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_surface.paint(painter, size(), radius(), GlassPanel::fill());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Design/GlassPanel.h"
+#include "Design/SurfaceCache.h"
 #include "Views/Detail/DetailLayout.h"
 #include "Views/Detail/DetailOption.h"
 
@@ -32,6 +33,9 @@ public:
 Q_SIGNALS:
     void actionRequested(DetailAction action);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void rebuild();
     void fill();
@@ -44,4 +48,5 @@ private:
     std::vector<ClampedText*> m_titles;
     std::vector<ClampedText*> m_subtitles;
     std::vector<IconCircle*> m_icons;
+    SurfaceCache m_surface;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "App/Stores.h"
 #include "Views/Detail/DetailView.h"
 #include "Views/Detail/SystemItemModel.h"
 
@@ -13,13 +12,10 @@ public:
     SystemItemDetail(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                      DetailLayout layout, QWidget* parent = nullptr);
 
-    [[nodiscard]] DetailBody* body() const override { return m_body; }
     [[nodiscard]] SystemItemModel::Inputs inputs() const;
 
 protected:
     void refresh() override;
 
 private:
-    Stores m_stores;
-    DetailBody* m_body = nullptr;
 };

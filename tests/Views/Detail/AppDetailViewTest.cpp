@@ -1,5 +1,6 @@
 #include "App/Router.h"
 #include "Design/PillButton.h"
+#include "Design/SteadyLabel.h"
 #include "Design/SorvelSwitch.h"
 #include "Design/Theme.h"
 #include "Views/Detail/AppDetailView.h"
