@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <cmath>
 #include <vector>
@@ -24,15 +25,17 @@ void boxPass(QImage& image, int radius, bool horizontal)
         return;
     const int width = image.width(), height = image.height();
     const int lines = horizontal ? height : width, length = horizontal ? width : height;
+    // The pixels are reached through one pointer: asking the image for a line per pixel copies
+    // nothing but checks for sharing each time, which cost more than the blur itself.
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype step = horizontal ? 1 : stride;
     std::vector<QRgb> line(size_t(length), 0);
     const int window = 2 * radius + 1;
     for (int l = 0; l < lines; ++l) {
-        auto pixel = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
-                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
-        };
+        QRgb* const first = horizontal ? pixels + l * stride : pixels + l;
         for (int i = 0; i < length; ++i)
-            line[size_t(i)] = pixel(i);
+            line[size_t(i)] = first[i * step];
         int sum[4] = {0, 0, 0, 0};
         auto add = [&](int i, int sign) {
             if (i < 0 || i >= length)
@@ -46,11 +49,36 @@ void boxPass(QImage& image, int radius, bool horizontal)
         for (int i = -radius; i <= radius; ++i)
             add(i, 1);
         for (int i = 0; i < length; ++i) {
-            pixel(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            first[i * step] = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
             add(i - radius, -1);
             add(i + radius + 1, 1);
         }
     }
+}
+
+// Cards of one look cast the same compact shadow: it is blurred once for all of them, not once per
+// card each time a screen is built.
+QPixmap shared(QSize compact, QMargins around, const SoftShadow::Style& style, qreal dpr)
+{
+    const QString key = QStringLiteral("SoftShadow:%1x%2:%3,%4,%5,%6:%7:%8:%9,%10:%11:%12")
+                            .arg(compact.width())
+                            .arg(compact.height())
+                            .arg(around.left())
+                            .arg(around.top())
+                            .arg(around.right())
+                            .arg(around.bottom())
+                            .arg(style.color.rgba64().toArgb32(), 0, 16)
+                            .arg(style.blur)
+                            .arg(style.offset.x())
+                            .arg(style.offset.y())
+                            .arg(style.cornerRadius)
+                            .arg(dpr);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(SoftShadow::render(compact, around, style, dpr));
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 } // namespace
@@ -136,7 +164,7 @@ void SoftShadow::paintEvent(QPaintEvent*)
     if (m_cache.isNull() || m_cacheSize != compact || m_cacheDpr != dpr) {
         m_cacheSize = compact;
         m_cacheDpr = dpr;
-        m_cache = QPixmap::fromImage(render(compact, around, m_style, dpr));
+        m_cache = shared(compact, around, m_style, dpr);
     }
     QPainter painter(this);
     if (compact == size) {
