@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 SoftShadow::Style GlassPanel::shadowStyle(qreal radius)
 {
@@ -50,8 +51,28 @@ void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radiu
 
 void GlassPanel::paintEvent(QPaintEvent*)
 {
+    // Panels of one size and look share one drawn surface: a screen built again, or a row of equal
+    // cards, draws it once rather than filling and stroking the curve for each panel and paint.
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("GlassPanel:%1x%2:%3:%4:%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(m_radius)
+                            .arg(m_fill.name(QColor::HexArgb))
+                            .arg(dpr);
+    QPixmap surface;
+    if (!QPixmapCache::find(key, &surface)) {
+        QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintSurface(painter, rect(), m_radius, m_fill);
+        painter.end();
+        surface = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, surface);
+    }
     QPainter painter(this);
-    paintSurface(painter, rect(), m_radius, m_fill);
+    painter.drawPixmap(0, 0, surface);
 }
 
 bool GlassPanel::event(QEvent* event)
