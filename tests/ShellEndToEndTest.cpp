@@ -1,6 +1,5 @@
-#include "FirstRunDone.h"
-#include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "ProgramOnDesktop.h"
 #include "ShellPictures.h"
 #include "WaitUntil.h"
 
@@ -21,54 +20,14 @@ namespace {
 class ShellEndToEndTest : public ::testing::TestWithParam<bool> {
 protected:
     PrivateDesktop desktop{QSize(1600, 1000), GetParam()};
-    PrivateBus bus;
-    QTemporaryDir home;
-    QProcess app;
+    ProgramOnDesktop program{desktop};
+    QProcess& app = program.app;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.isReady()) << "Xvfb, openbox and trayer come with scripts/setup";
-        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
+    void SetUp() override { program.checkReady(); }
 
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning) {
-            ::kill(pid_t(app.processId()), SIGTERM);
-            if (!app.waitForFinished(10000)) {
-                app.kill();
-                app.waitForFinished();
-            }
-        }
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = desktop.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        return env;
-    }
-
-    void start(QProcess& process) const
-    {
-        markFirstRunDone(home.filePath("config"));
-        process.setProcessEnvironment(environment());
-        process.start(SORVEL_APP, {});
-    }
-
-    std::optional<PrivateDesktop::Window> mainWindow() const
-    {
-        return desktop.visibleWindow("Sorvel", [](QRect r) { return r.size() == QSize(1240, 860); });
-    }
-    std::optional<PrivateDesktop::Window> trayIcon() const
-    {
-        return desktop.visibleWindow("sorvel", [](QRect r) { return r.width() > 8 && r.width() <= 48 && r.height() <= 48; }, true);
-    }
+    void start(QProcess& process) const { program.start(process); }
+    std::optional<PrivateDesktop::Window> mainWindow() const { return program.mainWindow(); }
+    std::optional<PrivateDesktop::Window> trayIcon() const { return program.trayIcon(); }
     std::optional<PrivateDesktop::Window> panel() const
     {
         return desktop.visibleWindow("Sorvel", [](QRect r) { return r.width() == 364; });

@@ -4,6 +4,7 @@
 #include "App/Preferences.h"
 #include "Design/Format.h"
 #include "System/FullDiskAccess.h"
+#include "System/MachineFigures.h"
 #include "System/SystemMonitor.h"
 
 #include <QFutureWatcher>
@@ -94,16 +95,12 @@ DiagnosticReport::Measures DiagnosticReport::measures(const SystemSnapshot& snap
     m.load = snapshot.load;
     m.state = snapshot.state;
     m.cpu = snapshot.cpu;
-    m.memoryUsed = snapshot.memoryUsed;
-    m.memoryTotal = snapshot.memoryTotal;
-    m.diskAvailable = snapshot.diskAvailable;
-    m.diskTotal = snapshot.diskTotal;
+    MachineFigures::copy(snapshot, m);
     for (const AppUsage& app : snapshot.apps) {
         if (m.apps.size() == 5)
             break;
         m.apps.push_back({oneLine(app.name), app.memory, app.cpu});
     }
-    m.battery = snapshot.battery;
     return m;
 }
 

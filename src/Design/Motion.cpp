@@ -81,6 +81,18 @@ const Animation& Motion::quickChange()
     return animation;
 }
 
+const Animation& Motion::chipChange()
+{
+    static const Animation animation = Animation::easeOut(chipChangeSeconds);
+    return animation;
+}
+
+const Animation& Motion::tabLeave()
+{
+    static const Animation animation = Animation::easeOut(tabLeaveSeconds);
+    return animation;
+}
+
 double Motion::appearDelay(int order)
 {
     return std::clamp(order, 0, 8) * 0.055 + 0.05;

@@ -28,6 +28,15 @@ public:
     [[nodiscard]] static const Animation& listChange(); // ease-out 0.3 s: cards arrive, leave, move
     [[nodiscard]] static const Animation& quickChange(); // ease-out 0.25 s: a toggle, a chip's figure
 
+    // The settings page: the protected apps' chips arrive, leave and move on an ease-out of 0.2 s;
+    // the leaving tab fades out on an ease-out of 0.12 s while the arriving one rises 10 pt on
+    // selection().
+    static constexpr double chipChangeSeconds = 0.2;
+    static constexpr double tabLeaveSeconds = 0.12;
+    static constexpr double tabRise = 10;
+    [[nodiscard]] static const Animation& chipChange();
+    [[nodiscard]] static const Animation& tabLeave();
+
     // Wait before a section numbered `order` starts its entrance: 0.05 s, then 0.055 s more per
     // order, no longer than order 8's.
     [[nodiscard]] static double appearDelay(int order);

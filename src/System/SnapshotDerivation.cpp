@@ -1,6 +1,7 @@
 #include "System/SnapshotDerivation.h"
 
 #include "Design/Format.h"
+#include "System/MachineFigures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,10 +133,7 @@ SystemSnapshot SnapshotDerivation::process(const RawSnapshot& raw, std::vector<A
     SystemSnapshot snapshot;
     snapshot.date = raw.date;
     snapshot.cpu = cpu;
-    snapshot.memoryUsed = raw.memoryUsed;
-    snapshot.memoryTotal = raw.memoryTotal;
-    snapshot.diskAvailable = raw.diskAvailable;
-    snapshot.diskTotal = raw.diskTotal;
+    MachineFigures::copy(raw, snapshot);
     snapshot.thermal = raw.thermal;
     snapshot.cpuSpeedLimit = raw.cpuSpeedLimit;
     snapshot.pressure = raw.pressure;
@@ -144,6 +142,5 @@ SystemSnapshot SnapshotDerivation::process(const RawSnapshot& raw, std::vector<A
     snapshot.suggestions = suggestions(rows, m_lastState, raw.memoryTotal);
     snapshot.meters = meters(raw, cpu, r);
     snapshot.apps = std::move(rows);
-    snapshot.battery = raw.battery;
     return snapshot;
 }

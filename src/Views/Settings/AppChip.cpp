@@ -60,20 +60,16 @@ AppChip::AppChip(const ProtectedApp& app, const std::optional<QIcon>& icon, std:
         if (onRemove)
             onRemove();
     });
-    setFixedSize(sizeHint());
+    const double name = QFontMetricsF(Theme::sans(15)).horizontalAdvance(app.name);
+    const double image = m_icon ? iconSide + gap : 0;
+    m_size = QSize(int(std::ceil(leading + image + name + gap + removeSize + trailing)), int(chipHeight));
+    setFixedSize(m_size);
     m_remove->move(int(width() - trailing - removeSize), int((chipHeight - removeSize) / 2));
 }
 
 QString AppChip::removeLabel(const QString& name)
 {
     return QStringLiteral("Retirer ") + name;
-}
-
-QSize AppChip::sizeHint() const
-{
-    const double name = QFontMetricsF(Theme::sans(15)).horizontalAdvance(m_app.name);
-    const double icon = m_icon ? iconSide + gap : 0;
-    return {int(std::ceil(leading + icon + name + gap + removeSize + trailing)), int(chipHeight)};
 }
 
 QRectF AppChip::nameRect() const

@@ -29,7 +29,7 @@ public:
     [[nodiscard]] Pressable* removeButton() const { return m_remove; }
     [[nodiscard]] static QString removeLabel(const QString& name);
 
-    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override { return m_size; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,4 +40,5 @@ private:
     ProtectedApp m_app;
     std::optional<QIcon> m_icon;
     Pressable* m_remove;
+    QSize m_size; // the name is measured once
 };

@@ -3,12 +3,12 @@
 #include "Actions/ToastCenter.h"
 #include "App/Preferences.h"
 #include "App/Router.h"
-#include "Design/FlowLayout.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "System/InstalledApps.h"
 #include "Views/Settings/AppChip.h"
+#include "Views/Settings/ChipFlow.h"
 #include "Views/Settings/SettingsText.h"
 
 #include <QHBoxLayout>
@@ -37,9 +37,11 @@ ProtectedAppsCard::ProtectedAppsCard(const Stores& stores, QWidget* parent)
                                           Theme::inkSecondary));
     row->addWidget(texts, 0, Qt::AlignVCenter);
 
-    m_flowHost = new QWidget;
-    m_flow = new FlowLayout(8, m_flowHost);
-    row->addWidget(m_flowHost, 1, Qt::AlignVCenter);
+    m_flow = new ChipFlow(8);
+    row->addWidget(m_flow, 1, Qt::AlignVCenter);
+    m_add = new PillButton({PillButtonStyle::Kind::primary, 40, 15, false, 16.0}, QStringLiteral("Ajouter"));
+    m_add->setSymbol({QStringLiteral("plus"), 13, QFont::DemiBold, 8});
+    connect(m_add, &QAbstractButton::clicked, this, [this] { m_stores.router.setModal(Modal::addProtectedApp); });
 
     connect(&stores.preferences, &Preferences::protectedAppsChanged, this, &ProtectedAppsCard::rebuild);
     rebuild();
@@ -68,8 +70,8 @@ QString ProtectedAppsCard::restoredText(const QString& name)
 QList<AppChip*> ProtectedAppsCard::chips() const
 {
     QList<AppChip*> chips;
-    for (int i = 0; i < m_flow->count(); ++i) {
-        if (auto* chip = qobject_cast<AppChip*>(m_flow->itemAt(i)->widget()))
+    for (const ChipFlow::Item& item : m_flow->items()) {
+        if (auto* chip = qobject_cast<AppChip*>(item.widget))
             chips.append(chip);
     }
     return chips;
@@ -96,23 +98,19 @@ void ProtectedAppsCard::remove(const ProtectedApp& app)
 
 void ProtectedAppsCard::rebuild()
 {
-    // A chip may be removed from inside its own button's click: it goes once that click is over.
-    while (QLayoutItem* item = m_flow->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    QHash<QString, AppChip*> chips;
+    std::vector<ChipFlow::Item> items;
     for (const ProtectedApp& app : m_stores.preferences.protectedApps()) {
-        const std::optional<QIcon> icon = m_stores.installedApps ? m_stores.installedApps->icon(app) : std::nullopt;
-        auto* chip = new AppChip(app, icon, [this, app] { remove(app); });
-        m_flow->addWidget(chip, chipWidth(app.name));
+        AppChip* chip = m_chips.value(app.bundleID);
+        if (!chip || chip->app() != app || chips.contains(app.bundleID)) {
+            // The icon is read once, when its chip is made.
+            const std::optional<QIcon> icon = m_stores.installedApps ? m_stores.installedApps->icon(app) : std::nullopt;
+            chip = new AppChip(app, icon, [this, app] { remove(app); });
+        }
+        chips.insert(app.bundleID, chip);
+        items.push_back({chip, chipWidth(app.name)});
     }
-    m_add = new PillButton({PillButtonStyle::Kind::primary, 40, 15, false, 16.0}, QStringLiteral("Ajouter"));
-    m_add->setSymbol({QStringLiteral("plus"), 13, QFont::DemiBold, 8});
-    connect(m_add, &QAbstractButton::clicked, this, [this] { m_stores.router.setModal(Modal::addProtectedApp); });
-    m_flow->addWidget(m_add, addWidth());
-    m_flowHost->updateGeometry();
+    items.push_back({m_add, addWidth()});
+    m_chips = chips;
+    m_flow->setItems(std::move(items));
 }

@@ -4,10 +4,11 @@
 #include "Design/GlassPanel.h"
 #include "System/ProtectedApp.h"
 
+#include <QHash>
 #include <QList>
 
 class AppChip;
-class FlowLayout;
+class ChipFlow;
 class PillButton;
 
 // The general tab's last card: the apps the relief actions never touch, as chips that remove their
@@ -28,7 +29,7 @@ public:
 
     [[nodiscard]] QList<AppChip*> chips() const;
     [[nodiscard]] PillButton* addButton() const { return m_add; }
-    [[nodiscard]] FlowLayout* flow() const { return m_flow; }
+    [[nodiscard]] ChipFlow* flow() const { return m_flow; }
 
     // Removes the protection of that app, and offers to put it back.
     void remove(const ProtectedApp& app);
@@ -37,7 +38,8 @@ private:
     void rebuild();
 
     const Stores& m_stores;
-    QWidget* m_flowHost;
-    FlowLayout* m_flow;
-    PillButton* m_add = nullptr;
+    ChipFlow* m_flow;
+    PillButton* m_add;
+    // The chips shown, by bundle identifier: an app whose entry did not change keeps its chip.
+    QHash<QString, AppChip*> m_chips;
 };

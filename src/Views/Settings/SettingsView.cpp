@@ -124,22 +124,25 @@ SettingsView::SettingsView(const Stores& stores, QWidget* parent)
     QVBoxLayout* column = ScrollColumn::fill(this, 8, 22);
     column->setContentsMargins(4, 4, 4, 8);
 
+    // The pills are pulled up into the column's gap above them: a layout takes no negative margin.
+    auto* top = new QVBoxLayout;
+    top->setSpacing(22 - int(pillsPullUp));
     auto* header = new QVBoxLayout;
     header->setSpacing(2);
     header->addWidget(new SectionTitle(QStringLiteral("Vos"), QStringLiteral("réglages"), 30));
     header->addWidget(SettingsText::label(QStringLiteral("Les réglages par défaut conviennent à la plupart des Mac."),
                                           14.5, Theme::inkSecondary));
-    column->addLayout(header);
+    top->addLayout(header);
+    column->addLayout(top);
 
     QStringList labels;
     for (SettingsTab tab : allTabs)
         labels << tabLabel(tab);
     m_pills = new SegmentedPills(labels, int(stores.router.settingsTab()), 38, false, 15);
     auto* pills = new QHBoxLayout;
-    pills->setContentsMargins(0, -4, 0, 0);
     pills->addWidget(m_pills);
     pills->addStretch(1);
-    column->addLayout(pills);
+    top->addLayout(pills);
     connect(m_pills, &SegmentedPills::selectionChanged, this,
             [this](int index) { m_stores.router.setSettingsTab(allTabs[index]); });
 
@@ -185,7 +188,7 @@ void SettingsView::showTab()
                 leaving->hide();
                 leaving->deleteLater();
             });
-            opacity->animateTo(0, Animation::easeOut(leaveSeconds));
+            opacity->animateTo(0, Motion::tabLeave());
         } else {
             delete leaving;
         }
@@ -193,7 +196,7 @@ void SettingsView::showTab()
 
     QWidget* content = tabContent(m_stores, tab);
     m_content = content;
-    m_stage->setArriving(content, animate ? rise : 0);
+    m_stage->setArriving(content, animate ? Motion::tabRise : 0);
     if (animate) {
         auto* fade = new QGraphicsOpacityEffect(content);
         fade->setOpacity(0);
@@ -201,7 +204,7 @@ void SettingsView::showTab()
         auto* progress = new AnimatedValue(0, content);
         connect(progress, &AnimatedValue::valueChanged, this, [this, fade, progress](double value) {
             fade->setOpacity(std::clamp(value, 0.0, 1.0));
-            m_stage->setOffset(rise * (1 - value));
+            m_stage->setOffset(Motion::tabRise * (1 - value));
             if (!progress->isAnimating() && value >= 1)
                 fade->setEnabled(false);
         });

@@ -16,8 +16,7 @@ class SettingsView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double rise = 10;
-    static constexpr double leaveSeconds = 0.12;
+    static constexpr double pillsPullUp = 4;
 
     explicit SettingsView(const Stores& stores, QWidget* parent = nullptr);
 

@@ -3,9 +3,8 @@
 #include "Design/SorvelSwitch.h"
 #include "FakeStartupItems.h"
 #include "MotionSwitch.h"
-#include "FirstRunDone.h"
-#include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "ProgramOnDesktop.h"
 #include "ShellPictures.h"
 #include "ShellRig.h"
 #include "System/LoginItem.h"
@@ -89,47 +88,21 @@ protected:
     // A loaded machine may be slow to bring the tray up: a second desktop is tried before giving up.
     std::unique_ptr<PrivateDesktop> first = std::make_unique<PrivateDesktop>(QSize(1600, 1000), true);
     PrivateDesktop& desktop = first->isReady() ? *first : *(first = std::make_unique<PrivateDesktop>(QSize(1600, 1000), true));
-    PrivateBus bus;
-    QTemporaryDir home;
-    QProcess app;
+    // Killed at the end as in the test: nothing of the app's own shutdown runs.
+    ProgramOnDesktop program{desktop, SIGKILL};
+    QTemporaryDir& home = program.home;
+    QProcess& app = program.app;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.isReady()) << "Xvfb, openbox and trayer come with scripts/setup";
-        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning) {
-            ::kill(pid_t(app.processId()), SIGKILL);
-            app.waitForFinished(10000);
-        }
-    }
+    void SetUp() override { program.checkReady(); }
 
     void start()
     {
-        QProcessEnvironment env = desktop.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        markFirstRunDone(home.filePath("config"));
-        app.setProcessEnvironment(env);
-        app.start(SORVEL_APP, {});
+        program.start(app);
         ASSERT_TRUE(app.waitForStarted(30000));
     }
 
-    std::optional<PrivateDesktop::Window> mainWindow() const
-    {
-        return desktop.visibleWindow("Sorvel", [](QRect r) { return r.size() == windowSize; });
-    }
-    std::optional<PrivateDesktop::Window> trayIcon() const
-    {
-        return desktop.visibleWindow("sorvel", [](QRect r) { return r.width() > 8 && r.width() <= 48 && r.height() <= 48; }, true);
-    }
+    std::optional<PrivateDesktop::Window> mainWindow() const { return program.mainWindow(); }
+    std::optional<PrivateDesktop::Window> trayIcon() const { return program.trayIcon(); }
 
     QString settingsFile() const { return home.filePath("config/Sorvel/Sorvel.conf"); }
     // The settings file's lines, read as they stand on the disk.

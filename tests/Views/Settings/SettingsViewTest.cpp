@@ -1,10 +1,13 @@
 #include "Views/Settings/SettingsView.h"
 
 #include "Actions/ToastCenter.h"
+#include "AnimationDriver.h"
 #include "App/Preferences.h"
 #include "App/Router.h"
 #include "Clicks.h"
 #include "Design/IconCircle.h"
+#include "Design/Motion.h"
+#include "Design/Pressable.h"
 #include "Design/PillButton.h"
 #include "Design/SegmentedPills.h"
 #include "Design/SorvelSwitch.h"
@@ -27,6 +30,7 @@
 #include "Views/Settings/AddProtectedAppView.h"
 #include "Views/Settings/AppChip.h"
 #include "Views/Settings/CardRow.h"
+#include "Views/Settings/ChipFlow.h"
 #include "Views/Settings/GeneralSettings.h"
 #include "Views/Settings/HelpTab.h"
 #include "Views/Settings/PrivacyTab.h"
@@ -38,9 +42,11 @@
 #include "WidgetPictures.h"
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +117,35 @@ void flush()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
+
+// The settings page opened on one tab, motion off.
+struct TabPage {
+    MotionSwitch motion{false};
+    SettingsRig rig;
+    SettingsView view;
+
+    explicit TabPage(SettingsTab tab)
+        : view(onTab(rig, tab))
+    {
+    }
+
+    // The page shown and settled at `size`, its picture saved as `area`/`name` when named: the tab's widget.
+    template <typename Tab>
+    Tab* show(QSize size, const QString& area = {}, const QString& name = {})
+    {
+        const QImage image = picture(view, size);
+        if (!name.isEmpty())
+            ShellPictures::save(image, area, name);
+        return view.findChild<Tab*>();
+    }
+
+private:
+    static const Stores& onTab(SettingsRig& rig, SettingsTab tab)
+    {
+        rig.shell.router.setSettingsTab(tab);
+        return rig.shell.stores;
+    }
+};
 
 TEST(SettingsViewTest, OpensOnTheGeneralTabAndKeepsTheTabChosenWhileTheAppRuns)
 {
@@ -392,6 +427,15 @@ TEST(SettingsViewTest, GeneralPictureShowsTheExactTexts)
     const QPoint at = view.tabs()->mapTo(&view, pill.topLeft().toPoint() + QPoint(6, int(pill.height() / 2)));
     EXPECT_LT(PixelProbe::colorAt(image, at).lightness(), 90);
     EXPECT_EQ(g->menuBarSwitch()->accessibleName(), QStringLiteral("Afficher Sorvel dans la barre des menus"));
+    // The pills are pulled up 4 pt into the 22 pt between the header and them.
+    QLabel* subtitle = nullptr;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Les réglages par défaut conviennent à la plupart des Mac."))
+            subtitle = label;
+    }
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(view.tabs()->mapTo(&view, QPoint()).y() - subtitle->mapTo(&view, QPoint(0, subtitle->height())).y(), 18);
+    EXPECT_EQ(view.tabs()->height(), 38 + 8);
 }
 
 TEST(ProtectedAppsTest, RemovingOffersToPutTheAppBackOnce)
@@ -430,6 +474,141 @@ TEST(ProtectedAppsTest, RemovingOffersToPutTheAppBackOnce)
 
     Clicks::click(card->addButton());
     EXPECT_EQ(rig.shell.router.modal(), Modal::addProtectedApp);
+}
+
+TEST(ProtectedAppsTest, ChipPicturesEmptyAndWithALongName)
+{
+    MotionSwitch motion(false);
+    const QString longName = QStringLiteral("Studio d'enregistrement multipiste professionnel");
+    struct Case {
+        const char* picture;
+        std::vector<ProtectedApp> apps;
+        int longChip; // the chip that starts a row of its own making; none when negative
+    };
+    const Case cases[] = {
+        {"chips-empty", {}, -1},
+        {"chips-long",
+         {{QStringLiteral("org.a.mail"), QStringLiteral("Mail"), {}}, {QStringLiteral("org.a.studio"), longName, {}}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        SettingsRig rig;
+        rig.shell.rig.preferences.protect(c.apps);
+        SettingsView view(rig.shell.stores);
+        const QImage image = picture(view, {900, 1500});
+        ShellPictures::save(image, QStringLiteral("settings"), QString::fromLatin1(c.picture));
+        auto* card = view.findChild<ProtectedAppsCard*>();
+        ASSERT_NE(card, nullptr);
+        ChipFlow* flow = card->flow();
+        const QList<AppChip*> chips = card->chips();
+        ASSERT_EQ(chips.size(), qsizetype(c.apps.size()));
+        const std::vector<std::vector<int>> rows = flow->currentRows();
+        if (c.longChip < 0) {
+            EXPECT_EQ(rows, (std::vector<std::vector<int>>{{0}})); // "Ajouter" alone
+        } else {
+            // Its estimated width does not fit beside the chip before it: it starts the next row.
+            const double before = ProtectedAppsCard::chipWidth(c.apps[size_t(c.longChip - 1)].name);
+            ASSERT_GT(before + 8 + ProtectedAppsCard::chipWidth(longName), flow->width());
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[1].front(), c.longChip);
+        }
+        // Rows 40 high and 8 apart, each item 8 pt after the one before it, from the left edge.
+        for (size_t r = 0; r < rows.size(); ++r) {
+            int x = 0;
+            for (int index : rows[r]) {
+                const QRect placed = flow->items()[size_t(index)].widget->geometry();
+                EXPECT_EQ(placed.topLeft(), QPoint(x, int(r) * 48)) << "item " << index;
+                EXPECT_EQ(placed.height(), 40);
+                x = placed.right() + 1 + 8;
+            }
+        }
+
+        PillButton* add = card->addButton();
+        EXPECT_EQ(add->text(), QStringLiteral("Ajouter"));
+        // "Ajouter" is the black pill, its whole capsule a hit.
+        const QPoint addInside = add->mapTo(&view, QPoint(12, add->height() / 2));
+        EXPECT_LT(PixelProbe::colorAt(image, addInside).lightness(), 70);
+        EXPECT_EQ(view.childAt(addInside), add);
+
+        for (int i = 0; i < chips.size(); ++i) {
+            AppChip* chip = chips[i];
+            SCOPED_TRACE(chip->app().name.toStdString());
+            EXPECT_EQ(chip->app(), c.apps[size_t(i)]);
+            // On one line: the chip is as wide as its name needs.
+            EXPECT_EQ(chip->width(), chip->sizeHint().width());
+            EXPECT_EQ(chip->removeButton()->size(), QSize(28, 28));
+            EXPECT_EQ(chip->removeButton()->accessibleName(), QStringLiteral("Retirer ") + chip->app().name);
+            // The capsule is the control grey over the card's glass beside it; the circle is white.
+            const QPoint inChip = chip->mapTo(&view, QPoint(5, 20));
+            const QPoint besideChip = chip->mapTo(&view, QPoint(-4, 20));
+            EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(image, inChip),
+                                               WidgetPictures::over(Theme::control, PixelProbe::colorAt(image, besideChip), 1)),
+                      3);
+            Pressable* remove = chip->removeButton();
+            const QPoint inCircle = remove->mapTo(&view, QPoint(3, remove->height() / 2));
+            EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(image, inCircle), Theme::surface), 3);
+            EXPECT_EQ(view.childAt(remove->mapTo(&view, remove->rect().center())), remove);
+        }
+    }
+}
+
+TEST(ProtectedAppsTest, ChipsLeaveArriveAndMoveOnAShortEaseOut)
+{
+    AnimationDriver driver;
+    MotionSwitch motion(true);
+    SettingsRig rig;
+    Preferences& p = rig.shell.rig.preferences;
+    p.protect({{QStringLiteral("org.a.mail"), QStringLiteral("Mail"), {}},
+               {QStringLiteral("org.a.music"), QStringLiteral("Musique"), {}},
+               {QStringLiteral("org.a.notes"), QStringLiteral("Notes"), {}}});
+    SettingsView view(rig.shell.stores);
+    (void)picture(view, {1100, 1500});
+    driver.run(1000);
+    auto* card = view.findChild<ProtectedAppsCard*>();
+    ChipFlow* flow = card->flow();
+    const QList<AppChip*> before = card->chips();
+    ASSERT_EQ(before.size(), 3);
+    QPointer<AppChip> mail = before[0];
+    AppChip* music = before[1];
+    const int musicFrom = music->x();
+
+    Clicks::click(mail->removeButton());
+    // The chips kept are the same widgets; the removed one fades where it stood, out of reach.
+    EXPECT_EQ(card->chips(), (QList<AppChip*>{music, before[2]}));
+    ASSERT_TRUE(flow->isMoving());
+    const int musicTo = flow->targets(flow->width())[0].x();
+    ASSERT_LT(musicTo, musicFrom);
+    driver.advance(int(Motion::chipChangeSeconds * 1000 / 2));
+    ASSERT_TRUE(mail);
+    EXPECT_TRUE(mail->isVisible());
+    EXPECT_TRUE(mail->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const double fading = static_cast<QGraphicsOpacityEffect*>(mail->graphicsEffect())->opacity();
+    EXPECT_GT(fading, 0.0);
+    EXPECT_LT(fading, 0.5); // an ease-out is past half-way at half the time
+    EXPECT_LT(music->x(), musicFrom);
+    EXPECT_GT(music->x(), musicTo);
+
+    driver.advance(int(Motion::chipChangeSeconds * 1000 / 2) + 16);
+    EXPECT_FALSE(flow->isMoving());
+    EXPECT_EQ(music->x(), musicTo);
+    EXPECT_EQ(music->graphicsEffect(), nullptr);
+    EXPECT_FALSE(mail->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mail.isNull());
+
+    // "Annuler": the chip comes back at its sorted place, fading in there.
+    rig.shell.toasts.runAction();
+    const QList<AppChip*> after = card->chips();
+    ASSERT_EQ(after.size(), 3);
+    AppChip* back = after[0];
+    EXPECT_EQ(back->app().name, QStringLiteral("Mail"));
+    EXPECT_EQ(back->pos(), flow->targets(flow->width())[0].topLeft());
+    ASSERT_NE(back->graphicsEffect(), nullptr);
+    EXPECT_EQ(static_cast<QGraphicsOpacityEffect*>(back->graphicsEffect())->opacity(), 0.0);
+    driver.run(int(Motion::chipChangeSeconds * 1000) + 32);
+    EXPECT_EQ(back->graphicsEffect(), nullptr);
+    EXPECT_EQ(music->x(), musicFrom);
 }
 
 TEST(ProtectedAppsTest, ARemovalKeepsWhatCouldNotBeRead)
@@ -543,13 +722,9 @@ TEST(ProtectedAppsTest, OnlyTheRowsShownAskForTheirIcons)
 
 TEST(HelpTabTest, QuestionsUnfoldOneAtATimeAndTheSearchUnfoldsWhatItKeeps)
 {
-    MotionSwitch motion(false);
-    SettingsRig rig;
-    rig.shell.router.setSettingsTab(SettingsTab::help);
-    SettingsView view(rig.shell.stores);
-    QImage image = picture(view, {1100, 1600});
-    ShellPictures::save(image, QStringLiteral("help"), QStringLiteral("first-open"));
-    auto* help = view.findChild<HelpTab*>();
+    TabPage page(SettingsTab::help);
+    SettingsView& view = page.view;
+    auto* help = page.show<HelpTab>({1100, 1600}, QStringLiteral("help"), QStringLiteral("first-open"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->open(), 0);
     EXPECT_EQ(help->rows().size(), 7);
@@ -565,7 +740,7 @@ TEST(HelpTabTest, QuestionsUnfoldOneAtATimeAndTheSearchUnfoldsWhatItKeeps)
 
     help->searchField()->edit()->setText(QStringLiteral("CORBEILLE"));
     flush();
-    image = picture(view, {1100, 1600});
+    const QImage image = picture(view, {1100, 1600});
     ShellPictures::save(image, QStringLiteral("help"), QStringLiteral("corbeille"));
     ASSERT_EQ(help->rows().size(), 2);
     EXPECT_EQ(help->rows()[0]->property("index").toInt(), 4);
@@ -583,12 +758,9 @@ TEST(HelpTabTest, QuestionsUnfoldOneAtATimeAndTheSearchUnfoldsWhatItKeeps)
 
 TEST(HelpTabTest, TheDiagnosticIsSavedWhereChosenAndShown)
 {
-    MotionSwitch motion(false);
-    SettingsRig rig;
-    rig.shell.router.setSettingsTab(SettingsTab::help);
-    SettingsView view(rig.shell.stores);
-    (void)picture(view, {1100, 1600});
-    auto* help = view.findChild<HelpTab*>();
+    TabPage page(SettingsTab::help);
+    SettingsRig& rig = page.rig;
+    auto* help = page.show<HelpTab>({1100, 1600});
     ASSERT_NE(help, nullptr);
     rig.chosen = rig.folder.filePath(DiagnosticReport::proposedName);
     std::optional<bool> written;
@@ -600,7 +772,7 @@ TEST(HelpTabTest, TheDiagnosticIsSavedWhereChosenAndShown)
     EXPECT_EQ(help->diagnosticButton()->text(), QStringLiteral("Diagnostic enregistré"));
     EXPECT_EQ(rig.files.revealed, QStringList{*rig.chosen});
     EXPECT_TRUE(QFile::exists(*rig.chosen));
-    ShellPictures::save(picture(view, {1100, 1600}), QStringLiteral("help"), QStringLiteral("saved"));
+    ShellPictures::save(picture(page.view, {1100, 1600}), QStringLiteral("help"), QStringLiteral("saved"));
 
     // A folder that vanished: not saved, nothing shown, the button reads as before.
     written.reset();
@@ -614,13 +786,9 @@ TEST(HelpTabTest, TheDiagnosticIsSavedWhereChosenAndShown)
 
 TEST(SettingsViewTest, PrivacyAndAboutPagesShowTheirFixedTexts)
 {
-    MotionSwitch motion(false);
-    SettingsRig rig;
-    rig.shell.router.setSettingsTab(SettingsTab::privacy);
-    SettingsView view(rig.shell.stores);
-    QImage image = picture(view, {1100, 1400});
-    ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("privacy"));
-    auto* privacy = view.findChild<PrivacyTab*>();
+    TabPage page(SettingsTab::privacy);
+    SettingsView& view = page.view;
+    auto* privacy = page.show<PrivacyTab>({1100, 1400}, QStringLiteral("settings"), QStringLiteral("privacy"));
     ASSERT_NE(privacy, nullptr);
     const auto& lists = privacy->lists()->cards();
     ASSERT_EQ(lists.size(), 2u);
@@ -632,10 +800,8 @@ TEST(SettingsViewTest, PrivacyAndAboutPagesShowTheirFixedTexts)
                 || texts.join(' ').contains(QStringLiteral("Il fonctionne entièrement sans connexion internet.")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Les apps qui s'ouvrent au démarrage")));
 
-    rig.shell.router.setSettingsTab(SettingsTab::about);
-    image = picture(view, {1100, 1400});
-    ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("about"));
-    auto* about = view.findChild<AboutTab*>();
+    page.rig.shell.router.setSettingsTab(SettingsTab::about);
+    auto* about = page.show<AboutTab>({1100, 1400}, QStringLiteral("settings"), QStringLiteral("about"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(view.findChild<PrivacyTab*>(), nullptr); // the leaving tab went with its state
     EXPECT_EQ(about->icon()->size(), QSize(104, 104));
