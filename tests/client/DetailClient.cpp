@@ -18,7 +18,7 @@
 #include "Views/AppRow.h"
 #include "Views/AppsSection.h"
 #include "Views/Detail/AppDetailView.h"
-#include "Views/Detail/BackPill.h"
+#include "Design/BackPill.h"
 #include "Views/Detail/DetailBody.h"
 #include "Views/Detail/DetailHero.h"
 #include "Views/Detail/DetailStage.h"

@@ -111,5 +111,5 @@ void CurveCard::set(const CurveContent& content)
 void CurveCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_surface.paint(painter, size(), radius(), GlassPanel::fill());
+    GlassPanel::paintSurface(painter, rect(), radius(), GlassPanel::fill());
 }

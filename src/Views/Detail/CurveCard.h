@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Design/GlassPanel.h"
-#include "Design/SurfaceCache.h"
 #include "Views/Detail/CurveContent.h"
 
 class SteadyLabel;
@@ -38,5 +37,4 @@ private:
     SteadyLabel* m_range;
     QWidget* m_area;
     QWidget* m_footer;
-    SurfaceCache m_surface;
 };

@@ -83,5 +83,5 @@ void FiguresCard::rebuild()
 void FiguresCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_surface.paint(painter, size(), radius(), GlassPanel::fill());
+    GlassPanel::paintSurface(painter, rect(), radius(), GlassPanel::fill());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Design/GlassPanel.h"
-#include "Design/SurfaceCache.h"
 #include "Views/Detail/DetailContent.h"
 
 #include <vector>
@@ -37,5 +36,4 @@ private:
     std::vector<QLabel*> m_labels;
     std::vector<SteadyLabel*> m_values;
     std::vector<QWidget*> m_dividers;
-    SurfaceCache m_surface;
 };

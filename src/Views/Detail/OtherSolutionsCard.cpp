@@ -150,5 +150,5 @@ void OtherSolutionsCard::fill()
 void OtherSolutionsCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_surface.paint(painter, size(), radius(), GlassPanel::fill());
+    GlassPanel::paintSurface(painter, rect(), radius(), GlassPanel::fill());
 }

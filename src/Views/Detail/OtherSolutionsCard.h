@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Design/GlassPanel.h"
-#include "Design/SurfaceCache.h"
 #include "Views/Detail/DetailLayout.h"
 #include "Views/Detail/DetailOption.h"
 
@@ -48,5 +47,4 @@ private:
     std::vector<ClampedText*> m_titles;
     std::vector<ClampedText*> m_subtitles;
     std::vector<IconCircle*> m_icons;
-    SurfaceCache m_surface;
 };
