@@ -7,7 +7,7 @@
 #include "Design/PillButton.h"
 #include "Design/ScrollColumn.h"
 #include "Design/SectionTitle.h"
-#include "Design/SorvelLogoPath.h"
+#include "Design/LogoMark.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Design/CentredText.h"
@@ -28,21 +28,6 @@ constexpr int stopMinimumWidth = 120;
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     return TextLabel::make(text, font, color, parent);
-}
-
-FloatingChip::Leading logoMark()
-{
-    return {QSizeF(18, 18), [](QPainter& painter, const QRectF& frame) {
-                const double height = 16 * SorvelLogoPath::box().height() / SorvelLogoPath::box().width();
-                QRectF logo(0, 0, 16, height);
-                logo.moveCenter(frame.center());
-                const SorvelLogoPath::Fitted fitted = SorvelLogoPath::path(logo);
-                painter.save();
-                painter.setPen(QPen(Theme::ink, fitted.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(fitted.path);
-                painter.restore();
-            }};
 }
 
 FloatingChip::Leading driveMark()
@@ -290,7 +275,7 @@ void DiskCleaningView::refresh()
         chips.push_back({Format::disk(*available()) + QStringLiteral(" libres"), FloatingChip::Size::large, -5, driveMark(),
                          QPointF(96, 70), 232});
     if (m_run->freed() > 0)
-        chips.push_back({Format::disk(m_run->freed()) + QStringLiteral(" libérés"), FloatingChip::Size::large, 5, logoMark(),
+        chips.push_back({Format::disk(m_run->freed()) + QStringLiteral(" libérés"), FloatingChip::Size::large, 5, LogoMark::leading(16, 18, Theme::ink),
                          QPointF(488, 120), 676});
     m_stage->setChips(std::move(chips));
 
