@@ -24,6 +24,7 @@ void ClampedText::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_linesWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -31,6 +32,8 @@ void ClampedText::setText(const QString& text)
 
 QStringList ClampedText::lines(qreal width) const
 {
+    if (width == m_linesWidth)
+        return m_lines;
     QStringList shown;
     if (m_text.isEmpty() || width <= 0)
         return shown;
@@ -53,6 +56,8 @@ QStringList ClampedText::lines(qreal width) const
         shown << m_text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
+    m_linesWidth = width;
+    m_lines = shown;
     return shown;
 }
 

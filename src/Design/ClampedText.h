@@ -30,4 +30,8 @@ private:
     QFont m_font;
     QColor m_color;
     int m_maxLines;
+    // The lines at the last width asked: layouts ask the height again and again at one width, and
+    // each answer shapes the whole text.
+    mutable qreal m_linesWidth = -1;
+    mutable QStringList m_lines;
 };
