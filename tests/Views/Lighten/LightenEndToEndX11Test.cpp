@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -100,6 +101,27 @@ std::unique_ptr<QProcess> launch(const PrivateDesktop& desktop, const QStringLis
         return line.contains('\n') || process->state() == QProcess::NotRunning;
     });
     return process;
+}
+
+// Presses the button twice, `between` the presses while the first launch runs, then waits for the
+// client to come back and for `shownBack`: one process carrying `marker`, one more listed window.
+void pressTwiceForOneLaunch(const PrivateDesktop& desktop, const std::function<QAbstractButton*()>& button,
+                            const QByteArray& marker, const std::function<bool()>& shownBack,
+                            const std::function<void()>& between = {})
+{
+    const size_t windowsBefore = clientList(desktop).size();
+    button()->click();
+    if (between)
+        between();
+    if (QAbstractButton* again = button())
+        again->click();
+    ASSERT_TRUE(waitUntil([&] { return processesWith(marker) >= 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return clientList(desktop).size() == windowsBefore + 1; }, 20000))
+        << "the reopened client's window is listed again";
+    ASSERT_TRUE(waitUntil(shownBack, 10000));
+    waitUntil([] { return false; }, 1500); // room for a second launch, if one had been asked for
+    EXPECT_EQ(processesWith(marker), 1) << "two presses, one launch";
+    EXPECT_EQ(clientList(desktop).size(), windowsBefore + 1);
 }
 
 } // namespace
@@ -267,17 +289,10 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         EXPECT_EQ(tile->actionButton()->text(), "Rouvrir");
         ShellPictures::save(host.picture(1), "lighten", "end-to-end-result");
 
-        const size_t windowsBefore = clientList(desktop).size();
-        tile->actionButton()->click();
-        if (tile->actionButton())
-            tile->actionButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return processesWith(probeMarker) >= 1; }, 20000));
-        ASSERT_TRUE(waitUntil([&] { return clientList(desktop).size() == windowsBefore + 1; }, 20000))
-            << "the reopened client's window is listed again";
-        ASSERT_TRUE(waitUntil([&] { return tile->undoneChip() != nullptr; }, 10000));
-        waitUntil([] { return false; }, 1500); // room for a second launch, if one had been asked for
-        EXPECT_EQ(processesWith(probeMarker), 1) << "two presses, one launch";
-        EXPECT_EQ(clientList(desktop).size(), windowsBefore + 1);
+        pressTwiceForOneLaunch(desktop, [&] { return tile->actionButton(); }, probeMarker,
+                               [&] { return tile->undoneChip() != nullptr; });
+        if (HasFatalFailure())
+            return;
         for (const HistoryEntry& e : history.entries()) {
             if (e.title == "Sonde quitté") {
                 EXPECT_TRUE(e.undone);
@@ -313,20 +328,17 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         EXPECT_EQ(listed.size(), QSize(1240, 860));
         ShellPictures::save(listed, "history", "end-to-end-listed");
 
-        const size_t windowsBeforeUndo = clientList(desktop).size();
-        otherRow->undoButton()->click();
-        EXPECT_TRUE(history.isUndoing(otherRow->entry().id));
-        ASSERT_TRUE(otherRow->undoButton());
-        EXPECT_FALSE(otherRow->undoButton()->isEnabled()) << "off while the launch runs";
-        otherRow->undoButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return processesWith(otherMarker) >= 1; }, 20000));
-        ASSERT_TRUE(waitUntil([&] { return clientList(desktop).size() == windowsBeforeUndo + 1; }, 20000))
-            << "the client reopened from the journal is listed again";
-        ASSERT_TRUE(waitUntil([&] { return otherRow->undoneLabel() != nullptr; }, 10000));
-        waitUntil([] { return false; }, 1500); // room for a second launch, if one had been asked for
-        EXPECT_EQ(processesWith(otherMarker), 1) << "two presses, one launch";
+        pressTwiceForOneLaunch(
+            desktop, [&] { return otherRow->undoButton(); }, otherMarker,
+            [&] { return otherRow->undoneLabel() != nullptr; },
+            [&] {
+                EXPECT_TRUE(history.isUndoing(otherRow->entry().id));
+                ASSERT_TRUE(otherRow->undoButton());
+                EXPECT_FALSE(otherRow->undoButton()->isEnabled()) << "off while the launch runs";
+            });
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(processesWith(probeMarker), 1) << "the other client stays as it was";
-        EXPECT_EQ(clientList(desktop).size(), windowsBeforeUndo + 1);
         EXPECT_EQ(otherRow->undoneLabel()->text(), "Annulé");
         EXPECT_FALSE(otherRow->undoButton());
         ShellPictures::save(host.picture(1), "history", "end-to-end-undone");

@@ -16,6 +16,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -51,6 +52,20 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return session.after().has_value(); }));
         settle();
     }
+
+    // The session run and measured, its result page shown 1200 pt wide.
+    void showMeasured()
+    {
+        runSession();
+        measureAfter();
+        view = new LightenResultView(session, router);
+        host = std::make_unique<TestPageHost>(view, QSize(1200, 1200));
+        host->show();
+        settle();
+    }
+
+    LightenResultView* view = nullptr;
+    std::unique_ptr<TestPageHost> host;
 };
 
 TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
@@ -123,12 +138,8 @@ TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
 
 TEST_F(LightenResultViewTest, RouvrirLaunchesOnceThenTheTileShowsTheAppBack)
 {
-    runSession();
-    measureAfter();
-    auto* view = new LightenResultView(session, router);
-    TestPageHost host(view, QSize(1200, 1200));
-    host.show();
-    settle();
+    showMeasured();
+    TestPageHost& host = *this->host;
     DoneTile* notes = view->doneSection()->tile(1);
     ASSERT_TRUE(notes && notes->actionButton());
     EXPECT_TRUE(notes->isInline() == DoneSection::isInline(1200, 3));
@@ -185,12 +196,8 @@ TEST_F(LightenResultViewTest, AQuitUndoneFromTheHistoryTurnsItsTileIntoTheAppBac
         rig.actions.reopen(path, context, std::move(done));
     };
     rig.history.setUndoOwners(std::move(owners));
-    runSession();
-    measureAfter();
-    auto* view = new LightenResultView(session, router);
-    TestPageHost host(view, QSize(1200, 1200));
-    host.show();
-    settle();
+    showMeasured();
+    TestPageHost& host = *this->host;
     DoneTile* notes = view->doneSection()->tile(1);
     ASSERT_TRUE(notes && notes->actionButton());
     const std::optional<QUuid> entryID = session.steps()[0].historyID;
