@@ -255,21 +255,7 @@ void DiskCleaningView::refresh()
     const QString percent = percentText(m_run->progress());
     const QString caption = finished ? QStringLiteral("terminé") : QStringLiteral("en cours");
     m_stage->setAccessibleName(percent + QLatin1Char(' ') + caption);
-    m_stage->setCentre([percent, caption](QPainter& painter, const QRectF& orb) {
-        QFont figure = Theme::numberFont(46, QFont::DemiBold);
-        figure.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-        const QFont small = Theme::sans(13);
-        const qreal figureHeight = QFontMetricsF(figure).height();
-        const qreal total = figureHeight + 4 + QFontMetricsF(small).height();
-        const qreal top = orb.center().y() - total / 2;
-        painter.setFont(figure);
-        painter.setPen(Theme::ink);
-        painter.drawText(QRectF(orb.left(), top, orb.width(), figureHeight), Qt::AlignCenter, percent);
-        painter.setFont(small);
-        painter.setPen(Theme::inkSecondary);
-        painter.drawText(QRectF(orb.left(), top + figureHeight + 4, orb.width(), total - figureHeight - 4), Qt::AlignCenter,
-                         caption);
-    });
+    m_stage->setCentre(DiskStage::figureOver(percent, caption, Theme::sans(13)));
     std::vector<DiskStage::Chip> chips;
     if (finished && available())
         chips.push_back({Format::disk(*available()) + QStringLiteral(" libres"), FloatingChip::Size::large, -5, driveMark(),
