@@ -9,6 +9,7 @@
 #include "System/SystemMonitor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,9 @@ LightenSession::LightenSession(SystemMonitor& monitor, AppActions& actions, QObj
     , m_monitor(monitor)
     , m_actions(actions)
 {
+    // The journal can undo a quit of this session too (the history screen): the step follows it.
+    connect(&m_actions.history(), &HistoryStore::entriesChanged, this, &LightenSession::followJournal);
+    connect(&m_actions.history(), &HistoryStore::undoingChanged, this, &LightenSession::followUndoing);
 }
 
 LightenSession::~LightenSession() = default;
@@ -279,8 +283,49 @@ void LightenSession::show(const LightenStep& given)
 
 LightenStep* LightenSession::find(int32_t stepID)
 {
+    return const_cast<LightenStep*>(std::as_const(*this).find(stepID));
+}
+
+const LightenStep* LightenSession::find(int32_t stepID) const
+{
     const auto it = std::find_if(m_steps.begin(), m_steps.end(), [stepID](const LightenStep& s) { return s.id == stepID; });
     return it == m_steps.end() ? nullptr : &*it;
+}
+
+bool LightenSession::isReopening(int32_t stepID) const
+{
+    if (m_reopening.contains(stepID))
+        return true;
+    const LightenStep* step = find(stepID);
+    return step && step->historyID && m_actions.history().isUndoing(*step->historyID);
+}
+
+void LightenSession::followJournal()
+{
+    // A done step whose entry the journal now holds undone was reopened from elsewhere: it leaves the
+    // freed memory and its tile stops offering "Rouvrir".
+    bool changed = false;
+    for (LightenStep& step : m_steps) {
+        if (step.state != LightenStep::State::done || !step.historyID)
+            continue;
+        const std::vector<HistoryEntry>& entries = m_actions.history().entries();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&step](const HistoryEntry& e) { return e.id == *step.historyID; });
+        if (entry != entries.end() && entry->undone) {
+            step.state = LightenStep::State::reopened;
+            changed = true;
+        }
+    }
+    if (changed)
+        Q_EMIT stepsChanged();
+}
+
+void LightenSession::followUndoing(const QUuid& entry)
+{
+    // A launch of the session's own already counts: only the journal's changes the answer then.
+    for (const LightenStep& step : m_steps)
+        if (step.historyID == entry && !m_reopening.contains(step.id))
+            Q_EMIT reopeningChanged(step.id);
 }
 
 void LightenSession::setPhase(Phase phase)
@@ -303,11 +348,13 @@ void LightenSession::setReopening(int32_t stepID, bool reopening)
 {
     if (reopening == m_reopening.contains(stepID))
         return;
+    const bool before = isReopening(stepID);
     if (reopening)
         m_reopening.insert(stepID);
     else
         m_reopening.remove(stepID);
-    Q_EMIT reopeningChanged(stepID);
+    if (isReopening(stepID) != before)
+        Q_EMIT reopeningChanged(stepID);
 }
 
 void LightenSession::setState(size_t index, LightenStep::State state)

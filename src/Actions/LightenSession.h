@@ -54,7 +54,8 @@ public:
     // Starts the step's app again; a second call for the same step while its launch is under way
     // does nothing, so one press too many never starts the app twice.
     void reopen(const LightenStep& step);
-    [[nodiscard]] bool isReopening(int32_t stepID) const { return m_reopening.contains(stepID); }
+    // Whether the step's app is being started again, from here or by the journal's undo of its entry.
+    [[nodiscard]] bool isReopening(int32_t stepID) const;
     // Brings the step's app to the front so the user can answer it; nothing when its app is unknown.
     void show(const LightenStep& step);
 
@@ -64,7 +65,7 @@ Q_SIGNALS:
     void progressChanged();
     void beforeChanged();
     void afterChanged();
-    // A reopen of the step started or ended; emitted after isReopening changed.
+    // A reopen of the step started or ended, here or in the journal; emitted after isReopening changed.
     void reopeningChanged(int32_t stepID);
 
 private:
@@ -82,7 +83,10 @@ private:
     void setProgress(double progress);
     void setState(size_t index, LightenStep::State state);
     void setReopening(int32_t stepID, bool reopening);
+    void followJournal();
+    void followUndoing(const QUuid& entry);
     [[nodiscard]] LightenStep* find(int32_t stepID);
+    [[nodiscard]] const LightenStep* find(int32_t stepID) const;
     [[nodiscard]] bool isCurrent(uint64_t run) const { return m_phase == Phase::running && run == m_run; }
 
     SystemMonitor& m_monitor;

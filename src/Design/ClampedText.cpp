@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 ClampedText::ClampedText(const QString& text, const QFont& font, const QColor& color, int maxLines, QWidget* parent)
     : QWidget(parent)
@@ -24,6 +25,7 @@ void ClampedText::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_lines = {};
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -31,6 +33,12 @@ void ClampedText::setText(const QString& text)
 
 QStringList ClampedText::lines(qreal width) const
 {
+    if (width == m_lines[0].width)
+        return m_lines[0].lines;
+    if (width == m_lines[1].width) {
+        std::swap(m_lines[0], m_lines[1]);
+        return m_lines[0].lines;
+    }
     QStringList shown;
     if (m_text.isEmpty() || width <= 0)
         return shown;
@@ -53,6 +61,7 @@ QStringList ClampedText::lines(qreal width) const
         shown << m_text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
+    m_lines[1] = std::exchange(m_lines[0], Lines{width, shown});
     return shown;
 }
 

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include <array>
+
 // A paragraph aligned to the leading edge, wrapped over at most `maxLines` lines of the width it is
 // given; what does not fit ends the last line with "…". Its height follows its width.
 class ClampedText final : public QWidget {
@@ -30,4 +32,11 @@ private:
     QFont m_font;
     QColor m_color;
     int m_maxLines;
+    // The lines at the last two widths asked: layouts ask the height again and again, at the width
+    // given and at the one they would like, and each answer shapes the whole text.
+    struct Lines {
+        qreal width = -1;
+        QStringList lines;
+    };
+    mutable std::array<Lines, 2> m_lines;
 };

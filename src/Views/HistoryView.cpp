@@ -1,13 +1,13 @@
 #include "Views/HistoryView.h"
 
 #include "Actions/ToastCenter.h"
-#include "Design/Card.h"
 #include "Design/FilterBar.h"
 #include "Design/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"
-#include "Design/IconCircle.h"
-#include "Design/SectionTitle.h"
+#include "Design/Card.h"
+#include "Design/ListPage.h"
+#include "Design/ScrollColumn.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
@@ -16,14 +16,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr qreal subtitleSize = 14.5;
 constexpr qreal dayLabelSize = 19;
 constexpr qreal dayCardRadius = 28;
 constexpr int emptyHeight = 280;
@@ -31,13 +29,6 @@ constexpr int emptyHeight = 280;
 QLabel* textLabel(const QString& text, qreal size, const QColor& color)
 {
     return TextLabel::make(text, Theme::sans(size), color);
-}
-
-void discard(QWidget* widget)
-{
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater(); // a press may still be under way inside it
 }
 
 } // namespace
@@ -86,21 +77,33 @@ bool HistoryView::keeps(Filter filter, HistoryEntry::Kind kind)
 
 std::vector<HistoryView::DayGroup> HistoryView::groups(const std::vector<HistoryEntry>& entries, Filter filter)
 {
-    std::vector<DayGroup> result;
+    // Each date is turned into local time once: the conversion reads the time zone, and a page
+    // regroups the whole journal at every change of it.
+    struct Kept {
+        const HistoryEntry* entry;
+        qint64 msecs;
+    };
+    std::vector<std::pair<QDate, std::vector<Kept>>> days;
     for (const HistoryEntry& entry : entries) {
         if (!keeps(filter, entry.kind))
             continue;
-        const QDateTime day = entry.date.toLocalTime().date().startOfDay();
-        auto group = std::find_if(result.begin(), result.end(), [&day](const DayGroup& g) { return g.day == day; });
-        if (group == result.end())
-            result.push_back({day, {entry}});
-        else
-            group->entries.push_back(entry);
+        const QDate day = entry.date.toLocalTime().date();
+        auto group = std::find_if(days.begin(), days.end(), [&day](const auto& d) { return d.first == day; });
+        if (group == days.end())
+            group = days.insert(days.end(), {day, {}});
+        group->second.push_back({&entry, entry.date.toMSecsSinceEpoch()});
     }
-    std::sort(result.begin(), result.end(), [](const DayGroup& a, const DayGroup& b) { return a.day > b.day; });
-    for (DayGroup& group : result)
-        std::stable_sort(group.entries.begin(), group.entries.end(),
-                         [](const HistoryEntry& a, const HistoryEntry& b) { return a.date > b.date; });
+    std::sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<DayGroup> result;
+    result.reserve(days.size());
+    for (auto& [day, kept] : days) {
+        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.msecs > b.msecs; });
+        DayGroup group{day.startOfDay(), {}};
+        group.entries.reserve(kept.size());
+        for (const Kept& k : kept)
+            group.entries.push_back(*k.entry);
+        result.push_back(std::move(group));
+    }
     return result;
 }
 
@@ -142,40 +145,17 @@ HistoryView::HistoryView(const Stores& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false); // the window's backdrop shows through
-    scroll->setWidget(content);
-
-    auto* column = new QVBoxLayout(content);
+    QVBoxLayout* column = ScrollColumn::fill(this, 8, 20);
     column->setContentsMargins(4, 4, 4, 8);
-    column->setSpacing(20);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(32);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new SectionTitle(QStringLiteral("Votre"), QStringLiteral("historique"), 30));
-    QLabel* subtitle = textLabel(QStringLiteral("Tout ce que Sorvel a fait. La plupart des actions peuvent être annulées."),
-                                 subtitleSize, Theme::inkSecondary);
-    subtitle->setWordWrap(true); // the filter bar keeps its size: the sentence gives way
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
     QStringList labels;
     for (Filter filter : filters)
         labels << label(filter);
     m_filterBar = new FilterBar(labels, 0);
     connect(m_filterBar, &FilterBar::chosen, this, [this](int index) { setFilter(filters[size_t(index)]); });
-    header->addWidget(m_filterBar, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    QLabel* subtitle = ListPage::subtitle(QStringLiteral("Tout ce que Sorvel a fait. La plupart des actions peuvent être annulées."));
+    subtitle->setWordWrap(true); // the filter bar keeps its size: the sentence gives way
+    column->addLayout(ListPage::header(QStringLiteral("Votre"), QStringLiteral("historique"), subtitle, m_filterBar));
 
     auto* totalsRow = new QHBoxLayout;
     totalsRow->setSpacing(14);
@@ -238,8 +218,27 @@ void HistoryView::refresh()
     for (size_t i = 0; i < pills.size(); ++i)
         m_totals[i]->setContent(pills[i]);
 
-    const std::vector<DayGroup> shown = groups(m_stores.history.entries(), m_filter);
-    const bool journalEmpty = m_stores.history.entries().empty();
+    const std::vector<HistoryEntry>& entries = m_stores.history.entries();
+    const bool samePlaces = m_placedFilter == m_filter
+        && std::equal(entries.begin(), entries.end(), m_placed.begin(), m_placed.end(),
+                      [](const HistoryEntry& e, const Place& p) { return e.id == p.id && e.kind == p.kind && e.date == p.date; });
+    if (samePlaces) {
+        const QDateTime now = m_stores.clock.now();
+        for (size_t i = 0; i < m_shape.size(); ++i)
+            m_dayLabels[i]->setText(dayLabel(m_shape[i].first, now));
+        for (const HistoryEntry& entry : entries)
+            if (const auto row = m_rows.find(entry.id); row != m_rows.end())
+                row->second->setEntry(entry);
+        return;
+    }
+    m_placedFilter = m_filter;
+    m_placed.clear();
+    m_placed.reserve(entries.size());
+    for (const HistoryEntry& entry : entries)
+        m_placed.push_back({entry.id, entry.kind, entry.date});
+
+    const std::vector<DayGroup> shown = groups(entries, m_filter);
+    const bool journalEmpty = entries.empty();
     const bool unchanged = shown.empty() ? (m_empty && journalEmpty == m_emptyJournal) : sameShape(shown);
     if (!unchanged) {
         m_emptyJournal = journalEmpty;
@@ -266,36 +265,24 @@ void HistoryView::rebuild(const std::vector<DayGroup>& shown)
                 kept.insert(*it);
             }
     for (QWidget* section : m_sections)
-        discard(section);
+        ListPage::discard(section);
     m_sections.clear();
     m_dayLabels.clear();
     m_shape.clear();
     m_rows = std::move(kept);
     if (m_empty)
-        discard(m_empty);
+        ListPage::discard(m_empty);
     m_empty = nullptr;
     m_emptyTitle = nullptr;
 
     if (shown.empty()) {
-        auto* card = new Card(QMargins(22, 20, 22, 20), 26, Theme::glass);
-        card->setMinimumHeight(emptyHeight + 20 + 20);
-        auto* body = card->content();
-        body->setSpacing(10);
-        body->addStretch(1);
-        body->addWidget(new IconCircle(QStringLiteral("clock.arrow.circlepath"), 64, 24, Theme::white(), Theme::ink,
-                                       QFont::Normal),
-                        0, Qt::AlignHCenter);
-        m_emptyTitle = textLabel(emptyTitle(m_emptyJournal), 22, Theme::ink);
-        body->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
-        QLabel* text = textLabel(QStringLiteral("Les actions de Sorvel apparaîtront ici : apps quittées, fichiers libérés, "
-                                            "démarrage allégé."),
-                             15.5, Theme::inkSecondary);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        body->addWidget(text);
-        body->addStretch(1);
-        m_empty = card;
-        m_list->addWidget(card);
+        const ListPage::EmptyCard empty = ListPage::emptyCard(
+            QStringLiteral("clock.arrow.circlepath"), emptyTitle(m_emptyJournal),
+            QStringLiteral("Les actions de Sorvel apparaîtront ici : apps quittées, fichiers libérés, démarrage allégé."),
+            emptyHeight + 20 + 20);
+        m_empty = empty.card;
+        m_emptyTitle = empty.title;
+        m_list->addWidget(m_empty);
         return;
     }
 

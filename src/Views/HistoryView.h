@@ -83,4 +83,13 @@ private:
     std::map<QUuid, HistoryRow*> m_rows;
     std::vector<std::pair<QDateTime, std::vector<QUuid>>> m_shape;
     bool m_emptyJournal = false;
+    // The journal as last placed, under that filter: while its entries, kinds and dates stay as they
+    // were, a change (an undo) only touches its rows and nothing is regrouped.
+    struct Place {
+        QUuid id;
+        HistoryEntry::Kind kind;
+        QDateTime date;
+    };
+    std::vector<Place> m_placed;
+    std::optional<Filter> m_placedFilter;
 };

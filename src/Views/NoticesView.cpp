@@ -3,11 +3,8 @@
 #include "Actions/InboxStore.h"
 #include "App/Router.h"
 #include "Design/Card.h"
-#include "Design/IconCircle.h"
+#include "Design/ListPage.h"
 #include "Design/PillButton.h"
-#include "Design/SectionTitle.h"
-#include "Design/TextLabel.h"
-#include "Design/Theme.h"
 #include "Platform/Clock.h"
 #include "Platform/Timers.h"
 #include "Views/InboxCard.h"
@@ -20,12 +17,8 @@
 namespace {
 
 constexpr int listWidth = 680;
-constexpr qreal subtitleSize = 14.5;
-
-QLabel* label(const QString& text, qreal size, const QColor& color)
-{
-    return TextLabel::make(text, Theme::sans(size), color);
-}
+constexpr int emptyHeight = 300;
+constexpr int sentenceWidth = 480;
 
 // The marking owed by a visit, kept by the inbox so that leaving the screen does not cancel it.
 class PendingMark final : public QObject {
@@ -64,20 +57,13 @@ NoticesView::NoticesView(const Stores& stores, bool settingsAvailable, QWidget* 
     column->setContentsMargins(4, 4, 4, 8);
     column->setSpacing(24);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(32);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new SectionTitle(QStringLiteral("Vos"), QStringLiteral("notifications"), 30));
-    titles->addWidget(label(QStringLiteral("Sorvel ne vous prévient que lorsque c'est utile."), subtitleSize,
-                            Theme::inkSecondary));
-    header->addLayout(titles, 1);
     m_settings = new PillButton({PillButtonStyle::Kind::secondary, 44, 15, false, 18.0},
                                 QStringLiteral("Réglages des alertes"));
     m_settings->setEnabled(settingsAvailable);
     connect(m_settings, &QAbstractButton::clicked, this, [this] { m_stores.router.setScreen(Screen::settings); });
-    header->addWidget(m_settings, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    column->addLayout(ListPage::header(QStringLiteral("Vos"), QStringLiteral("notifications"),
+                                       ListPage::subtitle(QStringLiteral("Sorvel ne vous prévient que lorsque c'est utile.")),
+                                       m_settings));
 
     m_list = new QVBoxLayout;
     m_list->setSpacing(12);
@@ -96,18 +82,13 @@ QList<InboxCard*> NoticesView::cards() const
 void NoticesView::rebuild()
 {
     // A card may be removed from inside its own button's click: it goes once that click is over.
-    const auto discard = [](QWidget* widget) {
-        widget->hide();
-        widget->setParent(nullptr);
-        widget->deleteLater();
-    };
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* widget = item->widget())
-            discard(widget);
+            ListPage::discard(widget);
         if (QLayout* row = item->layout()) {
             while (QLayoutItem* inner = row->takeAt(0)) {
                 if (QWidget* widget = inner->widget())
-                    discard(widget);
+                    ListPage::discard(widget);
                 delete inner;
             }
         }
@@ -116,25 +97,13 @@ void NoticesView::rebuild()
     m_empty = nullptr;
     const std::vector<InboxItem>& items = m_stores.inbox.items();
     if (items.empty()) {
-        auto* card = new Card(QMargins(22, 20, 22, 20), 26, Theme::glass);
-        card->setMinimumHeight(300);
-        auto* body = card->content();
-        body->setSpacing(10);
-        body->addStretch(1);
-        body->addWidget(new IconCircle(QStringLiteral("bell"), 64, 24, Theme::white(), Theme::ink, QFont::Normal), 0,
-                        Qt::AlignHCenter);
-        QLabel* title = label(QStringLiteral("Aucune notification"), 22, Theme::ink);
-        body->addWidget(title, 0, Qt::AlignHCenter);
-        QLabel* text = label(QStringLiteral("Tout va bien. Sorvel vous préviendra si votre Mac ralentit, si le "
-                                            "démarrage s'alourdit ou si le disque se remplit."),
-                             15.5, Theme::inkSecondary);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        text->setMaximumWidth(480);
-        body->addWidget(text, 0, Qt::AlignHCenter);
-        body->addStretch(1);
-        m_empty = card;
-        m_list->addWidget(card);
+        const ListPage::EmptyCard empty = ListPage::emptyCard(
+            QStringLiteral("bell"), QStringLiteral("Aucune notification"),
+            QStringLiteral("Tout va bien. Sorvel vous préviendra si votre Mac ralentit, si le démarrage s'alourdit ou si "
+                           "le disque se remplit."),
+            emptyHeight, sentenceWidth);
+        m_empty = empty.card;
+        m_list->addWidget(m_empty);
         return;
     }
     const QDateTime now = m_stores.clock.now();

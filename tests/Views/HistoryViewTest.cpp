@@ -14,6 +14,7 @@
 
 #include "Clicks.h"
 #include "MotionSwitch.h"
+#include "ParisTime.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
 #include "ShellRig.h"
@@ -33,28 +34,6 @@ using Kind = HistoryEntry::Kind;
 using Undo = HistoryEntry::Undo;
 using Filter = HistoryView::Filter;
 using Owners = HistoryStore::UndoOwners;
-
-// The local calendar of the cases is Paris'.
-class ParisTime {
-public:
-    ParisTime()
-        : m_previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", "Europe/Paris");
-        tzset();
-    }
-    ~ParisTime()
-    {
-        if (m_previous.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_previous);
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-};
 
 QDateTime paris(int month, int day, int hour, int minute)
 {

@@ -4,6 +4,7 @@
 #include "Clicks.h"
 #include "Design/Theme.h"
 #include "MotionSwitch.h"
+#include "ParisTime.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
 #include "ShellRig.h"
@@ -14,28 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The local calendar of the cases is Paris'.
-class ParisTime {
-public:
-    ParisTime()
-        : m_previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", "Europe/Paris");
-        tzset();
-    }
-    ~ParisTime()
-    {
-        if (m_previous.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_previous);
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-};
 
 QDateTime paris(int day, int hour, int minute, int second = 0)
 {

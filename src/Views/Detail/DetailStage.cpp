@@ -5,7 +5,7 @@
 #include "Design/IconShadow.h"
 #include "Design/Theme.h"
 #include "Views/Detail/DetailLayout.h"
-#include "Views/Lighten/StageCanvas.h"
+#include "Design/StageCanvas.h"
 
 #include <QPainter>
 

@@ -7,7 +7,7 @@
 #include "Design/PillButton.h"
 #include "Design/ScrollColumn.h"
 #include "Design/SectionTitle.h"
-#include "Design/SorvelLogoPath.h"
+#include "Design/LogoMark.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Design/CentredText.h"
@@ -28,21 +28,6 @@ constexpr int stopMinimumWidth = 120;
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     return TextLabel::make(text, font, color, parent);
-}
-
-FloatingChip::Leading logoMark()
-{
-    return {QSizeF(18, 18), [](QPainter& painter, const QRectF& frame) {
-                const double height = 16 * SorvelLogoPath::box().height() / SorvelLogoPath::box().width();
-                QRectF logo(0, 0, 16, height);
-                logo.moveCenter(frame.center());
-                const SorvelLogoPath::Fitted fitted = SorvelLogoPath::path(logo);
-                painter.save();
-                painter.setPen(QPen(Theme::ink, fitted.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(fitted.path);
-                painter.restore();
-            }};
 }
 
 FloatingChip::Leading driveMark()
@@ -270,27 +255,13 @@ void DiskCleaningView::refresh()
     const QString percent = percentText(m_run->progress());
     const QString caption = finished ? QStringLiteral("terminé") : QStringLiteral("en cours");
     m_stage->setAccessibleName(percent + QLatin1Char(' ') + caption);
-    m_stage->setCentre([percent, caption](QPainter& painter, const QRectF& orb) {
-        QFont figure = Theme::numberFont(46, QFont::DemiBold);
-        figure.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-        const QFont small = Theme::sans(13);
-        const qreal figureHeight = QFontMetricsF(figure).height();
-        const qreal total = figureHeight + 4 + QFontMetricsF(small).height();
-        const qreal top = orb.center().y() - total / 2;
-        painter.setFont(figure);
-        painter.setPen(Theme::ink);
-        painter.drawText(QRectF(orb.left(), top, orb.width(), figureHeight), Qt::AlignCenter, percent);
-        painter.setFont(small);
-        painter.setPen(Theme::inkSecondary);
-        painter.drawText(QRectF(orb.left(), top + figureHeight + 4, orb.width(), total - figureHeight - 4), Qt::AlignCenter,
-                         caption);
-    });
+    m_stage->setCentre(DiskStage::figureOver(percent, caption, Theme::sans(13)));
     std::vector<DiskStage::Chip> chips;
     if (finished && available())
         chips.push_back({Format::disk(*available()) + QStringLiteral(" libres"), FloatingChip::Size::large, -5, driveMark(),
                          QPointF(96, 70), 232});
     if (m_run->freed() > 0)
-        chips.push_back({Format::disk(m_run->freed()) + QStringLiteral(" libérés"), FloatingChip::Size::large, 5, logoMark(),
+        chips.push_back({Format::disk(m_run->freed()) + QStringLiteral(" libérés"), FloatingChip::Size::large, 5, LogoMark::leading(16, 18, Theme::ink),
                          QPointF(488, 120), 676});
     m_stage->setChips(std::move(chips));
 

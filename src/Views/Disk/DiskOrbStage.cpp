@@ -1,7 +1,7 @@
 #include "Views/Disk/DiskOrbStage.h"
 
 #include "Design/Format.h"
-#include "Design/SorvelLogoPath.h"
+#include "Design/LogoMark.h"
 #include "Views/Disk/DiskColor.h"
 
 #include <QPainter>
@@ -27,21 +27,6 @@ FloatingChip::Leading dot(const QColor& color, bool outlined)
                     painter.setBrush(color);
                     painter.drawEllipse(circle);
                 }
-                painter.restore();
-            }};
-}
-
-FloatingChip::Leading logoMark()
-{
-    return {QSizeF(18, 18), [](QPainter& painter, const QRectF& frame) {
-                const double height = 16 * SorvelLogoPath::box().height() / SorvelLogoPath::box().width();
-                QRectF logo(0, 0, 16, height);
-                logo.moveCenter(frame.center());
-                const SorvelLogoPath::Fitted fitted = SorvelLogoPath::path(logo);
-                painter.save();
-                painter.setPen(QPen(Theme::ink, fitted.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(fitted.path);
                 painter.restore();
             }};
 }
@@ -120,7 +105,7 @@ std::vector<DiskStage::Chip> chips(const DiskReport& report)
     if (shown.size() >= 3)
         placed.push_back(categoryChip(shown[2], 3, QPointF(34, 94), 232));
     if (free >= 1)
-        placed.push_back({QStringLiteral("Libérable · ") + Format::disk(free), FloatingChip::Size::large, -2, logoMark(),
+        placed.push_back({QStringLiteral("Libérable · ") + Format::disk(free), FloatingChip::Size::large, -2, LogoMark::leading(16, 18, Theme::ink),
                           QPointF(62, 162), 236});
     if (!shown.empty())
         placed.push_back(categoryChip(shown[0], 4, QPointF(468, 28), 676));

@@ -1,8 +1,7 @@
 #include "Views/Disk/DiskStage.h"
 
-#include "Design/OrbReveal.h"
 #include "Design/Theme.h"
-#include "Views/Lighten/StageCanvas.h"
+#include "Design/StageCanvas.h"
 
 #include <QPainter>
 
@@ -10,29 +9,22 @@
 #include <numbers>
 
 DiskStage::DiskStage(QWidget* parent)
-    : QWidget(parent)
-    , m_reveal(new OrbReveal(this))
+    : OrbStageCanvas(parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_orb.glow = OrbPainter::Glow::lilac;
-    m_orb.reveal = m_reveal->value();
-    connect(m_reveal, &OrbReveal::changed, this, [this](double reveal) {
-        m_orb.reveal = reveal;
-        update();
-    });
+    orbLook().glow = OrbPainter::Glow::lilac;
 }
 
 void DiskStage::setOrb(double progress, std::optional<std::vector<OrbPainter::Segment>> segments)
 {
-    m_orb.progress = progress;
-    m_orb.segments = std::move(segments);
+    orbLook().progress = progress;
+    orbLook().segments = std::move(segments);
     update();
 }
 
 void DiskStage::setLook(bool warm, OrbPainter::Glow glow)
 {
-    m_orb.warm = warm;
-    m_orb.glow = glow;
+    orbLook().warm = warm;
+    orbLook().glow = glow;
     update();
 }
 
@@ -57,22 +49,6 @@ void DiskStage::setChips(std::vector<Chip> chips)
     update();
 }
 
-qreal DiskStage::scale() const
-{
-    return StageCanvas::scale(width());
-}
-
-QRectF DiskStage::stageRect() const
-{
-    const qreal s = scale();
-    return QRectF((width() - StageCanvas::width * s) / 2, 0, StageCanvas::width * s, StageCanvas::height * s);
-}
-
-QPointF DiskStage::toWidget(QPointF stagePoint) const
-{
-    return stageRect().topLeft() + stagePoint * scale();
-}
-
 QRectF DiskStage::chipRect(const Chip& chip)
 {
     const QSizeF size = FloatingChip::chipSize(chip.text, chip.size, chip.leading);
@@ -87,24 +63,9 @@ QPointF DiskStage::ringPoint(double fraction)
     return centre + QPointF(radius * std::sin(angle), -radius * std::cos(angle));
 }
 
-int DiskStage::heightForWidth(int width) const
-{
-    return int(std::ceil(StageCanvas::height * StageCanvas::scale(width)));
-}
-
-QSize DiskStage::sizeHint() const
-{
-    return QSize(int(StageCanvas::width), int(StageCanvas::height));
-}
-
 void DiskStage::resizeEvent(QResizeEvent*)
 {
     placeCentreWidget();
-}
-
-void DiskStage::showEvent(QShowEvent*)
-{
-    m_reveal->shown();
 }
 
 void DiskStage::placeCentreWidget()
@@ -117,16 +78,8 @@ void DiskStage::placeCentreWidget()
     m_centreWidget->move(int(std::lround(centre.x() - size.width() / 2.0)), int(std::lround(centre.y() - size.height() / 2.0)));
 }
 
-void DiskStage::paintEvent(QPaintEvent*)
+void DiskStage::paintStage(QPainter& painter, const QRectF& orb)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF stage = stageRect();
-    painter.translate(stage.topLeft());
-    painter.scale(scale(), scale());
-    const QRectF orb(StageCanvas::orbOrigin, QSizeF(StageCanvas::orbSize, StageCanvas::orbSize));
-    m_orb.paint(painter, orb);
     if (m_centre)
         m_centre(painter, orb);
     for (const Chip& chip : m_chips) {

@@ -1,20 +1,15 @@
 #pragma once
 
 #include "Design/FloatingChip.h"
-#include "Design/OrbPainter.h"
+#include "Design/OrbStageCanvas.h"
 #include "Design/Theme.h"
 
-#include <QWidget>
-
-#include <functional>
 #include <vector>
-
-class OrbReveal;
 
 // The picture at the top of the disk screens: an orb of 196 pt in the middle of the fixed 680 x 222
 // canvas, texts painted in its centre, and tilted chips around it, each kept left of its right
 // limit. The canvas is scaled down to the widget's width (never up) and centred in it.
-class DiskStage final : public QWidget {
+class DiskStage final : public OrbStageCanvas {
     Q_OBJECT
 
 public:
@@ -28,9 +23,6 @@ public:
         QColor ink = Theme::ink;
         QColor fill = Theme::chipFill;
     };
-    // Paints the centre of the orb in stage space; given the orb's frame.
-    using Centre = std::function<void(QPainter&, const QRectF&)>;
-
     explicit DiskStage(QWidget* parent = nullptr);
 
     void setOrb(double progress, std::optional<std::vector<OrbPainter::Segment>> segments);
@@ -42,31 +34,20 @@ public:
     void setChips(std::vector<Chip> chips);
 
     [[nodiscard]] const std::vector<Chip>& chips() const { return m_chips; }
-    [[nodiscard]] const OrbPainter& orb() const { return m_orb; }
-    [[nodiscard]] qreal scale() const;
-    [[nodiscard]] QRectF stageRect() const;
-    // A point of the canvas in the widget.
-    [[nodiscard]] QPointF toWidget(QPointF stagePoint) const;
     // Where a chip's untilted capsule lies on the canvas.
     [[nodiscard]] static QRectF chipRect(const Chip& chip);
     // A point on the ring's line at `fraction` of the circle clockwise from 12 o'clock, on the canvas.
     [[nodiscard]] static QPointF ringPoint(double fraction);
 
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
-    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return {1, 1}; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintStage(QPainter& painter, const QRectF& orb) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void placeCentreWidget();
 
-    OrbPainter m_orb;
-    OrbReveal* m_reveal;
     Centre m_centre;
     QWidget* m_centreWidget = nullptr;
     qreal m_centreOffset = 0;

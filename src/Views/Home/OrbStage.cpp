@@ -5,35 +5,17 @@
 #include "Design/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/Motion.h"
-#include "Design/OrbReveal.h"
-#include "Design/SorvelLogoPath.h"
+#include "Design/LogoMark.h"
 #include "Design/Theme.h"
 #include "Views/AppPicture.h"
 #include "Views/Home/HomeRules.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-FloatingChip::Leading logoMark()
-{
-    return {QSizeF(18, 18), [](QPainter& painter, const QRectF& frame) {
-                const double height = 16 * SorvelLogoPath::box().height() / SorvelLogoPath::box().width();
-                QRectF logo(0, 0, 16, height);
-                logo.moveCenter(frame.center());
-                const SorvelLogoPath::Fitted fitted = SorvelLogoPath::path(logo);
-                QPen pen(Theme::ink, fitted.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-                painter.save();
-                painter.setPen(pen);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(fitted.path);
-                painter.restore();
-            }};
-}
 
 FloatingChip::Leading statusMark(MacState state)
 {
@@ -54,18 +36,15 @@ QPointF chipCentre(QPointF topLeft, const QString& text, FloatingChip::Size size
 } // namespace
 
 OrbStage::OrbStage(const SystemSnapshot& snapshot, QWidget* parent)
-    : QWidget(parent)
-    , m_reveal(new OrbReveal(this))
+    : OrbStageCanvas(parent)
     , m_progress(new AnimatedValue(snapshot.load / 100, this))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_orb.segments = std::nullopt;
-    m_orb.reveal = m_reveal->value();
-    connect(m_reveal, &OrbReveal::changed, this, [this](double reveal) {
-        m_orb.reveal = reveal;
+    orbLook().segments = std::nullopt;
+    orbLook().progress = m_progress->value();
+    connect(m_progress, &AnimatedValue::valueChanged, this, [this](double progress) {
+        orbLook().progress = progress;
         update();
     });
-    connect(m_progress, &AnimatedValue::valueChanged, this, [this] { update(); });
     setSnapshot(snapshot);
 }
 
@@ -88,8 +67,9 @@ void OrbStage::setSnapshot(const SystemSnapshot& snapshot)
     m_loadText = loadText;
     m_placed = std::move(placed);
     m_freeable = freeable;
-    m_orb.warm = m_state == MacState::loaded;
-    m_orb.glow = m_orb.warm ? OrbPainter::Glow::warm : OrbPainter::Glow::cool;
+    OrbPainter& orb = orbLook();
+    orb.warm = m_state == MacState::loaded;
+    orb.glow = orb.warm ? OrbPainter::Glow::warm : OrbPainter::Glow::cool;
 
     if (progress != m_progress->target()) {
         if (Motion::isEnabled() && isVisible())
@@ -107,22 +87,6 @@ double OrbStage::shownProgress() const
     return m_progress->value();
 }
 
-qreal OrbStage::scale() const
-{
-    return std::min(qreal(width()) / stageWidth, qreal(1));
-}
-
-QRectF OrbStage::stageRect() const
-{
-    const qreal s = scale();
-    return {(width() - stageWidth * s) / 2, 0, stageWidth * s, stageHeight * s};
-}
-
-QPointF OrbStage::toWidget(QPointF stagePoint) const
-{
-    return stageRect().topLeft() + stagePoint * scale();
-}
-
 QStringList OrbStage::chipTexts() const
 {
     QStringList texts;
@@ -137,50 +101,10 @@ QStringList OrbStage::chipTexts() const
     return texts;
 }
 
-int OrbStage::heightForWidth(int width) const
+void OrbStage::paintStage(QPainter& painter, const QRectF& orb)
 {
-    return int(std::ceil(stageHeight * std::min(qreal(width) / stageWidth, qreal(1))));
-}
-
-QSize OrbStage::sizeHint() const
-{
-    return {int(stageWidth), int(stageHeight)};
-}
-
-void OrbStage::showEvent(QShowEvent*)
-{
-    m_reveal->shown();
-}
-
-void OrbStage::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF stage = stageRect();
-    painter.translate(stage.topLeft());
-    painter.scale(scale(), scale());
-
-    m_orb.progress = m_progress->value();
-    const QRectF orb(orbOrigin, QSizeF(orbSize, orbSize));
-    m_orb.paint(painter, orb);
-
-    // The centre: the load and "de charge", a column spaced by 4 pt centred on the orb.
-    QFont loadFont = Theme::numberFont(46, QFont::DemiBold);
-    loadFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-    const QFont captionFont = Theme::sans(13);
-    const QFontMetricsF loadMetrics(loadFont);
-    const QFontMetricsF captionMetrics(captionFont);
-    const qreal total = loadMetrics.height() + 4 + captionMetrics.height();
-    const qreal top = orb.center().y() - total / 2;
-    painter.setFont(loadFont);
-    painter.setPen(Theme::ink);
-    painter.drawText(QRectF(orb.left(), top, orb.width(), loadMetrics.height()), Qt::AlignCenter, m_loadText);
-    painter.setFont(captionFont);
-    painter.setPen(Theme::inkSecondary);
-    painter.drawText(QRectF(orb.left(), top + loadMetrics.height() + 4, orb.width(), captionMetrics.height()),
-                     Qt::AlignCenter, QStringLiteral("de charge"));
-
+    // The centre: the load over "de charge".
+    figureOver(m_loadText, QStringLiteral("de charge"), Theme::sans(13))(painter, orb);
     if (m_showsApps)
         paintApps(painter);
     else
@@ -213,7 +137,7 @@ void OrbStage::paintApps(QPainter& painter)
     }
     if (m_freeable > 0) {
         const QString text = HomeRules::freeableText(m_freeable);
-        const FloatingChip::Leading logo = logoMark();
+        const FloatingChip::Leading logo = LogoMark::leading(16, 18, Theme::ink);
         FloatingChip::paint(painter, chipCentre(freeableChip, text, FloatingChip::Size::large, logo), text,
                             FloatingChip::Size::large, Theme::ink, Theme::chipFill, 5, logo);
     }
@@ -226,7 +150,7 @@ void OrbStage::paintCalm(QPainter& painter)
     FloatingChip::paint(painter, chipCentre(stateChip, state, FloatingChip::Size::large, mark), state,
                         FloatingChip::Size::large, Theme::ink, Theme::chipFill, -5, mark);
     const QString watch = QStringLiteral("Sorvel veille");
-    const FloatingChip::Leading logo = logoMark();
+    const FloatingChip::Leading logo = LogoMark::leading(16, 18, Theme::ink);
     FloatingChip::paint(painter, chipCentre(watchChip, watch, FloatingChip::Size::large, logo), watch,
                         FloatingChip::Size::large, Theme::ink, Theme::chipFill, 5, logo);
 }

@@ -3,15 +3,12 @@
 #include "Design/Format.h"
 #include "Design/IconShadow.h"
 #include "Design/LogoMark.h"
-#include "Design/OrbReveal.h"
 #include "Design/Theme.h"
-#include "Views/Lighten/StageCanvas.h"
+#include "Design/StageCanvas.h"
 #include "Views/Lighten/StepIcon.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
-#include <cmath>
 
 namespace {
 
@@ -86,44 +83,18 @@ QRectF LightenStage::freedChipRect(uint64_t freed)
     return onCanvas(freedSpot, freedMaxRight, FloatingChip::chipSize(freedText(freed), FloatingChip::Size::large, freedLeading()));
 }
 
-LightenStage::Centre LightenStage::figureOver(const QString& figure, const QString& caption, const QFont& captionFont)
-{
-    return [figure, caption, captionFont](QPainter& painter, const QRectF& orb) {
-        QFont figureFont = Theme::numberFont(46, QFont::DemiBold);
-        figureFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-        const qreal figureHeight = QFontMetricsF(figureFont).height();
-        const qreal captionHeight = QFontMetricsF(captionFont).height();
-        const qreal top = orb.center().y() - (figureHeight + 4 + captionHeight) / 2;
-        painter.save();
-        painter.setFont(figureFont);
-        painter.setPen(Theme::ink);
-        painter.drawText(QRectF(orb.left(), top, orb.width(), figureHeight), Qt::AlignCenter, figure);
-        painter.setFont(captionFont);
-        painter.setPen(Theme::inkSecondary);
-        painter.drawText(QRectF(orb.left(), top + figureHeight + 4, orb.width(), captionHeight), Qt::AlignCenter, caption);
-        painter.restore();
-    };
-}
-
 qreal LightenStage::iconOpacity(LightenStep::State state)
 {
     return state == LightenStep::State::pending || state == LightenStep::State::reopened ? Theme::waitingIconOpacity : 1;
 }
 
 LightenStage::LightenStage(QWidget* parent)
-    : QWidget(parent)
-    , m_reveal(new OrbReveal(this))
+    : OrbStageCanvas(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_orb.glow = OrbPainter::Glow::cool;
-    m_orb.warm = false;
-    m_orb.reveal = m_reveal->value();
+    orbLook().glow = OrbPainter::Glow::cool;
+    orbLook().warm = false;
     setProgress(std::nullopt);
-    connect(m_reveal, &OrbReveal::changed, this, [this](double reveal) {
-        m_orb.reveal = reveal;
-        update();
-    });
 }
 
 void LightenStage::setSteps(const std::vector<LightenStep>& steps)
@@ -151,10 +122,11 @@ void LightenStage::setProgress(std::optional<double> progress)
     std::optional<std::vector<OrbPainter::Segment>> segments;
     if (!progress)
         segments = std::vector<OrbPainter::Segment>{};
-    if (value == m_orb.progress && segments == m_orb.segments)
+    OrbPainter& orb = orbLook();
+    if (value == orb.progress && segments == orb.segments)
         return;
-    m_orb.progress = value;
-    m_orb.segments = std::move(segments);
+    orb.progress = value;
+    orb.segments = std::move(segments);
     update();
 }
 
@@ -174,48 +146,8 @@ QStringList LightenStage::chipTexts() const
     return texts;
 }
 
-qreal LightenStage::scale() const
+void LightenStage::paintStage(QPainter& painter, const QRectF& orb)
 {
-    return StageCanvas::scale(width());
-}
-
-QRectF LightenStage::stageRect() const
-{
-    const qreal s = scale();
-    return {(width() - StageCanvas::width * s) / 2, 0, StageCanvas::width * s, StageCanvas::height * s};
-}
-
-QPointF LightenStage::toWidget(QPointF stagePoint) const
-{
-    return stageRect().topLeft() + stagePoint * scale();
-}
-
-int LightenStage::heightForWidth(int width) const
-{
-    return int(std::ceil(StageCanvas::height * StageCanvas::scale(width)));
-}
-
-QSize LightenStage::sizeHint() const
-{
-    return {int(StageCanvas::width), int(StageCanvas::height)};
-}
-
-void LightenStage::showEvent(QShowEvent*)
-{
-    m_reveal->shown();
-}
-
-void LightenStage::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF stage = stageRect();
-    painter.translate(stage.topLeft());
-    painter.scale(scale(), scale());
-
-    const QRectF orb(StageCanvas::orbOrigin, QSizeF(StageCanvas::orbSize, StageCanvas::orbSize));
-    m_orb.paint(painter, orb);
     if (m_centre)
         m_centre(painter, orb);
 

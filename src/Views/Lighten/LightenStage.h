@@ -2,22 +2,17 @@
 
 #include "Actions/LightenStep.h"
 #include "Design/FloatingChip.h"
-#include "Design/OrbPainter.h"
-
-#include <QWidget>
+#include "Design/OrbStageCanvas.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
-
-class OrbReveal;
 
 // The relief stage: the orb in the middle of the fixed 680 x 222 canvas with the caller's centre, the
 // session's first three apps around it (tilted icons, each with a chip saying how it stands) and,
 // once some memory came back, a chip of the memory freed. Everything is painted on the canvas under
 // one scale, never above 1, the canvas centred in the widget's width. Nothing on it takes clicks.
-class LightenStage final : public QWidget {
+class LightenStage final : public OrbStageCanvas {
     Q_OBJECT
 
 public:
@@ -39,9 +34,6 @@ public:
 
         bool operator==(const StepChip&) const = default;
     };
-    // Paints the centre of the orb on the canvas; given the orb's frame.
-    using Centre = std::function<void(QPainter&, const QRectF&)>;
-
     static constexpr qreal chipSymbolSize = 9.5;
     static constexpr QPointF freedSpot{500, 150};
     static constexpr qreal freedMaxRight = 676;
@@ -52,9 +44,6 @@ public:
     // Where the chips lie on the canvas, untilted.
     [[nodiscard]] static QRectF stepChipRect(const LightenStep& step, size_t spot);
     [[nodiscard]] static QRectF freedChipRect(uint64_t freed);
-    // The centre the relief pages give: a figure in number 46 semibold over a caption in `captionFont`,
-    // 4 pt apart, the pair centred on the orb.
-    [[nodiscard]] static Centre figureOver(const QString& figure, const QString& caption, const QFont& captionFont);
     // How bright a step's icon is drawn.
     [[nodiscard]] static qreal iconOpacity(LightenStep::State state);
 
@@ -69,26 +58,15 @@ public:
 
     [[nodiscard]] const std::vector<LightenStep>& placed() const { return m_placed; }
     [[nodiscard]] uint64_t freed() const { return m_freed; }
-    [[nodiscard]] const OrbPainter& orb() const { return m_orb; }
     // The chip texts on show, in drawing order.
     [[nodiscard]] QStringList chipTexts() const;
 
-    [[nodiscard]] qreal scale() const;
-    [[nodiscard]] QRectF stageRect() const;
-    [[nodiscard]] QPointF toWidget(QPointF stagePoint) const;
-
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
-    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return {1, 1}; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void paintStage(QPainter& painter, const QRectF& orb) override;
 
 private:
-    OrbPainter m_orb;
-    OrbReveal* m_reveal;
     Centre m_centre;
     std::vector<LightenStep> m_placed;
     uint64_t m_freed = 0;

@@ -15,6 +15,9 @@
 #include "System/MacInfo.h"
 #include "System/SystemMonitor.h"
 #include "Design/CentredText.h"
+#include "Design/ClampedText.h"
+#include "Views/HistoryRow.h"
+#include "Views/HistoryView.h"
 #include "Views/Home/HomeHero.h"
 #include "Views/Home/HomeView.h"
 #include "Views/Lighten/DoneSection.h"
@@ -42,6 +45,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -99,6 +103,27 @@ std::unique_ptr<QProcess> launch(const PrivateDesktop& desktop, const QStringLis
     return process;
 }
 
+// Presses the button twice, `between` the presses while the first launch runs, then waits for the
+// client to come back and for `shownBack`: one process carrying `marker`, one more listed window.
+void pressTwiceForOneLaunch(const PrivateDesktop& desktop, const std::function<QAbstractButton*()>& button,
+                            const QByteArray& marker, const std::function<bool()>& shownBack,
+                            const std::function<void()>& between = {})
+{
+    const size_t windowsBefore = clientList(desktop).size();
+    button()->click();
+    if (between)
+        between();
+    if (QAbstractButton* again = button())
+        again->click();
+    ASSERT_TRUE(waitUntil([&] { return processesWith(marker) >= 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return clientList(desktop).size() == windowsBefore + 1; }, 20000))
+        << "the reopened client's window is listed again";
+    ASSERT_TRUE(waitUntil(shownBack, 10000));
+    waitUntil([] { return false; }, 1500); // room for a second launch, if one had been asked for
+    EXPECT_EQ(processesWith(marker), 1) << "two presses, one launch";
+    EXPECT_EQ(clientList(desktop).size(), windowsBefore + 1);
+}
+
 } // namespace
 
 // The relief from the home screen on a desktop of the test's own: two windowed test clients found
@@ -106,7 +131,8 @@ std::unique_ptr<QProcess> launch(const PrivateDesktop& desktop, const QStringLis
 // layer), a monitor whose reading takes those running apps and gives each a steady 30 %, the real
 // quit and launch of the apps layer. The home's relief button leads to the relief page, which follows
 // both quits; its result button leads to the result page, whose "Rouvrir" pressed twice brings one
-// client back.
+// client back; the history screen then lists both quits, and its "Rouvrir" pressed twice brings the
+// other client back once, which the result page then shows.
 TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBack)
 {
     MotionSwitch motion(false);
@@ -115,20 +141,23 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
 
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const QString report = data.filePath("reopened");
+    // Each client says where it was started from in a file of its own.
+    const auto report = [&](const QString& windowClass) { return data.filePath("reopened-" + windowClass); };
     QDir().mkpath(data.filePath("share/applications"));
     const auto entry = [&](const QString& id, const QString& windowClass, const QString& name) {
         const QString path = data.filePath("share/applications/" + id + ".desktop");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/env QT_QPA_PLATFORM=xcb "
-                    + QString(SORVEL_TEST_CLIENT) + " " + windowClass + " " + name + " --report=" + report
+                    + QString(SORVEL_TEST_CLIENT) + " " + windowClass + " " + name + " --report=" + report(windowClass)
                     + "\nStartupWMClass=" + windowClass + "\n")
                        .toUtf8());
         return path;
     };
     const QString probeEntry = entry("org.example.Probe", "SorvelProbe", "Sonde");
-    entry("org.example.Other", "SorvelOther", "Autre");
+    const QString otherEntry = entry("org.example.Other", "SorvelOther", "Autre");
+    const QByteArray probeMarker = ("--report=" + report("SorvelProbe")).toUtf8();
+    const QByteArray otherMarker = ("--report=" + report("SorvelOther")).toUtf8();
     std::unique_ptr<QProcess> probe = launch(desktop, {"SorvelProbe", "Sonde"});
     std::unique_ptr<QProcess> other = launch(desktop, {"SorvelOther", "Autre"});
     ASSERT_EQ(probe->state(), QProcess::Running);
@@ -155,6 +184,12 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         TempAppFiles files;
         HistoryStore history(files, clock, false);
         AppActions actions(apps, history, clock, timers);
+        // The journal's undo of a quit reopens through the same actions, as at launch.
+        HistoryStore::UndoOwners owners;
+        owners.reopenApp = [&actions](const QString& path, const QObject* context, HistoryStore::UndoOwners::Done done) {
+            actions.reopen(path, context, std::move(done));
+        };
+        history.setUndoOwners(std::move(owners));
         MemoryDefaults defaults;
         Preferences preferences(defaults, apps);
         AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
@@ -194,6 +229,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         RootView::Pages used;
         used[Screen::lighten] = pages.at(Screen::lighten);
         used[Screen::lightenDone] = pages.at(Screen::lightenDone);
+        used[Screen::history] = pages.at(Screen::history);
         used[Screen::home] = [](const Stores& s) -> QWidget* {
             auto* home = new HomeView(s.monitor, s.router, s.clock, s.timers);
             LightenSession* session = s.session;
@@ -253,17 +289,10 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         EXPECT_EQ(tile->actionButton()->text(), "Rouvrir");
         ShellPictures::save(host.picture(1), "lighten", "end-to-end-result");
 
-        const size_t windowsBefore = clientList(desktop).size();
-        tile->actionButton()->click();
-        if (tile->actionButton())
-            tile->actionButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return processesWith(("--report=" + report).toUtf8()) >= 1; }, 20000));
-        ASSERT_TRUE(waitUntil([&] { return clientList(desktop).size() == windowsBefore + 1; }, 20000))
-            << "the reopened client's window is listed again";
-        ASSERT_TRUE(waitUntil([&] { return tile->undoneChip() != nullptr; }, 10000));
-        waitUntil([] { return false; }, 1500); // room for a second launch, if one had been asked for
-        EXPECT_EQ(processesWith(("--report=" + report).toUtf8()), 1) << "two presses, one launch";
-        EXPECT_EQ(clientList(desktop).size(), windowsBefore + 1);
+        pressTwiceForOneLaunch(desktop, [&] { return tile->actionButton(); }, probeMarker,
+                               [&] { return tile->undoneChip() != nullptr; });
+        if (HasFatalFailure())
+            return;
         for (const HistoryEntry& e : history.entries()) {
             if (e.title == "Sonde quitté") {
                 EXPECT_TRUE(e.undone);
@@ -271,15 +300,75 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         }
         ShellPictures::save(host.picture(1), "lighten", "end-to-end-reopened");
 
-        QFile started(report);
-        ASSERT_TRUE(waitUntil([&] { return started.exists(); }));
-        ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-        RunningApplication reopened;
-        reopened.pid = started.readLine().trimmed().toInt();
-        for (const RunningApplication& app : apps.runningApplications())
-            if (app.pid == reopened.pid)
-                reopened = app;
-        EXPECT_TRUE(apps.forceTerminate(reopened));
+        // The history screen lists the session's two quits, the one reopened from the result screen
+        // already undone; "Rouvrir" pressed twice on the other brings that client back once.
+        router.setScreen(Screen::history);
+        auto* journal = qobject_cast<HistoryView*>(root->page());
+        ASSERT_TRUE(journal);
+        ASSERT_EQ(journal->rows().size(), 2u);
+        HistoryRow* probeRow = nullptr;
+        HistoryRow* otherRow = nullptr;
+        for (HistoryRow* row : journal->rows()) {
+            if (row->title()->text() == "Sonde quitté")
+                probeRow = row;
+            else if (row->title()->text() == "Autre quitté")
+                otherRow = row;
+        }
+        ASSERT_TRUE(probeRow && otherRow);
+        ASSERT_TRUE(probeRow->undoneLabel());
+        EXPECT_EQ(probeRow->undoneLabel()->text(), "Annulé");
+        EXPECT_FALSE(probeRow->undoButton());
+        ASSERT_TRUE(otherRow->undoButton());
+        EXPECT_EQ(otherRow->undoButton()->text(), "Rouvrir");
+        ASSERT_TRUE(otherRow->entry().undo);
+        const auto* reopen = std::get_if<HistoryEntry::Undo::ReopenApp>(&otherRow->entry().undo->value);
+        ASSERT_TRUE(reopen);
+        EXPECT_EQ(reopen->path, otherEntry) << "the journal reopens the client from its own desktop entry";
+        const QImage listed = host.picture(1);
+        EXPECT_EQ(listed.size(), QSize(1240, 860));
+        ShellPictures::save(listed, "history", "end-to-end-listed");
+
+        pressTwiceForOneLaunch(
+            desktop, [&] { return otherRow->undoButton(); }, otherMarker,
+            [&] { return otherRow->undoneLabel() != nullptr; },
+            [&] {
+                EXPECT_TRUE(history.isUndoing(otherRow->entry().id));
+                ASSERT_TRUE(otherRow->undoButton());
+                EXPECT_FALSE(otherRow->undoButton()->isEnabled()) << "off while the launch runs";
+            });
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(processesWith(probeMarker), 1) << "the other client stays as it was";
+        EXPECT_EQ(otherRow->undoneLabel()->text(), "Annulé");
+        EXPECT_FALSE(otherRow->undoButton());
+        ShellPictures::save(host.picture(1), "history", "end-to-end-undone");
+
+        // The session follows the journal: back on the result screen, that app reads as reopened.
+        for (const LightenStep& step : session.steps())
+            EXPECT_EQ(step.state, LightenStep::State::reopened) << step.name.toStdString();
+        EXPECT_EQ(session.freed(), 0u);
+        router.setScreen(Screen::lightenDone);
+        auto* again = qobject_cast<LightenResultView*>(root->page());
+        ASSERT_TRUE(again);
+        for (const LightenStep& step : session.steps()) {
+            DoneTile* shown = again->doneSection()->tile(step.id);
+            ASSERT_TRUE(shown);
+            EXPECT_FALSE(shown->actionButton()) << step.name.toStdString() << ": no \"Rouvrir\" left";
+            EXPECT_TRUE(shown->undoneChip());
+        }
+        EXPECT_EQ(again->headlineText()->plainText(), "Rien n'a été fermé");
+
+        for (const QString& windowClass : {QStringLiteral("SorvelProbe"), QStringLiteral("SorvelOther")}) {
+            QFile started(report(windowClass));
+            ASSERT_TRUE(waitUntil([&] { return started.exists(); }));
+            ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+            RunningApplication reopened;
+            reopened.pid = started.readLine().trimmed().toInt();
+            for (const RunningApplication& app : apps.runningApplications())
+                if (app.pid == reopened.pid)
+                    reopened = app;
+            EXPECT_TRUE(apps.forceTerminate(reopened));
+        }
     }
     PrivateXServer::stop(*probe);
     PrivateXServer::stop(*other);

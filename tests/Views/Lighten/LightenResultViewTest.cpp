@@ -3,6 +3,7 @@
 #include "Design/Format.h"
 #include "Design/PillButton.h"
 #include "Design/CentredText.h"
+#include "Views/HistoryRow.h"
 #include "Views/Lighten/BeforeAfterBar.h"
 #include "Views/Lighten/DoneSection.h"
 #include "Views/Lighten/DoneTile.h"
@@ -13,6 +14,9 @@
 #include "LightenPagesFixture.h"
 
 #include <QLabel>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -48,6 +52,20 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return session.after().has_value(); }));
         settle();
     }
+
+    // The session run and measured, its result page shown 1200 pt wide.
+    void showMeasured()
+    {
+        runSession();
+        measureAfter();
+        view = new LightenResultView(session, router);
+        host = std::make_unique<TestPageHost>(view, QSize(1200, 1200));
+        host->show();
+        settle();
+    }
+
+    LightenResultView* view = nullptr;
+    std::unique_ptr<TestPageHost> host;
 };
 
 TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
@@ -120,12 +138,8 @@ TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
 
 TEST_F(LightenResultViewTest, RouvrirLaunchesOnceThenTheTileShowsTheAppBack)
 {
-    runSession();
-    measureAfter();
-    auto* view = new LightenResultView(session, router);
-    TestPageHost host(view, QSize(1200, 1200));
-    host.show();
-    settle();
+    showMeasured();
+    TestPageHost& host = *this->host;
     DoneTile* notes = view->doneSection()->tile(1);
     ASSERT_TRUE(notes && notes->actionButton());
     EXPECT_TRUE(notes->isInline() == DoneSection::isInline(1200, 3));
@@ -171,6 +185,71 @@ TEST_F(LightenResultViewTest, RouvrirLaunchesOnceThenTheTileShowsTheAppBack)
     router.setScreen(Screen::lightenDone);
     expectCapsuleHits(view->homeButton());
     EXPECT_EQ(router.screen(), Screen::home);
+}
+
+// The history screen's row undoes the same quit as the tile: the tile follows the journal in place,
+// off while the row's launch runs, then the app back, and it never starts the app a second time.
+TEST_F(LightenResultViewTest, AQuitUndoneFromTheHistoryTurnsItsTileIntoTheAppBack)
+{
+    HistoryStore::UndoOwners owners;
+    owners.reopenApp = [this](const QString& path, const QObject* context, HistoryStore::UndoOwners::Done done) {
+        rig.actions.reopen(path, context, std::move(done));
+    };
+    rig.history.setUndoOwners(std::move(owners));
+    showMeasured();
+    TestPageHost& host = *this->host;
+    DoneTile* notes = view->doneSection()->tile(1);
+    ASSERT_TRUE(notes && notes->actionButton());
+    const std::optional<QUuid> entryID = session.steps()[0].historyID;
+    ASSERT_TRUE(entryID);
+    const auto entry = std::find_if(rig.history.entries().begin(), rig.history.entries().end(),
+                                    [&](const HistoryEntry& e) { return e.id == *entryID; });
+    ASSERT_NE(entry, rig.history.entries().end());
+    HistoryRow row(*entry, rig.history, rig.toasts);
+    ASSERT_TRUE(row.undoButton());
+    EXPECT_EQ(row.undoButton()->text(), "Rouvrir");
+
+    // The row's launch runs: the tile's "Rouvrir" is off, and a press on it launches nothing.
+    rig.apps.holdOpens = true;
+    rig.apps.openFails.insert("/usr/share/applications/notes.desktop");
+    const size_t launches = rig.apps.opened.size();
+    row.undoButton()->click();
+    EXPECT_TRUE(session.isReopening(1));
+    EXPECT_FALSE(notes->actionButton()->isEnabled());
+    notes->actionButton()->click();
+    EXPECT_EQ(rig.apps.opened.size(), launches + 1);
+
+    // That launch fails: the tile gets its button back.
+    rig.apps.releaseOpens();
+    settle();
+    EXPECT_EQ(session.steps()[0].state, State::done);
+    ASSERT_TRUE(notes->actionButton());
+    EXPECT_TRUE(notes->actionButton()->isEnabled());
+    EXPECT_FALSE(session.isReopening(1));
+    rig.apps.openFails.clear();
+
+    // The row's second try works: the same tile now shows the app back and the freed memory without it.
+    row.undoButton()->click();
+    rig.apps.releaseOpens();
+    settle();
+    EXPECT_EQ(session.steps()[0].state, State::reopened);
+    EXPECT_EQ(session.freed(), gib / 2) << "only Photos still counts";
+    EXPECT_EQ(view->doneSection()->tile(1), notes) << "changed in place";
+    EXPECT_FALSE(notes->actionButton());
+    ASSERT_TRUE(notes->undoneChip());
+    EXPECT_EQ(notes->undoneChip()->text(), "Annulé");
+    EXPECT_EQ(notes->noteText()->text(), "Rouvert à votre demande");
+    EXPECT_DOUBLE_EQ(notes->opacity(), 0.6);
+    EXPECT_FALSE(view->doneSection()->reversibleLabel()->isVisible());
+    EXPECT_EQ(view->stage()->chipTexts().at(0), "Rouvert");
+    EXPECT_EQ(view->summaryText()->plainText(),
+              Format::memory(gib / 2) + " de mémoire libérés en quelques secondes. Aucun document n'a été fermé ni supprimé.");
+    const QImage image = picture(host, "result-reopened-from-history");
+    EXPECT_EQ(image.size(), QSize(2400, 2400));
+    EXPECT_EQ(rig.apps.opened.size(), launches + 2) << "one launch per try, none from the tile";
+    EXPECT_TRUE(std::find_if(rig.history.entries().begin(), rig.history.entries().end(), [&](const HistoryEntry& e) {
+                    return e.id == *entryID;
+                })->undone);
 }
 
 TEST_F(LightenResultViewTest, NothingClosedReadsRienNaEteFerme)

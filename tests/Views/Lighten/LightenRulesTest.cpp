@@ -6,7 +6,7 @@
 #include "Views/Lighten/LightenResultView.h"
 #include "Views/Lighten/LightenStage.h"
 #include "Views/Lighten/LighteningView.h"
-#include "Views/Lighten/StageCanvas.h"
+#include "Design/StageCanvas.h"
 #include "Views/Lighten/StepRow.h"
 
 #include <gtest/gtest.h>
