@@ -5,7 +5,6 @@
 #include "Platform/Apps.h"
 #include "Platform/DesktopSettings.h"
 #include "Platform/SystemPlatform.h"
-#include "Platform/UpdateFramework.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
 
@@ -45,13 +44,7 @@ int main(int argc, char** argv)
 
     // Ends before the reader: the monitor's destruction waits for the sample being read.
     AppDelegate delegate(
-        AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
-                              platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
-                              platform.desktopSettings(), platform.terminationSignals(), platform.workspace(), platform.statusItem(),
-                              platform.activity(), &platform.soundStreams(), platform.processControl(),
-                              platform.slowing(), platform.callApps(), platform.scripting(), platform.powerSource(),
-                              platform.userFiles(), platform.trash(), &UpdateFramework::start,
-                              &platform.startupItems()},
+        AppDelegate::Platform::of(platform, platform.powerSource()),
         reader.reader(),
         QCoreApplication::arguments());
     QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);

@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Platform/SystemPlatform.h"
 
 #include "Actions/AppActions.h"
 #include "Actions/SolutionActions.h"
@@ -61,6 +62,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+
+AppDelegate::Platform AppDelegate::Platform::of(const SystemPlatform& system, PowerSource& power)
+{
+    return Platform{system.clock(), system.timers(), system.defaults(), system.apps(), system.appFiles(),
+                    system.notificationCenter(), system.machineIdentity(), system.bundleInfo(),
+                    system.desktopSettings(), system.terminationSignals(), system.workspace(), system.statusItem(),
+                    system.activity(), &system.soundStreams(), system.processControl(), system.slowing(),
+                    system.callApps(), system.scripting(), power, system.userFiles(), system.trash(),
+                    &UpdateFramework::start, &system.startupItems()};
+}
 
 AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, QStringList arguments,
                          QObject* parent)

@@ -40,6 +40,7 @@ class HealthFacts;
 class HealthStore;
 class PowerInfo;
 class QThreadPool;
+class SystemPlatform;
 class SystemSettings;
 class LightenSession;
 class LiveListSettings;
@@ -113,6 +114,9 @@ public:
         std::function<std::unique_ptr<UpdateFramework>()> startUpdates;
         // What opens at login; none leaves the app without its startup store.
         StartupItems* startupItems = nullptr;
+
+        // The system's own, the power read from `power` (the system's, or a stand-in).
+        static Platform of(const SystemPlatform& system, PowerSource& power);
     };
 
     // What the health checks reach of the platform; without it the launch makes no health store.

@@ -22,7 +22,6 @@
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/SystemPowerBus.h"
 #include "Platform/SystemPlatform.h"
-#include "Platform/UpdateFramework.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
 #include "Views/Battery/AdviceCard.h"
@@ -83,12 +82,7 @@ int main(int argc, char** argv)
     Apps& apps = platform.apps();
     SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
     AppDelegate delegate(
-        AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
-                              platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
-                              platform.desktopSettings(), platform.terminationSignals(), platform.workspace(),
-                              platform.statusItem(), platform.activity(), &platform.soundStreams(),
-                              platform.processControl(), platform.slowing(), platform.callApps(), platform.scripting(),
-                              powerSource, platform.userFiles(), platform.trash(), &UpdateFramework::start},
+        AppDelegate::Platform::of(platform, powerSource),
         reader.reader(), {QStringLiteral("sorvel")});
     // Past the first run: the launch opens the main window.
     platform.defaults().setBool(QStringLiteral("onboardingDone"), true);

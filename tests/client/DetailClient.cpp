@@ -12,7 +12,6 @@
 #include "Platform/Apps.h"
 #include "Platform/Defaults.h"
 #include "Platform/SystemPlatform.h"
-#include "Platform/UpdateFramework.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
 #include "Views/AppRow.h"
@@ -76,12 +75,7 @@ int main(int argc, char** argv)
     Apps& apps = platform.apps();
     SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
     AppDelegate delegate(
-        AppDelegate::Platform{platform.clock(), platform.timers(), platform.defaults(), apps, platform.appFiles(),
-                              platform.notificationCenter(), platform.machineIdentity(), platform.bundleInfo(),
-                              platform.desktopSettings(), platform.terminationSignals(), platform.workspace(),
-                              platform.statusItem(), platform.activity(), &platform.soundStreams(),
-                              platform.processControl(), platform.slowing(), platform.callApps(), platform.scripting(),
-                              platform.powerSource(), platform.userFiles(), platform.trash(), &UpdateFramework::start},
+        AppDelegate::Platform::of(platform, platform.powerSource()),
         reader.reader(), {QStringLiteral("sorvel")});
     platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
     delegate.launch();

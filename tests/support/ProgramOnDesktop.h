@@ -3,6 +3,7 @@
 #include "FirstRunDone.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "SessionEnvironment.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -47,13 +48,7 @@ public:
 
     [[nodiscard]] QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = m_desktop.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        return env;
+        return sessionEnvironment(m_desktop, bus.address(), home);
     }
 
     // Starts the program in `process` on the desktop, the bus and the home.

@@ -4,6 +4,7 @@
 #include "PowerStandIns.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "SessionEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,13 +31,7 @@ struct ClientRun {
     {
         ASSERT_TRUE(desktop.isReady());
         ASSERT_FALSE(session.address().isEmpty());
-        QProcessEnvironment env = desktop.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", session.address());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        client.setProcessEnvironment(env);
+        client.setProcessEnvironment(sessionEnvironment(desktop, session.address(), home));
         client.setProcessChannelMode(QProcess::SeparateChannels);
         const QString shots = QStringLiteral(SORVEL_TEST_OUTPUT "/battery");
         QDir().mkpath(shots);

@@ -1,5 +1,6 @@
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "SessionEnvironment.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -32,13 +33,8 @@ struct DetailRun {
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = desktop.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", session.address());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        QProcessEnvironment env = sessionEnvironment(desktop, session.address(), home);
         env.insert("XDG_DATA_DIRS", home.filePath("system-data"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
         return env;
     }
 

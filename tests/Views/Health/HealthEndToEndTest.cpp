@@ -8,6 +8,7 @@
 #include "FirstRunDone.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "SessionEnvironment.h"
 #include "ShellRig.h"
 #include "WaitUntil.h"
 
@@ -48,14 +49,8 @@ TEST(HealthEndToEndTest, TheHealthScreenOfThisMachine)
     ASSERT_FALSE(bus.address().isEmpty());
     QTemporaryDir home;
     QProcess app;
-    QProcessEnvironment env = desktop.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
     markFirstRunDone(home.filePath("config"));
-    app.setProcessEnvironment(env);
+    app.setProcessEnvironment(sessionEnvironment(desktop, bus.address(), home));
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(SORVEL_APP, {});
     ASSERT_TRUE(app.waitForStarted(30000));
