@@ -57,7 +57,9 @@ HomeHero::~HomeHero() = default;
 void HomeHero::setSnapshot(const SystemSnapshot& snapshot)
 {
     m_date = snapshot.date;
-    m_dot->setTrigger(snapshot.date);
+    // The dot pulses only where it can be seen: a closed window spends no frames on it.
+    if (isVisible())
+        m_dot->setTrigger(snapshot.date);
     m_stage->setSnapshot(snapshot);
     m_state = snapshot.state;
     m_freeable = snapshot.freeableMemory();

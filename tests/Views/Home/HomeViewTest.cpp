@@ -1,6 +1,7 @@
 #include "App/Router.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"
+#include "Design/PulsingDot.h"
 #include "Design/SectionTitle.h"
 #include "Views/Home/HomeHero.h"
 #include "Views/Home/HomeView.h"
@@ -176,6 +177,31 @@ TEST(HomeView, MeasuredLineTicksOnWholeSeconds)
     EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 8") + nb + "s");
     page.timers.advance(1);
     EXPECT_EQ(line->text(), QStringLiteral("En direct · mesuré il y a 9") + nb + "s");
+}
+
+// The dot beside the line pulses at each sample on screen, and not at all in a closed window.
+TEST(HomeView, TheDotPulsesOnlyOnScreen)
+{
+    MotionSwitch motion(false);
+    HomePage page;
+    LiveReadings::setApps(page.rig, {{3100, QStringLiteral("Notes"), 0.5, 80'000'000}}, 5, 4'000'000'000);
+    ASSERT_TRUE(page.rig.sample());
+    ASSERT_TRUE(page.view->hero());
+    auto* dot = page.view->hero()->findChild<PulsingDot*>();
+    ASSERT_TRUE(dot);
+    int pulses = 0;
+    QObject::connect(dot, &PulsingDot::pulsed, [&] { ++pulses; });
+    page.timers.advance(1);
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(pulses, 1);
+    page.host.hide();
+    page.timers.advance(1);
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(pulses, 1);
+    page.host.show();
+    page.timers.advance(1);
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(pulses, 2);
 }
 
 TEST(HomeView, ACardOpensItsDetailOutsideItsCornerAndItsQuitGoesBusy)
