@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -59,15 +60,21 @@ void BM_SettingsTabSwitch(benchmark::State& state)
 }
 BENCHMARK(BM_SettingsTabSwitch)->Unit(benchmark::kMillisecond);
 
-void BM_AddDialogKeystroke(benchmark::State& state)
+// 2,000 apps installed where the dialog lists them.
+void installMany(ShellRig& shell)
 {
-    MotionSwitch motion(false);
-    ShellRig shell;
     for (int i = 0; i < 2000; ++i) {
         const QString path = QStringLiteral("/usr/share/applications/app%1.app").arg(i);
         shell.rig.apps.install(path, QStringLiteral("org.many.app%1").arg(i), QStringLiteral("/Applications"));
         shell.rig.apps.names[path] = QStringLiteral("Application %1").arg(i);
     }
+}
+
+void BM_AddDialogKeystroke(benchmark::State& state)
+{
+    MotionSwitch motion(false);
+    ShellRig shell;
+    installMany(shell);
     InstalledApps installed(shell.rig.apps);
     shell.stores.installedApps = &installed;
     AddProtectedAppView dialog(shell.stores);
@@ -86,5 +93,29 @@ void BM_AddDialogKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddDialogKeystroke)->Unit(benchmark::kMillisecond);
+
+// The main thread's share of opening the dialog over 2,000 apps: made, filled once the listing is
+// in, laid out and painted. The benchmark's CPU time is this thread's; the listing runs on a worker,
+// waited for without spinning.
+void BM_AddDialogOpen(benchmark::State& state)
+{
+    MotionSwitch motion(false);
+    ShellRig shell;
+    installMany(shell);
+    InstalledApps installed(shell.rig.apps);
+    shell.stores.installedApps = &installed;
+    for (auto _ : state) {
+        AddProtectedAppView dialog(shell.stores);
+        QElapsedTimer wait;
+        wait.start();
+        while (!dialog.isLoaded() && wait.elapsed() < 10000) {
+            QThreadPool::globalInstance()->waitForDone(50);
+            QCoreApplication::processEvents();
+        }
+        dialog.resize(dialog.sizeHint());
+        paint(dialog);
+    }
+}
+BENCHMARK(BM_AddDialogOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
