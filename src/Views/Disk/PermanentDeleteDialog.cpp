@@ -3,10 +3,11 @@
 #include "App/Router.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
-#include "Design/SoftShadow.h"
 #include "Design/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
+#include "Design/ShapeFill.h"
+#include "Design/SoftShadow.h"
 #include "Design/Symbols.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
@@ -82,19 +83,7 @@ protected:
 
 QWidget* summaryRow(const PermanentDeleteDialog::Row& row, QWidget* parent)
 {
-    class Tile final : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), 18), Theme::surfaceMuted);
-        }
-    };
-    auto* tile = new Tile(parent);
+    auto* tile = new ShapeFill(Theme::surfaceMuted, 18, parent);
     auto* line = new QHBoxLayout(tile);
     line->setContentsMargins(16, 10, 16, 10);
     line->setSpacing(12);

@@ -3,6 +3,7 @@
 #include "Actions/Uninstaller.h"
 #include "App/Router.h"
 #include "Design/AppIconView.h"
+#include "Design/CentredText.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Format.h"
@@ -10,9 +11,9 @@
 #include "Design/NacreLoader.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
+#include "Design/ShapeFill.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
-#include "Design/CentredText.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -115,34 +116,6 @@ private:
     QString m_detail;
 };
 
-// The rounded box the list of parts scrolls in.
-class PartsBox final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), 20), Theme::background);
-    }
-};
-
-// The warning while the app runs, on its soft capsule.
-class WarningRow final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(ContinuousShape::capsule(QRectF(rect())), Theme::warnSoft);
-    }
-};
-
 } // namespace
 
 UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timers& timers, QWidget* parent)
@@ -187,7 +160,8 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     m_loader = new NacreLoader(30, 3.5, m_loaderFrame);
     loaderRow->addWidget(m_loader, 0, Qt::AlignCenter);
     parts->addWidget(m_loaderFrame);
-    auto* box = new PartsBox(m_partsArea);
+    // The rounded box the list of parts scrolls in.
+    auto* box = new ShapeFill(Theme::background, 20, m_partsArea);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(box);
@@ -217,7 +191,7 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     m_warning = new QWidget(m_card);
     auto* warningSpace = new QVBoxLayout(m_warning);
     warningSpace->setContentsMargins(0, 12, 0, 0);
-    auto* capsule = new WarningRow(m_warning);
+    auto* capsule = new ShapeFill(Theme::warnSoft, std::nullopt, m_warning);
     capsule->setObjectName(QStringLiteral("warningCapsule"));
     auto* warningRow = new QHBoxLayout(capsule);
     warningRow->setContentsMargins(14, 6, 6, 6);
