@@ -7,12 +7,14 @@ namespace Assets {
 
 QString root()
 {
-    if (QCoreApplication::instance()) {
+    if (!QCoreApplication::instance())
+        return QStringLiteral(SORVEL_ASSETS_DIR);
+    // The program's folder does not move while it runs: looked at once, not at every icon drawn.
+    static const QString found = [] {
         const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/assets/node_modules");
-        if (QDir(beside).exists())
-            return beside;
-    }
-    return QStringLiteral(SORVEL_ASSETS_DIR);
+        return QDir(beside).exists() ? beside : QStringLiteral(SORVEL_ASSETS_DIR);
+    }();
+    return found;
 }
 
 } // namespace Assets

@@ -1,5 +1,7 @@
 #include "Design/FloatingChip.h"
 
+#include "Design/Exposed.h"
+
 #include "Design/ContinuousShape.h"
 #include "Design/SoftShadow.h"
 #include "Design/Symbols.h"
@@ -61,7 +63,16 @@ void FloatingChip::setText(const QString& text)
 QSizeF FloatingChip::chipSize(const QString& text, Size size, const Leading& leading)
 {
     const Metrics m = metrics(size);
-    qreal width = 2 * m.padding + QFontMetricsF(Theme::numberFont(m.textSize, QFont::DemiBold)).horizontalAdvance(text);
+    // A stage asks for its chips' sizes at every repaint, to place and to clip them; the texts are few.
+    static QHash<QString, qreal> advances[3];
+    QHash<QString, qreal>& known = advances[int(size)];
+    auto advance = known.constFind(text);
+    if (advance == known.constEnd()) {
+        if (known.size() > 256)
+            known.clear();
+        advance = known.insert(text, QFontMetricsF(Theme::numberFont(m.textSize, QFont::DemiBold)).horizontalAdvance(text));
+    }
+    qreal width = 2 * m.padding + *advance;
     if (leading.paint)
         width += leading.size.width() + (text.isEmpty() ? 0 : m.spacing);
     return {width, m.height};
@@ -109,6 +120,11 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
     const QFont font = Theme::numberFont(m.textSize, QFont::DemiBold);
     const QSizeF chip = chipSize(text, size, leading);
     const QRectF shape(-chip.width() / 2, -chip.height() / 2, chip.width(), chip.height());
+    const SoftShadow::Style shadow = chipShadow();
+    const QMargins reach = SoftShadow::reach(shadow);
+    const QRectF painted = QTransform().translate(center.x(), center.y()).rotate(rotation).mapRect(shape + reach);
+    if (!Exposed::touches(painter, painted))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -117,8 +133,6 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
 
     // Shadows are kept per chip size and pixel ratio: the stage repaints its chips at every sample.
     static QHash<QString, QImage> shadows;
-    const SoftShadow::Style shadow = chipShadow();
-    const QMargins reach = SoftShadow::reach(shadow);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QString key = QStringLiteral("%1x%2@%3").arg(chip.toSize().width()).arg(chip.toSize().height()).arg(dpr);
     auto it = shadows.find(key);

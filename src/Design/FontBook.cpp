@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 
 namespace {
 
@@ -51,7 +52,13 @@ QFont systemFont(qreal size, int weight)
 
 QFont styled(const QString& family, const QString& style, qreal size)
 {
-    QFont font = QFontDatabase::font(family, style, 12);
+    // Every text drawn asks for its font: the font database is searched once per face, not per paint.
+    thread_local QHash<QString, QFont> faces;
+    const QString key = family + QLatin1Char('|') + style;
+    auto face = faces.constFind(key);
+    if (face == faces.constEnd())
+        face = faces.insert(key, QFontDatabase::font(family, style, 12));
+    QFont font = *face;
     font.setPointSizeF(FontBook::pointSize(size));
     return font;
 }

@@ -1,9 +1,11 @@
 #include "Design/HeaderPill.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/StillLayer.h"
 #include "Design/Theme.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -64,17 +66,21 @@ void HeaderPill::placeLeading()
     m_leading->setGeometry(int(leadingPadding), (height() - size.height()) / 2, size.width(), size.height());
 }
 
-void HeaderPill::paintEvent(QPaintEvent*)
+void HeaderPill::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill(0, (height() - pillHeight) / 2.0, width(), pillHeight);
-    painter.fillPath(ContinuousShape::capsule(pill), Theme::surfaceMuted);
-    ContinuousShape::strokeInside(painter, pill, -1, Theme::white(), 1);
-    if (m_text.isEmpty())
+    StillLayer::paint(painter, pill, QStringLiteral("headerPill"), [](QPainter& layer, const QRectF& area) {
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.fillPath(ContinuousShape::capsule(area), Theme::surfaceMuted);
+        ContinuousShape::strokeInside(layer, area, -1, Theme::white(), 1);
+    });
+    // A pulsing leading view repaints only its own corner of the pill: the text stays as it is.
+    const QRectF text(textLeft(), pill.top(), width() - textLeft() - trailingPadding + 1, pill.height());
+    if (m_text.isEmpty() || !event->rect().intersects(text.toAlignedRect()))
         return;
     painter.setPen(Theme::inkSoft);
     painter.setFont(font());
-    painter.drawText(QRectF(textLeft(), pill.top(), width() - textLeft() - trailingPadding + 1, pill.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }

@@ -189,3 +189,39 @@ void OrbPainter::paint(QPainter& painter, const QRectF& frame)
     paintRing(painter, ring, size);
     painter.restore();
 }
+
+double OrbPainter::progressTravel(const QRectF& frame, double from, double to) const
+{
+    return std::abs(progressExtent(to) - progressExtent(from)) * reveal * std::numbers::pi * ringDiameter(frame.width());
+}
+
+QRectF OrbPainter::progressSweep(const QRectF& frame, double from, double to) const
+{
+    double a = progressExtent(from) * reveal;
+    double b = progressExtent(to) * reveal;
+    if (a > b)
+        std::swap(a, b);
+    const double radius = ringDiameter(frame.width()) / 2;
+    const QPointF centre = frame.center();
+    // Points every 5 degrees or closer bound the arc's curve as tightly as the stroke's half width.
+    const int steps = std::max(1, int(std::ceil((b - a) * 72)));
+    double left = centre.x();
+    double right = centre.x();
+    double top = centre.y();
+    double bottom = centre.y();
+    for (int i = 0; i <= steps; ++i) {
+        const double turn = 2 * std::numbers::pi * (a + (b - a) * i / steps);
+        const QPointF point = centre + radius * QPointF(std::sin(turn), -std::cos(turn));
+        if (i == 0) {
+            left = right = point.x();
+            top = bottom = point.y();
+        }
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    const double reach = lineWidth(frame.width()) / 2 + 1;
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
+}
+

@@ -52,6 +52,11 @@ public:
 
     // Paints the orb of `frame`'s width centred on `frame`; glow and shadow spill beyond it.
     void paint(QPainter& painter, const QRectF& frame);
+    // What the progress arc covers, round caps included, between the ends it reaches at `from` and
+    // at `to` (at the present reveal), for the orb of `frame`: the part a move of the arc repaints.
+    // Also how long that stretch is along the ring, in the frame's units.
+    [[nodiscard]] QRectF progressSweep(const QRectF& frame, double from, double to) const;
+    [[nodiscard]] double progressTravel(const QRectF& frame, double from, double to) const;
 
 private:
     [[nodiscard]] QPixmap stillLayers(double size, double pixelRatio);

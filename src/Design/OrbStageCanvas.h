@@ -29,6 +29,7 @@ public:
     // The canvas's frame in the widget, and a canvas point in widget coordinates.
     [[nodiscard]] QRectF stageRect() const;
     [[nodiscard]] QPointF toWidget(QPointF stagePoint) const;
+    [[nodiscard]] QRect toWidget(const QRectF& stageRect) const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -39,6 +40,16 @@ protected:
 
     // The orb's looks and values, for the stage to set; it calls update() itself.
     [[nodiscard]] OrbPainter& orbLook() { return m_orb; }
+    // Moves the progress arc while it travels: repaints only the stretch it covered since the last
+    // repaint, and only once that stretch reaches half a device pixel or the arc comes to rest, so a
+    // gauge drifting by a point of load costs a few small repaints instead of a frame of the stage
+    // at every animation tick.
+    void moveRing(double progress, bool atRest);
+    // The change of progress that moves the arc's end by half a device pixel: a travelling arc
+    // need not wake more often.
+    [[nodiscard]] double ringStep() const;
+    // Repaints the orb's frame alone, for a new figure in its centre.
+    void updateOrb();
     // Paints the rest of the stage over the orb, the painter in canvas space.
     virtual void paintStage(QPainter& painter, const QRectF& orb) = 0;
 
@@ -48,4 +59,6 @@ protected:
 private:
     OrbPainter m_orb;
     OrbReveal* m_reveal;
+    double m_ringShown = 0;   // the progress the last repaint of the arc asked for
+    double m_deviceScale = 1; // device pixels per canvas point at the last paint
 };

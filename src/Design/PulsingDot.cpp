@@ -1,12 +1,13 @@
 #include "Design/PulsingDot.h"
 
 #include "Design/Overhang.h"
+#include "Design/SteppedValue.h"
 #include "Design/Theme.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
-#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,11 +17,10 @@ constexpr int overhang = (ringSide - dotSide) / 2; // 7 pt each side
 constexpr int pulseMs = 900;
 
 // The ease-out of a layer animation: a cubic Bézier through (0.0, 0.0) and (0.58, 1.0).
-QEasingCurve easeOut()
+const Animation& pulseAnimation()
 {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
+    static const Animation animation = Animation::timingCurve({0, 0}, {0.58, 1}, pulseMs / 1000.0);
+    return animation;
 }
 
 // The ring, painted beside the dot so it can spread over the neighbours.
@@ -50,15 +50,11 @@ private:
 } // namespace
 
 PulsingDot::PulsingDot(std::optional<QDateTime> trigger, QWidget* parent)
-    : QWidget(parent), m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_pulse(new SteppedValue(1, this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(pulseMs);
-    m_animation->setEasingCurve(easeOut());
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        ringAt(value.toReal(), m_scale, m_opacity);
+    connect(m_pulse, &SteppedValue::valueChanged, this, [this](double progress) {
+        ringAt(progress, m_scale, m_opacity);
         if (m_ring)
             m_ring->update();
     });
@@ -79,7 +75,13 @@ void PulsingDot::ringAt(qreal progress, qreal& scale, qreal& opacity)
 
 bool PulsingDot::isPulsing() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return m_pulse->isAnimating();
+}
+
+qreal PulsingDot::pulseStep(qreal pixelRatio)
+{
+    // The ring grows by 0.6 of its 23 pt and fades by 0.35 over the pulse.
+    return std::min(seenGrowth / (ringSide * 0.6 * pixelRatio), seenFade / 0.35);
 }
 
 void PulsingDot::setTrigger(std::optional<QDateTime> trigger)
@@ -93,11 +95,11 @@ void PulsingDot::setTrigger(std::optional<QDateTime> trigger)
 void PulsingDot::pulse()
 {
     // A new pulse replaces one still running, from its start.
-    m_animation->stop();
+    m_pulse->setValue(0);
     ringAt(0, m_scale, m_opacity);
-    m_animation->start();
     if (m_ring)
         m_ring->update();
+    m_pulse->animateTo(1, pulseAnimation(), pulseStep(m_pixelRatio));
     Q_EMIT pulsed();
 }
 
@@ -108,6 +110,7 @@ QSize PulsingDot::sizeHint() const
 
 void PulsingDot::paintEvent(QPaintEvent*)
 {
+    m_pixelRatio = devicePixelRatioF();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

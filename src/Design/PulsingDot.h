@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QVariantAnimation;
+class SteppedValue;
 
 // A 9 pt green dot that sends out one ring each time its trigger changes (the home and live headers
 // give it the date of the latest sample, so it beats with the sampling). It takes 9 x 9 pt in a
@@ -30,6 +30,12 @@ public:
     // The ring as it stands after `progress` (0...1) of a pulse: scale 0.4 to 1, opacity 0.35 to 0,
     // eased out over 0.9 s.
     static void ringAt(qreal progress, qreal& scale, qreal& opacity);
+    // The eased progress between two repaints of the ring: enough for it to grow by a device pixel
+    // across or fade by three hundredths. A faint ring easing out changes too little from one
+    // display frame to the next to be worth a repaint, or a wake-up.
+    static constexpr qreal seenGrowth = 1;
+    static constexpr qreal seenFade = 0.03;
+    [[nodiscard]] static qreal pulseStep(qreal pixelRatio);
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -45,8 +51,9 @@ private:
     void placeRing();
 
     std::optional<QDateTime> m_lastTrigger;
-    QVariantAnimation* m_animation;
+    SteppedValue* m_pulse; // the pulse's eased progress, 1 at rest
     QPointer<QWidget> m_ring;
     qreal m_scale = 1;
     qreal m_opacity = 0;
+    qreal m_pixelRatio = 1; // the dot's at its last paint
 };

@@ -170,15 +170,17 @@ qreal box(qreal size)
 
 QPixmap pixmap(const QString& name, qreal size, const QColor& color, int weight, qreal dpr)
 {
+    // Looked up before any path is built or file asked about: a symbol is painted at every repaint
+    // of whatever shows it.
     static QHash<QString, QPixmap> cache;
+    const int side = std::max(1, int(std::lround(box(size) * dpr)));
+    const QString key = name + QLatin1Char('|') + QString::number(weight) + QLatin1Char('|') + QString::number(side)
+        + QLatin1Char('|') + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(dpr);
+    if (const auto hit = cache.constFind(key); hit != cache.constEnd())
+        return *hit;
     const QString path = svgPath(name, weight);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
-    const int side = std::max(1, int(std::lround(box(size) * dpr)));
-    const QString key = path + QLatin1Char('|') + QString::number(side) + QLatin1Char('|')
-        + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(dpr);
-    if (const auto hit = cache.constFind(key); hit != cache.constEnd())
-        return *hit;
     if (cache.size() > 1024) // colours and sizes are few; this only bounds a runaway caller
         cache.clear();
     QPixmap result = QPixmap::fromImage(tinted(path, side, color));

@@ -1,7 +1,10 @@
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
 #include "Design/SpringEasing.h"
+#include "Design/SteppedValue.h"
 #include "AnimationDriver.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +151,55 @@ TEST(AnimatedValueTest, ARepeatRunsUntilSet)
     EXPECT_EQ(value.value(), 7);
 }
 
+// The steps fall where the value has moved by the step, closer together where the curve is steep,
+// and the last one at the very end, whatever the step.
+TEST(SteppedValueTest, StepsWhereTheValueHasMovedFarEnough)
+{
+    const Animation curve = Animation::easeOut(1);
+    const std::vector<int> times = SteppedValue::stepTimes(0, 10, curve, 1);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.back(), 1000);
+    EXPECT_LE(times.size(), 11u);
+    EXPECT_GE(times.size(), 9u);
+    double shown = 0;
+    for (size_t i = 0; i + 1 < times.size(); ++i) {
+        const double value = 10 * curve.progressAt(times[i] / 1000.0);
+        EXPECT_GE(std::abs(value - shown), 1) << "at " << times[i] << " ms";
+        shown = value;
+    }
+    EXPECT_LT(times[1] - times[0], times[times.size() - 2] - times[times.size() - 3]) << "eased out";
+    EXPECT_EQ(SteppedValue::stepTimes(0, 0.5, curve, 1), std::vector<int>{1000}) << "a move under one step ends in one";
+}
+
+TEST(SteppedValueTest, AnnouncesOnlyItsStepsYetAlwaysThePresentValue)
+{
+    AnimationDriver driver;
+    SteppedValue value(0);
+    std::vector<double> seen;
+    QObject::connect(&value, &SteppedValue::valueChanged, [&](double v) { seen.push_back(v); });
+    const Animation line = Animation::linear(1);
+    value.animateTo(100, line, 10);
+    EXPECT_TRUE(value.isAnimating());
+    driver.run(1000);
+    EXPECT_FALSE(value.isAnimating());
+    EXPECT_EQ(value.value(), 100);
+    EXPECT_EQ(seen.size(), SteppedValue::stepTimes(0, 100, line, 10).size()) << "one announcement per step, not per frame";
+
+    // A late wake-up does not lag: the value is the one of the present time.
+    seen.clear();
+    value.animateTo(0, line, 10);
+    driver.advance(455);
+    EXPECT_NEAR(value.value(), 54.5, 1e-9);
+    EXPECT_EQ(seen.size(), 1u);
+    // A new target leaves from there; a set stops the travel.
+    value.animateTo(100, line, 10);
+    driver.advance(500);
+    EXPECT_NEAR(value.value(), 54.5 + 45.5 * 0.5, 1e-9);
+    value.setValue(3);
+    driver.advance(1000);
+    EXPECT_EQ(value.value(), 3);
+    EXPECT_FALSE(value.isAnimating());
+}
+
 } // namespace
+

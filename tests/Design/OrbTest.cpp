@@ -166,6 +166,41 @@ TEST(OrbTest, TheArcStartsAtTwelveAndGrowsClockwise)
     EXPECT_LT(saturation(0.875), 15); // counter-clockwise from 12 stays empty
 }
 
+// What a move of the arc repaints: the stretch between its two ends with the stroke and caps, not
+// the ring; and how far along the ring that stretch runs.
+TEST(OrbTest, TheArcsTravelCoversItsStretchAlone)
+{
+    OrbPainter orb;
+    const QRectF frame(0, 0, 196, 196);
+    const double radius = OrbPainter::ringDiameter(196) / 2;
+    const double reach = OrbPainter::lineWidth(196) / 2;
+    auto at = [&](double share) {
+        const double angle = share * 2 * std::numbers::pi;
+        return frame.center() + QPointF(radius * std::sin(angle), -radius * std::cos(angle));
+    };
+    struct Row {
+        const char* what;
+        double from, to;
+    };
+    for (const Row& row : {Row{"a small rise", 0.40, 0.43}, Row{"a fall", 0.43, 0.40}, Row{"past a quarter", 0.2, 0.3},
+                           Row{"from nothing", 0, 0.05}}) {
+        SCOPED_TRACE(row.what);
+        const QRectF sweep = orb.progressSweep(frame, row.from, row.to);
+        for (double share : {OrbPainter::progressExtent(row.from), OrbPainter::progressExtent(row.to),
+                             (OrbPainter::progressExtent(row.from) + OrbPainter::progressExtent(row.to)) / 2}) {
+            const QPointF end = at(share);
+            EXPECT_TRUE(sweep.contains(QRectF(end - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)))) << share;
+        }
+        EXPECT_LT(sweep.width() * sweep.height(), frame.width() * frame.height() / 4);
+        EXPECT_NEAR(orb.progressTravel(frame, row.from, row.to),
+                    std::abs(OrbPainter::progressExtent(row.to) - OrbPainter::progressExtent(row.from)) * 2
+                        * std::numbers::pi * radius,
+                    1e-9);
+    }
+    orb.reveal = 0.5;
+    EXPECT_NEAR(orb.progressTravel(frame, 0.2, 0.4), 0.1 * 2 * std::numbers::pi * radius, 1e-9) << "half revealed";
+}
+
 TEST(OrbTest, SegmentsShowTheirColoursAndTheGapsBetween)
 {
     MotionSwitch motion(false);

@@ -123,6 +123,45 @@ TEST(PulsingDot, OnePulseGrowsAndFadesOverNineTenthsOfASecond)
     EXPECT_LE(distance(after.pixelColor(centre.toPoint()), Theme::ok), 2) << "the dot stays";
 }
 
+// The ring wakes and repaints once it has grown a pixel or faded a step, not at every display frame,
+// and still ends at rest.
+TEST(PulsingDot, TheRingRepaintsInVisibleStepsOnly)
+{
+    AnimationDriver driver;
+    QWidget row;
+    row.resize(60, 40);
+    auto* dot = new PulsingDot(std::nullopt, &row);
+    dot->move(25, 15);
+    dot->resize(dot->sizeHint());
+    row.show();
+    QCoreApplication::processEvents();
+    QWidget* ring = nullptr;
+    for (QWidget* child : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != dot)
+            ring = child;
+    ASSERT_TRUE(ring);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    ring->installEventFilter(&paints);
+
+    dot->setTrigger(QDateTime::fromSecsSinceEpoch(10));
+    for (int ms = 0; ms < 920; ms += 16) {
+        driver.advance(16);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(dot->isPulsing());
+    EXPECT_EQ(dot->ringOpacity(), 0);
+    const int frames = 900 / 16;
+    EXPECT_GT(paints.count, 5);
+    EXPECT_LT(paints.count, frames / 2);
+}
+
 TEST(PulsingDot, TakesNinePointsAndLetsTheRingSpreadSevenMore)
 {
     QWidget row;

@@ -8,6 +8,7 @@
 #include "Views/Home/HomeRules.h"
 #include "Views/Home/OrbStage.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -173,13 +174,19 @@ void HomeHero::place()
     m_live->setGeometry((w - live.width()) / 2, g.liveTop, live.width(), live.height());
 }
 
-void HomeHero::paintEvent(QPaintEvent*)
+void HomeHero::paintEvent(QPaintEvent* event)
 {
+    // The dot's ring and the orb's arc repaint small patches of the hero many times a second: a
+    // text they do not reach is left alone rather than drawn into nothing.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Geometry g = geometryFor(width());
-    m_headline.draw(painter, QRectF(0, g.headlineTop, width(), g.headlineHeight), Theme::ink);
-    const qreal explanation = std::min(width(), explanationWidth);
-    m_explanation.draw(painter, QRectF((width() - explanation) / 2, g.explanationTop, explanation, g.explanationHeight),
-                       Theme::inkSecondary);
+    const QRectF headline(0, g.headlineTop, width(), g.headlineHeight);
+    if (event->rect().intersects(headline.toAlignedRect()))
+        m_headline.draw(painter, headline, Theme::ink);
+    const qreal explanationWidthHere = std::min(width(), explanationWidth);
+    const QRectF explanation((width() - explanationWidthHere) / 2, g.explanationTop, explanationWidthHere,
+                             g.explanationHeight);
+    if (event->rect().intersects(explanation.toAlignedRect()))
+        m_explanation.draw(painter, explanation, Theme::inkSecondary);
 }

@@ -1,10 +1,11 @@
 #include "Views/Home/OrbStage.h"
 
-#include "Design/AnimatedValue.h"
+#include "Design/Exposed.h"
 #include "Design/FloatingChip.h"
 #include "Design/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/Motion.h"
+#include "Design/SteppedValue.h"
 #include "Design/LogoMark.h"
 #include "Design/Theme.h"
 #include "Views/AppPicture.h"
@@ -37,13 +38,12 @@ QPointF chipCentre(QPointF topLeft, const QString& text, FloatingChip::Size size
 
 OrbStage::OrbStage(const SystemSnapshot& snapshot, QWidget* parent)
     : OrbStageCanvas(parent)
-    , m_progress(new AnimatedValue(snapshot.load / 100, this))
+    , m_progress(new SteppedValue(snapshot.load / 100, this))
 {
     orbLook().segments = std::nullopt;
     orbLook().progress = m_progress->value();
-    connect(m_progress, &AnimatedValue::valueChanged, this, [this](double progress) {
-        orbLook().progress = progress;
-        update();
+    connect(m_progress, &SteppedValue::valueChanged, this, [this](double progress) {
+        moveRing(progress, progress == m_progress->target());
     });
     setSnapshot(snapshot);
 }
@@ -56,8 +56,9 @@ void OrbStage::setSnapshot(const SystemSnapshot& snapshot)
     const QString loadText = Format::percent(snapshot.load);
     const uint64_t freeable = showsApps ? snapshot.freeableMemory() : 0;
 
-    bool changed = snapshot.state != m_state || showsApps != m_showsApps || loadText != m_loadText
-        || freeable != m_freeable || placed.size() != m_placed.size();
+    bool changed = snapshot.state != m_state || showsApps != m_showsApps || freeable != m_freeable
+        || placed.size() != m_placed.size();
+    const bool figureChanged = loadText != m_loadText;
     for (size_t i = 0; !changed && i < placed.size(); ++i)
         changed = placed[i].icon.cacheKey() != m_placed[i].icon.cacheKey() || placed[i].kind != m_placed[i].kind
             || HomeRules::chipText(placed[i]) != HomeRules::chipText(m_placed[i]);
@@ -71,15 +72,17 @@ void OrbStage::setSnapshot(const SystemSnapshot& snapshot)
     orb.warm = m_state == MacState::loaded;
     orb.glow = orb.warm ? OrbPainter::Glow::warm : OrbPainter::Glow::cool;
 
+    // The arc repaints the stretch it travels by itself; a new load figure repaints the orb alone.
     if (progress != m_progress->target()) {
         if (Motion::isEnabled() && isVisible())
-            m_progress->animateTo(progress, Motion::ring());
+            m_progress->animateTo(progress, Motion::ring(), ringStep());
         else
             m_progress->setValue(progress);
-        changed = true;
     }
     if (changed)
         update();
+    else if (figureChanged)
+        updateOrb();
 }
 
 double OrbStage::shownProgress() const
@@ -119,17 +122,21 @@ void OrbStage::paintApps(QPainter& painter)
         const AppUsage& app = m_placed[i];
         const QRectF icon(spot.icon, QSizeF(spot.size, spot.size));
         const QRectF local(-spot.size / 2, -spot.size / 2, spot.size, spot.size);
-        // The shadow falls straight down from the tilted icon: turned with it, moved in stage space.
-        painter.save();
-        painter.translate(icon.center() + IconShadow::stage.offset);
-        painter.rotate(spot.rotation);
-        AppPicture::paintShadow(painter, local, app, IconShadow::stage, QPointF());
-        painter.restore();
-        painter.save();
-        painter.translate(icon.center());
-        painter.rotate(spot.rotation);
-        AppPicture::paint(painter, local, app);
-        painter.restore();
+        // Turned and with its shadow, an icon stays within half its size around its square.
+        const qreal spread = spot.size / 2;
+        if (Exposed::touches(painter, icon.adjusted(-spread, -spread, spread, spread))) {
+            // The shadow falls straight down from the tilted icon: turned with it, moved in stage space.
+            painter.save();
+            painter.translate(icon.center() + IconShadow::stage.offset);
+            painter.rotate(spot.rotation);
+            AppPicture::paintShadow(painter, local, app, IconShadow::stage, QPointF());
+            painter.restore();
+            painter.save();
+            painter.translate(icon.center());
+            painter.rotate(spot.rotation);
+            AppPicture::paint(painter, local, app);
+            painter.restore();
+        }
 
         const QString text = HomeRules::chipText(app);
         FloatingChip::paint(painter, chipCentre(spot.chip, text, FloatingChip::Size::small, {}), text,

@@ -4,7 +4,7 @@
 #include "Design/StageCanvas.h"
 #include "System/SystemSnapshot.h"
 
-class AnimatedValue;
+class SteppedValue;
 
 // The picture at the top of home: the load orb in the middle of a fixed 680 x 222 stage and around
 // it either the heaviest apps (tilted icons, each with a chip saying why it weighs) with the memory
@@ -41,7 +41,7 @@ private:
     void paintApps(QPainter& painter);
     void paintCalm(QPainter& painter);
 
-    AnimatedValue* m_progress;
+    SteppedValue* m_progress;
     MacState m_state = MacState::fluid;
     bool m_showsApps = false;
     QString m_loadText;

@@ -19,6 +19,7 @@
 #include "QtPrinting.h"
 #include "WidgetPictures.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,46 @@ TEST(OrbStage, ScalesToTheWidthAndPlacesAtMostThreeApps)
     OrbStage busy(loaded(0, 100));
     EXPECT_EQ(busy.chipTexts(), (QStringList{QStringLiteral("Mac très sollicité"), QStringLiteral("Sorvel veille")}));
     EXPECT_EQ(busy.loadText(), QStringLiteral("100") + nb + "%");
+}
+
+// A new load repaints the orb alone: its figure once, then the arc's travelled stretch in a few
+// small steps; the chips and icons around it are left as they are.
+TEST(OrbStage, ALoadChangeRepaintsOnlyTheOrb)
+{
+    MotionSwitch motion(true);
+    AnimationDriver driver;
+    QWidget window;
+    auto* stage = new OrbStage(loaded(2, 40), &window);
+    stage->resize(720, 222);
+    window.resize(720, 222);
+    window.show();
+    auto frames = [&](int ms) {
+        for (int left = ms; left > 0; left -= 16) {
+            driver.advance(16);
+            QCoreApplication::processEvents();
+        }
+    };
+    frames(2000); // the first sweep
+
+    struct Painted : QObject {
+        std::vector<QRect> rects;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+            return false;
+        }
+    } painted;
+    stage->installEventFilter(&painted);
+    stage->setSnapshot(loaded(2, 43));
+    frames(1300);
+
+    EXPECT_DOUBLE_EQ(stage->shownProgress(), 0.43);
+    const QRect orb = stage->toWidget(OrbStageCanvas::orbFrame());
+    ASSERT_FALSE(painted.rects.empty());
+    for (const QRect& rect : painted.rects)
+        EXPECT_TRUE(orb.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    EXPECT_LT(painted.rects.size(), 1300u / 16 / 3) << "steps, not a repaint at every frame";
 }
 
 TEST(OrbStage, PicturesWithTheSpotZeroIconInPlace)
