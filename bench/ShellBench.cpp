@@ -8,7 +8,9 @@
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 
+#include "Actions/HealthStore.h"
 #include "Actions/InboxStore.h"
+#include "App/AppDelegate.h"
 #include "App/MenuBarController.h"
 #include "App/Preferences.h"
 #include "Platform/Apps.h"
@@ -23,6 +25,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -267,6 +271,8 @@ void BM_Idle(benchmark::State& state)
     }
     for (auto _ : state) {
         Launch launch(desktop);
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
         launch.start();
         std::optional<PrivateDesktop::Window> window;
         waitUntil([&] {
@@ -277,11 +283,14 @@ void BM_Idle(benchmark::State& state)
             state.SkipWithError("the window never showed");
             return;
         }
+        // The launch's deferred first passes (the health checks at 20 s, the startup items at 30 s)
+        // are launch work, not idleness: the measured minutes start once they are over.
+        const qint64 launchWorkMs = qint64(std::max(HealthStore::firstPassDelay, AppDelegate::startupLoadDelay) * 1000) + 5000;
+        waitUntil([&] { return sinceLaunch.elapsed() >= launchWorkMs; }, int(launchWorkMs) + 1000);
+        state.counters["shown_core_percent"] = corePercentOver(launch.app.processId(), 60);
         desktop.closeWindow(window->id);
         waitUntil([] { return false; }, 3000); // the close and the last visible-pace sample settle
         state.counters["hidden_core_percent"] = corePercentOver(launch.app.processId(), 60);
-        launch.again();
-        state.counters["shown_core_percent"] = corePercentOver(launch.app.processId(), 60);
     }
 
     // The monitor's own work, reading and deriving, on this machine: a few samples in this process,

@@ -468,7 +468,7 @@ void AppDelegate::makeStartupStore()
     // Every new list after the first is counted for the startup notice.
     connect(m_startup.get(), &StartupStore::entriesChanged, m_inbox.get(),
             [inbox = m_inbox.get(), startup = m_startup.get()] { inbox->checkStartup(startup->entries()); });
-    m_startupLoad = p.timers.after(30, [startup = m_startup.get()] { startup->load(); });
+    m_startupLoad = p.timers.after(startupLoadDelay, [startup = m_startup.get()] { startup->load(); });
 }
 
 void AppDelegate::setUndoOwners()

@@ -87,6 +87,9 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
+    // The startup items are first read this long after launch, out of the launch's way.
+    static constexpr double startupLoadDelay = 30;
+
     // What the delegate reaches of the platform.
     struct Platform {
         const Clock& clock;
@@ -222,7 +225,7 @@ private:
     std::unique_ptr<BrowserTabsStore> m_tabs;
     std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<StartupStore> m_startup;
-    std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, 30 s after launch
+    std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, startupLoadDelay after launch
     std::unique_ptr<BatteryAdvisor> m_battery;
     HealthPlatform m_health;
     std::unique_ptr<QThreadPool> m_healthPool;

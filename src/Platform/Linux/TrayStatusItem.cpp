@@ -70,7 +70,9 @@ void TrayStatusItem::setImage(const QImage& image)
 
 void TrayStatusItem::setToolTip(const QString& text)
 {
-    m_icon.setToolTip(text);
+    // Asked at every sample: the tray hears of it only when the text changes.
+    if (m_icon.toolTip() != text)
+        m_icon.setToolTip(text);
 }
 
 void TrayStatusItem::setShown(bool shown)

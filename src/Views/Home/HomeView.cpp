@@ -63,10 +63,22 @@ HomeView::HomeView(SystemMonitor& monitor, Router& router, const Clock& clock, T
 
 HomeView::~HomeView() = default;
 
+void HomeView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (m_behind)
+        showSnapshot();
+}
+
 void HomeView::showSnapshot()
 {
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
     if (!snapshot)
+        return;
+    // A closed window keeps sampling slowly; its page catches up with the latest sample when it shows
+    // again, rather than laying out texts nobody sees at every one.
+    m_behind = m_hero && !isVisible();
+    if (m_behind)
         return;
     const bool wide = HomeRules::isWide(viewport()->width());
     if (!m_hero) {

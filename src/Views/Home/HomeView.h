@@ -45,6 +45,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showSnapshot();
@@ -57,6 +58,7 @@ private:
     Timers& m_timers;
     SlowdownSection::TabNote m_tabNote;
     bool m_sessionRunning = false;
+    bool m_behind = false; // a sample came while the page was hidden
     QWidget* m_column;
     std::vector<QWidget*> m_loading;
     QWidget* m_loadingText = nullptr;

@@ -1,4 +1,5 @@
 #include "App/Router.h"
+#include "Design/Format.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"
 #include "Design/PulsingDot.h"
@@ -199,9 +200,32 @@ TEST(HomeView, TheDotPulsesOnlyOnScreen)
     ASSERT_TRUE(page.rig.sample());
     EXPECT_EQ(pulses, 1);
     page.host.show();
+    EXPECT_EQ(pulses, 2) << "shown again, it beats once for the sample it missed";
     page.timers.advance(1);
     ASSERT_TRUE(page.rig.sample());
-    EXPECT_EQ(pulses, 2);
+    EXPECT_EQ(pulses, 3);
+}
+
+// A hidden page does no work at a sample; shown again, it shows the latest one.
+TEST(HomeView, AHiddenPageCatchesUpWhenShown)
+{
+    MotionSwitch motion(false);
+    HomePage page;
+    LiveReadings::setApps(page.rig, {{3100, QStringLiteral("Notes"), 0.5, 80'000'000}}, 5, 4'000'000'000);
+    ASSERT_TRUE(page.rig.sample());
+    auto* stage = page.view->hero()->findChild<OrbStage*>();
+    ASSERT_TRUE(stage);
+    const QString shown = stage->loadText();
+    page.host.hide();
+    loadedReadings(page.rig, 3);
+    page.timers.advance(1);
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(stage->loadText(), shown);
+    EXPECT_TRUE(page.view->slowdown()->cards().empty());
+    page.host.show();
+    EXPECT_NE(stage->loadText(), shown);
+    EXPECT_EQ(stage->loadText(), Format::percent(page.rig.monitor.snapshot()->load));
+    EXPECT_EQ(page.view->slowdown()->cards().size(), 3u);
 }
 
 TEST(HomeView, ACardOpensItsDetailOutsideItsCornerAndItsQuitGoesBusy)
