@@ -88,7 +88,7 @@ void OrbStageCanvas::moveRing(double progress, bool atRest)
     // The ratio of the last paint: asking the widget's screen at every animation tick costs more
     // than the check saves.
     const double travel = m_orb.progressTravel(orb, m_ringShown, progress) * m_deviceScale;
-    if (travel == 0 || (travel < 0.5 && !atRest))
+    if (travel == 0 || (travel < seenTravel - 1e-6 && !atRest))
         return;
     const QRectF sweep = m_orb.progressSweep(orb, m_ringShown, progress);
     m_ringShown = progress;
@@ -97,7 +97,7 @@ void OrbStageCanvas::moveRing(double progress, bool atRest)
 
 double OrbStageCanvas::ringStep() const
 {
-    return 0.5 / (std::numbers::pi * OrbPainter::ringDiameter(StageCanvas::orbSize) * m_deviceScale);
+    return seenTravel / (std::numbers::pi * OrbPainter::ringDiameter(StageCanvas::orbSize) * m_deviceScale);
 }
 
 void OrbStageCanvas::updateOrb()

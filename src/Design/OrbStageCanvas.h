@@ -41,13 +41,14 @@ protected:
     // The orb's looks and values, for the stage to set; it calls update() itself.
     [[nodiscard]] OrbPainter& orbLook() { return m_orb; }
     // Moves the progress arc while it travels: repaints only the stretch it covered since the last
-    // repaint, and only once that stretch reaches half a device pixel or the arc comes to rest, so a
+    // repaint, and only once that stretch reaches a device pixel or the arc comes to rest, so a
     // gauge drifting by a point of load costs a few small repaints instead of a frame of the stage
     // at every animation tick.
     void moveRing(double progress, bool atRest);
-    // The change of progress that moves the arc's end by half a device pixel: a travelling arc
+    // The change of progress that moves the arc's end by a device pixel: a travelling arc
     // need not wake more often.
     [[nodiscard]] double ringStep() const;
+    static constexpr double seenTravel = 1; // device pixels along the ring
     // Repaints the orb's frame alone, for a new figure in its centre.
     void updateOrb();
     // Paints the rest of the stage over the orb, the painter in canvas space.
