@@ -1,6 +1,7 @@
 #include "Design/BackPill.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/StillLayer.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
 
@@ -52,8 +53,11 @@ void BackPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isPressed() ? Theme::pressedOpacity : isEnabled() ? 1 : disabledOpacity);
     const QRectF frame(rect());
-    painter.fillPath(ContinuousShape::capsule(frame), Theme::backPillFill);
-    ContinuousShape::strokeInside(painter, frame, -1, Theme::white(), 1);
+    // Every back pill of a width has the same capsule: copied, not filled again at each paint.
+    StillLayer::paint(painter, frame, QStringLiteral("back pill"), [](QPainter& layer, const QRectF& area) {
+        layer.fillPath(ContinuousShape::capsule(area), Theme::backPillFill);
+        ContinuousShape::strokeInside(layer, area, -1, Theme::white(), 1);
+    });
     const QColor ink = m_style.ink.value_or(palette().color(QPalette::WindowText));
     Symbols::paint(painter, QRectF(leading, 0, slot(), pillHeight), m_style.symbol, m_style.symbolSize, ink,
                    m_style.symbolWeight);

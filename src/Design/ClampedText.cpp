@@ -26,6 +26,8 @@ void ClampedText::setText(const QString& text)
         return;
     m_text = text;
     m_lines = {};
+    m_shaped.clear();
+    m_shapedWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -88,10 +90,44 @@ void ClampedText::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(m_font);
     painter.setPen(m_color);
+    // Each line is shaped once per text and width, then drawn as QPainter::drawText draws one line
+    // vertically centred in its row: on whole pixels, clipped to the row.
+    const QFont font(painter.font(), painter.device());
+    const int dpi = painter.device()->logicalDpiY();
+    if (m_shapedWidth != width() || m_shapedDpi != dpi) {
+        m_shaped.clear();
+        for (const QString& line : lines(width())) {
+            auto layout = std::make_shared<QTextLayout>(line, font);
+            QTextOption option;
+            option.setAlignment(Qt::AlignLeft);
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            QTextLine shaped = layout->createLine();
+            if (shaped.isValid()) {
+                shaped.setLineWidth(0x01000000);
+                shaped.setPosition(QPointF(0, 0));
+            }
+            layout->endLayout();
+            m_shaped.push_back(std::move(layout));
+        }
+        m_shapedWidth = width();
+        m_shapedDpi = dpi;
+    }
     const qreal step = QFontMetricsF(m_font).lineSpacing();
     qreal y = 0;
-    for (const QString& line : lines(width())) {
-        painter.drawText(QRectF(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    for (const auto& layout : m_shaped) {
+        const QRectF row(0, y, width(), step);
         y += step;
+        if (layout->lineCount() == 0)
+            continue;
+        painter.save();
+        painter.setClipRect(row, Qt::IntersectClip);
+        // The line's unrounded height, as drawText centres it.
+        const QTextLine line = layout->lineAt(0);
+        const qreal height = line.ascent() + line.descent();
+        layout->draw(&painter, QPointF(row.x(), row.y() + (row.height() - height) / 2));
+        painter.restore();
     }
 }

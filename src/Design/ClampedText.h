@@ -5,6 +5,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <vector>
+
+class QTextLayout;
 
 // A paragraph aligned to the leading edge, wrapped over at most `maxLines` lines of the width it is
 // given; what does not fit ends the last line with "…". Its height follows its width.
@@ -39,4 +43,8 @@ private:
         QStringList lines;
     };
     mutable std::array<Lines, 2> m_lines;
+    // The lines shaped as painted, for the text and width they were shaped at.
+    std::vector<std::shared_ptr<QTextLayout>> m_shaped;
+    qreal m_shapedWidth = -1;
+    int m_shapedDpi = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Design/ContinuousShape.h"
 #include "Design/Symbols.h"
+#include "Design/StillLayer.h"
 #include "Design/Theme.h"
 
 #include <QFontMetricsF>
@@ -115,7 +116,14 @@ void PillButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity());
-    paintBackground(painter, rect(), m_style.kind, isEnabled());
+    const PillButtonStyle::Kind kind = m_style.kind;
+    const bool enabled = isEnabled();
+    // Every pill of a kind, size and state looks the same: its capsule is copied, not filled again.
+    if (kind != PillButtonStyle::Kind::text)
+        StillLayer::paint(painter, rect(), QStringLiteral("pill %1 %2").arg(int(kind)).arg(enabled),
+                          [kind, enabled](QPainter& layer, const QRectF& area) {
+                              paintBackground(layer, area, kind, enabled);
+                          });
 
     const QColor ink = m_style.kind == PillButtonStyle::Kind::primary ? Theme::white() : Theme::ink;
     const qreal padding = m_style.padding();

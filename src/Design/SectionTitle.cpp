@@ -16,7 +16,11 @@ constexpr qreal minimumGap = 12;
 
 SectionTitle::SectionTitle(const QString& plain, const QString& accent, qreal size, QWidget* trailing,
                            QWidget* parent)
-    : QWidget(parent), m_headline(Theme::title(plain, accent, QString(), size)), m_trailing(trailing)
+    : QWidget(parent)
+    , m_headline(Theme::title(plain, accent, QString(), size))
+    , m_headlineWidth(m_headline.width())
+    , m_headlineHeight(m_headline.height())
+    , m_trailing(trailing)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (m_trailing) {
@@ -30,15 +34,25 @@ qreal SectionTitle::trailingWidth() const
     return m_trailing ? m_trailing->sizeHint().width() : 0;
 }
 
+qreal SectionTitle::available() const
+{
+    return width() - 2 * padding - minimumGap - trailingWidth();
+}
+
 StyledText SectionTitle::shownHeadline() const
 {
-    return m_headline.elided(width() - 2 * padding - minimumGap - trailingWidth());
+    const qreal room = available();
+    if (room != m_shownFor) {
+        m_shown = room >= m_headlineWidth ? m_headline : m_headline.elided(room);
+        m_shownFor = room;
+    }
+    return m_shown;
 }
 
 QSize SectionTitle::sizeHint() const
 {
-    const qreal width = 2 * padding + m_headline.width() + minimumGap + trailingWidth();
-    const qreal height = std::max(m_headline.height(), m_trailing ? qreal(m_trailing->sizeHint().height()) : 0.0);
+    const qreal width = 2 * padding + m_headlineWidth + minimumGap + trailingWidth();
+    const qreal height = std::max(m_headlineHeight, m_trailing ? qreal(m_trailing->sizeHint().height()) : 0.0);
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
@@ -77,5 +91,11 @@ void SectionTitle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(padding, 0, width() - 2 * padding, height());
-    shownHeadline().draw(painter, area, Qt::AlignLeft, palette().color(QPalette::WindowText));
+    const QColor color = palette().color(QPalette::WindowText);
+    if (available() != m_shapedFor || color != m_shapedColor) {
+        m_shaped = shownHeadline().shaped(color);
+        m_shapedFor = available();
+        m_shapedColor = color;
+    }
+    m_shaped.draw(painter, area, Qt::AlignLeft);
 }

@@ -31,8 +31,18 @@ protected:
 
 private:
     [[nodiscard]] qreal trailingWidth() const;
+    [[nodiscard]] qreal available() const;
     void placeTrailing();
 
     StyledText m_headline;
+    // The headline's natural size, shaped once.
+    qreal m_headlineWidth;
+    qreal m_headlineHeight;
     QPointer<QWidget> m_trailing;
+    // The headline as last cut and shaped: a repaint at the same width draws it as it is.
+    mutable qreal m_shownFor = -1;
+    mutable StyledText m_shown;
+    StyledText::Shaped m_shaped;
+    QColor m_shapedColor;
+    qreal m_shapedFor = -1;
 };

@@ -17,13 +17,14 @@ struct Key {
     int offsetY;    // in 1/64 pt
     int radius;     // in 1/64 pt; negative: a capsule
     int dpr;        // in 1/64
+    bool stretched; // drawn from a compact one, not rendered whole
     bool operator==(const Key&) const = default;
 };
 
 size_t qHash(const Key& k, size_t seed = 0)
 {
     return qHashMulti(seed, k.size.width(), k.size.height(), k.margins.left(), k.margins.top(), k.margins.right(),
-                      k.margins.bottom(), k.color, k.blur, k.offsetX, k.offsetY, k.radius, k.dpr);
+                      k.margins.bottom(), k.color, k.blur, k.offsetX, k.offsetY, k.radius, k.dpr, k.stretched);
 }
 
 int sixtyFourths(qreal value)
@@ -34,31 +35,102 @@ int sixtyFourths(qreal value)
 // Enough for every card of a few windows at twice the density; past it the cache starts again.
 constexpr qint64 byteLimit = 48LL << 20;
 
-} // namespace
-
-QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr)
+QHash<Key, QPixmap>& cache()
 {
-    static QHash<Key, QPixmap> cache;
+    static QHash<Key, QPixmap> pictures;
+    return pictures;
+}
+
+qint64& cachedBytes()
+{
     static qint64 bytes = 0;
-    const Key key{size,
+    return bytes;
+}
+
+Key keyOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, bool stretched)
+{
+    return {size,
                   margins,
                   style.color.isValid() ? style.color.rgba() : 0,
                   sixtyFourths(style.blur),
                   sixtyFourths(style.offset.x()),
                   sixtyFourths(style.offset.y()),
                   style.cornerRadius < 0 ? -1 : sixtyFourths(style.cornerRadius),
-                  sixtyFourths(dpr)};
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
+                  sixtyFourths(dpr),
+                  stretched};
+}
+
+void keep(const Key& key, const QPixmap& shadow)
+{
+    const qint64 size64 = qint64(shadow.width()) * shadow.height() * 4;
+    if (cachedBytes() + size64 > byteLimit) {
+        cache().clear();
+        cachedBytes() = 0;
+    }
+    cache().insert(key, shadow);
+    cachedBytes() += size64;
+}
+
+} // namespace
+
+QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr)
+{
+    const Key key = keyOf(size, margins, style, dpr, false);
+    if (const auto it = cache().constFind(key); it != cache().constEnd())
         return *it;
     QPixmap shadow = QPixmap::fromImage(SoftShadow::render(size, margins, style, dpr));
-    const qint64 size64 = qint64(shadow.width()) * shadow.height() * 4;
-    if (bytes + size64 > byteLimit) {
-        cache.clear();
-        bytes = 0;
-    }
-    cache.insert(key, shadow);
-    bytes += size64;
+    keep(key, shadow);
     return shadow;
+}
+
+QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr,
+                               qint64 maxBytes)
+{
+    const QSize compact = SoftShadow::compactSize(size, style);
+    if (compact == size)
+        return pixmap(size, margins, style, dpr);
+    const QSize full = (QSizeF(size.grownBy(margins)) * dpr).toSize();
+    if (qint64(full.width()) * full.height() * 4 > maxBytes)
+        return {};
+    const Key key = keyOf(size, margins, style, dpr, true);
+    if (const auto it = cache().constFind(key); it != cache().constEnd())
+        return *it;
+    // Stretched onto nothing, the pieces keep their pixels as they are: a copy of this picture
+    // matches stretching them over the target itself.
+    QImage image(full, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        stretch(painter, QRect(QPoint(), size.grownBy(margins)), pixmap(compact, margins, style, dpr), compact,
+                margins);
+    }
+    QPixmap shadow = QPixmap::fromImage(std::move(image));
+    keep(key, shadow);
+    return shadow;
+}
+
+void ShadowCache::stretch(QPainter& painter, const QRect& target, const QPixmap& compact, QSize compactSize,
+                          QMargins margins)
+{
+    // Both ends as rendered, the one middle line stretched between them, along each axis.
+    const qreal dpr = compact.devicePixelRatio();
+    const QSize full = compactSize.grownBy(margins);
+    const int splitX = full.width() / 2, splitY = full.height() / 2;
+    const int extraX = target.width() - full.width(), extraY = target.height() - full.height();
+    const int xs[] = {0, splitX, splitX + 1, full.width()};
+    const int ys[] = {0, splitY, splitY + 1, full.height()};
+    const int toX[] = {0, splitX, splitX + 1 + extraX, target.width()};
+    const int toY[] = {0, splitY, splitY + 1 + extraY, target.height()};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRectF from(xs[column] * dpr, ys[row] * dpr, (xs[column + 1] - xs[column]) * dpr,
+                              (ys[row + 1] - ys[row]) * dpr);
+            const QRectF to(target.x() + toX[column], target.y() + toY[row], toX[column + 1] - toX[column],
+                            toY[row + 1] - toY[row]);
+            if (!from.isEmpty() && !to.isEmpty())
+                painter.drawPixmap(to, compact, from);
+        }
 }
 
 void ShadowCache::paint(QPainter& painter, const QRectF& shape, const SoftShadow::Style& style)

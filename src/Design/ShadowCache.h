@@ -12,6 +12,15 @@ class ShadowCache {
 public:
     // SoftShadow::render's picture for these facts, from the cache when it was made before.
     [[nodiscard]] static QPixmap pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr);
+    // The shadow of a `size` shape at full size, made from the compact one SoftShadow::compactSize
+    // gives by stretching its middle lines: a paint is then one plain copy. None when it would weigh
+    // more than `maxBytes`.
+    [[nodiscard]] static QPixmap stretched(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr,
+                                           qint64 maxBytes);
+    // Paints `compact`, the shadow of a shape `compactSize` grown by `margins`, over `target` (the
+    // shadow of a longer shape grown by the same margins), its middle lines stretched.
+    static void stretch(QPainter& painter, const QRect& target, const QPixmap& compact, QSize compactSize,
+                        QMargins margins);
     // Paints the shadow of `shape` (a continuous rounded rectangle of the style's radius, or a
     // capsule) where the shape lies in the painter's coordinates, at the painter's pixel density.
     static void paint(QPainter& painter, const QRectF& shape, const SoftShadow::Style& style);

@@ -5,12 +5,17 @@
 #include "Design/Theme.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// The largest whole shadow a card keeps (a page-wide card at twice the density); a taller one, a long
+// list's, is stretched from its short form at each paint.
+constexpr qint64 stretchedBytes = 8LL << 20;
 
 // The design's shadow radius is the blur's extent: a Gaussian of half that deviation.
 qreal sigmaOf(qreal blur)
@@ -127,39 +132,31 @@ QSize SoftShadow::compactSize(QSize size, const Style& style)
     return {std::min(size.width(), 2 * keepX + 1), std::min(size.height(), 2 * keepY + 1)};
 }
 
-void SoftShadow::paintEvent(QPaintEvent*)
+void SoftShadow::paintEvent(QPaintEvent* event)
 {
     if (!target())
         return;
     const qreal dpr = devicePixelRatioF();
     const QSize size = target()->size();
-    const QSize compact = compactSize(size, m_style);
     const QRect inner = targetRect();
     const QMargins around(inner.left(), inner.top(), width() - inner.right() - 1, height() - inner.bottom() - 1);
-    if (m_cache.isNull() || m_cacheSize != compact || m_cacheDpr != dpr) {
-        m_cacheSize = compact;
+    if (m_cache.isNull() || m_cacheSize != size || m_cacheDpr != dpr) {
+        m_cacheSize = size;
         m_cacheDpr = dpr;
-        m_cache = ShadowCache::pixmap(compact, around, m_style, dpr);
+        m_compact = compactSize(size, m_style);
+        // A card's whole shadow is one copy; one too large to keep is stretched from its short form.
+        m_cache = ShadowCache::stretched(size, around, m_style, dpr, stretchedBytes);
+        m_whole = !m_cache.isNull();
+        if (!m_whole)
+            m_cache = ShadowCache::pixmap(m_compact, around, m_style, dpr);
     }
     QPainter painter(this);
-    if (compact == size) {
-        painter.drawPixmap(0, 0, m_cache);
+    if (!m_whole) {
+        ShadowCache::stretch(painter, rect(), m_cache, m_compact, around);
         return;
     }
-    // Both ends as rendered, the one middle line stretched between them, along each axis.
-    const QSize full = compact.grownBy(around);
-    const int splitX = full.width() / 2, splitY = full.height() / 2;
-    const int extraX = width() - full.width(), extraY = height() - full.height();
-    const int xs[] = {0, splitX, splitX + 1, full.width()};
-    const int ys[] = {0, splitY, splitY + 1, full.height()};
-    const int toX[] = {0, splitX, splitX + 1 + extraX, width()};
-    const int toY[] = {0, splitY, splitY + 1 + extraY, height()};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            const QRectF from(xs[column] * dpr, ys[row] * dpr, (xs[column + 1] - xs[column]) * dpr,
-                              (ys[row + 1] - ys[row]) * dpr);
-            const QRectF to(toX[column], toY[row], toX[column + 1] - toX[column], toY[row + 1] - toY[row]);
-            if (!from.isEmpty() && !to.isEmpty())
-                painter.drawPixmap(to, m_cache, from);
-        }
+    // Only the part a repaint exposes: a card that repaints a corner copies that corner.
+    const QRect exposed = event->rect() & rect();
+    painter.drawPixmap(QPointF(exposed.topLeft()), m_cache,
+                       QRectF(QPointF(exposed.topLeft()) * dpr, QSizeF(exposed.size()) * dpr));
 }

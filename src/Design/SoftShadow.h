@@ -7,7 +7,8 @@
 
 // The soft shadow a shape casts under a widget: the shape (a continuous rounded rectangle of the
 // widget's size, or a capsule) filled with `color`, blurred by `blur` points and moved by `offset`.
-// Painted from a pixmap made once per size and pixel density; a long shape's from a short one.
+// Painted from a pixmap made once per size and pixel density; a long shape's from a short one, whose
+// middle is stretched once into a whole picture unless that would be too large to keep.
 class SoftShadow final : public Overhang {
     Q_OBJECT
 
@@ -43,7 +44,10 @@ protected:
 
 private:
     Style m_style;
+    // The whole shadow, or when too large to keep, its compact form.
     QPixmap m_cache;
+    bool m_whole = false;
+    QSize m_compact;
     QSize m_cacheSize;
     qreal m_cacheDpr = 0;
 };

@@ -1,10 +1,10 @@
 #include "Design/StillLayer.h"
 
 #include <QHash>
-#include <QImage>
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace StillLayer {
 
@@ -29,10 +29,14 @@ bool whole(qreal value)
     return std::abs(value - std::round(value)) < 1e-6;
 }
 
-} // namespace
+// Where a copy of `rect` would land on device pixels, when a copy matches drawing in place.
+struct Landing {
+    QSize pixels;
+    qreal dpr;
+    int dprKey; // in 1/64
+};
 
-void paint(QPainter& painter, const QRectF& rect, const QString& name,
-           const std::function<void(QPainter& painter, const QRectF& rect)>& draw)
+std::optional<Landing> landing(const QPainter& painter, const QRectF& rect)
 {
     const QTransform& device = painter.deviceTransform();
     const qreal dpr = device.m11();
@@ -41,23 +45,39 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name,
     const bool copyable = device.type() <= QTransform::TxScale && device.m22() == dpr && dpr > 0
         && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver
         && whole(corner.x()) && whole(corner.y()) && whole(pixels.width()) && whole(pixels.height());
-    if (!copyable || pixels.isEmpty()) {
+    if (!copyable || pixels.isEmpty())
+        return std::nullopt;
+    return Landing{pixels.toSize(), dpr, int(std::lround(dpr * 64))};
+}
+
+QImage rasterize(const QPainter& painter, const QRectF& rect, const Landing& at, const Draw& draw)
+{
+    QImage image(at.pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(at.dpr);
+    image.fill(Qt::transparent);
+    QPainter layer(&image);
+    layer.setRenderHints(painter.renderHints());
+    draw(layer, QRectF(QPointF(), rect.size()));
+    layer.end();
+    return image;
+}
+
+} // namespace
+
+void paint(QPainter& painter, const QRectF& rect, const QString& name, const Draw& draw)
+{
+    const std::optional<Landing> at = landing(painter, rect);
+    if (!at) {
         draw(painter, rect);
         return;
     }
     // Images, not pixmaps: the cache outlives the application object.
     static QHash<Key, QImage> cache;
     static qsizetype cachedBytes = 0;
-    const Key key{name, pixels.toSize(), int(std::lround(dpr * 64))};
+    const Key key{name, at->pixels, at->dprKey};
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {
-        QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter layer(&image);
-        layer.setRenderHints(painter.renderHints());
-        draw(layer, QRectF(QPointF(), rect.size()));
-        layer.end();
+        QImage image = rasterize(painter, rect, *at, draw);
         const qsizetype bytes = image.sizeInBytes();
         if (cachedBytes + bytes > cacheBytes) {
             cache.clear();
@@ -67,6 +87,20 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name,
         it = cache.insert(key, std::move(image));
     }
     painter.drawImage(rect.topLeft(), *it);
+}
+
+void Picture::paint(QPainter& painter, const QRectF& rect, const Draw& draw)
+{
+    const std::optional<Landing> at = landing(painter, rect);
+    if (!at) {
+        draw(painter, rect);
+        return;
+    }
+    if (m_image.isNull() || m_image.size() != at->pixels || m_dpr != at->dprKey) {
+        m_image = rasterize(painter, rect, *at, draw);
+        m_dpr = at->dprKey;
+    }
+    painter.drawImage(rect.topLeft(), m_image);
 }
 
 } // namespace StillLayer

@@ -89,15 +89,27 @@ StyledText StyledText::elided(qreal available) const
 
 void StyledText::draw(QPainter& painter, const QRectF& rect, Qt::Alignment horizontal, const QColor& color) const
 {
-    if (m_runs.isEmpty())
+    shaped(color.isValid() ? color : painter.pen().color()).draw(painter, rect, horizontal);
+}
+
+StyledText::Shaped StyledText::shaped(const QColor& color) const
+{
+    Shaped shaped;
+    if (!m_runs.isEmpty())
+        shaped.m_layout = laidOut(m_runs, color);
+    return shaped;
+}
+
+void StyledText::Shaped::draw(QPainter& painter, const QRectF& rect, Qt::Alignment horizontal) const
+{
+    if (!m_layout)
         return;
-    const auto layout = laidOut(m_runs, color.isValid() ? color : painter.pen().color());
-    const QTextLine line = layout->lineAt(0);
+    const QTextLine line = m_layout->lineAt(0);
     qreal x = rect.left();
     if (horizontal & Qt::AlignHCenter)
         x = rect.center().x() - line.naturalTextWidth() / 2;
     else if (horizontal & Qt::AlignRight)
         x = rect.right() - line.naturalTextWidth();
     const qreal y = rect.center().y() - line.height() / 2;
-    layout->draw(&painter, QPointF(x, y));
+    m_layout->draw(&painter, QPointF(x, y));
 }

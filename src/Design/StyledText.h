@@ -6,7 +6,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
+class QTextLayout;
 
 // One line of text made of runs, each in its own font (a headline: sans, serif accent, sans). It
 // carries no colour: the caller draws it in the colour around it.
@@ -34,6 +37,18 @@ public:
 
     // Draws the line on one baseline, vertically centred in `rect` and placed by `horizontal`.
     void draw(QPainter& painter, const QRectF& rect, Qt::Alignment horizontal, const QColor& color) const;
+
+    // The line shaped once in a colour, for a widget that draws the same words at every paint.
+    class Shaped {
+    public:
+        // As StyledText::draw.
+        void draw(QPainter& painter, const QRectF& rect, Qt::Alignment horizontal) const;
+
+    private:
+        friend class StyledText;
+        std::shared_ptr<const QTextLayout> m_layout;
+    };
+    [[nodiscard]] Shaped shaped(const QColor& color) const;
 
 private:
     QList<Run> m_runs;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using WidgetPictures::distance;
 using WidgetPictures::over;
@@ -242,9 +243,32 @@ TEST(SectionTitle, LongHeadlineIsCutAndTheTrailingViewKeepsItsGap)
     EXPECT_EQ(trailing->width(), 110);
     EXPECT_EQ(trailing->geometry().right(), 300 - 4 - 1);
 
+    // The headline is cut again for the room the wider trailing text leaves.
+    const StyledText recut = title.shownHeadline();
+    EXPECT_LT(recut.width(), shown.width());
+    EXPECT_LE(4 + recut.width() + 12, trailing->x() + 0.5);
+
     SectionTitle fits(QStringLiteral("Vos"), QStringLiteral("apps"), 22, nullptr);
     fits.resize(fits.sizeHint());
     EXPECT_EQ(fits.shownHeadline().plainText(), QStringLiteral("Vos apps"));
+}
+
+// The headline is cut and shaped once per width and kept: a title resized must draw exactly as one
+// built at its new width, whichever width it had before.
+TEST(SectionTitle, DrawsAsATitleBuiltAtItsNewWidth)
+{
+    const auto make = [] {
+        return std::make_unique<SectionTitle>(QStringLiteral("Ce qui ralentit votre Mac"),
+                                              QStringLiteral("maintenant"), 22, new Box(QSize(40, 24)));
+    };
+    auto title = make();
+    for (const int width : {520, 180, 90, 520}) {
+        SCOPED_TRACE(width);
+        const QImage drawn = WidgetPictures::render(*title, Theme::background, QSize(width, 30));
+        auto fresh = make();
+        EXPECT_EQ(drawn, WidgetPictures::render(*fresh, Theme::background, QSize(width, 30)));
+        EXPECT_EQ(title->shownHeadline().plainText(), fresh->shownHeadline().plainText());
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Design/AppIconView.h"
+#include "Design/ClampedText.h"
 #include "Design/FittedText.h"
 #include "Design/GradientBar.h"
 #include "Design/IconShadow.h"
@@ -117,6 +118,94 @@ TEST(SoftShadow, ALongShapeLooksAsIfRenderedWhole)
             EXPECT_LE(SoftShadow::compactSize(size, style).height(), 400);
             EXPECT_LE(SoftShadow::compactSize(size, style).width(), 400);
         }
+}
+
+// The whole shadow is kept per size: a card that changes size casts the shadow of its new size, and
+// a repaint of part of the shadow draws that part as the whole one would.
+TEST(SoftShadow, FollowsItsCardsSizeAndRepaintsAPartAsTheWhole)
+{
+    const SoftShadow::Style style{QColor(20, 30, 60, 90), 22, QPointF(0, 18), 26};
+    QWidget parent;
+    parent.resize(1400, 900);
+    QWidget card(&parent);
+    card.setGeometry(100, 100, 700, 300);
+    SoftShadow shadow(&card, style);
+    // Shown, so that the card's new sizes reach its shadow as they are set.
+    parent.show();
+    const auto draw = [&shadow](const QRect& part) {
+        QImage drawn(shadow.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        static_cast<QWidget&>(shadow).render(&drawn, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+        return drawn;
+    };
+    // The last one is too large to keep whole and is stretched at each paint.
+    for (const QSize size : {QSize(700, 300), QSize(1000, 500), QSize(300, 120), QSize(1200, 2000)}) {
+        SCOPED_TRACE(size.width());
+        card.resize(size);
+        const QImage whole = draw(shadow.rect());
+        QWidget otherParent;
+        otherParent.resize(parent.size());
+        QWidget other(&otherParent);
+        other.setGeometry(card.geometry());
+        SoftShadow fresh(&other, style);
+        otherParent.show();
+        ASSERT_EQ(fresh.size(), shadow.size());
+        QImage expected(fresh.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        static_cast<QWidget&>(fresh).render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(whole, expected);
+
+        const QRect corner(shadow.width() - 90, shadow.height() - 70, 90, 70);
+        const QImage part = draw(corner);
+        EXPECT_EQ(part.copy(corner), whole.copy(corner));
+    }
+}
+
+// A clamped paragraph keeps its lines shaped between paints: it must draw them as QPainter::drawText
+// draws each line in its row, and follow a new text or width at once.
+TEST(ClampedText, DrawsItsKeptLinesAsDrawnInPlace)
+{
+    struct InPlace final : QWidget {
+        const ClampedText* text = nullptr;
+        QFont font;
+        QColor color;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(font);
+            painter.setPen(color);
+            const qreal step = QFontMetricsF(font).lineSpacing();
+            qreal y = 0;
+            for (const QString& line : text->lines(width())) {
+                painter.drawText(QRectF(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 line);
+                y += step;
+            }
+        }
+    };
+    const QString texts[] = {
+        QStringLiteral("Élément d’arrière-plan · 3 % du processeur, gardé ouvert depuis hier soir à 21 h 30"),
+        QStringLiteral("Fermer les onglets en arrière-plan"),
+        QStringLiteral("Quitter"),
+    };
+    const QFont fonts[] = {Theme::sans(15, QFont::DemiBold), Theme::sans(12.5)};
+    for (const QFont& font : fonts) {
+        ClampedText clamped(texts[0], font, Theme::inkSecondary, 2);
+        InPlace reference;
+        reference.text = &clamped;
+        reference.font = font;
+        reference.color = Theme::inkSecondary;
+        for (const QString& text : texts)
+            for (const int width : {320, 140, 600})
+                for (const qreal dpr : {1.0, 2.0}) {
+                    SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width) + " x" + std::to_string(dpr));
+                    clamped.setText(text);
+                    const QSize size(width, clamped.heightForWidth(width));
+                    EXPECT_EQ(WidgetPictures::render(clamped, Theme::background, size, dpr),
+                              WidgetPictures::render(reference, Theme::background, size, dpr));
+                }
+    }
 }
 
 TEST(Motion, TheNamedEaseOuts)

@@ -3,6 +3,7 @@
 #include "Design/CurveShape.h"
 #include "Design/SectionTitle.h"
 #include "Design/SteadyLabel.h"
+#include "Design/StillLayer.h"
 #include "Design/Theme.h"
 
 #include <QHBoxLayout>
@@ -32,8 +33,10 @@ public:
         m_content = content;
         if (reshape)
             m_shapeSize = QSize();
-        if (repaint)
+        if (repaint) {
+            m_picture.clear();
             update();
+        }
     }
 
 protected:
@@ -50,14 +53,19 @@ protected:
         if (m_shapeSize != size()) {
             m_shape = CurveShape::geometry(m_content.values, m_content.maxValue, QRectF(rect()));
             m_shapeSize = size();
+            m_picture.clear();
         }
-        CurveShape::paint(painter, m_shape, m_content.palette);
+        // The page repaints around the curve far more often than its readings change.
+        m_picture.paint(painter, QRectF(rect()), [this](QPainter& layer, const QRectF&) {
+            CurveShape::paint(layer, m_shape, m_content.palette);
+        });
     }
 
 private:
     CurveContent m_content;
     CurveShape::Geometry m_shape;
     QSize m_shapeSize;
+    StillLayer::Picture m_picture;
 };
 
 } // namespace

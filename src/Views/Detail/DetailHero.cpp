@@ -75,8 +75,11 @@ DetailHero::DetailHero(Router& router, Screen origin, QWidget* below, QWidget* p
 
 void DetailHero::set(const DetailContent& content, Screen origin, DetailLayout)
 {
-    m_origin = origin;
-    m_back->setLabel(screenTitle(origin));
+    // A sample changes a figure or two: the pill, the button and their tooltips keep what they show.
+    if (origin != m_origin) {
+        m_origin = origin;
+        m_back->setLabel(screenTitle(origin));
+    }
     m_stage->set(content.glow, content.chips, content.icon);
     const auto [plainPart, accent] = DetailText::titleParts(content.title);
     m_headline->setText(Theme::title(plainPart, accent, QString(), headlineSize));
@@ -85,10 +88,14 @@ void DetailHero::set(const DetailContent& content, Screen origin, DetailLayout)
     m_primaryRow->setVisible(content.primary.has_value());
     m_noteRow->setVisible(content.primary.has_value());
     if (content.primary) {
-        m_primary->setText(content.primary->label);
-        m_primary->setAccessibleName(content.primary->label);
+        if (m_primary->text() != content.primary->label) {
+            m_primary->setText(content.primary->label);
+            m_primary->setAccessibleName(content.primary->label);
+        }
         m_primary->setEnabled(!content.primary->disabled);
-        m_primary->setToolTip(content.primary->help.value_or(QString()));
+        const QString help = content.primary->help.value_or(QString());
+        if (m_primary->toolTip() != help)
+            m_primary->setToolTip(help);
         m_note->setText(plain(content.primary->note, 13.5));
     }
 }

@@ -6,6 +6,7 @@
 #include "Design/Theme.h"
 #include "Views/Detail/DetailLayout.h"
 #include "Design/StageCanvas.h"
+#include "Design/StillLayer.h"
 
 #include <QPainter>
 
@@ -38,6 +39,30 @@ FloatingChip::Leading memoryDotLeading(bool warm)
                 painter.setBrush(gradient);
                 painter.drawEllipse(frame);
             }};
+}
+
+// The pixels of a picture that hold anything; the rest is fully clear.
+QRect inked(const QImage& image)
+{
+    const int width = image.width(), height = image.height();
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(line[x]) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // A chip laid in a frame starting at `spot`, against the frame's trailing edge.
@@ -124,7 +149,9 @@ void DetailStage::paintGlow(QPainter& painter, const QWidget* host) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(QPointF(mapTo(host, QPoint(0, 0))) + canvasRect().topLeft());
     painter.scale(scale(), scale());
-    StageGlows::paint(painter, glowRect, m_glow);
+    // The same few glows behind every solutions screen: copied, not filled again at each paint.
+    StillLayer::paint(painter, glowRect, QStringLiteral("stage glow %1").arg(int(m_glow)),
+                      [this](QPainter& layer, const QRectF& square) { StageGlows::paint(layer, square, m_glow); });
     painter.restore();
 }
 
@@ -180,14 +207,18 @@ void DetailStage::paintIcon(QPainter& painter)
         picture.scale = s;
         picture.ratio = ratio;
         picture.topLeft = area.topLeft();
+        picture.inked = inked(picture.image);
     }
-    drawSnapped(painter, picture.image, canvasRect().topLeft() + picture.topLeft * s, ratio);
+    drawSnapped(painter, picture.image, picture.inked, canvasRect().topLeft() + picture.topLeft * s, ratio);
 }
 
-void DetailStage::drawSnapped(QPainter& painter, const QImage& image, QPointF at, qreal ratio)
+void DetailStage::drawSnapped(QPainter& painter, const QImage& image, const QRect& inked, QPointF at, qreal ratio)
 {
-    // On a whole device pixel, so the copy is one plain blend.
-    painter.drawImage(QPointF(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio), image);
+    // On a whole device pixel, so the copy is one plain blend; the clear margin kept for the turn
+    // and the shadow would blend to nothing, so it is left out.
+    const QPointF corner(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio);
+    if (!inked.isEmpty())
+        painter.drawImage(corner + QPointF(inked.topLeft()) / ratio, image, inked);
 }
 
 void DetailStage::paintChip(QPainter& painter, Slot slot, const QString& text, const QColor& ink, const QColor& fill,
@@ -234,6 +265,7 @@ void DetailStage::paintChip(QPainter& painter, Slot slot, const QString& text, c
         picture.warm = warm;
         picture.scale = s;
         picture.ratio = ratio;
+        picture.inked = inked(picture.image);
     }
-    drawSnapped(painter, picture.image, canvasRect().topLeft() + picture.topLeft * s, ratio);
+    drawSnapped(painter, picture.image, picture.inked, canvasRect().topLeft() + picture.topLeft * s, ratio);
 }

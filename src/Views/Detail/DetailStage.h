@@ -64,6 +64,7 @@ private:
         qreal scale = 0;
         qreal ratio = 0;
         QImage image;
+        QRect inked; // the image's pixels that hold anything
         QPointF topLeft; // on the canvas
     };
     enum Slot { leftTopSlot, leftBottomSlot, memorySlot, stateSlot, slotCount };
@@ -73,11 +74,12 @@ private:
         qreal scale = 0;
         qreal ratio = 0;
         QImage image;
+        QRect inked;
         QPointF topLeft; // on the canvas
     };
 
     void paintIcon(QPainter& painter);
-    static void drawSnapped(QPainter& painter, const QImage& image, QPointF at, qreal ratio);
+    static void drawSnapped(QPainter& painter, const QImage& image, const QRect& inked, QPointF at, qreal ratio);
 
     void paintChip(QPainter& painter, Slot slot, const QString& text, const QColor& ink, const QColor& fill, bool warm);
 
