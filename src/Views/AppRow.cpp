@@ -186,11 +186,14 @@ QPainterPath AppRow::hitShape() const
 
 void AppRow::resizeEvent(QResizeEvent*)
 {
-    place();
+    // A row that was only moved may still be told its size again (a window not yet shown is).
+    if (size() != m_placedSize)
+        place();
 }
 
 void AppRow::place()
 {
+    m_placedSize = size();
     const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
     const int columnHeight = m_cpu->sizeHint().height();
     auto centred = [](const QRectF& slot, QSize size, bool trailing) {

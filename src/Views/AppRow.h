@@ -71,6 +71,7 @@ private:
     UsageColumn* m_memory;
     QPointer<PillButton> m_button;
     QPointer<CapsuleChip> m_chip;
+    QSize m_placedSize; // the size the children were last placed for
     // The name, badge and note as last laid out for the text column's width (-1: to do again), so
     // that a row whose texts did not change is drawn without shaping them again.
     struct Texts {
