@@ -25,6 +25,14 @@ constexpr int servicesGap = 18;
 // The services enter from, and leave to, 8 pt below their place.
 constexpr double servicesDrop = 8;
 
+// Pieces that stay put between samples are left alone: a widget told its place again lays itself
+// out again when its window is not shown yet.
+void setPlace(QWidget* widget, const QRect& place)
+{
+    if (widget->geometry() != place)
+        widget->setGeometry(place);
+}
+
 } // namespace
 
 AppsSection::AppsSection(LiveState& state, LiveListSettings& settings, FactsSource facts, const QIcon& machine,
@@ -123,7 +131,13 @@ AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
 
 void AppsSection::rebuild()
 {
-    m_pills->setSort({m_settings.sortKey(), m_settings.ascending()});
+    const LiveList::Sort pillSort{m_settings.sortKey(), m_settings.ascending()};
+    m_pills->setSort(pillSort);
+    // The pills' titles follow the sort, and the title's height the pills.
+    if (pillSort != m_pillSort) {
+        m_pillSort = pillSort;
+        m_titleHeight = -1;
+    }
     if (!m_snapshot)
         return;
     const SystemSnapshot& snapshot = *m_snapshot;
@@ -184,9 +198,10 @@ void AppsSection::place()
 {
     const int w = width();
     int y = 0;
-    const int titleHeight = m_title->sizeHint().height();
-    m_title->setGeometry(0, y, w, titleHeight);
-    y += titleHeight + listTop;
+    if (m_titleHeight < 0)
+        m_titleHeight = m_title->sizeHint().height();
+    setPlace(m_title, QRect(0, y, w, m_titleHeight));
+    y += m_titleHeight + listTop;
     // Between samples a row moves only when its slot changed, and at once; a change the user asked
     // for glides it there. A row still on its way keeps going; a new one starts in its slot.
     const QRect exposed = exposedRect();
@@ -217,17 +232,17 @@ void AppsSection::place()
         Glide::to(m_toggle, QRect(0, y, hint.width(), hint.height()), m_motion);
         if (m_busy->isVisible()) {
             const QSize chip = m_busy->sizeHint();
-            m_busy->setGeometry(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height());
+            setPlace(m_busy, QRect(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height()));
         }
         y += hint.height();
     }
     if (m_listsServices) {
         y += servicesGap;
         const int servicesTitle = m_servicesTitle->sizeHint().height();
-        m_servicesTitle->setGeometry(0, y, w, servicesTitle);
+        setPlace(m_servicesTitle, QRect(0, y, w, servicesTitle));
         y += servicesTitle + 4;
         const int textHeight = m_servicesText->heightForWidth(w - 8);
-        m_servicesText->setGeometry(4, y, w - 8, textHeight);
+        setPlace(m_servicesText, QRect(4, y, w - 8, textHeight));
         y += textHeight + listTop;
         for (AppRow* row : m_services) {
             putRow(row, y);

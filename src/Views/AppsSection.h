@@ -97,6 +97,9 @@ private:
     std::vector<AppRow*> m_services;
     std::unordered_map<ProcessKey, Slot, ProcessKey::Hash> m_rows;
     int m_height = 0;
+    // The sort the pills show, and the title's height for them (-1: to measure).
+    std::optional<LiveList::Sort> m_pillSort;
+    int m_titleHeight = -1;
     // The motion of the change the user just asked for (a sort, the toggle); none between samples.
     const Animation* m_motion = nullptr;
 };
