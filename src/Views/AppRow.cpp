@@ -68,9 +68,9 @@ AppRow::AppRow(const AppUsage& app, const AppRowModel::Facts& facts, bool compac
     setApp(app, facts);
 }
 
-void AppRow::setPending(const AppUsage& app, const AppRowModel::Facts& facts)
+void AppRow::setPending(AppUsage app, const AppRowModel::Facts& facts)
 {
-    m_pending = Pending{app, facts};
+    m_pending = Pending{std::move(app), facts};
 }
 
 void AppRow::applyPending()

@@ -26,7 +26,7 @@ public:
     void setApp(const AppUsage& app, const AppRowModel::Facts& facts);
     // Keeps the newest reading of a row out of sight without working out what it shows; the row
     // takes it in with applyPending once it comes into view.
-    void setPending(const AppUsage& app, const AppRowModel::Facts& facts);
+    void setPending(AppUsage app, const AppRowModel::Facts& facts);
     void applyPending();
     [[nodiscard]] bool hasPending() const { return m_pending.has_value(); }
     void setCompact(bool compact);

@@ -102,21 +102,25 @@ void AppsSection::setCompact(bool compact)
     m_rest->setCompact(compact);
 }
 
-AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
-                            std::unordered_map<ProcessKey, Slot, ProcessKey::Hash>& old)
+AppRow* AppsSection::rowFor(LiveList::Row&& row, bool service)
 {
     AppRowModel::Facts facts = m_facts ? m_facts(row.app) : AppRowModel::Facts{};
     facts.closed = row.closed;
     facts.primary = !service && !row.closed && LiveList::isPrimary(*m_snapshot, row.app);
     facts.quitting = m_state.isQuitting(row.app.identity());
     const ProcessKey key = row.app.identity();
-    if (auto it = old.find(key); it != old.end() && it->second.service == service) {
-        AppRow* existing = it->second.row;
-        old.erase(it);
-        // Taken in once placed, if it is then in sight.
-        existing->setPending(row.app, facts);
-        m_rows[key] = {existing, service};
-        return existing;
+    // Rows are kept from one list to the next in place: a sample reuses every row it still lists.
+    const auto it = m_rows.find(key);
+    if (it != m_rows.end() && it->second.round != m_round) {
+        if (it->second.service == service) {
+            AppRow* existing = it->second.row;
+            it->second.round = m_round;
+            // Taken in once placed, if it is then in sight.
+            existing->setPending(std::move(row.app), facts);
+            return existing;
+        }
+        retire(it->second);
+        m_rows.erase(it);
     }
     auto* created = new AppRow(row.app, facts, m_compact, this);
     connect(created, &AppRow::detailRequested, this, &AppsSection::detailRequested);
@@ -125,8 +129,15 @@ AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
     if (m_motion && service)
         Entrance::arrive(created, *m_motion, servicesDrop, 1);
     // Shown once placed, so that it starts in its slot rather than gliding there.
-    m_rows[key] = {created, service};
+    m_rows[key] = {created, service, m_round};
     return created;
+}
+
+void AppsSection::retire(const Slot& slot)
+{
+    if (m_motion && slot.service)
+        Departure::leave(slot.row, *m_motion, servicesDrop, 1);
+    delete slot.row;
 }
 
 void AppsSection::rebuild()
@@ -142,28 +153,31 @@ void AppsSection::rebuild()
         return;
     const SystemSnapshot& snapshot = *m_snapshot;
     const LiveList::Sort sort{m_settings.sortKey(), m_settings.ascending()};
-    const std::vector<LiveList::Row> rows = LiveList::rows(snapshot.apps, m_state.closed(), sort);
+    std::vector<LiveList::Row> rows = LiveList::rows(snapshot.apps, m_state.closed(), sort);
     const std::vector<AppUsage> services = LiveList::services(snapshot.apps, m_state.closed());
     const bool show = m_settings.showServices();
     m_listsServices = show && !services.empty();
 
-    auto old = std::move(m_rows);
-    m_rows.clear();
+    ++m_round;
     m_apps.clear();
     m_services.clear();
     std::vector<AppUsage> live;
-    for (const LiveList::Row& row : rows) {
-        m_apps.push_back(rowFor(row, false, old));
+    for (LiveList::Row& row : rows) {
         if (!row.closed)
             live.push_back(row.app);
+        m_apps.push_back(rowFor(std::move(row), false));
     }
     if (m_listsServices)
-        for (const LiveList::Row& row : LiveList::serviceRows(services, sort))
-            m_services.push_back(rowFor(row, true, old));
-    for (auto& [key, slot] : old) {
-        if (m_motion && slot.service)
-            Departure::leave(slot.row, *m_motion, servicesDrop, 1);
-        delete slot.row;
+        for (LiveList::Row& row : LiveList::serviceRows(services, sort))
+            m_services.push_back(rowFor(std::move(row), true));
+    // What this list no longer holds goes.
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it->second.round == m_round) {
+            ++it;
+            continue;
+        }
+        retire(it->second);
+        it = m_rows.erase(it);
     }
 
     if (m_listsServices) {
