@@ -1,5 +1,6 @@
 #include "Design/CapsuleChip.h"
 
+#include "Design/AnimatedValue.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
@@ -7,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 CapsuleChip::Style CapsuleChip::rowChip(const QColor& fill, const QColor& ink)
@@ -67,15 +69,49 @@ CapsuleChip::CapsuleChip(const Style& style, const QString& text, QWidget* paren
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void CapsuleChip::setText(const QString& text)
+void CapsuleChip::setText(const QString& text, const Animation* animation)
 {
     if (text == m_text)
         return;
     const QSize before = sizeHint();
-    m_text = text;
+    if (animation && animation->duration() > 0) {
+        // A change that comes mid-way starts from the width on show, out of the text that dominates.
+        m_fromWidth = shownWidth();
+        m_previous = m_text;
+        if (!m_change) {
+            m_change = new AnimatedValue(1, this);
+            connect(m_change, &AnimatedValue::valueChanged, this, [this](double progress) {
+                if (progress >= 1)
+                    m_previous.clear();
+                updateGeometry();
+                update();
+                Q_EMIT widthChanging();
+            });
+        }
+        m_text = text;
+        m_change->setValue(0);
+        m_change->animateTo(1, *animation);
+    } else {
+        if (m_change)
+            m_change->setValue(1);
+        m_previous.clear();
+        m_text = text;
+    }
     if (sizeHint() != before)
         updateGeometry();
     update();
+}
+
+double CapsuleChip::changeProgress() const
+{
+    return m_previous.isNull() || !m_change ? 1.0 : m_change->value();
+}
+
+qreal CapsuleChip::shownWidth() const
+{
+    const qreal target = chipSize(m_style, m_text).width();
+    const double progress = changeProgress();
+    return progress >= 1 ? target : m_fromWidth + (target - m_fromWidth) * progress;
 }
 
 void CapsuleChip::setStyle(const Style& style)
@@ -104,10 +140,11 @@ QSizeF CapsuleChip::chipSize(const Style& style, const QString& text)
     return {width, style.height};
 }
 
-void CapsuleChip::paint(QPainter& painter, const QRectF& frame, const Style& style, const QString& text)
+namespace {
+
+// The capsule and its symbol; returns where the text starts.
+qreal paintCapsule(QPainter& painter, const QRectF& frame, const CapsuleChip::Style& style)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::capsule(frame), style.fill);
     qreal x = frame.left() + style.leadingPadding;
     if (!style.symbol.isEmpty()) {
@@ -116,22 +153,47 @@ void CapsuleChip::paint(QPainter& painter, const QRectF& frame, const Style& sty
                        style.ink, style.symbolWeight);
         x += box + style.spacing;
     }
+    return x;
+}
+
+void paintText(QPainter& painter, const QRectF& frame, qreal x, const CapsuleChip::Style& style, const QString& text)
+{
     painter.setPen(style.ink);
     painter.setFont(style.font);
-    painter.drawText(QRectF(x, frame.top(), frame.right() - x, frame.height()),
+    painter.drawText(QRectF(x, frame.top(), std::max<qreal>(0, frame.right() - x), frame.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+} // namespace
+
+void CapsuleChip::paint(QPainter& painter, const QRectF& frame, const Style& style, const QString& text)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintText(painter, frame, paintCapsule(painter, frame, style), style, text);
     painter.restore();
 }
 
 QSize CapsuleChip::sizeHint() const
 {
-    const QSizeF size = chipSize(m_style, m_text);
-    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+    return {int(std::ceil(shownWidth())), int(std::ceil(m_style.height))};
 }
 
 void CapsuleChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QSizeF size = chipSize(m_style, m_text);
-    paint(painter, QRectF(QPointF(0, (height() - size.height()) / 2), size), m_style, m_text);
+    const QRectF frame(0, (height() - m_style.height) / 2, shownWidth(), m_style.height);
+    const double progress = changeProgress();
+    if (progress >= 1) {
+        paint(painter, frame, m_style, m_text);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal x = paintCapsule(painter, frame, m_style);
+    // The capsule's end cuts what of the wider text does not fit yet, or any more.
+    painter.setClipPath(ContinuousShape::capsule(frame));
+    painter.setOpacity(1 - progress);
+    paintText(painter, frame, x, m_style, m_previous);
+    painter.setOpacity(progress);
+    paintText(painter, frame, x, m_style, m_text);
 }

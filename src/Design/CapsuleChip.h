@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Design/Animation.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -9,6 +11,8 @@
 // A capsule of an optional symbol and one line of text, of a style: the live rows' chips ("Fermée",
 // "Système", "Protégée"), their idle and slowed badges and the live header's freed chip. It keeps its
 // natural width: never squeezed, never cut.
+class AnimatedValue;
+
 class CapsuleChip final : public QWidget {
     Q_OBJECT
 
@@ -38,9 +42,14 @@ public:
 
     CapsuleChip(const Style& style, const QString& text, QWidget* parent = nullptr);
 
-    void setText(const QString& text);
+    // With an animation the old text cross-fades into the new one while the capsule's width moves
+    // from the old to the new; without one the text and width change at once. text() is the new
+    // text from the call on.
+    void setText(const QString& text, const Animation* animation = nullptr);
     void setStyle(const Style& style);
     [[nodiscard]] const QString& text() const { return m_text; }
+    // How far the change of text under way has gone, 0 to 1; 1 when none is.
+    [[nodiscard]] double changeProgress() const;
     [[nodiscard]] const Style& style() const { return m_style; }
 
     // The capsule's exact size for a text.
@@ -50,10 +59,20 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // At each step of an animated change of text: the size hint moved, the host places the chip again.
+    void widthChanging();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] qreal shownWidth() const;
+
     Style m_style;
     QString m_text;
+    // During an animated change: the text fading out and the width the capsule started from.
+    QString m_previous;
+    qreal m_fromWidth = 0;
+    AnimatedValue* m_change = nullptr;
 };

@@ -3,11 +3,20 @@
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <cmath>
 
 namespace {
+
+// The glides under way by widget: a list asks after each of its rows at every sample, and a lookup
+// among a row's children costs a cast per child.
+QHash<const QWidget*, Glide*>& underWay()
+{
+    static QHash<const QWidget*, Glide*> glides;
+    return glides;
+}
 
 int between(int from, int to, double progress)
 {
@@ -26,7 +35,12 @@ void Glide::to(QWidget* widget, const QRect& target, const Animation* animation)
     const bool moves = animation && Motion::isEnabled() && !Motion::reduceMotion() && widget->isVisible();
     if (!moves) {
         delete running;
-        if (widget->geometry() != target)
+        if (widget->geometry() == target)
+            return;
+        // A move alone leaves the widget's size, and what it laid out for it, untouched.
+        if (widget->size() == target.size())
+            widget->move(target.topLeft());
+        else
             widget->setGeometry(target);
         return;
     }
@@ -39,7 +53,7 @@ void Glide::to(QWidget* widget, const QRect& target, const Animation* animation)
 
 Glide* Glide::of(const QWidget* widget)
 {
-    return widget ? widget->findChild<Glide*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return widget ? underWay().value(widget) : nullptr;
 }
 
 QRect Glide::destination(const QWidget* widget)
@@ -56,10 +70,17 @@ Glide::Glide(QWidget* widget, const QRect& from, const QRect& target, const Anim
     , m_target(target)
     , m_progress(new AnimatedValue(0, this))
 {
+    underWay().insert(widget, this);
     connect(m_progress, &AnimatedValue::valueChanged, this, &Glide::step);
     // Landed: the glide goes once this step has returned (it owns the animation).
     connect(m_progress, &QAbstractAnimation::finished, this, &QObject::deleteLater);
     m_progress->animateTo(1, animation);
+}
+
+Glide::~Glide()
+{
+    if (underWay().value(m_widget) == this)
+        underWay().remove(m_widget);
 }
 
 void Glide::step(double progress)

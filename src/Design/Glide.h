@@ -18,6 +18,7 @@ class Glide final : public QObject {
 
 public:
     static void to(QWidget* widget, const QRect& target, const Animation* animation);
+    ~Glide() override;
 
     // The glide under way on `widget`, none once it has landed.
     [[nodiscard]] static Glide* of(const QWidget* widget);

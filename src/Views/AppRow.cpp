@@ -68,9 +68,9 @@ AppRow::AppRow(const AppUsage& app, const AppRowModel::Facts& facts, bool compac
     setApp(app, facts);
 }
 
-void AppRow::setPending(const AppUsage& app, const AppRowModel::Facts& facts)
+void AppRow::setPending(AppUsage app, const AppRowModel::Facts& facts)
 {
-    m_pending = Pending{app, facts};
+    m_pending = Pending{std::move(app), facts};
 }
 
 void AppRow::applyPending()
@@ -186,11 +186,14 @@ QPainterPath AppRow::hitShape() const
 
 void AppRow::resizeEvent(QResizeEvent*)
 {
-    place();
+    // A row that was only moved may still be told its size again (a window not yet shown is).
+    if (size() != m_placedSize)
+        place();
 }
 
 void AppRow::place()
 {
+    m_placedSize = size();
     const LiveRowLayout layout = LiveRowLayout::at(size(), m_compact);
     const int columnHeight = m_cpu->sizeHint().height();
     auto centred = [](const QRectF& slot, QSize size, bool trailing) {

@@ -26,7 +26,7 @@ public:
     void setApp(const AppUsage& app, const AppRowModel::Facts& facts);
     // Keeps the newest reading of a row out of sight without working out what it shows; the row
     // takes it in with applyPending once it comes into view.
-    void setPending(const AppUsage& app, const AppRowModel::Facts& facts);
+    void setPending(AppUsage app, const AppRowModel::Facts& facts);
     void applyPending();
     [[nodiscard]] bool hasPending() const { return m_pending.has_value(); }
     void setCompact(bool compact);
@@ -71,6 +71,7 @@ private:
     UsageColumn* m_memory;
     QPointer<PillButton> m_button;
     QPointer<CapsuleChip> m_chip;
+    QSize m_placedSize; // the size the children were last placed for
     // The name, badge and note as last laid out for the text column's width (-1: to do again), so
     // that a row whose texts did not change is drawn without shaping them again.
     struct Texts {

@@ -25,6 +25,14 @@ constexpr int servicesGap = 18;
 // The services enter from, and leave to, 8 pt below their place.
 constexpr double servicesDrop = 8;
 
+// Pieces that stay put between samples are left alone: a widget told its place again lays itself
+// out again when its window is not shown yet.
+void setPlace(QWidget* widget, const QRect& place)
+{
+    if (widget->geometry() != place)
+        widget->setGeometry(place);
+}
+
 } // namespace
 
 AppsSection::AppsSection(LiveState& state, LiveListSettings& settings, FactsSource facts, const QIcon& machine,
@@ -94,21 +102,25 @@ void AppsSection::setCompact(bool compact)
     m_rest->setCompact(compact);
 }
 
-AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
-                            std::unordered_map<ProcessKey, Slot, ProcessKey::Hash>& old)
+AppRow* AppsSection::rowFor(LiveList::Row&& row, bool service)
 {
     AppRowModel::Facts facts = m_facts ? m_facts(row.app) : AppRowModel::Facts{};
     facts.closed = row.closed;
     facts.primary = !service && !row.closed && LiveList::isPrimary(*m_snapshot, row.app);
     facts.quitting = m_state.isQuitting(row.app.identity());
     const ProcessKey key = row.app.identity();
-    if (auto it = old.find(key); it != old.end() && it->second.service == service) {
-        AppRow* existing = it->second.row;
-        old.erase(it);
-        // Taken in once placed, if it is then in sight.
-        existing->setPending(row.app, facts);
-        m_rows[key] = {existing, service};
-        return existing;
+    // Rows are kept from one list to the next in place: a sample reuses every row it still lists.
+    const auto it = m_rows.find(key);
+    if (it != m_rows.end() && it->second.round != m_round) {
+        if (it->second.service == service) {
+            AppRow* existing = it->second.row;
+            it->second.round = m_round;
+            // Taken in once placed, if it is then in sight.
+            existing->setPending(std::move(row.app), facts);
+            return existing;
+        }
+        retire(it->second);
+        m_rows.erase(it);
     }
     auto* created = new AppRow(row.app, facts, m_compact, this);
     connect(created, &AppRow::detailRequested, this, &AppsSection::detailRequested);
@@ -117,39 +129,55 @@ AppRow* AppsSection::rowFor(const LiveList::Row& row, bool service,
     if (m_motion && service)
         Entrance::arrive(created, *m_motion, servicesDrop, 1);
     // Shown once placed, so that it starts in its slot rather than gliding there.
-    m_rows[key] = {created, service};
+    m_rows[key] = {created, service, m_round};
     return created;
+}
+
+void AppsSection::retire(const Slot& slot)
+{
+    if (m_motion && slot.service)
+        Departure::leave(slot.row, *m_motion, servicesDrop, 1);
+    delete slot.row;
 }
 
 void AppsSection::rebuild()
 {
-    m_pills->setSort({m_settings.sortKey(), m_settings.ascending()});
+    const LiveList::Sort pillSort{m_settings.sortKey(), m_settings.ascending()};
+    m_pills->setSort(pillSort);
+    // The pills' titles follow the sort, and the title's height the pills.
+    if (pillSort != m_pillSort) {
+        m_pillSort = pillSort;
+        m_titleHeight = -1;
+    }
     if (!m_snapshot)
         return;
     const SystemSnapshot& snapshot = *m_snapshot;
     const LiveList::Sort sort{m_settings.sortKey(), m_settings.ascending()};
-    const std::vector<LiveList::Row> rows = LiveList::rows(snapshot.apps, m_state.closed(), sort);
+    std::vector<LiveList::Row> rows = LiveList::rows(snapshot.apps, m_state.closed(), sort);
     const std::vector<AppUsage> services = LiveList::services(snapshot.apps, m_state.closed());
     const bool show = m_settings.showServices();
     m_listsServices = show && !services.empty();
 
-    auto old = std::move(m_rows);
-    m_rows.clear();
+    ++m_round;
     m_apps.clear();
     m_services.clear();
     std::vector<AppUsage> live;
-    for (const LiveList::Row& row : rows) {
-        m_apps.push_back(rowFor(row, false, old));
+    for (LiveList::Row& row : rows) {
         if (!row.closed)
             live.push_back(row.app);
+        m_apps.push_back(rowFor(std::move(row), false));
     }
     if (m_listsServices)
-        for (const LiveList::Row& row : LiveList::serviceRows(services, sort))
-            m_services.push_back(rowFor(row, true, old));
-    for (auto& [key, slot] : old) {
-        if (m_motion && slot.service)
-            Departure::leave(slot.row, *m_motion, servicesDrop, 1);
-        delete slot.row;
+        for (LiveList::Row& row : LiveList::serviceRows(services, sort))
+            m_services.push_back(rowFor(std::move(row), true));
+    // What this list no longer holds goes.
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it->second.round == m_round) {
+            ++it;
+            continue;
+        }
+        retire(it->second);
+        it = m_rows.erase(it);
     }
 
     if (m_listsServices) {
@@ -184,9 +212,10 @@ void AppsSection::place()
 {
     const int w = width();
     int y = 0;
-    const int titleHeight = m_title->sizeHint().height();
-    m_title->setGeometry(0, y, w, titleHeight);
-    y += titleHeight + listTop;
+    if (m_titleHeight < 0)
+        m_titleHeight = m_title->sizeHint().height();
+    setPlace(m_title, QRect(0, y, w, m_titleHeight));
+    y += m_titleHeight + listTop;
     // Between samples a row moves only when its slot changed, and at once; a change the user asked
     // for glides it there. A row still on its way keeps going; a new one starts in its slot.
     const QRect exposed = exposedRect();
@@ -217,17 +246,17 @@ void AppsSection::place()
         Glide::to(m_toggle, QRect(0, y, hint.width(), hint.height()), m_motion);
         if (m_busy->isVisible()) {
             const QSize chip = m_busy->sizeHint();
-            m_busy->setGeometry(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height());
+            setPlace(m_busy, QRect(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height()));
         }
         y += hint.height();
     }
     if (m_listsServices) {
         y += servicesGap;
         const int servicesTitle = m_servicesTitle->sizeHint().height();
-        m_servicesTitle->setGeometry(0, y, w, servicesTitle);
+        setPlace(m_servicesTitle, QRect(0, y, w, servicesTitle));
         y += servicesTitle + 4;
         const int textHeight = m_servicesText->heightForWidth(w - 8);
-        m_servicesText->setGeometry(4, y, w - 8, textHeight);
+        setPlace(m_servicesText, QRect(4, y, w - 8, textHeight));
         y += textHeight + listTop;
         for (AppRow* row : m_services) {
             putRow(row, y);

@@ -73,12 +73,14 @@ private:
     struct Slot {
         AppRow* row = nullptr;
         bool service = false;
+        uint64_t round = 0; // the last list that holds it
     };
     void rebuild();
     void place();
     void choose(LiveList::SortKey key);
     void toggleServices();
-    AppRow* rowFor(const LiveList::Row& row, bool service, std::unordered_map<ProcessKey, Slot, ProcessKey::Hash>& old);
+    AppRow* rowFor(LiveList::Row&& row, bool service);
+    void retire(const Slot& slot);
 
     LiveState& m_state;
     LiveListSettings& m_settings;
@@ -96,7 +98,11 @@ private:
     std::vector<AppRow*> m_apps;
     std::vector<AppRow*> m_services;
     std::unordered_map<ProcessKey, Slot, ProcessKey::Hash> m_rows;
+    uint64_t m_round = 0; // one more at each list
     int m_height = 0;
+    // The sort the pills show, and the title's height for them (-1: to measure).
+    std::optional<LiveList::Sort> m_pillSort;
+    int m_titleHeight = -1;
     // The motion of the change the user just asked for (a sort, the toggle); none between samples.
     const Animation* m_motion = nullptr;
 };

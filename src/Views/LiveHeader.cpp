@@ -37,6 +37,7 @@ LiveHeader::LiveHeader(QWidget* parent)
     , m_subtitle(subtitleText())
 {
     m_freed->hide();
+    connect(m_freed, &CapsuleChip::widthChanging, this, &LiveHeader::place);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -48,10 +49,12 @@ void LiveHeader::setSampleDate(std::optional<QDateTime> date)
 void LiveHeader::setFreed(uint64_t bytes)
 {
     const bool shown = bytes > 0;
-    if (shown)
-        m_freed->setText(Format::memory(bytes) + QStringLiteral(" libérés"));
-    m_freed->setAccessibleName(m_freed->text());
     const bool appearing = shown && m_freed->isHidden();
+    // A chip on show moves to its new figure; one appearing fades in with it.
+    if (shown)
+        m_freed->setText(Format::memory(bytes) + QStringLiteral(" libérés"),
+                         !appearing && Motion::isEnabled() ? &Motion::quickChange() : nullptr);
+    m_freed->setAccessibleName(m_freed->text());
     if (shown != !m_freed->isHidden() || shown) {
         m_freed->setVisible(shown);
         place();
@@ -91,7 +94,7 @@ void LiveHeader::resizeEvent(QResizeEvent*)
 void LiveHeader::place()
 {
     const QSize pill = m_pill->sizeHint();
-    const QSize chip = m_freed->isVisible() ? m_freed->sizeHint() : QSize();
+    const QSize chip = m_freed->isHidden() ? QSize() : m_freed->sizeHint();
     const int row = pill.width() + (chip.isValid() ? chipGap + chip.width() : 0);
     const int left = (width() - row) / 2;
     m_pill->setGeometry(left, 0, pill.width(), pill.height());

@@ -36,10 +36,22 @@ bool directed(T a, T b, bool ascending)
     return ascending ? a < b : a > b;
 }
 
-void sortRows(std::vector<Row>& rows, Sort sort)
+// The rows sorted stably by `sort`. The sort moves pointers: an app's reading is a big value, copied
+// once into its place.
+struct Entry {
+    const AppUsage* app;
+    bool closed;
+};
+
+std::vector<Row> sortedRows(std::vector<Entry>& entries, Sort sort)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [sort](const Row& a, const Row& b) { return order(a.app, b.app, sort); });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [sort](const Entry& a, const Entry& b) { return order(*a.app, *b.app, sort); });
+    std::vector<Row> rows;
+    rows.reserve(entries.size());
+    for (const Entry& entry : entries)
+        rows.push_back({*entry.app, entry.closed});
+    return rows;
 }
 
 } // namespace
@@ -52,18 +64,17 @@ bool isActive(const AppUsage& app)
 std::vector<Row> rows(const std::vector<AppUsage>& apps, const std::vector<AppUsage>& closed, Sort sort)
 {
     const KeySet closedKeys = keysOf(closed);
-    std::vector<Row> result;
-    result.reserve(apps.size() + closed.size());
+    std::vector<Entry> entries;
+    entries.reserve(apps.size() + closed.size());
     for (const AppUsage& app : apps) {
         if (closedKeys.contains(app.identity()) || app.kind != AppUsage::Kind::app)
             continue;
         if (!app.isMenuBarApp || isActive(app))
-            result.push_back({app, false});
+            entries.push_back({&app, false});
     }
     for (const AppUsage& app : closed)
-        result.push_back({app, true});
-    sortRows(result, sort);
-    return result;
+        entries.push_back({&app, true});
+    return sortedRows(entries, sort);
 }
 
 std::vector<AppUsage> services(const std::vector<AppUsage>& apps, const std::vector<AppUsage>& closed)
@@ -78,12 +89,11 @@ std::vector<AppUsage> services(const std::vector<AppUsage>& apps, const std::vec
 
 std::vector<Row> serviceRows(const std::vector<AppUsage>& services, Sort sort)
 {
-    std::vector<Row> result;
-    result.reserve(services.size());
+    std::vector<Entry> entries;
+    entries.reserve(services.size());
     for (const AppUsage& app : services)
-        result.push_back({app, false});
-    sortRows(result, sort);
-    return result;
+        entries.push_back({&app, false});
+    return sortedRows(entries, sort);
 }
 
 bool order(const AppUsage& a, const AppUsage& b, Sort sort)

@@ -28,7 +28,9 @@ UsageColumn::UsageColumn(const AppRowModel::Figure& figure, QWidget* parent)
 
 qreal UsageColumn::textHeight()
 {
-    return std::ceil(QFontMetricsF(Theme::numberFont(valueSize, QFont::DemiBold)).height());
+    // Every row places its two columns by it: measured once.
+    static const qreal height = std::ceil(QFontMetricsF(Theme::numberFont(valueSize, QFont::DemiBold)).height());
+    return height;
 }
 
 void UsageColumn::setFigure(const AppRowModel::Figure& figure)

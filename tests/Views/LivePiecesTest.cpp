@@ -1,4 +1,5 @@
 #include "Design/CapsuleChip.h"
+#include "Design/HeaderPill.h"
 #include "Design/Theme.h"
 #include "Views/ActivityCard.h"
 #include "Views/AppRowModel.h"
@@ -7,6 +8,7 @@
 #include "Views/RestRow.h"
 #include "Views/UsageColumn.h"
 
+#include "AnimationDriver.h"
 #include "LiveSamples.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
@@ -15,6 +17,7 @@
 #include "WidgetPictures.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QEvent>
 #include <QFontMetricsF>
 
@@ -231,5 +234,70 @@ TEST(LiveHeader, TheFreedChipAppearsOnTheFirstQuitAndFadesInWithMotion)
         EXPECT_GT(header.heightForWidth(360), 0);
         EXPECT_LE(header.headlineLines(), 2);
         EXPECT_GE(header.headlineScale(), 0.8 - 1e-9);
+    }
+}
+
+TEST(LiveHeader, TheFreedFigureMovesToTheNewAmountOverAQuarterSecondWithMotionAndJumpsWithout)
+{
+    const QString before = QStringLiteral("1,2") + nb + "Go libérés";
+    const QString after = QStringLiteral("12,3") + nb + "Go libérés";
+    const int beforeWidth = int(std::ceil(CapsuleChip::chipSize(CapsuleChip::freedChip(), before).width()));
+    const int afterWidth = int(std::ceil(CapsuleChip::chipSize(CapsuleChip::freedChip(), after).width()));
+    ASSERT_GT(afterWidth, beforeWidth + 4);
+    for (bool withMotion : {true, false}) {
+        SCOPED_TRACE(withMotion);
+        MotionSwitch motion(withMotion);
+        AnimationDriver driver;
+        LiveHeader header;
+        header.resize(900, header.heightForWidth(900));
+        CapsuleChip* chip = header.freedChip();
+        // The pill and the chip stay centred together in the header.
+        auto centred = [&] { return std::abs(header.pill()->x() + chip->geometry().right() + 1 - 900) <= 1; };
+        // The chip of a header that showed `bytes` from the start, in a frame as wide as the widest
+        // (the capsule keeps its own width in it), to cut to a narrower chip's size.
+        auto settled = [&driver, afterWidth](uint64_t bytes) {
+            LiveHeader other;
+            other.resize(900, other.heightForWidth(900));
+            other.setFreed(bytes);
+            driver.run(400);
+            other.freedChip()->resize(afterWidth, other.freedChip()->height());
+            return other.freedChip()->grab().toImage();
+        };
+        auto cut = [](const QImage& image, QSize size) { return image.copy(QRect(QPoint(), size)); };
+        header.setFreed(1'288'490'189); // 1.2 GiB: the first quit only fades in
+        EXPECT_EQ(chip->text(), before);
+        driver.run(400);
+        ASSERT_EQ(chip->width(), beforeWidth);
+        const int pillBefore = header.pill()->x();
+        const QImage oldChip = settled(1'288'490'189);
+        const QImage newChip = settled(13'207'024'435);
+
+        header.setFreed(13'207'024'435); // a second quit: 12.3 GiB
+        EXPECT_EQ(chip->text(), after) << "the new figure is the chip's from the call on";
+        EXPECT_EQ(chip->accessibleName(), after);
+        if (withMotion) {
+            EXPECT_EQ(chip->width(), beforeWidth) << "it starts from the old width";
+            driver.advance(125);
+            const double progress = Motion::quickChange().progressAt(0.125);
+            EXPECT_NEAR(chip->changeProgress(), progress, 1e-9);
+            EXPECT_GT(progress, 0.5) << "an ease-out covers most of the way in its first half";
+            EXPECT_GT(chip->width(), beforeWidth);
+            EXPECT_LT(chip->width(), afterWidth);
+            EXPECT_NEAR(chip->width(), beforeWidth + (afterWidth - beforeWidth) * progress, 1.5);
+            EXPECT_LT(header.pill()->x(), pillBefore) << "the pill makes room as the chip widens";
+            EXPECT_TRUE(centred());
+            // Both texts show, crossing: the picture is neither the old chip's nor the new one's.
+            const QImage midway = chip->grab().toImage();
+            EXPECT_NE(midway, cut(oldChip, midway.size()));
+            EXPECT_NE(midway, cut(newChip, midway.size()));
+            driver.advance(125);
+        }
+        EXPECT_EQ(chip->changeProgress(), 1.0);
+        EXPECT_EQ(chip->width(), afterWidth);
+        EXPECT_LT(header.pill()->x(), pillBefore);
+        EXPECT_TRUE(centred());
+        // Nothing of the old text is left.
+        const QImage end = chip->grab().toImage();
+        EXPECT_EQ(end, cut(newChip, end.size()));
     }
 }
