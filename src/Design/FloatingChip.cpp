@@ -113,6 +113,56 @@ void FloatingChip::paintEvent(QPaintEvent*)
     paint(painter, chipCenter(), m_text, m_size, m_ink, m_fill, m_rotation, m_leading);
 }
 
+namespace {
+
+// Draws a chip's shadow turned with it. A chip whose text changes at every sample is repainted as
+// often, and resampling a turned image is the costly part of its paint (Qt spreads it over worker
+// threads): the shadow is turned once onto device pixels and copied after. Only where a copy matches
+// drawing in place: the painter's own transform a translation and scale, full opacity, source-over.
+void drawTurned(QPainter& painter, QPointF topLeft, const QImage& shadow, const QString& shadowKey)
+{
+    const QTransform device = painter.deviceTransform();
+    const QTransform base = painter.worldTransform().inverted() * device;
+    if (base.type() > QTransform::TxScale || base.m11() != base.m22() || base.m11() <= 0 || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        painter.drawImage(topLeft, shadow);
+        return;
+    }
+    const QRect pixels = device.mapRect(QRectF(topLeft, shadow.deviceIndependentSize())).toAlignedRect();
+    if (pixels.isEmpty())
+        return;
+    // How the turned image falls on the pixels: its turn and where it lies within the first pixel.
+    const QString key = shadowKey
+        + QStringLiteral("|%1,%2,%3,%4|%5,%6")
+              .arg(device.m11(), 0, 'g', 17)
+              .arg(device.m12(), 0, 'g', 17)
+              .arg(device.m21(), 0, 'g', 17)
+              .arg(device.m22(), 0, 'g', 17)
+              .arg(device.dx() - pixels.x(), 0, 'g', 17)
+              .arg(device.dy() - pixels.y(), 0, 'g', 17);
+    static QHash<QString, QImage> turned;
+    auto it = turned.constFind(key);
+    if (it == turned.constEnd()) {
+        if (turned.size() > 64)
+            turned.clear();
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        layer.setRenderHints(painter.renderHints());
+        layer.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        layer.drawImage(topLeft, shadow);
+        layer.end();
+        image.setDevicePixelRatio(base.m11());
+        it = turned.insert(key, image);
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(base.inverted().map(QPointF(pixels.topLeft())), *it);
+    painter.restore();
+}
+
+} // namespace
+
 void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text, Size size, const QColor& ink,
                          const QColor& fill, qreal rotation, const Leading& leading)
 {
@@ -141,7 +191,7 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
             shadows.clear();
         it = shadows.insert(key, SoftShadow::render(chip.toSize(), reach, shadow, dpr));
     }
-    painter.drawImage(QPointF(shape.left() - reach.left(), shape.top() - reach.top()), *it);
+    drawTurned(painter, QPointF(shape.left() - reach.left(), shape.top() - reach.top()), *it, key);
 
     painter.fillPath(ContinuousShape::capsule(shape), fill);
     ContinuousShape::strokeInside(painter, shape, -1, Theme::white(), 1);
