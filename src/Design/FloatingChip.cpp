@@ -80,10 +80,7 @@ QSizeF FloatingChip::chipSize(const QString& text, Size size, const Leading& lea
 
 QSizeF FloatingChip::chipSize() const
 {
-    qreal width = 2 * m_metrics.padding + QFontMetricsF(font()).horizontalAdvance(m_text);
-    if (m_leading.paint)
-        width += m_leading.size.width() + (m_text.isEmpty() ? 0 : m_metrics.spacing);
-    return {width, m_metrics.height};
+    return chipSize(m_text, m_size, m_leading);
 }
 
 int FloatingChip::margin() const

@@ -14,6 +14,22 @@
 
 namespace {
 
+// A clear picture of the stage's icon or a chip, drawn once and copied at each repaint.
+QImage clearPicture(QSize pixels, qreal ratio)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void prepareStagePainter(QPainter& painter, qreal scale)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+}
+
 constexpr QPointF leftTopSpot{0, 36};
 constexpr qreal leftTopFrame = 266;
 constexpr QPointF leftBottomSpot{0, 116};
@@ -180,14 +196,10 @@ void DetailStage::paintIcon(QPainter& painter)
     if (picture.image.isNull() || !(picture.icon == m_icon) || picture.scale != s || picture.ratio != ratio) {
         const QRectF area = iconRect.adjusted(-iconShadowRoom, -iconShadowRoom, iconShadowRoom, iconShadowRoom);
         const QSize pixels(int(std::ceil(area.width() * s * ratio)) + 1, int(std::ceil(area.height() * s * ratio)) + 1);
-        picture.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.image.setDevicePixelRatio(ratio);
-        picture.image.fill(Qt::transparent);
+        picture.image = clearPicture(pixels, ratio);
         {
             QPainter iconPainter(&picture.image);
-            iconPainter.setRenderHint(QPainter::Antialiasing);
-            iconPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            iconPainter.scale(s, s);
+            prepareStagePainter(iconPainter, s);
             iconPainter.translate(-area.topLeft());
             if (m_icon.kind == DetailIcon::Kind::app) {
                 IconShadow::paint(iconPainter, iconRect, m_icon.icon, m_icon.placeholder, iconShadow, iconShadow.offset);
@@ -248,14 +260,10 @@ void DetailStage::paintChip(QPainter& painter, Slot slot, const QString& text, c
                           (chip.width() * std::sin(turn) + chip.height() * std::cos(turn)) / 2 + reach);
         picture.topLeft = center - QPointF(half.width(), half.height());
         const QSize pixels(int(std::ceil(2 * half.width() * s * ratio)) + 1, int(std::ceil(2 * half.height() * s * ratio)) + 1);
-        picture.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.image.setDevicePixelRatio(ratio);
-        picture.image.fill(Qt::transparent);
+        picture.image = clearPicture(pixels, ratio);
         {
             QPainter chipPainter(&picture.image);
-            chipPainter.setRenderHint(QPainter::Antialiasing);
-            chipPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            chipPainter.scale(s, s);
+            prepareStagePainter(chipPainter, s);
             FloatingChip::paint(chipPainter, QPointF(half.width(), half.height()), text, size, ink, fill, rotation,
                                 leading);
         }
