@@ -47,6 +47,13 @@ void stop(QProcess& process)
     process.waitForFinished(3000);
 }
 
+// Whether the process ends within the time. The events handled while waiting for an answer may
+// already have seen it end, and QProcess's own wait refuses a process it knows has finished.
+bool ends(QProcess& process, int ms = 5000)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
+}
+
 // The running-app handle on a private X server with a window manager, acting on the small test
 // client: closing its window, refusing to close, no window at all, bringing it forward, starting
 // it from a desktop entry.
@@ -218,7 +225,7 @@ TEST_F(LinuxAppsHandleTest, AWindowedAppClosesAsByItsCloseButtonAndIsFollowedToI
     EXPECT_FALSE(apps->isTerminated(probe.app));
 
     EXPECT_EQ(terminate(probe.app), true);
-    ASSERT_TRUE(probe.process->waitForFinished(5000));
+    ASSERT_TRUE(ends(*probe.process));
     EXPECT_EQ(probe.process->exitStatus(), QProcess::NormalExit); // closed, not signalled
     EXPECT_EQ(probe.process->exitCode(), 0);
     EXPECT_TRUE(apps->isTerminated(probe.app));
@@ -268,7 +275,7 @@ TEST_F(LinuxAppsHandleTest, ARefusingAppIsHandedOverAndForceQuitEndsIt)
     EXPECT_EQ(center.current()->reason, StuckApp::Reason::unsavedWork);
 
     center.forceQuit();
-    ASSERT_TRUE(probe.process->waitForFinished(5000));
+    ASSERT_TRUE(ends(*probe.process));
     EXPECT_EQ(probe.process->exitStatus(), QProcess::CrashExit);
     ASSERT_TRUE(waitUntil([&] { return !history.entries().empty(); }));
     EXPECT_EQ(history.entries().front().title, "Sonde quitté sans enregistrer");
@@ -278,7 +285,7 @@ TEST_F(LinuxAppsHandleTest, AWindowlessAppGetsSigtermAndActivateRaisesAWindow)
 {
     probe = launch({"SorvelProbe", "Sonde", "--no-window"});
     EXPECT_EQ(terminate(probe.app), true);
-    ASSERT_TRUE(probe.process->waitForFinished(5000));
+    ASSERT_TRUE(ends(*probe.process));
     EXPECT_TRUE(probe.process->readAllStandardOutput().contains("SIGTERM"));
 
     other = launch({"SorvelOther", "Autre"});
