@@ -50,7 +50,8 @@ void BM_DetailUpdate(benchmark::State& state)
         usage.cpu = 20 + round % 9;
         view->setReading(target, usage, {954});
         page.layout()->activate();
-        page.render(&image);
+        // As the live screen's bench paints its page: the children, over the window's own background.
+        page.render(&image, QPoint(), QRegion(page.rect()), QWidget::DrawChildren);
         ++round;
     }
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -112,24 +113,25 @@ void FloatingChip::paintEvent(QPaintEvent*)
 
 namespace {
 
-// Draws a chip's shadow turned with it. A chip whose text changes at every sample is repainted as
-// often, and resampling a turned image is the costly part of its paint (Qt spreads it over worker
-// threads): the shadow is turned once onto device pixels and copied after. Only where a copy matches
-// drawing in place: the painter's own transform a translation and scale, full opacity, source-over.
-void drawTurned(QPainter& painter, QPointF topLeft, const QImage& shadow, const QString& shadowKey)
+// Draws a chip's body (its shadow, capsule and rim) turned with it. A chip whose text changes at every
+// sample is repainted as often, and resampling the turned shadow and filling the turned capsule are
+// the costly part of its paint (Qt spreads them over worker threads): the body is drawn once onto
+// device pixels and copied after. Only where a copy matches drawing in place: the painter's own
+// transform a translation and scale, full opacity, source-over.
+void drawTurned(QPainter& painter, const QRectF& area, const QString& bodyKey, const std::function<void(QPainter&)>& draw)
 {
     const QTransform device = painter.deviceTransform();
     const QTransform base = painter.worldTransform().inverted() * device;
     if (base.type() > QTransform::TxScale || base.m11() != base.m22() || base.m11() <= 0 || painter.opacity() != 1
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        painter.drawImage(topLeft, shadow);
+        draw(painter);
         return;
     }
-    const QRect pixels = device.mapRect(QRectF(topLeft, shadow.deviceIndependentSize())).toAlignedRect();
+    const QRect pixels = device.mapRect(area).toAlignedRect();
     if (pixels.isEmpty())
         return;
-    // How the turned image falls on the pixels: its turn and where it lies within the first pixel.
-    const QString key = shadowKey
+    // How the turned body falls on the pixels: its turn and where it lies within the first pixel.
+    const QString key = bodyKey
         + QStringLiteral("|%1,%2,%3,%4|%5,%6")
               .arg(device.m11(), 0, 'g', 17)
               .arg(device.m12(), 0, 'g', 17)
@@ -147,7 +149,7 @@ void drawTurned(QPainter& painter, QPointF topLeft, const QImage& shadow, const 
         QPainter layer(&image);
         layer.setRenderHints(painter.renderHints());
         layer.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        layer.drawImage(topLeft, shadow);
+        draw(layer);
         layer.end();
         image.setDevicePixelRatio(base.m11());
         it = turned.insert(key, image);
@@ -178,20 +180,26 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
     painter.translate(center);
     painter.rotate(rotation);
 
-    // Shadows are kept per chip size and pixel ratio: the stage repaints its chips at every sample.
-    static QHash<QString, QImage> shadows;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("%1x%2@%3").arg(chip.toSize().width()).arg(chip.toSize().height()).arg(dpr);
-    auto it = shadows.find(key);
-    if (it == shadows.end()) {
-        if (shadows.size() > 64)
-            shadows.clear();
-        it = shadows.insert(key, SoftShadow::render(chip.toSize(), reach, shadow, dpr));
-    }
-    drawTurned(painter, QPointF(shape.left() - reach.left(), shape.top() - reach.top()), *it, key);
-
-    painter.fillPath(ContinuousShape::capsule(shape), fill);
-    ContinuousShape::strokeInside(painter, shape, -1, Theme::white(), 1);
+    const QString body = QStringLiteral("%1x%2@%3|%4")
+                             .arg(chip.width(), 0, 'g', 17)
+                             .arg(chip.height(), 0, 'g', 17)
+                             .arg(dpr)
+                             .arg(fill.rgba(), 0, 16);
+    drawTurned(painter, shape + reach, body, [&](QPainter& layer) {
+        // Shadows are kept per chip size and pixel ratio: the stage repaints its chips at every sample.
+        static QHash<QString, QImage> shadows;
+        const QString key = QStringLiteral("%1x%2@%3").arg(chip.toSize().width()).arg(chip.toSize().height()).arg(dpr);
+        auto it = shadows.find(key);
+        if (it == shadows.end()) {
+            if (shadows.size() > 64)
+                shadows.clear();
+            it = shadows.insert(key, SoftShadow::render(chip.toSize(), reach, shadow, dpr));
+        }
+        layer.drawImage(QPointF(shape.left() - reach.left(), shape.top() - reach.top()), *it);
+        layer.fillPath(ContinuousShape::capsule(shape), fill);
+        ContinuousShape::strokeInside(layer, shape, -1, Theme::white(), 1);
+    });
 
     qreal x = shape.left() + m.padding;
     if (leading.paint) {

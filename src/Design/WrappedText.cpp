@@ -42,6 +42,8 @@ void WrappedText::build(qreal scale)
     if (scale != 1)
         base.setPointSizeF(base.pointSizeF() * scale);
     m_layout = std::make_unique<QTextLayout>(all, base);
+    // Kept shaped: without it every repaint shapes the text again, though it changes far less often.
+    m_layout->setCacheEnabled(true);
     m_layout->setFormats(formats);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

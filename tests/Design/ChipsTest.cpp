@@ -12,9 +12,11 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -171,6 +173,56 @@ TEST(FloatingChip, GrowsWithItsTextAndTiltsAboutItsCentre)
     // The shadow falls below the chip.
     const int below = int(centre.y() + longChip.chipSize().height() / 2 + 8);
     EXPECT_LT(image.pixelColor(int(centre.x()), below).lightness(), grey.lightness());
+}
+
+// A turned chip's body is drawn once and copied after. Each copy must match drawing in place (a painter
+// at a hair under full opacity always draws in place): the same body for another fill, size, turn or
+// place within a pixel would show at the edges.
+TEST(FloatingChip, AKeptBodyMatchesDrawingInPlace)
+{
+    struct Case {
+        QString text;
+        QColor fill;
+        qreal rotation;
+        QPointF center;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80, 40}, 1},
+        {QStringLiteral("1,2 Go"), Theme::chipFill, -6, {80, 40}, 1},
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80.5, 40.25}, 1},
+        {QStringLiteral("1,2 Go"), Qt::white, 5, {80, 40}, 1},
+        {QStringLiteral("12,4 Go"), Qt::white, -6, {80, 40}, 1},
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80.25, 40}, 2},
+    };
+    auto draw = [](const Case& c, qreal opacity) {
+        QImage image(QSize(160, 80) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(QColor(0x80, 0x80, 0x80));
+        QPainter painter(&image);
+        painter.setOpacity(opacity);
+        FloatingChip::paint(painter, c.center, c.text, FloatingChip::Size::large, Theme::ink, c.fill, c.rotation);
+        return image;
+    };
+    for (int round = 0; round < 2; ++round) { // the second round is served from what the first kept
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3 at %4,%5 x%6 round %7")
+                             .arg(c.text, c.fill.name(QColor::HexArgb))
+                             .arg(c.rotation)
+                             .arg(c.center.x())
+                             .arg(c.center.y())
+                             .arg(c.ratio)
+                             .arg(round)
+                             .toStdString());
+            const QImage kept = draw(c, 1);
+            const QImage inPlace = draw(c, 0.999);
+            int worst = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x)
+                    worst = std::max(worst, distance(kept.pixelColor(x, y), inPlace.pixelColor(x, y)));
+            EXPECT_LE(worst, 3);
+        }
+    }
 }
 
 TEST(IconCircle, SymbolOnAFilledCircle)
