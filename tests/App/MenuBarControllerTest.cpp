@@ -15,6 +15,7 @@
 #include "WaitUntil.h"
 
 #include <QApplication>
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,34 @@ TEST_F(MenuBarControllerTest, ANoticeResizesThePanelOneTurnLaterKeepingItsTop)
     EXPECT_EQ(view->shownContent(), MenuBarPanelView::Content::status);
     EXPECT_NE(controller->panel()->height(), height);
     EXPECT_EQ(controller->panel()->y(), top);
+}
+
+TEST_F(MenuBarControllerTest, AClosedPanelWaitsForItsNextOpeningToCatchUp)
+{
+    auto controller = make();
+    controller->showPanel();
+    MenuBarPanelView* view = controller->panel()->view();
+    auto firstRow = [&] { return view->layout()->itemAt(0)->widget(); };
+    ASSERT_EQ(view->shownContent(), MenuBarPanelView::Content::status);
+    const int statusHeight = controller->panel()->height();
+    controller->closePanel();
+    const QWidget* row = firstRow();
+
+    ASSERT_TRUE(shell.rig.sample());
+    shell.addNotice(InboxItem::Kind::disk, QStringLiteral("Disque presque plein"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(firstRow(), row) << "nothing rebuilt while closed";
+    EXPECT_EQ(view->shownContent(), MenuBarPanelView::Content::status);
+
+    controller->showPanel();
+    EXPECT_EQ(view->shownContent(), MenuBarPanelView::Content::notices);
+    EXPECT_NE(controller->panel()->height(), statusHeight) << "sized to what it now shows";
+    EXPECT_EQ(controller->panel()->height(), view->height() + 2 * controller->panel()->contentMargin());
+
+    // Open, it follows every sample at once.
+    row = firstRow();
+    ASSERT_TRUE(shell.rig.sample());
+    EXPECT_NE(firstRow(), row);
 }
 
 TEST_F(MenuBarControllerTest, TheImageIsRedrawnOnlyWhenWhatItShowsChanges)

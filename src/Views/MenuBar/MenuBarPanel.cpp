@@ -12,7 +12,7 @@ namespace {
 constexpr double shadowOpacity = 0.3;
 }
 
-MenuBarPanel::MenuBarPanel(QWidget* view, bool translucent, QWidget* parent)
+MenuBarPanel::MenuBarPanel(MenuBarPanelView* view, bool translucent, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
     , m_view(view)
     , m_translucent(translucent)
@@ -33,6 +33,7 @@ MenuBarPanel::MenuBarPanel(QWidget* view, bool translucent, QWidget* parent)
 
 void MenuBarPanel::fit()
 {
+    m_view->catchUp();
     const QSize content = m_view->sizeHint();
     m_view->setGeometry(contentMargin(), contentMargin(), content.width(), content.height());
     resize(content.width() + 2 * contentMargin(), content.height() + 2 * contentMargin());

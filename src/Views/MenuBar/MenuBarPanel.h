@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class MenuBarPanelView;
 class SoftShadow;
 
 // The borderless window of the tray panel. As a popup it takes the pointer: a click elsewhere, left
@@ -14,12 +15,12 @@ class MenuBarPanel final : public QWidget {
 public:
     static constexpr int margin = 24;
 
-    MenuBarPanel(QWidget* view, bool translucent, QWidget* parent = nullptr);
+    MenuBarPanel(MenuBarPanelView* view, bool translucent, QWidget* parent = nullptr);
 
-    [[nodiscard]] QWidget* view() const { return m_view; }
+    [[nodiscard]] MenuBarPanelView* view() const { return m_view; }
     [[nodiscard]] bool isTranslucent() const { return m_translucent; }
     [[nodiscard]] int contentMargin() const { return m_translucent ? margin : 0; }
-    // Sizes the panel to the view's height.
+    // Brings the view up to date, then sizes the panel to its height.
     void fit();
 
 Q_SIGNALS:
@@ -31,6 +32,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* m_view;
+    MenuBarPanelView* m_view;
     bool m_translucent;
 };

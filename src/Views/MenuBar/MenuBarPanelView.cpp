@@ -88,10 +88,34 @@ MenuBarPanelView::MenuBarPanelView(SystemMonitor& monitor, InboxStore& inbox, Me
     setFixedWidth(panelWidth);
     m_column = new QVBoxLayout(this);
     m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &MenuBarPanelView::rebuild);
-    connect(&m_inbox, &InboxStore::itemsChanged, this, &MenuBarPanelView::rebuild);
-    connect(&m_state, &MenuBarPanelState::showStatusChanged, this, &MenuBarPanelView::rebuild);
+    connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &MenuBarPanelView::storesChanged);
+    connect(&m_inbox, &InboxStore::itemsChanged, this, &MenuBarPanelView::storesChanged);
+    connect(&m_state, &MenuBarPanelState::showStatusChanged, this, &MenuBarPanelView::storesChanged);
     rebuild();
+}
+
+void MenuBarPanelView::storesChanged()
+{
+    // Once the panel has been open, it is kept between openings: rebuilding it at every sample while
+    // nobody sees it would cost as much as an open panel.
+    if (m_shown && !isVisible()) {
+        m_behind = true;
+        return;
+    }
+    rebuild();
+}
+
+void MenuBarPanelView::catchUp()
+{
+    if (m_behind)
+        rebuild();
+}
+
+void MenuBarPanelView::showEvent(QShowEvent* event)
+{
+    m_shown = true;
+    catchUp();
+    QWidget::showEvent(event);
 }
 
 MenuBarPanelView::Content MenuBarPanelView::content(int unread, bool showStatus)
@@ -181,6 +205,7 @@ void MenuBarPanelView::rebuild()
         }
         delete item;
     }
+    m_behind = false;
     m_open = nullptr;
     m_save = nullptr;
     m_content = content(m_inbox.unreadCount(), m_state.showStatus());

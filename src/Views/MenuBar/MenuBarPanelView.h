@@ -58,11 +58,15 @@ public:
     [[nodiscard]] PillButton* saveButton() const { return m_save; }
 
     [[nodiscard]] QSize sizeHint() const override;
+    // A closed panel follows its stores no further; this rebuilds it from them if they changed since.
+    void catchUp();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void storesChanged();
     void rebuild();
     void buildNotices();
     void buildStatus();
@@ -75,6 +79,8 @@ private:
     Callbacks m_callbacks;
     QVBoxLayout* m_column;
     Content m_content = Content::status;
+    bool m_shown = false;
+    bool m_behind = false;
     PillButton* m_open = nullptr;
     PillButton* m_save = nullptr;
 };
