@@ -240,8 +240,15 @@ void BM_SidebarPillFrame(benchmark::State& state)
 BENCHMARK(BM_SidebarPillFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Processor time of a process so far, in seconds, from its stat file.
+// The process's processor time, all its threads and those already ended. /proc/<pid>/stat holds the
+// same time in 10 ms ticks, and a hidden minute is only a few ticks: the process's CPU clock gives it
+// to the nanosecond.
 double processorSeconds(qint64 pid)
 {
+    clockid_t clock{};
+    timespec time{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) == 0 && clock_gettime(clock, &time) == 0)
+        return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;

@@ -23,6 +23,9 @@ size_t qHash(const Key& key, size_t seed = 0)
 }
 
 constexpr qsizetype cacheBytes = 24 * 1024 * 1024;
+// A layer larger than this is no repeated small look but a long card (a list of thousands of rows):
+// rasterizing all of it to show a window's worth would cost far more than drawing the visible part.
+constexpr qint64 largestLayerBytes = cacheBytes / 4;
 
 bool whole(qreal value)
 {
@@ -45,7 +48,7 @@ std::optional<Landing> landing(const QPainter& painter, const QRectF& rect)
     const bool copyable = device.type() <= QTransform::TxScale && device.m22() == dpr && dpr > 0
         && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver
         && whole(corner.x()) && whole(corner.y()) && whole(pixels.width()) && whole(pixels.height());
-    if (!copyable || pixels.isEmpty())
+    if (!copyable || pixels.isEmpty() || qint64(pixels.width()) * qint64(pixels.height()) * 4 > largestLayerBytes)
         return std::nullopt;
     return Landing{pixels.toSize(), dpr, int(std::lround(dpr * 64))};
 }

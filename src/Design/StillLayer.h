@@ -11,7 +11,8 @@ class QPainter;
 // A still picture drawn once and copied after: the same look (a glass surface, a placeholder tile)
 // painted again and again is rasterized once per name, size and pixel ratio, and each later paint is a
 // copy. Only where the copy lands on whole device pixels, at full opacity and in plain source-over, so
-// that it matches drawing in place to the pixel; anywhere else `draw` paints in place.
+// that it matches drawing in place to the pixel, and only for layers of a few megabytes; anywhere else
+// `draw` paints in place.
 namespace StillLayer {
 
 using Draw = std::function<void(QPainter& painter, const QRectF& rect)>;
