@@ -98,8 +98,12 @@ void DiskStore::scan()
                           return scanner.scan(options);
                       })
         .then(this, [this](DiskReport report) {
-            apply(std::move(report));
-            setScanning(false);
+            // Qt runs this at once, inside scan(), when the worker was done first: the report always
+            // lands on a later turn, so that whoever started the scan sees it under way.
+            QMetaObject::invokeMethod(this, [this, report = std::move(report)]() mutable {
+                apply(std::move(report));
+                setScanning(false);
+            }, Qt::QueuedConnection);
         });
 }
 

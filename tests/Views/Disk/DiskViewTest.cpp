@@ -110,11 +110,9 @@ TEST_F(DiskViewTest, VisitsRescanOnlyWhenTheReportIsOldAndComingBackRescansARefu
     ASSERT_TRUE(store.category(ID::downloads)->accessDenied);
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(store.isScanning());
-    // The scan may end before the call returns when the worker is quick: count the reports it brings.
-    int reports = 0;
-    QObject::connect(&store, &DiskStore::reportChanged, &view, [&] { ++reports; });
     view.appBecameActive();
-    ASSERT_TRUE(waitUntil([&] { return reports > 0 && !store.isScanning(); }));
+    EXPECT_TRUE(store.isScanning());
+    ASSERT_TRUE(waitUntil([&] { return !store.isScanning(); }));
 }
 
 TEST_F(DiskViewTest, ComingBackBeforeAnyReportStartsNothing)
