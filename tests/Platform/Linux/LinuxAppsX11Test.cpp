@@ -16,6 +16,7 @@
 #include "X11Atoms.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -83,6 +84,7 @@ protected:
 
         probe = launch("SorvelProbe", "Sonde");
         other = launch("SorvelOther", "Autre");
+        settleFocus();
     }
 
     void TearDown() override
@@ -170,6 +172,34 @@ protected:
         return client;
     }
 
+    xcb_window_t activeWindow()
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t id = XCB_WINDOW_NONE;
+        if (reply && xcb_get_property_value_length(reply) >= 4)
+            id = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return id;
+    }
+
+    // The window manager hands the focus to new and activated windows, and a busy client may take it
+    // on its own a while later: the test goes on once the desktop's focus has held still.
+    void settleFocus()
+    {
+        xcb_window_t last = activeWindow();
+        QElapsedTimer still;
+        still.start();
+        waitUntil([&] {
+            const xcb_window_t now = activeWindow();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 500;
+        });
+    }
+
     // Asks the window manager to bring the window to the front, as a task bar does.
     void activate(uint32_t window)
     {
@@ -247,6 +277,7 @@ TEST_F(LinuxAppsX11Test, AWindowedAppIsFoundByItsWindowClassAndFollowedToTheFron
     ASSERT_TRUE(waitUntil([&] { return frontPid() == probe.pid; }));
     ASSERT_TRUE(waitUntil([&] { return !activated.empty() && activated.back() == probe.pid; }));
     EXPECT_TRUE(running(probe.pid)->isActive);
+    settleFocus();
 
     activated.clear();
     activate(other.window);
@@ -295,6 +326,7 @@ TEST_F(LinuxAppsX11Test, TheMonitorFollowsTheDesktopsApps)
     // other app is in front, so that bringing the probe forward is a change it must announce.
     activate(other.window);
     ASSERT_TRUE(waitUntil([&] { return frontPid() == other.pid && !activated.empty() && activated.back() == other.pid; }));
+    settleFocus();
     clock.advance(60);
     activate(probe.window);
     ASSERT_TRUE(waitUntil([&] { return activated.back() == probe.pid; }));
