@@ -10,6 +10,7 @@
 #include "System/FullDiskAccess.h"
 #include "System/InstalledApps.h"
 
+#include <QPromise>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -308,40 +309,51 @@ QFuture<DiskStore::TrashResult> DiskStore::trashSelected(const CleanCategory& ca
     const bool dry = dryRun;
     const CleanCategory::ID id = category.id;
     const QString title = category.title;
-    return QtConcurrent::run(&m_fileWork,
-                             [&files = m_files, &trash = m_trash, items, dry, id] {
-                                 TrashResult result;
-                                 const QStringList roots = dry ? QStringList() : rootsFor(files, id);
-                                 for (const CleanItem& item : items) {
-                                     std::optional<QString> trashed =
-                                         dry ? std::optional(item.url) : trash.moveToTrash(item.url, roots);
-                                     // Counted exactly when it moved, and then always with its place.
-                                     if (!trashed)
-                                         continue;
-                                     result.moves.push_back({item.url, *trashed});
-                                     result.size += item.size;
-                                 }
-                                 result.count = int(result.moves.size());
-                                 return result;
-                             })
-        .then(this, [this, items, dry, title](TrashResult result) {
-            deselect(items);
-            scan();
-            if (result.count >= 1 && !dry) {
-                HistoryEntry entry;
-                entry.date = m_clock.now();
-                entry.kind = HistoryEntry::Kind::cleaning;
-                entry.title = title + QStringLiteral(" mis à la corbeille");
-                entry.detail = Format::disk(result.size) + QStringLiteral(" · restaurables tant que la corbeille n'est pas vidée");
-                HistoryEntry::Undo::RestoreFiles restore;
-                for (const Trash::Move& move : result.moves)
-                    restore.moves.push_back({move.original, move.trashed});
-                entry.undo = HistoryEntry::Undo{restore};
-                entry.diskFreed = result.size;
-                result.historyID = m_history.record(entry);
-            }
-            return result;
+    // Answered on a later turn, as a scan is: the page that asked is still busy when the answer comes.
+    auto answer = std::make_shared<QPromise<TrashResult>>();
+    answer->start();
+    QtConcurrent::run(&m_fileWork,
+                      [&files = m_files, &trash = m_trash, items, dry, id] {
+                          TrashResult result;
+                          const QStringList roots = dry ? QStringList() : rootsFor(files, id);
+                          for (const CleanItem& item : items) {
+                              std::optional<QString> trashed =
+                                  dry ? std::optional(item.url) : trash.moveToTrash(item.url, roots);
+                              // Counted exactly when it moved, and then always with its place.
+                              if (!trashed)
+                                  continue;
+                              result.moves.push_back({item.url, *trashed});
+                              result.size += item.size;
+                          }
+                          result.count = int(result.moves.size());
+                          return result;
+                      })
+        .then(this, [this, answer, items, dry, title](TrashResult result) {
+            QMetaObject::invokeMethod(this, [this, answer, items, dry, title, result]() mutable {
+                deselect(items);
+                scan();
+                if (result.count >= 1 && !dry)
+                    result.historyID = recordTrashed(result, title);
+                answer->addResult(result);
+                answer->finish();
+            }, Qt::QueuedConnection);
         });
+    return answer->future();
+}
+
+QUuid DiskStore::recordTrashed(const TrashResult& result, const QString& title)
+{
+    HistoryEntry entry;
+    entry.date = m_clock.now();
+    entry.kind = HistoryEntry::Kind::cleaning;
+    entry.title = title + QStringLiteral(" mis à la corbeille");
+    entry.detail = Format::disk(result.size) + QStringLiteral(" · restaurables tant que la corbeille n'est pas vidée");
+    HistoryEntry::Undo::RestoreFiles restore;
+    for (const Trash::Move& move : result.moves)
+        restore.moves.push_back({move.original, move.trashed});
+    entry.undo = HistoryEntry::Undo{restore};
+    entry.diskFreed = result.size;
+    return m_history.record(entry);
 }
 
 QString DiskStore::restoreKey(const TrashResult& result)

@@ -112,6 +112,8 @@ private:
     void apply(DiskReport report);
     void setScanning(bool scanning);
     void deselect(const std::vector<CleanItem>& items);
+    // The journal entry of files moved to the trash, undone by putting them back.
+    QUuid recordTrashed(const TrashResult& result, const QString& title);
     [[nodiscard]] QFuture<CleaningRun::Removed> remove(const CleanItem& item, const CleanCategory& category);
     [[nodiscard]] static QString restoreKey(const TrashResult& result);
 
