@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(up))
             scroll->ensureWidgetVisible(row, 0, 40);
-    waitFor([] { return false; }, 500);
+    waitPlaced(*window);
     row = rowOf(window, probe);
     if (!row)
         return 5;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
@@ -34,6 +35,23 @@ inline QStringList clientArguments(qsizetype count)
     QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));
     const QStringList args = QCoreApplication::arguments();
     return args.size() > count ? args : QStringList();
+}
+
+// Until the window manager has placed the window and handed it the focus: a loaded machine may move
+// a window after it shows, and a press whose place was taken before lands beside what it aimed at.
+inline void waitPlaced(QWidget& window)
+{
+    QPoint placed = window.mapToGlobal(QPoint());
+    QElapsedTimer still;
+    still.start();
+    waitFor([&] {
+        const QPoint now = window.mapToGlobal(QPoint());
+        if (now != placed) {
+            placed = now;
+            still.restart();
+        }
+        return window.isActiveWindow() && still.elapsed() >= 500;
+    }, 15000);
 }
 
 // A picture of the window as the screen shows it, once what it shows has settled.
