@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Actions/HistoryStore.h"
+#include "Actions/LaterTurn.h"
 #include "Design/Format.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
@@ -83,29 +84,25 @@ void DiskStore::scan()
     const bool includeProtected = !skipProtectedFolders;
     // The running apps, the installed ones and the access test are read when the scan starts, on its
     // worker: each of them reads the system.
-    QtConcurrent::run(&m_scanPool,
-                      [scanner = m_scanner, &apps = m_apps, &files = m_files, includeProtected] {
-                          DiskScanner::Options options;
-                          const std::vector<RunningApplication> running = apps.runningApplications();
-                          for (const RunningApplication& app : running)
-                              if (app.bundleID)
-                                  options.runningBundleIDs.insert(*app.bundleID);
-                          options.runningTokens = DiskStore::tokens(running);
-                          for (const InstalledApps::Entry& entry : InstalledApps(apps).all())
-                              if (!options.appNames.contains(entry.bundleID))
-                                  options.appNames.insert(entry.bundleID, entry.name);
-                          options.includeProtectedFolders = includeProtected;
-                          options.fullDiskAccess = FullDiskAccess(files).isGranted();
-                          return scanner.scan(options);
-                      })
-        .then(this, [this](DiskReport report) {
-            // Qt runs this at once, inside scan(), when the worker was done first: the report always
-            // lands on a later turn, so that whoever started the scan sees it under way.
-            QMetaObject::invokeMethod(this, [this, report = std::move(report)]() mutable {
-                apply(std::move(report));
-                setScanning(false);
-            }, Qt::QueuedConnection);
+    const QFuture<DiskReport> work = QtConcurrent::run(
+        &m_scanPool, [scanner = m_scanner, &apps = m_apps, &files = m_files, includeProtected] {
+            DiskScanner::Options options;
+            const std::vector<RunningApplication> running = apps.runningApplications();
+            for (const RunningApplication& app : running)
+                if (app.bundleID)
+                    options.runningBundleIDs.insert(*app.bundleID);
+            options.runningTokens = DiskStore::tokens(running);
+            for (const InstalledApps::Entry& entry : InstalledApps(apps).all())
+                if (!options.appNames.contains(entry.bundleID))
+                    options.appNames.insert(entry.bundleID, entry.name);
+            options.includeProtectedFolders = includeProtected;
+            options.fullDiskAccess = FullDiskAccess(files).isGranted();
+            return scanner.scan(options);
         });
+    takeOnLaterTurn(work, this, [this](DiskReport report) {
+        apply(std::move(report));
+        setScanning(false);
+    });
 }
 
 QSet<QString> DiskStore::tokens(const std::vector<RunningApplication>& apps)

@@ -2,6 +2,7 @@
 
 #include "Actions/HealthRules.h"
 #include "Actions/InboxStore.h"
+#include "Actions/LaterTurn.h"
 #include "App/Router.h"
 #include "Platform/Clock.h"
 #include "Platform/SystemSettings.h"
@@ -73,7 +74,7 @@ void HealthStore::refresh()
     if (m_isChecking)
         return;
     setChecking(true);
-    m_services.checker.read(this).then(this, [this](const HealthReadings& readings) {
+    takeOnLaterTurn(m_services.checker.read(this), this, [this](const HealthReadings& readings) {
         apply(readings);
         setChecking(false);
     });

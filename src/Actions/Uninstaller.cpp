@@ -1,5 +1,7 @@
 #include "Actions/Uninstaller.h"
 
+#include "Actions/LaterTurn.h"
+
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
 #include "Design/Format.h"
@@ -176,38 +178,33 @@ void Uninstaller::load()
 {
     setLoading(true);
     const int round = ++m_loadRound;
-    QtConcurrent::run(&m_pool,
-                      [&apps = m_apps] {
-                          const QString own = apps.ownBundleIdentifier().value_or(QString());
-                          const QString home = QDir::homePath();
-                          std::vector<UninstallCandidate> list;
-                          for (const InstalledApps::Entry& entry : InstalledApps(apps).all()) {
-                              if (!listable(entry.bundleID, QStringLiteral("/Applications"), own, home))
-                                  continue;
-                              const std::optional<Apps::Bundle> bundle = apps.bundle(entry.url);
-                              if (!bundle || !listable(entry.bundleID, bundle->folder, own, home))
-                                  continue;
-                              list.push_back({entry.bundleID, entry.name, bundle->path, std::nullopt,
-                                              apps.lastUsed(*bundle), entry.url});
-                          }
-                          return list;
-                      })
-        .then(this, [this, round](std::vector<UninstallCandidate> list) {
-            // Applied from the event loop even when the listing was done before this was attached:
-            // the caller of load() always sees the list loading.
-            QMetaObject::invokeMethod(
-                this,
-                [this, round, list = std::move(list)]() mutable {
-                    // Only the latest listing is shown; an earlier one arriving late is dropped.
-                    if (round != m_loadRound)
-                        return;
-                    m_candidates = std::move(list);
-                    Q_EMIT candidatesChanged();
-                    setLoading(false);
-                    measure();
-                },
-                Qt::QueuedConnection);
+    const QFuture<std::vector<UninstallCandidate>> listing = QtConcurrent::run(
+        &m_pool, [&apps = m_apps] {
+            const QString own = apps.ownBundleIdentifier().value_or(QString());
+            const QString home = QDir::homePath();
+            std::vector<UninstallCandidate> list;
+            for (const InstalledApps::Entry& entry : InstalledApps(apps).all()) {
+                if (!listable(entry.bundleID, QStringLiteral("/Applications"), own, home))
+                    continue;
+                const std::optional<Apps::Bundle> bundle = apps.bundle(entry.url);
+                if (!bundle || !listable(entry.bundleID, bundle->folder, own, home))
+                    continue;
+                list.push_back({entry.bundleID, entry.name, bundle->path, std::nullopt,
+                                apps.lastUsed(*bundle), entry.url});
+            }
+            return list;
         });
+    // Taken in on a later turn even when the listing was done first: the caller of load() always
+    // sees the list loading.
+    takeOnLaterTurn(listing, this, [this, round](std::vector<UninstallCandidate> list) {
+        // Only the latest listing is shown; an earlier one arriving late is dropped.
+        if (round != m_loadRound)
+            return;
+        m_candidates = std::move(list);
+        Q_EMIT candidatesChanged();
+        setLoading(false);
+        measure();
+    });
 }
 
 void Uninstaller::measure()
