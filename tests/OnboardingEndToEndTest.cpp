@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(desktop.isReady()) << "Xvfb and openbox come with scripts/setup";
+        ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
         server = std::make_unique<FakeNotificationServer>(QStringLiteral("org.freedesktop.Notifications"), bus.address());
         ASSERT_TRUE(server->isRegistered());

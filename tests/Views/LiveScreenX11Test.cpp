@@ -53,7 +53,7 @@ TEST(LiveScreenX11, ListsThisMachinesAppsAtTheLivePace)
 {
     MotionSwitch motion(false);
     PrivateDesktop display(QSize(1280, 900), false);
-    ASSERT_TRUE(display.isReady()) << "Xvfb and openbox are installed by the setup script";
+    ASSERT_TRUE(display.isReady()) << display.failure().toStdString();
 
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
+#include <QString>
 #include <QStringList>
 
 #include <xcb/xcb.h>
@@ -25,26 +26,26 @@ public:
         : m_server(size)
         , m_display(m_server.display())
     {
-        if (m_display.isEmpty())
+        if (m_display.isEmpty()) {
+            m_failure = QStringLiteral("Xvfb did not start");
             return;
+        }
         m_connection = xcb_connect(m_display.constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
+        if (xcb_connection_has_error(m_connection)) {
+            m_failure = QStringLiteral("no connection to Xvfb");
             return;
+        }
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         m_windowManager.setProcessEnvironment(environment());
+        m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
         m_windowManager.start(QStringLiteral("openbox"), {"--sm-disable"});
         // Generous: on a machine running the whole suite in parallel the desktop can take a while.
-        if (!waitUntil([&] { return hasWindowManager(); }, 30000))
+        if (!waitUntil([&] { return hasWindowManager(); }, 30000)) {
+            m_failure = QStringLiteral("openbox did not come up: ") + QString::fromLocal8Bit(m_windowManager.readAll());
             return;
-        if (withTray) {
-            m_tray.setProcessEnvironment(environment());
-            m_tray.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                                    "--height", "24", "--SetDockType", "true", "--expand", "true"});
-            // Ready once it owns the tray and its panel is on the screen.
-            if (!waitUntil([&] { return trayOwned() && !xdotool({"search", "--onlyvisible", "--name", "^panel$"}).isEmpty(); },
-                           30000))
-                return;
         }
+        if (withTray && !startTray())
+            return;
         m_ready = true;
     }
 
@@ -57,6 +58,8 @@ public:
     }
 
     [[nodiscard]] bool isReady() const { return m_ready; }
+    // What did not come up, when the desktop is not ready.
+    [[nodiscard]] const QString& failure() const { return m_failure; }
     [[nodiscard]] const QByteArray& display() const { return m_display; }
     [[nodiscard]] xcb_connection_t* connection() const { return m_connection; }
 
@@ -167,6 +170,29 @@ public:
     }
 
 private:
+    // The tray is ready once it owns the tray selection and its panel is on the screen. trayer now and
+    // then does not come up at all: it is started again, three times in all.
+    bool startTray()
+    {
+        m_tray.setProcessEnvironment(environment());
+        m_tray.setProcessChannelMode(QProcess::MergedChannels);
+        QString said;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PrivateXServer::stop(m_tray);
+            m_tray.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                                    "--height", "24", "--SetDockType", "true", "--expand", "true"});
+            const bool up = waitUntil([&] {
+                return m_tray.state() == QProcess::NotRunning
+                    || (trayOwned() && !xdotool({"search", "--onlyvisible", "--name", "^panel$"}).isEmpty());
+            }, 15000);
+            if (up && m_tray.state() != QProcess::NotRunning)
+                return true;
+            said += QString::fromLocal8Bit(m_tray.readAll());
+        }
+        m_failure = QStringLiteral("trayer did not come up: ") + said;
+        return false;
+    }
+
     bool hasWindowManager() const
     {
         xcb_get_property_reply_t* wm = xcb_get_property_reply(
@@ -195,4 +221,5 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
     bool m_ready = false;
+    QString m_failure;
 };

@@ -42,7 +42,7 @@ public:
     // A fatal failure when the desktop or the bus is missing, for the fixture's SetUp.
     void checkReady() const
     {
-        ASSERT_TRUE(m_desktop.isReady()) << "Xvfb, openbox and trayer come with scripts/setup";
+        ASSERT_TRUE(m_desktop.isReady()) << m_desktop.failure().toStdString();
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
     }
 

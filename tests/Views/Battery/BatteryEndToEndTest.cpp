@@ -29,7 +29,7 @@ struct ClientRun {
 
     void start(const QStringList& arguments)
     {
-        ASSERT_TRUE(desktop.isReady());
+        ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
         ASSERT_FALSE(session.address().isEmpty());
         client.setProcessEnvironment(sessionEnvironment(desktop, session.address(), home));
         client.setProcessChannelMode(QProcess::SeparateChannels);

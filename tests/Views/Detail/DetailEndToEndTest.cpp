@@ -102,7 +102,7 @@ struct DetailRun {
 TEST(DetailEndToEnd, FromALiveRowToTheSolutionsAndBack)
 {
     DetailRun run;
-    ASSERT_TRUE(run.desktop.isReady()) << "Xvfb and openbox come with scripts/setup";
+    ASSERT_TRUE(run.desktop.isReady()) << run.desktop.failure().toStdString();
     ASSERT_FALSE(run.session.address().isEmpty()) << "dbus-daemon could not be started";
     ASSERT_NO_FATAL_FAILURE(run.startProbe());
     ASSERT_NO_FATAL_FAILURE(run.startClient());

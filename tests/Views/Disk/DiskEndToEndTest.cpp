@@ -17,7 +17,7 @@ namespace {
 TEST(DiskEndToEnd, TrashAndRestoreFromTheReviewScreen)
 {
     PrivateDesktop desktop(QSize(1024, 800), false);
-    ASSERT_TRUE(desktop.isReady());
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
     QProcessEnvironment env = desktop.environment();
 
     FixtureHome home;

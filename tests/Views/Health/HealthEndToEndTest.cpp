@@ -44,7 +44,7 @@ QPoint healthRow(QSize size)
 TEST(HealthEndToEndTest, TheHealthScreenOfThisMachine)
 {
     PrivateDesktop desktop(QSize(1600, 1000), false);
-    ASSERT_TRUE(desktop.isReady()) << "Xvfb and openbox come with scripts/setup";
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     QTemporaryDir home;

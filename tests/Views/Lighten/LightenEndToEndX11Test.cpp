@@ -137,7 +137,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
 {
     MotionSwitch motion(false);
     PrivateDesktop desktop(QSize(1280, 900), false);
-    ASSERT_TRUE(desktop.isReady()) << "Xvfb and openbox are installed by the setup script";
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
 
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());

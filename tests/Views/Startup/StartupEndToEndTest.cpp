@@ -23,7 +23,7 @@ QByteArray readFile(const QString& path)
 TEST(StartupEndToEnd, SwitchOffASystemEntryThenUndoItFromTheJournal)
 {
     PrivateDesktop desktop{QSize(1400, 1000), false};
-    ASSERT_TRUE(desktop.isReady()) << "Xvfb and openbox come with scripts/setup";
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
     QTemporaryDir home;
     const QString system = home.filePath("etc/autostart/rappels.desktop");
     const QByteArray systemText = "[Desktop Entry]\nType=Application\nName=Rappels\nName[fr_FR]=Rappels du jour\nExec=rappels --calme\n";

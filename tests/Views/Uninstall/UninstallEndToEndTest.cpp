@@ -42,7 +42,7 @@ void writeEntry(const FixtureHome& home, const QString& id, const QString& name,
 TEST(UninstallEndToEnd, QuitTrashUndoAndRestoreOnARealDesktop)
 {
     PrivateDesktop desktop(QSize(1024, 900), false);
-    ASSERT_TRUE(desktop.isReady());
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
     QProcessEnvironment env = desktop.environment();
 
     FixtureHome home;
