@@ -1,8 +1,7 @@
 #include "Actions/Uninstaller.h"
 
-#include "Actions/LaterTurn.h"
-
 #include "Actions/HistoryStore.h"
+#include "Actions/LaterTurn.h"
 #include "Actions/ToastCenter.h"
 #include "Design/Format.h"
 #include "Platform/Apps.h"
