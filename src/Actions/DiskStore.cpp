@@ -11,7 +11,6 @@
 #include "System/FullDiskAccess.h"
 #include "System/InstalledApps.h"
 
-#include <QPromise>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -306,36 +305,29 @@ QFuture<DiskStore::TrashResult> DiskStore::trashSelected(const CleanCategory& ca
     const bool dry = dryRun;
     const CleanCategory::ID id = category.id;
     const QString title = category.title;
-    // Answered on a later turn, as a scan is: the page that asked is still busy when the answer comes.
-    auto answer = std::make_shared<QPromise<TrashResult>>();
-    answer->start();
-    QtConcurrent::run(&m_fileWork,
-                      [&files = m_files, &trash = m_trash, items, dry, id] {
-                          TrashResult result;
-                          const QStringList roots = dry ? QStringList() : rootsFor(files, id);
-                          for (const CleanItem& item : items) {
-                              std::optional<QString> trashed =
-                                  dry ? std::optional(item.url) : trash.moveToTrash(item.url, roots);
-                              // Counted exactly when it moved, and then always with its place.
-                              if (!trashed)
-                                  continue;
-                              result.moves.push_back({item.url, *trashed});
-                              result.size += item.size;
-                          }
-                          result.count = int(result.moves.size());
-                          return result;
-                      })
-        .then(this, [this, answer, items, dry, title](TrashResult result) {
-            QMetaObject::invokeMethod(this, [this, answer, items, dry, title, result]() mutable {
-                deselect(items);
-                scan();
-                if (result.count >= 1 && !dry)
-                    result.historyID = recordTrashed(result, title);
-                answer->addResult(result);
-                answer->finish();
-            }, Qt::QueuedConnection);
+    const QFuture<TrashResult> work = QtConcurrent::run(
+        &m_fileWork, [&files = m_files, &trash = m_trash, items, dry, id] {
+            TrashResult result;
+            const QStringList roots = dry ? QStringList() : rootsFor(files, id);
+            for (const CleanItem& item : items) {
+                std::optional<QString> trashed = dry ? std::optional(item.url) : trash.moveToTrash(item.url, roots);
+                // Counted exactly when it moved, and then always with its place.
+                if (!trashed)
+                    continue;
+                result.moves.push_back({item.url, *trashed});
+                result.size += item.size;
+            }
+            result.count = int(result.moves.size());
+            return result;
         });
-    return answer->future();
+    // Answered on a later turn, as a scan is: the page that asked is still busy when the answer comes.
+    return takeOnLaterTurn(work, this, [this, items, dry, title](TrashResult result) {
+        deselect(items);
+        scan();
+        if (result.count >= 1 && !dry)
+            result.historyID = recordTrashed(result, title);
+        return result;
+    });
 }
 
 QUuid DiskStore::recordTrashed(const TrashResult& result, const QString& title)

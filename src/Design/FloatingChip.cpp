@@ -3,7 +3,9 @@
 #include "Design/Exposed.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/ShadowCache.h"
 #include "Design/SoftShadow.h"
+#include "Design/StillLayer.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
 
@@ -12,7 +14,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -111,57 +112,6 @@ void FloatingChip::paintEvent(QPaintEvent*)
     paint(painter, chipCenter(), m_text, m_size, m_ink, m_fill, m_rotation, m_leading);
 }
 
-namespace {
-
-// Draws a chip's body (its shadow, capsule and rim) turned with it. A chip whose text changes at every
-// sample is repainted as often, and resampling the turned shadow and filling the turned capsule are
-// the costly part of its paint (Qt spreads them over worker threads): the body is drawn once onto
-// device pixels and copied after. Only where a copy matches drawing in place: the painter's own
-// transform a translation and scale, full opacity, source-over.
-void drawTurned(QPainter& painter, const QRectF& area, const QString& bodyKey, const std::function<void(QPainter&)>& draw)
-{
-    const QTransform device = painter.deviceTransform();
-    const QTransform base = painter.worldTransform().inverted() * device;
-    if (base.type() > QTransform::TxScale || base.m11() != base.m22() || base.m11() <= 0 || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        draw(painter);
-        return;
-    }
-    const QRect pixels = device.mapRect(area).toAlignedRect();
-    if (pixels.isEmpty())
-        return;
-    // How the turned body falls on the pixels: its turn and where it lies within the first pixel.
-    const QString key = bodyKey
-        + QStringLiteral("|%1,%2,%3,%4|%5,%6")
-              .arg(device.m11(), 0, 'g', 17)
-              .arg(device.m12(), 0, 'g', 17)
-              .arg(device.m21(), 0, 'g', 17)
-              .arg(device.m22(), 0, 'g', 17)
-              .arg(device.dx() - pixels.x(), 0, 'g', 17)
-              .arg(device.dy() - pixels.y(), 0, 'g', 17);
-    static QHash<QString, QImage> turned;
-    auto it = turned.constFind(key);
-    if (it == turned.constEnd()) {
-        if (turned.size() > 64)
-            turned.clear();
-        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter layer(&image);
-        layer.setRenderHints(painter.renderHints());
-        layer.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        draw(layer);
-        layer.end();
-        image.setDevicePixelRatio(base.m11());
-        it = turned.insert(key, image);
-    }
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(base.inverted().map(QPointF(pixels.topLeft())), *it);
-    painter.restore();
-}
-
-} // namespace
-
 void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text, Size size, const QColor& ink,
                          const QColor& fill, qreal rotation, const Leading& leading)
 {
@@ -181,22 +131,17 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
     painter.rotate(rotation);
 
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString body = QStringLiteral("%1x%2@%3|%4")
+    const QString body = QStringLiteral("chip body %1x%2@%3|%4")
                              .arg(chip.width(), 0, 'g', 17)
                              .arg(chip.height(), 0, 'g', 17)
                              .arg(dpr)
                              .arg(fill.rgba(), 0, 16);
-    drawTurned(painter, shape + reach, body, [&](QPainter& layer) {
-        // Shadows are kept per chip size and pixel ratio: the stage repaints its chips at every sample.
-        static QHash<QString, QImage> shadows;
-        const QString key = QStringLiteral("%1x%2@%3").arg(chip.toSize().width()).arg(chip.toSize().height()).arg(dpr);
-        auto it = shadows.find(key);
-        if (it == shadows.end()) {
-            if (shadows.size() > 64)
-                shadows.clear();
-            it = shadows.insert(key, SoftShadow::render(chip.toSize(), reach, shadow, dpr));
-        }
-        layer.drawImage(QPointF(shape.left() - reach.left(), shape.top() - reach.top()), *it);
+    // A chip whose text changes at every sample is repainted as often, and resampling the turned
+    // shadow and filling the turned capsule are the costly part of its paint (Qt spreads them over
+    // worker threads): its body is drawn once for its turn and copied after.
+    StillLayer::paintTurned(painter, shape + reach, body, [&](QPainter& layer) {
+        layer.drawPixmap(QPointF(shape.left() - reach.left(), shape.top() - reach.top()),
+                         ShadowCache::pixmap(chip.toSize(), reach, shadow, dpr));
         layer.fillPath(ContinuousShape::capsule(shape), fill);
         ContinuousShape::strokeInside(layer, shape, -1, Theme::white(), 1);
     });

@@ -35,13 +35,7 @@ void Glide::to(QWidget* widget, const QRect& target, const Animation* animation)
     const bool moves = animation && Motion::isEnabled() && !Motion::reduceMotion() && widget->isVisible();
     if (!moves) {
         delete running;
-        if (widget->geometry() == target)
-            return;
-        // A move alone leaves the widget's size, and what it laid out for it, untouched.
-        if (widget->size() == target.size())
-            widget->move(target.topLeft());
-        else
-            widget->setGeometry(target);
+        place(widget, target);
         return;
     }
     const QRect from = widget->geometry();
@@ -49,6 +43,17 @@ void Glide::to(QWidget* widget, const QRect& target, const Animation* animation)
     if (from == target)
         return;
     new Glide(widget, from, target, *animation);
+}
+
+void Glide::place(QWidget* widget, const QRect& target)
+{
+    if (widget->geometry() == target)
+        return;
+    // A move alone leaves the widget's size, and what it laid out for it, untouched.
+    if (widget->size() == target.size())
+        widget->move(target.topLeft());
+    else
+        widget->setGeometry(target);
 }
 
 Glide* Glide::of(const QWidget* widget)

@@ -18,6 +18,9 @@ class Glide final : public QObject {
 
 public:
     static void to(QWidget* widget, const QRect& target, const Animation* animation);
+    // Puts a widget that is not gliding at `target` at once. A widget already there is left alone, and
+    // one whose size holds is only moved: told its geometry again, it would lay itself out again.
+    static void place(QWidget* widget, const QRect& target);
     ~Glide() override;
 
     // The glide under way on `widget`, none once it has landed.

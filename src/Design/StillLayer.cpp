@@ -65,6 +65,26 @@ QImage rasterize(const QPainter& painter, const QRectF& rect, const Landing& at,
     return image;
 }
 
+// The kept picture of `key`, made by `make` when there is none.
+const QImage& kept(const Key& key, const std::function<QImage()>& make)
+{
+    // Images, not pixmaps: the cache outlives the application object.
+    static QHash<Key, QImage> cache;
+    static qsizetype cachedBytes = 0;
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        QImage image = make();
+        const qsizetype bytes = image.sizeInBytes();
+        if (cachedBytes + bytes > cacheBytes) {
+            cache.clear();
+            cachedBytes = 0;
+        }
+        cachedBytes += bytes;
+        it = cache.insert(key, std::move(image));
+    }
+    return *it;
+}
+
 } // namespace
 
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const Draw& draw)
@@ -74,22 +94,50 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const Dra
         draw(painter, rect);
         return;
     }
-    // Images, not pixmaps: the cache outlives the application object.
-    static QHash<Key, QImage> cache;
-    static qsizetype cachedBytes = 0;
-    const Key key{name, at->pixels, at->dprKey};
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        QImage image = rasterize(painter, rect, *at, draw);
-        const qsizetype bytes = image.sizeInBytes();
-        if (cachedBytes + bytes > cacheBytes) {
-            cache.clear();
-            cachedBytes = 0;
-        }
-        cachedBytes += bytes;
-        it = cache.insert(key, std::move(image));
+    painter.drawImage(rect.topLeft(),
+                      kept({name, at->pixels, at->dprKey}, [&] { return rasterize(painter, rect, *at, draw); }));
+}
+
+void paintTurned(QPainter& painter, const QRectF& area, const QString& name, const std::function<void(QPainter&)>& draw)
+{
+    const QTransform device = painter.deviceTransform();
+    const QTransform base = painter.worldTransform().inverted() * device;
+    if (base.type() > QTransform::TxScale || base.m11() != base.m22() || base.m11() <= 0 || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        draw(painter);
+        return;
     }
-    painter.drawImage(rect.topLeft(), *it);
+    const QRect pixels = device.mapRect(area).toAlignedRect();
+    if (pixels.isEmpty())
+        return;
+    if (qint64(pixels.width()) * qint64(pixels.height()) * 4 > largestLayerBytes) {
+        draw(painter);
+        return;
+    }
+    // How the turned look falls on the pixels: its turn and where it lies within the first pixel.
+    const QString placed = name
+        + QStringLiteral("|%1,%2,%3,%4|%5,%6")
+              .arg(device.m11(), 0, 'g', 17)
+              .arg(device.m12(), 0, 'g', 17)
+              .arg(device.m21(), 0, 'g', 17)
+              .arg(device.m22(), 0, 'g', 17)
+              .arg(device.dx() - pixels.x(), 0, 'g', 17)
+              .arg(device.dy() - pixels.y(), 0, 'g', 17);
+    const QImage& image = kept({placed, pixels.size(), int(std::lround(base.m11() * 64))}, [&] {
+        QImage layerImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        layerImage.fill(Qt::transparent);
+        QPainter layer(&layerImage);
+        layer.setRenderHints(painter.renderHints());
+        layer.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        draw(layer);
+        layer.end();
+        layerImage.setDevicePixelRatio(base.m11());
+        return layerImage;
+    });
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(base.inverted().map(QPointF(pixels.topLeft())), image);
+    painter.restore();
 }
 
 void Picture::paint(QPainter& painter, const QRectF& rect, const Draw& draw)

@@ -20,6 +20,13 @@ using Draw = std::function<void(QPainter& painter, const QRectF& rect)>;
 // `name` tells the looks apart: everything `draw` depends on apart from the size.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const Draw& draw);
 
+// A still look drawn under whatever turn the painter has (a tilted chip's body), kept per name and
+// per how it falls on the device pixels (its turn, and where it lies within the first pixel): for
+// pieces that stay where they are. `area` bounds what `draw` paints, in the painter's coordinates.
+// Drawn in place at any opacity but full, in any mode but source-over, or when the painter's own
+// device transform is more than a scale.
+void paintTurned(QPainter& painter, const QRectF& area, const QString& name, const std::function<void(QPainter&)>& draw);
+
 // The look of one widget's own data (a curve of its readings), which no other widget shares: kept
 // by its owner rather than by name, drawn again after `clear` or at a new size or pixel ratio.
 class Picture {

@@ -25,14 +25,6 @@ constexpr int servicesGap = 18;
 // The services enter from, and leave to, 8 pt below their place.
 constexpr double servicesDrop = 8;
 
-// Pieces that stay put between samples are left alone: a widget told its place again lays itself
-// out again when its window is not shown yet.
-void setPlace(QWidget* widget, const QRect& place)
-{
-    if (widget->geometry() != place)
-        widget->setGeometry(place);
-}
-
 } // namespace
 
 AppsSection::AppsSection(LiveState& state, LiveListSettings& settings, FactsSource facts, const QIcon& machine,
@@ -142,17 +134,16 @@ void AppsSection::retire(const Slot& slot)
 
 void AppsSection::rebuild()
 {
-    const LiveList::Sort pillSort{m_settings.sortKey(), m_settings.ascending()};
-    m_pills->setSort(pillSort);
+    const LiveList::Sort sort{m_settings.sortKey(), m_settings.ascending()};
+    m_pills->setSort(sort);
     // The pills' titles follow the sort, and the title's height the pills.
-    if (pillSort != m_pillSort) {
-        m_pillSort = pillSort;
+    if (sort != m_pillSort) {
+        m_pillSort = sort;
         m_titleHeight = -1;
     }
     if (!m_snapshot)
         return;
     const SystemSnapshot& snapshot = *m_snapshot;
-    const LiveList::Sort sort{m_settings.sortKey(), m_settings.ascending()};
     std::vector<LiveList::Row> rows = LiveList::rows(snapshot.apps, m_state.closed(), sort);
     const std::vector<AppUsage> services = LiveList::services(snapshot.apps, m_state.closed());
     const bool show = m_settings.showServices();
@@ -214,7 +205,7 @@ void AppsSection::place()
     int y = 0;
     if (m_titleHeight < 0)
         m_titleHeight = m_title->sizeHint().height();
-    setPlace(m_title, QRect(0, y, w, m_titleHeight));
+    Glide::place(m_title, QRect(0, y, w, m_titleHeight));
     y += m_titleHeight + listTop;
     // Between samples a row moves only when its slot changed, and at once; a change the user asked
     // for glides it there. A row still on its way keeps going; a new one starts in its slot.
@@ -246,17 +237,17 @@ void AppsSection::place()
         Glide::to(m_toggle, QRect(0, y, hint.width(), hint.height()), m_motion);
         if (m_busy->isVisible()) {
             const QSize chip = m_busy->sizeHint();
-            setPlace(m_busy, QRect(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height()));
+            Glide::place(m_busy, QRect(hint.width() + 10, y + (hint.height() - chip.height()) / 2, chip.width(), chip.height()));
         }
         y += hint.height();
     }
     if (m_listsServices) {
         y += servicesGap;
         const int servicesTitle = m_servicesTitle->sizeHint().height();
-        setPlace(m_servicesTitle, QRect(0, y, w, servicesTitle));
+        Glide::place(m_servicesTitle, QRect(0, y, w, servicesTitle));
         y += servicesTitle + 4;
         const int textHeight = m_servicesText->heightForWidth(w - 8);
-        setPlace(m_servicesText, QRect(4, y, w - 8, textHeight));
+        Glide::place(m_servicesText, QRect(4, y, w - 8, textHeight));
         y += textHeight + listTop;
         for (AppRow* row : m_services) {
             putRow(row, y);
