@@ -271,7 +271,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         EXPECT_EQ(progress->headline()->plainText(), QStringLiteral("C'est fait\u00A0!"));
         EXPECT_EQ(progress->sentence()->plainText(), "Votre Mac va mieux.");
         EXPECT_EQ(progress->countLabel()->text(), "2 sur 2");
-        ShellPictures::save(host.picture(1), "lighten", "end-to-end-progress");
+        ShellPictures::save(host.picture(1), "relief", "end-to-end-progress");
 
         progress->resultButton()->click();
         EXPECT_EQ(router.screen(), Screen::lightenDone);
@@ -287,7 +287,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         DoneTile* tile = result->doneSection()->tile(probeStep);
         ASSERT_TRUE(tile && tile->actionButton());
         EXPECT_EQ(tile->actionButton()->text(), "Rouvrir");
-        ShellPictures::save(host.picture(1), "lighten", "end-to-end-result");
+        ShellPictures::save(host.picture(1), "relief", "end-to-end-result");
 
         pressTwiceForOneLaunch(desktop, [&] { return tile->actionButton(); }, probeMarker,
                                [&] { return tile->undoneChip() != nullptr; });
@@ -298,7 +298,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
                 EXPECT_TRUE(e.undone);
             }
         }
-        ShellPictures::save(host.picture(1), "lighten", "end-to-end-reopened");
+        ShellPictures::save(host.picture(1), "relief", "end-to-end-reopened");
 
         // The history screen lists the session's two quits, the one reopened from the result screen
         // already undone; "Rouvrir" pressed twice on the other brings that client back once.

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 // A relief session on fakes, with the router the pages set, and the helpers their tests share:
-// pictures at 2x under test-output/lighten, colours read where a child lies, presses at a point of a
+// pictures at 2x under test-output/relief, colours read where a child lies, presses at a point of a
 // button as the pointer would land them.
 class LightenPagesFixture : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ protected:
     {
         settle();
         const QImage image = host.picture();
-        ShellPictures::save(image, QStringLiteral("lighten"), QString::fromUtf8(name));
+        ShellPictures::save(image, QStringLiteral("relief"), QString::fromUtf8(name));
         return image;
     }
 

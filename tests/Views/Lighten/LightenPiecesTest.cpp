@@ -24,7 +24,7 @@ using State = LightenStep::State;
 QImage render(QWidget& widget, const char* name, QSize size = {})
 {
     const QImage image = WidgetPictures::render(widget, Theme::background, size, 2);
-    ShellPictures::save(image, QStringLiteral("lighten"), QString::fromUtf8(name));
+    ShellPictures::save(image, QStringLiteral("relief"), QString::fromUtf8(name));
     return image;
 }
 
