@@ -1,5 +1,5 @@
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "DiskRig.h"
 #include "Views/Disk/DiskCategoryView.h"
 

@@ -1,7 +1,7 @@
 // What the live and home pages cost at each sample once the snapshot is published: updating the
 // rows in place, laying out and painting a 1,280 x 800 window, against painting alone (nothing new)
 // and against building the page afresh.
-#include "App/LiveListSettings.h"
+#include "Actions/LiveListSettings.h"
 #include "Platform/Defaults.h"
 #include "Views/ActivityCard.h"
 #include "Views/AppsSection.h"
@@ -51,7 +51,7 @@ SystemSnapshot makeSnapshot(int apps, int round)
     s.memoryUsed = 12'000'000'000 + uint64_t(round % 7) * 10'000'000;
     s.memoryTotal = 17'179'869'184;
     s.load = 70;
-    s.state = MacState::loaded;
+    s.state = MachineState::loaded;
     for (int i = (round % 2); i < apps + (round % 2); ++i)
         s.apps.push_back(makeApp(i, round));
     for (int i = 0; i < 3; ++i)

@@ -3,8 +3,8 @@
 #include "MotionSwitch.h"
 #include "ShellRig.h"
 
-#include "App/Preferences.h"
-#include "App/Router.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
 #include "System/InstalledApps.h"
 #include "Views/Settings/AddProtectedAppView.h"
 #include "Views/Settings/SearchField.h"

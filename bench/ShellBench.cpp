@@ -12,7 +12,7 @@
 #include "Actions/InboxStore.h"
 #include "App/AppDelegate.h"
 #include "App/MenuBarController.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "Platform/Apps.h"
 #include "Platform/SystemPlatform.h"
 #include "System/PowerInfo.h"

@@ -1,4 +1,4 @@
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/Motion.h"
 #include "Platform/Linux/LinuxUserFiles.h"
 #include "System/AppLeftovers.h"

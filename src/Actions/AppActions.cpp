@@ -4,7 +4,7 @@
 #include "Actions/Poll.h"
 #include "Actions/Stopwatch.h"
 #include "Actions/ToastCenter.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "System/AppUsage.h"

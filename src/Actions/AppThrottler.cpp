@@ -3,8 +3,8 @@
 #include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/StoredRecords.h"
-#include "App/Preferences.h"
-#include "Design/Format.h"
+#include "Actions/Preferences.h"
+#include "Core/Format.h"
 #include "Platform/Apps.h"
 #include "Platform/CallApps.h"
 #include "Platform/Clock.h"
@@ -216,7 +216,7 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
         reason = Reason::videoCall, limit = 5, threshold = 5;
     } else if (prefs.autoThrottleApps() && m_heatSince && m_heatSince->secsTo(snapshot.date) >= 60) {
         reason = Reason::heat, limit = 3, threshold = 10;
-    } else if (prefs.autoThrottleApps() && snapshot.state == MacState::loaded) {
+    } else if (prefs.autoThrottleApps() && snapshot.state == MachineState::loaded) {
         reason = Reason::slowdown, limit = 3, threshold = 15;
     }
 

@@ -2,7 +2,7 @@
 
 #include "Actions/HistoryStore.h"
 #include "Actions/StoredRecords.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/ProcessControl.h"
@@ -18,7 +18,7 @@ namespace {
 
 bool underStress(const SystemSnapshot& s)
 {
-    return s.state == MacState::loaded || (s.cpuSpeedLimit && *s.cpuSpeedLimit < 95)
+    return s.state == MachineState::loaded || (s.cpuSpeedLimit && *s.cpuSpeedLimit < 95)
         || s.thermal == ThermalLevel::serious || s.thermal == ThermalLevel::critical;
 }
 

@@ -1,7 +1,7 @@
 #include "Actions/BatteryAdvice.h"
 
 #include "Actions/BackgroundPauser.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "System/SystemSnapshot.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Actions/CleaningRun.h"
 
 #include "Actions/HistoryStore.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Platform/Clock.h"
 
 int64_t CleaningRun::Step::size() const

@@ -1,8 +1,8 @@
 #include "Actions/DiagnosticReport.h"
 
 #include "Actions/HistoryStore.h"
-#include "App/Preferences.h"
-#include "Design/Format.h"
+#include "Actions/Preferences.h"
+#include "Core/Format.h"
 #include "System/FullDiskAccess.h"
 #include "System/MachineFigures.h"
 #include "System/SystemMonitor.h"
@@ -30,7 +30,7 @@ QString sensitivityName(AlertSensitivity sensitivity)
     return QStringLiteral("Normale");
 }
 
-QString batteryLine(const BatteryStatus& battery, const std::optional<MacOSBatteryHealth>& report)
+QString batteryLine(const BatteryStatus& battery, const std::optional<BatteryHealthReport>& report)
 {
     QString line = QStringLiteral("Batterie : ");
     line += battery.health ? Format::percent(*battery.health * 100) + QStringLiteral(" de sa capacité d'origine")
@@ -147,7 +147,7 @@ QString DiagnosticReport::text(const Facts& f, const QLocale& locale)
         lines << QString();
         lines << QStringLiteral("Mesures :");
         lines << QStringLiteral("  Charge globale ") + Format::percent(m->load) + dot + QStringLiteral("état ")
-                     + (m->state == MacState::loaded ? QStringLiteral("chargé") : QStringLiteral("fluide"));
+                     + (m->state == MachineState::loaded ? QStringLiteral("chargé") : QStringLiteral("fluide"));
         lines << QStringLiteral("  Processeur ") + Format::percent(m->cpu) + dot + QStringLiteral("mémoire ")
                      + Format::memory(m->memoryUsed) + QStringLiteral(" sur ") + Format::memory(m->memoryTotal);
         lines << QStringLiteral("  Disque ") + Format::disk(m->diskAvailable) + QStringLiteral(" libres sur ")

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Actions/WriteQueue.h"
-#include "App/AlertSensitivity.h"
+#include "Actions/AlertSensitivity.h"
 #include "System/BatteryStatus.h"
 #include "System/LoginItem.h"
-#include "System/MacInfo.h"
-#include "System/MacOSBatteryHealth.h"
-#include "System/MacState.h"
+#include "System/MachineInfo.h"
+#include "System/BatteryHealthReport.h"
+#include "System/MachineState.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -39,7 +39,7 @@ public:
 
     struct Measures {
         double load = 0;
-        MacState state = MacState::fluid;
+        MachineState state = MachineState::fluid;
         double cpu = 0;
         uint64_t memoryUsed = 0;
         uint64_t memoryTotal = 0;
@@ -61,7 +61,7 @@ public:
         bool fullDiskAccess = false;
         LoginItem::Status login = LoginItem::Status::disabled;
         std::optional<Measures> measures; // none before the first snapshot
-        std::optional<MacOSBatteryHealth> batteryReport;
+        std::optional<BatteryHealthReport> batteryReport;
         bool showMenuBarIcon = true;
         bool showCPUInMenuBar = false;
         bool alertsEnabled = true;
@@ -80,10 +80,10 @@ public:
         SystemMonitor& monitor;
         Preferences& preferences;
         HistoryStore& history;
-        const MacInfo& mac;
+        const MachineInfo& mac;
         FullDiskAccess& fullDiskAccess;
         LoginItem& loginItem;
-        MacOSBatteryHealth::Cache& batteryReport;
+        BatteryHealthReport::Cache& batteryReport;
         std::function<QDateTime()> now;
         std::optional<QString> version;
         std::optional<QString> build;

@@ -1,6 +1,6 @@
 #include "Actions/HealthRules.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "System/HealthChecker.h"
 #include "System/SystemSupport.h"
 

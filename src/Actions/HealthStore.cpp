@@ -3,7 +3,7 @@
 #include "Actions/HealthRules.h"
 #include "Actions/InboxStore.h"
 #include "Actions/LaterTurn.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Platform/Clock.h"
 #include "Platform/SystemSettings.h"
 #include "System/HealthChecker.h"

@@ -1,8 +1,8 @@
 #include "Actions/HeatLearning.h"
 
 #include "Actions/InboxStore.h"
-#include "App/Preferences.h"
-#include "Design/Format.h"
+#include "Actions/Preferences.h"
+#include "Core/Format.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"

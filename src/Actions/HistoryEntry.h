@@ -1,6 +1,6 @@
 #pragma once
 
-#include "System/LoginItemInfo.h"
+#include "Platform/LoginItemInfo.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Actions/InboxStore.h"
 
 #include "Actions/StoredRecords.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "System/SystemMonitor.h"

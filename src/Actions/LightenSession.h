@@ -27,6 +27,9 @@ public:
         double cpu = 0;
         uint64_t memoryTotal = 0;
 
+        // The global load, 0 to 100: memory use weighed on a curve, blended with the processor's.
+        [[nodiscard]] double load() const;
+
         bool operator==(const Measure&) const = default;
     };
 

@@ -1,6 +1,6 @@
 #include "Actions/LightenStep.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 
 QString LightenStep::note() const
 {

@@ -2,9 +2,9 @@
 
 #include "Actions/DiskStore.h"
 #include "Actions/StartupStore.h"
-#include "App/AlertWatcher.h"
-#include "App/Preferences.h"
-#include "Design/Format.h"
+#include "Actions/AlertWatcher.h"
+#include "Actions/Preferences.h"
+#include "Core/Format.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"
 #include "System/FullDiskAccess.h"

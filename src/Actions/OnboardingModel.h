@@ -2,11 +2,11 @@
 
 #include "Actions/AnalysisRun.h"
 #include "Actions/StartupEntry.h"
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 #include "Platform/Timers.h"
 #include "System/DiskReport.h"
 #include "System/FullDiskAccess.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "System/SystemSnapshot.h"
 
 #include <QObject>
@@ -61,7 +61,7 @@ public:
         LoginItem* loginItem; // none: the app cannot open itself at login here
         Defaults& defaults;
         Apps& apps;
-        MacInfo mac;
+        MachineInfo mac;
         Timers& timers;
         const Clock& clock;
     };
@@ -90,7 +90,7 @@ public:
 
     [[nodiscard]] SystemMonitor& monitor() const { return m_s.monitor; }
     [[nodiscard]] Apps& apps() const { return m_s.apps; }
-    [[nodiscard]] const MacInfo& mac() const { return m_s.mac; }
+    [[nodiscard]] const MachineInfo& mac() const { return m_s.mac; }
     [[nodiscard]] Timers& timers() const { return m_s.timers; }
     [[nodiscard]] const Clock& clock() const { return m_s.clock; }
     [[nodiscard]] bool isPolling() const { return m_poll != nullptr; }

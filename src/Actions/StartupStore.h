@@ -3,7 +3,7 @@
 #include "Actions/StartupEntry.h"
 #include "System/LaunchAgentInfo.h"
 #include "System/LoginItem.h"
-#include "System/LoginItemInfo.h"
+#include "Platform/LoginItemInfo.h"
 
 #include <QFuture>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/LaterTurn.h"
 #include "Actions/ToastCenter.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "Platform/MachineIdentity.h"

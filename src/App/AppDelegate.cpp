@@ -17,18 +17,18 @@
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
-#include "App/AlertWatcher.h"
+#include "Actions/AlertWatcher.h"
 #include "App/AppMenu.h"
-#include "App/LiveListSettings.h"
+#include "Actions/LiveListSettings.h"
 #include "App/MainWindowController.h"
 #include "App/MenuBarController.h"
 #include "App/OnboardingWindowController.h"
 #include "Actions/OnboardingModel.h"
 #include "System/LoginItem.h"
-#include "App/Preferences.h"
-#include "App/Router.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
 #include "App/UnsupportedController.h"
-#include "App/Updater.h"
+#include "Actions/Updater.h"
 #include "Platform/UpdateFramework.h"
 #include "Views/RootView.h"
 #include "Platform/Apps.h"
@@ -78,7 +78,7 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     : QObject(parent)
     , m_platform(platform)
     , m_arguments(std::move(arguments))
-    , m_mac(MacInfo::read(platform.identity))
+    , m_mac(MachineInfo::read(platform.identity))
     , m_preferences(std::make_unique<Preferences>(platform.defaults, platform.apps))
     , m_protection(std::make_unique<AppProtection>(
           [preferences = m_preferences.get()](const QString& id) { return preferences->isProtected(id); }))
@@ -113,7 +113,7 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     // The settings screen's reach: the own login item, the permissions, the installed apps, the report.
     m_fullDiskAccess = std::make_unique<FullDiskAccess>(platform.userFiles);
     m_installedApps = std::make_unique<InstalledApps>(platform.apps);
-    m_batteryReport = std::make_unique<MacOSBatteryHealth::Cache>(platform.power, platform.clock);
+    m_batteryReport = std::make_unique<BatteryHealthReport::Cache>(platform.power, platform.clock);
     m_stores->loginItem = m_loginItem.get();
     m_stores->installedApps = m_installedApps.get();
     if (m_loginItem) {
@@ -331,7 +331,7 @@ void AppDelegate::makeHealthStore()
 
     HealthChecker::Probes probes;
     probes.battery = [power = m_healthPower.get()] { return power->battery(); };
-    probes.batteryReport = [&source = p.power] { return MacOSBatteryHealth::read(source); };
+    probes.batteryReport = [&source = p.power] { return BatteryHealthReport::read(source); };
     probes.fullDiskAccess = [&files = p.userFiles] { return FullDiskAccess(files).isGranted(); };
     probes.desktopItems = [&files = p.userFiles]() -> std::optional<int> {
         const QStringList listed = files.folder(QStringLiteral("Desktop")).listed;

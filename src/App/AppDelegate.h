@@ -1,10 +1,10 @@
 #pragma once
 
 #include "App/OnboardingWindowController.h"
-#include "App/Stores.h"
+#include "Views/Stores.h"
 #include "Platform/Timers.h"
-#include "System/MacInfo.h"
-#include "System/MacOSBatteryHealth.h"
+#include "System/MachineInfo.h"
+#include "System/BatteryHealthReport.h"
 #include "System/SystemMonitor.h"
 
 #include <QObject>
@@ -200,7 +200,7 @@ private:
 
     Platform m_platform;
     QStringList m_arguments;
-    MacInfo m_mac;
+    MachineInfo m_mac;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppProtection> m_protection; // what the monitor reads of the settings
     std::unique_ptr<SystemMonitor> m_monitor;
@@ -244,6 +244,6 @@ private:
     // What the settings screen reaches of the system.
     std::unique_ptr<FullDiskAccess> m_fullDiskAccess;
     std::unique_ptr<InstalledApps> m_installedApps;
-    std::unique_ptr<MacOSBatteryHealth::Cache> m_batteryReport;
+    std::unique_ptr<BatteryHealthReport::Cache> m_batteryReport;
     std::unique_ptr<DiagnosticReport> m_diagnostic;
 };

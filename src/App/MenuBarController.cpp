@@ -1,9 +1,9 @@
 #include "App/MenuBarController.h"
 
 #include "Actions/InboxStore.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "Design/AnimatedValue.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Platform/StatusItem.h"
 #include "System/SystemMonitor.h"
 #include "Views/MenuBar/MenuBarPanel.h"
@@ -196,7 +196,7 @@ void MenuBarController::setWorking(bool working)
 void MenuBarController::refreshItem()
 {
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
-    const bool loaded = snapshot && snapshot->state == MacState::loaded;
+    const bool loaded = snapshot && snapshot->state == MachineState::loaded;
     const int unread = m_inbox.unreadCount();
     m_item.setToolTip(tooltip(unread, loaded));
     TrayIconPainter::Look look;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/MenuBarPanelState.h"
-#include "App/Screen.h"
+#include "Actions/MenuBarPanelState.h"
+#include "Actions/Screen.h"
 #include "Design/TrayIconPainter.h"
 #include "System/SystemSnapshot.h"
 #include "Views/MenuBar/MenuBarPanel.h"

@@ -2,6 +2,7 @@
 
 #include "Design/Theme.h"
 #include "Platform/OperatingSystemVersion.h"
+#include "Platform/Workspace.h"
 #include "Views/UnsupportedView.h"
 
 #include <QGuiApplication>
@@ -24,7 +25,10 @@ UnsupportedController::UnsupportedController(const OperatingSystemVersion& curre
     window->setPalette(palette);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new UnsupportedView(current, minimum, workspace, std::move(quit));
+    m_view = new UnsupportedView(current, minimum,
+                                 {[&workspace](const QString& address) { return workspace.openAddress(address); },
+                                  [&workspace](const QString& file) { return workspace.openFile(file); }},
+                                 std::move(quit));
     layout->addWidget(m_view);
     m_window = window;
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Design/PageDirection.h"
+#include "Core/PageDirection.h"
 #include "Design/PageTransition.h"
 
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "System/AppUsage.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 
 QString AppUsage::statusNote() const
 {

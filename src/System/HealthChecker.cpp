@@ -161,7 +161,7 @@ std::optional<int> HealthChecker::lastSupportedMajor(const QString& model, bool 
     return std::nullopt;
 }
 
-std::optional<QString> HealthChecker::batteryCondition(const std::optional<MacOSBatteryHealth>& report)
+std::optional<QString> HealthChecker::batteryCondition(const std::optional<BatteryHealthReport>& report)
 {
     if (report && report->condition == BatteryCondition::serviceRecommended)
         return report->raw;

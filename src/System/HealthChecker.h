@@ -4,7 +4,7 @@
 #include "Platform/Timers.h"
 #include "System/BatteryStatus.h"
 #include "System/HealthReadings.h"
-#include "System/MacOSBatteryHealth.h"
+#include "System/BatteryHealthReport.h"
 
 #include <QFuture>
 #include <QString>
@@ -36,7 +36,7 @@ public:
     // the pool; the others answer at once on the main thread. An empty reader reads as absent.
     struct Probes {
         std::function<std::optional<BatteryStatus>()> battery;             // worker
-        std::function<std::optional<MacOSBatteryHealth>()> batteryReport; // worker
+        std::function<std::optional<BatteryHealthReport>()> batteryReport; // worker
         std::function<bool()> fullDiskAccess;                              // worker: it opens files
         std::function<std::optional<int>()> desktopItems;                  // worker, only with Full Disk Access
         std::function<std::optional<HealthReadings::BackupInfo>()> backup; // worker
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] static std::optional<int> lastSupportedMajor(const QString& model, bool isAppleSilicon);
 
     // The condition text when the system's report says the battery needs servicing.
-    [[nodiscard]] static std::optional<QString> batteryCondition(const std::optional<MacOSBatteryHealth>& report);
+    [[nodiscard]] static std::optional<QString> batteryCondition(const std::optional<BatteryHealthReport>& report);
 
 private:
     HealthFacts& m_facts;

@@ -1,4 +1,4 @@
-#include "System/LoginItemInfo.h"
+#include "Platform/LoginItemInfo.h"
 
 QJsonObject LoginItemInfo::toJson() const
 {

@@ -29,7 +29,7 @@ PowerInfo::WearFigures PowerInfo::wearFigures(const std::optional<PowerSource::B
 }
 
 BatteryStatus PowerInfo::status(const PowerSource::Battery& battery, const WearFigures& wear,
-                                const std::optional<MacOSBatteryHealth>& report)
+                                const std::optional<BatteryHealthReport>& report)
 {
     const int current = battery.currentCapacity.value_or(0);
     const int maximum = battery.maxCapacity.value_or(100);

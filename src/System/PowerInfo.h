@@ -3,7 +3,7 @@
 #include "Platform/Clock.h"
 #include "Platform/PowerSource.h"
 #include "System/BatteryStatus.h"
-#include "System/MacOSBatteryHealth.h"
+#include "System/BatteryHealthReport.h"
 
 #include <QSet>
 
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] std::optional<uint32_t> builtInDisplay();
     [[nodiscard]] std::optional<float> brightness();
 
-    [[nodiscard]] MacOSBatteryHealth::Cache& batteryReport() { return m_report; }
+    [[nodiscard]] BatteryHealthReport::Cache& batteryReport() { return m_report; }
 
     struct WearFigures {
         std::optional<double> health;
@@ -31,9 +31,9 @@ public:
     };
     [[nodiscard]] static WearFigures wearFigures(const std::optional<PowerSource::BatteryRegistry>& registry);
     [[nodiscard]] static BatteryStatus status(const PowerSource::Battery& battery, const WearFigures& wear,
-                                              const std::optional<MacOSBatteryHealth>& report);
+                                              const std::optional<BatteryHealthReport>& report);
 
 private:
     PowerSource& m_source;
-    MacOSBatteryHealth::Cache m_report;
+    BatteryHealthReport::Cache m_report;
 };

@@ -1,6 +1,6 @@
 #include "System/SnapshotDerivation.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "System/MachineFigures.h"
 
 #include <algorithm>
@@ -87,14 +87,14 @@ double SnapshotDerivation::load(double cpu, double memRatio, MemoryPressure pres
     return score <= 0 ? 0 : score > 100 ? 100 : score;
 }
 
-MacState SnapshotDerivation::rating(MacState previous, double load)
+MachineState SnapshotDerivation::rating(MachineState previous, double load)
 {
-    if (previous == MacState::loaded)
-        return load >= 55 ? MacState::loaded : MacState::fluid;
-    return load >= 62 ? MacState::loaded : MacState::fluid;
+    if (previous == MachineState::loaded)
+        return load >= 55 ? MachineState::loaded : MachineState::fluid;
+    return load >= 62 ? MachineState::loaded : MachineState::fluid;
 }
 
-std::vector<AppUsage> SnapshotDerivation::suggestions(const std::vector<AppUsage>& rows, MacState state,
+std::vector<AppUsage> SnapshotDerivation::suggestions(const std::vector<AppUsage>& rows, MachineState state,
                                                       uint64_t memoryTotal)
 {
     const double total = memoryTotal == 0 ? 1 : double(memoryTotal);
@@ -103,7 +103,7 @@ std::vector<AppUsage> SnapshotDerivation::suggestions(const std::vector<AppUsage
         if (row.kind != AppUsage::Kind::app || row.isMenuBarApp || row.isProtected)
             continue;
         const double share = double(row.memory) / total;
-        const bool qualifies = state == MacState::loaded
+        const bool qualifies = state == MachineState::loaded
             ? row.cpu >= 10 || (share >= 0.08 && row.memory > 699'999'999)
             : row.cpu >= 25 || share >= 0.18;
         if (qualifies)

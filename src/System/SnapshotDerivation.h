@@ -15,15 +15,15 @@ public:
     [[nodiscard]] SystemSnapshot process(const RawSnapshot& raw, std::vector<AppUsage> rows);
 
     [[nodiscard]] std::optional<double> smoothedCPU() const { return m_smoothedCPU; }
-    [[nodiscard]] MacState lastState() const { return m_lastState; }
+    [[nodiscard]] MachineState lastState() const { return m_lastState; }
 
     [[nodiscard]] static double load(double cpu, double memRatio, MemoryPressure pressure);
-    [[nodiscard]] static MacState rating(MacState previous, double load);
-    [[nodiscard]] static std::vector<AppUsage> suggestions(const std::vector<AppUsage>& rows, MacState state,
+    [[nodiscard]] static MachineState rating(MachineState previous, double load);
+    [[nodiscard]] static std::vector<AppUsage> suggestions(const std::vector<AppUsage>& rows, MachineState state,
                                                            uint64_t memoryTotal);
     [[nodiscard]] static std::vector<Meter> meters(const RawSnapshot& raw, double cpu, double memRatio);
 
 private:
     std::optional<double> m_smoothedCPU;
-    MacState m_lastState = MacState::fluid;
+    MachineState m_lastState = MachineState::fluid;
 };

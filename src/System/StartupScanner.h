@@ -2,7 +2,7 @@
 
 #include "Platform/StartupItems.h"
 #include "System/LaunchAgentInfo.h"
-#include "System/LoginItemInfo.h"
+#include "Platform/LoginItemInfo.h"
 
 #include <optional>
 #include <vector>

@@ -20,7 +20,7 @@ uint64_t SystemSnapshot::freeableMemory() const
 
 QString SystemSnapshot::explanation() const
 {
-    if (state == MacState::fluid)
+    if (state == MachineState::fluid)
         return QStringLiteral("Rien ne le ralentit en ce moment. Sorvel continue de veiller et vous préviendra si besoin.");
     if (suggestions.empty())
         return QStringLiteral("Le processeur ou la mémoire sont très sollicités en ce moment, sans qu'une application "

@@ -2,7 +2,7 @@
 
 #include "System/AppUsage.h"
 #include "System/BatteryStatus.h"
-#include "System/MacState.h"
+#include "System/MachineState.h"
 #include "System/MemoryPressure.h"
 #include "System/Meter.h"
 #include "System/ThermalLevel.h"
@@ -24,7 +24,7 @@ struct SystemSnapshot {
     std::optional<int> cpuSpeedLimit;
     MemoryPressure pressure = MemoryPressure::normal;
     double load = 0;
-    MacState state = MacState::fluid;
+    MachineState state = MachineState::fluid;
     std::vector<Meter> meters;
     std::vector<AppUsage> apps;
     std::vector<AppUsage> suggestions;

@@ -1,6 +1,6 @@
 #include "Views/ActivityCard.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 #include "Views/Home/HomeRules.h"
 #include "Views/Sparkline.h"

@@ -2,7 +2,7 @@
 
 #include "Design/CurvePalette.h"
 #include "Design/GlassPanel.h"
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 #include "System/SystemMonitor.h"
 
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include "Design/ContinuousShape.h"
 #include "Design/GlassPanel.h"
 #include "Design/FittedText.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "Views/AppPicture.h"

@@ -1,6 +1,6 @@
 #include "Views/AppRowModel.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 
 namespace AppRowModel {
 

@@ -1,6 +1,6 @@
 #include "Views/AppsSection.h"
 
-#include "App/LiveListSettings.h"
+#include "Actions/LiveListSettings.h"
 #include "Design/Departure.h"
 #include "Design/Entrance.h"
 #include "Design/Glide.h"

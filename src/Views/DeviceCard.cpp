@@ -1,11 +1,11 @@
 #include "Views/DeviceCard.h"
 
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
-#include "Views/MacDetailsView.h"
+#include "Views/MachineDetailsView.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ constexpr qreal popupRadius = 16;
 
 } // namespace
 
-DeviceCard::DeviceCard(const MacInfo& info, QWidget* parent)
+DeviceCard::DeviceCard(const MachineInfo& info, QWidget* parent)
     : Pressable(parent)
     , m_info(info)
 {
@@ -37,7 +37,7 @@ DeviceCard::DeviceCard(const MacInfo& info, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, &DeviceCard::toggleDetails);
 }
 
-QString DeviceCard::detail(const MacInfo& info)
+QString DeviceCard::detail(const MachineInfo& info)
 {
     const double gib = double(info.memory) / 1073741824.0;
     const QString memory = QString::number(std::llround(gib)) + Format::nbsp + QStringLiteral("Go de mémoire");
@@ -64,7 +64,7 @@ void DeviceCard::toggleDetails()
     popup->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MacDetailsView(m_info));
+    layout->addWidget(new MachineDetailsView(m_info));
     popup->adjustSize();
     const QPoint trailing = mapToGlobal(QPoint(width() + 8, height() / 2));
     popup->move(trailing.x(), trailing.y() - popup->height() / 2);

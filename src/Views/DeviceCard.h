@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Design/Pressable.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 
 #include <QPointer>
 
@@ -13,10 +13,10 @@ class DeviceCard final : public Pressable {
 public:
     static constexpr qreal radius = 20;
 
-    explicit DeviceCard(const MacInfo& info, QWidget* parent = nullptr);
+    explicit DeviceCard(const MachineInfo& info, QWidget* parent = nullptr);
 
     // The second line: the year and the memory in whole GiB, halves rounded up.
-    [[nodiscard]] static QString detail(const MacInfo& info);
+    [[nodiscard]] static QString detail(const MachineInfo& info);
 
     [[nodiscard]] bool isShowingDetails() const { return m_details; }
     [[nodiscard]] QWidget* detailsPopup() const { return m_popup; }
@@ -29,7 +29,7 @@ protected:
 private:
     void toggleDetails();
 
-    MacInfo m_info;
+    MachineInfo m_info;
     QPointer<QWidget> m_popup;
     bool m_details = false;
 };

@@ -2,7 +2,7 @@
 
 #include "Actions/ToastCenter.h"
 #include "Design/FilterBar.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"
 #include "Design/Card.h"

@@ -2,7 +2,7 @@
 
 #include "Actions/HistoryEntry.h"
 #include "Actions/HistoryStore.h"
-#include "App/Stores.h"
+#include "Views/Stores.h"
 #include "Design/TotalPill.h"
 
 #include <QDateTime>

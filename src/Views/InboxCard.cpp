@@ -1,7 +1,7 @@
 #include "Views/InboxCard.h"
 
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/SorvelLogo.h"
 #include "Design/TextLabel.h"

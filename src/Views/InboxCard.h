@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Actions/InboxItem.h"
-#include "App/Screen.h"
+#include "Actions/Screen.h"
 
 #include <QWidget>
 

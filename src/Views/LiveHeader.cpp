@@ -1,7 +1,7 @@
 #include "Views/LiveHeader.h"
 
 #include "Design/CapsuleChip.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/AnimatedValue.h"
 #include "Design/HeaderPill.h"
 #include "Design/Motion.h"

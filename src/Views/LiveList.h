@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/LiveListSettings.h"
+#include "Actions/LiveListSettings.h"
 #include "System/SystemSnapshot.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Views/LiveView.h"
 
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/Entrance.h"
 #include "Design/Skeleton.h"
 #include "System/SystemMonitor.h"

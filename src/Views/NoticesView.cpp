@@ -1,7 +1,7 @@
 #include "Views/NoticesView.h"
 
 #include "Actions/InboxStore.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/Card.h"
 #include "Design/ListPage.h"
 #include "Design/PillButton.h"

@@ -7,7 +7,7 @@
 #include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Platform/Clock.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Animation.h"

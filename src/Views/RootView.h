@@ -1,9 +1,9 @@
 #pragma once
 
-#include "App/DetailTarget.h"
-#include "App/Modal.h"
-#include "App/Screen.h"
-#include "App/Stores.h"
+#include "Actions/DetailTarget.h"
+#include "Actions/Modal.h"
+#include "Actions/Screen.h"
+#include "Views/Stores.h"
 #include "Views/ToastView.h"
 
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "Views/Sidebar.h"
 
 #include "Actions/InboxStore.h"
-#include "App/Router.h"
-#include "App/Stores.h"
+#include "Actions/Router.h"
+#include "Views/Stores.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
 #include "Design/SorvelLogo.h"
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "Views/DeviceCard.h"
 #include "Views/NavRow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/DetailTarget.h"
-#include "App/Screen.h"
+#include "Actions/DetailTarget.h"
+#include "Actions/Screen.h"
 #include "Design/GlassPanel.h"
 #include "Design/LiquidPillPainter.h"
 
@@ -18,7 +18,7 @@ class InboxStore;
 class NavRow;
 class Router;
 class TrafficLights;
-struct MacInfo;
+struct MachineInfo;
 struct Stores;
 
 // The navigation column of the main window: the window buttons, the logo and name, one row per main

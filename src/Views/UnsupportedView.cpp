@@ -9,7 +9,6 @@
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
 #include "Platform/OperatingSystemVersion.h"
-#include "Platform/Workspace.h"
 #include "System/SystemSupport.h"
 
 #include <QHBoxLayout>
@@ -73,10 +72,10 @@ protected:
 } // namespace
 
 UnsupportedView::UnsupportedView(const OperatingSystemVersion& current, const OperatingSystemVersion& minimum,
-                                 Workspace& workspace, std::function<void()> quit, QWidget* parent)
+                                 Openers openers, std::function<void()> quit, QWidget* parent)
     : QWidget(parent)
     , m_currentMajor(current.major)
-    , m_workspace(workspace)
+    , m_openers(std::move(openers))
 {
     setMinimumSize(windowWidth, windowHeight);
     setFocusPolicy(Qt::StrongFocus);
@@ -169,9 +168,10 @@ QString UnsupportedView::settingsAddress(const OperatingSystemVersion& current)
 
 void UnsupportedView::openSoftwareUpdate()
 {
-    if (m_workspace.openAddress(settingsAddress({m_currentMajor, 0, 0})))
+    if (m_openers.openAddress && m_openers.openAddress(settingsAddress({m_currentMajor, 0, 0})))
         return;
-    (void)m_workspace.openFile(paneFile);
+    if (m_openers.openFile)
+        (void)m_openers.openFile(paneFile);
 }
 
 void UnsupportedView::keyPressEvent(QKeyEvent* event)

@@ -7,7 +7,6 @@
 class PillButton;
 class QLabel;
 class TrafficLights;
-class Workspace;
 struct OperatingSystemVersion;
 
 // What the app shows instead of its work on a system older than it accepts: the versions, the way
@@ -19,7 +18,13 @@ public:
     static constexpr int windowWidth = 760;
     static constexpr int windowHeight = 600;
 
-    UnsupportedView(const OperatingSystemVersion& current, const OperatingSystemVersion& minimum, Workspace& workspace,
+    // How the settings are opened: an address, else a file; each answers whether it opened.
+    struct Openers {
+        std::function<bool(const QString& address)> openAddress;
+        std::function<bool(const QString& file)> openFile;
+    };
+
+    UnsupportedView(const OperatingSystemVersion& current, const OperatingSystemVersion& minimum, Openers openers,
                     std::function<void()> quit, QWidget* parent = nullptr);
 
     [[nodiscard]] static QString message(const OperatingSystemVersion& current, const OperatingSystemVersion& minimum);
@@ -41,7 +46,7 @@ protected:
 
 private:
     int m_currentMajor;
-    Workspace& m_workspace;
+    Openers m_openers;
     QLabel* m_message;
     QLabel* m_path;
     PillButton* m_quit;

@@ -85,7 +85,7 @@ public:
     }
 
     // Runs a snapshot through the store and lets the sound probe's answer come back.
-    void feed(std::vector<AppUsage> apps, MacState state = MacState::loaded,
+    void feed(std::vector<AppUsage> apps, MachineState state = MachineState::loaded,
               std::function<void(SystemSnapshot&)> change = {})
     {
         SystemSnapshot s;
@@ -163,7 +163,7 @@ TEST_F(AppThrottlerTest, SlowsAfterTwoQualifyingSnapshotsUpToTheLimit)
 
     // Fluid: no mode, the streak is emptied.
     feed({app(105, 50)});
-    feed({app(105, 50)}, MacState::fluid);
+    feed({app(105, 50)}, MachineState::fluid);
     feed({app(105, 50)});
     EXPECT_TRUE(throttler->throttled().empty());
 }
@@ -173,22 +173,22 @@ TEST_F(AppThrottlerTest, ModesThresholdsAndHeat)
     make();
     auto hot = [](SystemSnapshot& s) { s.cpuSpeedLimit = 94; };
     // Heat mode from the snapshot 60 s after the first hot one, threshold 10 %.
-    feed({app(100, 12)}, MacState::fluid, hot);
+    feed({app(100, 12)}, MachineState::fluid, hot);
     clock.advance(30);
-    feed({app(100, 12)}, MacState::fluid, hot);
+    feed({app(100, 12)}, MachineState::fluid, hot);
     EXPECT_TRUE(throttler->throttled().empty());
     clock.advance(30);
-    feed({app(100, 12)}, MacState::fluid, hot);
+    feed({app(100, 12)}, MachineState::fluid, hot);
     EXPECT_TRUE(throttler->throttled().empty()) << "first snapshot counted in heat mode";
     clock.advance(30);
-    feed({app(100, 12)}, MacState::fluid, hot);
+    feed({app(100, 12)}, MachineState::fluid, hot);
     ASSERT_EQ(slowed(), std::vector<int32_t>{100});
     EXPECT_EQ(throttler->throttled().at(100).reason, Reason::heat);
 
     // Speed limit 95 with thermal fair is not hot.
-    feed({app(101, 12)}, MacState::fluid, [](SystemSnapshot& s) { s.cpuSpeedLimit = 95, s.thermal = ThermalLevel::fair; });
+    feed({app(101, 12)}, MachineState::fluid, [](SystemSnapshot& s) { s.cpuSpeedLimit = 95, s.thermal = ThermalLevel::fair; });
     clock.advance(120);
-    feed({app(101, 12)}, MacState::fluid, [](SystemSnapshot& s) { s.cpuSpeedLimit = 95, s.thermal = ThermalLevel::fair; });
+    feed({app(101, 12)}, MachineState::fluid, [](SystemSnapshot& s) { s.cpuSpeedLimit = 95, s.thermal = ThermalLevel::fair; });
     EXPECT_FALSE(throttler->throttled().contains(101));
 
     // Automatic slowing off: a loaded machine slows nothing; switching it off gives the speed back.
@@ -453,8 +453,8 @@ TEST_F(AppThrottlerTest, VideoCallMode)
 
     // 5 % suffices in a call; the app in front at camera-on and the call apps are spared; 5 in all.
     const std::vector<AppUsage> call{app(103, 6), app(104, 6), app(105, 6), zoom, app(107, 90), photoTask};
-    feed(call, MacState::fluid);
-    feed(call, MacState::fluid);
+    feed(call, MachineState::fluid);
+    feed(call, MachineState::fluid);
     EXPECT_EQ(slowed(), (std::vector<int32_t>{100, 101, 102, 103, 104}));
     EXPECT_EQ(throttler->throttled().at(103).reason, Reason::videoCall);
 

@@ -51,7 +51,7 @@ protected:
             processes.add(p);
     }
 
-    SystemSnapshot snapshot(double photoCPU = 1, MacState state = MacState::fluid) const
+    SystemSnapshot snapshot(double photoCPU = 1, MachineState state = MachineState::fluid) const
     {
         SystemSnapshot s;
         s.date = clock.now();
@@ -183,16 +183,16 @@ TEST_F(BackgroundPauserTest, PausesAutomaticallyUnderStressFromTenPercent)
     struct Row {
         const char* name;
         double cpu;
-        MacState state;
+        MachineState state;
         std::optional<int> speedLimit;
         ThermalLevel thermal;
         bool paused;
     } rows[] = {
-        {"loaded at 10 %", 10, MacState::loaded, std::nullopt, ThermalLevel::nominal, true},
-        {"loaded at 9.9 %", 9.9, MacState::loaded, std::nullopt, ThermalLevel::nominal, false},
-        {"speed limited", 12, MacState::fluid, 94, ThermalLevel::nominal, true},
-        {"speed limit 95, fair", 12, MacState::fluid, 95, ThermalLevel::fair, false},
-        {"serious heat", 12, MacState::fluid, std::nullopt, ThermalLevel::serious, true},
+        {"loaded at 10 %", 10, MachineState::loaded, std::nullopt, ThermalLevel::nominal, true},
+        {"loaded at 9.9 %", 9.9, MachineState::loaded, std::nullopt, ThermalLevel::nominal, false},
+        {"speed limited", 12, MachineState::fluid, 94, ThermalLevel::nominal, true},
+        {"speed limit 95, fair", 12, MachineState::fluid, 95, ThermalLevel::fair, false},
+        {"serious heat", 12, MachineState::fluid, std::nullopt, ThermalLevel::serious, true},
     };
     rig.preferences.setAutoPauseBackgroundTasks(true);
     for (const Row& row : rows) {
@@ -218,13 +218,13 @@ TEST_F(BackgroundPauserTest, PausesAutomaticallyUnderStressFromTenPercent)
     rig.preferences.setAutoPauseBackgroundTasks(false);
     BackgroundPauser pauser(defaults, history, processes, clock, timers);
     pauser.watch(rig.monitor, rig.preferences);
-    pauser.observe(snapshot(50, MacState::loaded));
+    pauser.observe(snapshot(50, MachineState::loaded));
     EXPECT_TRUE(pauser.pauses().empty()) << "the user did not allow it";
 
     rig.preferences.setAutoPauseBackgroundTasks(true);
     BackgroundPauser frozen(defaults, history, processes, clock, timers, false);
     frozen.watch(rig.monitor, rig.preferences);
-    frozen.observe(snapshot(50, MacState::loaded));
+    frozen.observe(snapshot(50, MachineState::loaded));
     EXPECT_TRUE(frozen.pauses().empty()) << "--snapshot";
     EXPECT_TRUE(frozen.pause(media, clock.now().addSecs(60), false)) << "the screens still pause";
     EXPECT_TRUE(defaults.contains(BackgroundPauser::pausesKey));

@@ -6,7 +6,7 @@
 #include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "FakeNotificationCenter.h"
 #include "FakePowerSource.h"
 #include "FakeProcessControl.h"

@@ -34,7 +34,7 @@ DiagnosticReport::Facts desktop()
     f.login = LoginItem::Status::enabled;
     DiagnosticReport::Measures m;
     m.load = 62.5;
-    m.state = MacState::loaded;
+    m.state = MachineState::loaded;
     m.cpu = 62.4;
     m.memoryUsed = 6ull << 30;
     m.memoryTotal = 8ull << 30;
@@ -93,11 +93,11 @@ TEST(DiagnosticReportTest, TheBatteryLineJoinsItsPieces)
         const char* name;
         std::optional<double> health;
         std::optional<int> cycles;
-        std::optional<MacOSBatteryHealth> report;
+        std::optional<BatteryHealthReport> report;
         QString line;
     };
-    MacOSBatteryHealth normal{BatteryCondition::normal, 0.9, QStringLiteral("Normal")};
-    MacOSBatteryHealth noMax{BatteryCondition::normal, std::nullopt, QStringLiteral("Good")};
+    BatteryHealthReport normal{BatteryCondition::normal, 0.9, QStringLiteral("Normal")};
+    BatteryHealthReport noMax{BatteryCondition::normal, std::nullopt, QStringLiteral("Good")};
     const Case cases[] = {
         {"all known", 0.873, 412, normal,
          "Batterie : 87" + nb + "% de sa capacité d'origine \u00B7 412 cycles \u00B7 état selon macOS : « Normal », 90"
@@ -126,7 +126,7 @@ TEST(DiagnosticReportTest, WithoutASnapshotTheMeasuresAreLeftOut)
 {
     DiagnosticReport::Facts f = desktop();
     f.measures.reset();
-    f.batteryReport = MacOSBatteryHealth{BatteryCondition::normal, 0.9, QStringLiteral("Normal")};
+    f.batteryReport = BatteryHealthReport{BatteryCondition::normal, 0.9, QStringLiteral("Normal")};
     f.version.reset();
     f.build.reset();
     f.showMenuBarIcon = f.showCPUInMenuBar = f.alertsEnabled = f.autoPauseBackgroundTasks = f.autoThrottleApps
@@ -189,7 +189,7 @@ protected:
     FakeStartupItems items;
     LoginItem login{items};
     FakePowerSource power;
-    MacOSBatteryHealth::Cache cache{power, shell.clock};
+    BatteryHealthReport::Cache cache{power, shell.clock};
     QStringList revealed;
     std::optional<QString> answer;
     QTemporaryDir dir;

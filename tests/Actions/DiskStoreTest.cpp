@@ -1,6 +1,6 @@
 #include "Actions/DiskStore.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "DiskRig.h"
 #include "SignalCounter.h"
 

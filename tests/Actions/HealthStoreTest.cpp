@@ -1,6 +1,6 @@
 #include "Actions/HealthStore.h"
 
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "HealthRig.h"
 #include "MonitorRig.h"
 

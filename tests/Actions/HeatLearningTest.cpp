@@ -1,7 +1,7 @@
 #include "Actions/HeatLearning.h"
 
 #include "Actions/InboxStore.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeNotificationCenter.h"

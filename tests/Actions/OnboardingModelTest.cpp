@@ -1,6 +1,6 @@
 #include "Actions/OnboardingModel.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "FakeApps.h"
 #include "OnboardingRig.h"
 #include "WaitUntil.h"
@@ -398,7 +398,7 @@ TEST_F(OnboardingModelTest, FinishStoresTheChoicesThenCallsItsAction)
         FakeStartupItems own;
         LoginItem login{own};
         OnboardingModel model(OnboardingModel::Services{rig.monitor, nullptr, disk, prefs, notifications,
-                                                        FullDiskAccess(files), &login, fresh, rig.apps, MacInfo{}, timers,
+                                                        FullDiskAccess(files), &login, fresh, rig.apps, MachineInfo{}, timers,
                                                         clock});
         model.setShowInMenuBar(c.menuBar);
         model.setOpenAtLogin(c.login);

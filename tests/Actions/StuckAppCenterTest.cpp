@@ -1,5 +1,5 @@
 #include "Actions/StuckAppCenter.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeActivity.h"
 #include "FakeNotificationCenter.h"
 #include "MemoryDefaults.h"

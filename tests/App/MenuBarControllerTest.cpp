@@ -2,7 +2,7 @@
 
 #include "AnimationDriver.h"
 
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "Clicks.h"
 #include "Design/PillButton.h"
 #include "FakeStatusItem.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-SystemSnapshot snapshotAt(double cpu, MacState state = MacState::fluid)
+SystemSnapshot snapshotAt(double cpu, MachineState state = MachineState::fluid)
 {
     SystemSnapshot snapshot;
     snapshot.cpu = cpu;

@@ -72,7 +72,7 @@ TEST(PowerInfo, WearFromTheRegistry)
 TEST(PowerInfo, ReportWinsOverTheRegistryOnceRead)
 {
     const PowerInfo::WearFigures wear{0.8, 12};
-    MacOSBatteryHealth report{BatteryCondition::serviceRecommended, 0.75, "Service Recommended"};
+    BatteryHealthReport report{BatteryCondition::serviceRecommended, 0.75, "Service Recommended"};
     BatteryStatus s = PowerInfo::status(battery(50, 100), wear, report);
     EXPECT_EQ(s.health, 0.75);
     EXPECT_EQ(s.condition, BatteryCondition::serviceRecommended);
@@ -82,26 +82,26 @@ TEST(PowerInfo, ReportWinsOverTheRegistryOnceRead)
     EXPECT_EQ(PowerInfo::status(battery(50, 100), wear, report).health, 0.8);
 }
 
-TEST(MacOSBatteryHealth, ReportTexts)
+TEST(BatteryHealthReport, ReportTexts)
 {
     const std::pair<const char*, std::optional<double>> capacities[] = {
         {"87%", 0.87}, {"100%", 1.0}, {"0%", std::nullopt}, {"101%", std::nullopt},
         {"%", std::nullopt}, {"", std::nullopt}, {"87 %", 0.87},
     };
     for (auto [text, expected] : capacities)
-        EXPECT_EQ(MacOSBatteryHealth::parseMaximumCapacity(text), expected) << text;
+        EXPECT_EQ(BatteryHealthReport::parseMaximumCapacity(text), expected) << text;
 
-    EXPECT_EQ(MacOSBatteryHealth::fromReport({"Good", QString("90%")})->condition, BatteryCondition::normal);
-    EXPECT_EQ(MacOSBatteryHealth::fromReport({"Overheat", {}})->condition, BatteryCondition::serviceRecommended);
-    EXPECT_FALSE(MacOSBatteryHealth::fromReport({"", QString("90%")}).has_value());
+    EXPECT_EQ(BatteryHealthReport::fromReport({"Good", QString("90%")})->condition, BatteryCondition::normal);
+    EXPECT_EQ(BatteryHealthReport::fromReport({"Overheat", {}})->condition, BatteryCondition::serviceRecommended);
+    EXPECT_FALSE(BatteryHealthReport::fromReport({"", QString("90%")}).has_value());
 }
 
-TEST(MacOSBatteryHealth, CacheRefreshesInTheBackgroundAtMostEvery1800Seconds)
+TEST(BatteryHealthReport, CacheRefreshesInTheBackgroundAtMostEvery1800Seconds)
 {
     FakePowerSource power;
     FakeClock clock;
     QThreadPool pool;
-    MacOSBatteryHealth::Cache cache(power, clock, &pool);
+    BatteryHealthReport::Cache cache(power, clock, &pool);
     power.report = PowerSource::BatteryReport{"Good", QString("91%")};
 
     EXPECT_FALSE(cache.cached().has_value()) << "the first call never waits";

@@ -47,13 +47,13 @@ TEST(SnapshotDerivation, LoadScore)
 TEST(SnapshotDerivation, RatingHasHysteresis)
 {
     struct Row {
-        MacState previous;
+        MachineState previous;
         double load;
-        MacState expected;
+        MachineState expected;
     } rows[] = {
-        {MacState::fluid, 61.9, MacState::fluid},  {MacState::fluid, 62, MacState::loaded},
-        {MacState::loaded, 55, MacState::loaded},  {MacState::loaded, 54.9, MacState::fluid},
-        {MacState::loaded, 61, MacState::loaded},
+        {MachineState::fluid, 61.9, MachineState::fluid},  {MachineState::fluid, 62, MachineState::loaded},
+        {MachineState::loaded, 55, MachineState::loaded},  {MachineState::loaded, 54.9, MachineState::fluid},
+        {MachineState::loaded, 61, MachineState::loaded},
     };
     for (const Row& row : rows)
         EXPECT_EQ(SnapshotDerivation::rating(row.previous, row.load), row.expected) << row.load;
@@ -70,11 +70,11 @@ TEST(SnapshotDerivation, SmoothsProcessorAndCarriesTheRating)
     const SystemSnapshot s = d.process(raw, {});
     EXPECT_DOUBLE_EQ(s.cpu, 44);
     EXPECT_EQ(s.meters.size(), 4u);
-    EXPECT_EQ(d.lastState(), MacState::fluid);
+    EXPECT_EQ(d.lastState(), MachineState::fluid);
 
     raw.memoryUsed = raw.memoryTotal; // memory full weighs the score past the threshold
     (void)d.process(raw, {});
-    EXPECT_EQ(d.lastState(), MacState::loaded);
+    EXPECT_EQ(d.lastState(), MachineState::loaded);
 }
 
 // A sample without previous counters has no processor reading: it neither shows as 0 nor seeds the
@@ -124,13 +124,13 @@ TEST(SnapshotDerivation, SuggestionsFollowTheRating)
             out << a.name;
         return out;
     };
-    EXPECT_EQ(names(SnapshotDerivation::suggestions(rows, MacState::loaded, total)),
+    EXPECT_EQ(names(SnapshotDerivation::suggestions(rows, MachineState::loaded, total)),
               (QStringList{"small", "busy", "big"}));
-    EXPECT_EQ(names(SnapshotDerivation::suggestions(rows, MacState::fluid, total)), (QStringList{"big"}));
+    EXPECT_EQ(names(SnapshotDerivation::suggestions(rows, MachineState::fluid, total)), (QStringList{"big"}));
 
     // 8 % of memory with fewer than 700 MB does not qualify when loaded.
     const AppUsage eightPercent = app("eight", 5, 600'000'000);
-    EXPECT_TRUE(SnapshotDerivation::suggestions({eightPercent}, MacState::loaded, 7'500'000'000).empty());
+    EXPECT_TRUE(SnapshotDerivation::suggestions({eightPercent}, MachineState::loaded, 7'500'000'000).empty());
 }
 
 TEST(SnapshotDerivation, MeterTexts)
@@ -229,7 +229,7 @@ TEST(SnapshotDerivation, SnapshotDerivedMembers)
     s.apps = {app("a", 10, 0), task, app("b", 30, 0)};
     EXPECT_EQ(s.mostActive()->name, "task") << "a task can be the most active; the earlier row wins a tie";
 
-    s.state = MacState::loaded;
+    s.state = MachineState::loaded;
     EXPECT_EQ(s.explanation(), "Le processeur ou la mémoire sont très sollicités en ce moment, sans qu'une "
                                "application en particulier en soit la cause.");
     AppUsage gone = app("gone", 0, 100);

@@ -1,6 +1,6 @@
 #include "System/SystemMonitor.h"
 
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"

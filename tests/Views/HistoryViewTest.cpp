@@ -3,7 +3,7 @@
 #include "Design/CapsuleChip.h"
 #include "Design/ClampedText.h"
 #include "Design/FilterBar.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"

@@ -1,5 +1,5 @@
-#include "App/LiveListSettings.h"
-#include "App/Router.h"
+#include "Actions/LiveListSettings.h"
+#include "Actions/Router.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxHostLoad.h"

@@ -1,5 +1,5 @@
-#include "App/LiveListSettings.h"
-#include "App/Router.h"
+#include "Actions/LiveListSettings.h"
+#include "Actions/Router.h"
 #include "Design/PillButton.h"
 #include "Design/SegmentedPills.h"
 #include "Design/StatusChip.h"

@@ -256,7 +256,7 @@ TEST_F(SidebarWidgetTest, ThePillAtStretchAndSquashIsPictured)
 
 TEST(DeviceCardTest, TheSecondLineRoundsTheMemoryAndLeavesOutAMissingYear)
 {
-    MacInfo info = ShellRig::laptop();
+    MachineInfo info = ShellRig::laptop();
     info.memory = uint64_t(12.5 * 1073741824.0);
     EXPECT_EQ(DeviceCard::detail(info), QStringLiteral("2021 · 13\u00A0Go de mémoire"));
     info.memory = uint64_t(12.4 * 1073741824.0);

@@ -16,6 +16,12 @@
 
 namespace {
 
+UnsupportedView::Openers openersOf(FakeWorkspace& workspace)
+{
+    return {[&workspace](const QString& address) { return workspace.openAddress(address); },
+            [&workspace](const QString& file) { return workspace.openFile(file); }};
+}
+
 TEST(UnsupportedViewTest, TheTextsNameBothVersionsAndTheWayToUpdate)
 {
     struct Case {
@@ -56,7 +62,7 @@ TEST(UnsupportedViewTest, ReturnOpensTheSettingsForItsVersionThenThePane)
     MotionSwitch motion(false);
     FakeWorkspace workspace;
     int quits = 0;
-    UnsupportedView view({12, 7, 6}, {13, 0, 0}, workspace, [&] { ++quits; });
+    UnsupportedView view({12, 7, 6}, {13, 0, 0}, openersOf(workspace), [&] { ++quits; });
     view.resize(760, 600);
     view.show();
     Clicks::key(&view, Qt::Key_Return);
@@ -76,7 +82,7 @@ TEST(UnsupportedViewTest, TheWindowIsPictured)
 {
     MotionSwitch motion(false);
     FakeWorkspace workspace;
-    UnsupportedView view({12, 7, 6}, {13, 0, 0}, workspace, {});
+    UnsupportedView view({12, 7, 6}, {13, 0, 0}, openersOf(workspace), {});
     const QImage image = WidgetPictures::render(view, Theme::background, QSize(760, 600));
     ShellPictures::save(image, "window", "unsupported");
     EXPECT_EQ(view.quitButton()->height(), 52);

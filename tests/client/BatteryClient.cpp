@@ -14,7 +14,7 @@
 #include "Platform/Defaults.h"
 #include "App/MenuBarController.h"
 #include "App/MainWindowController.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/Card.h"
 #include "Design/Motion.h"
 #include "Design/PillButton.h"

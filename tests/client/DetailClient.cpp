@@ -6,7 +6,7 @@
 #include "ClientSteps.h"
 #include "App/AppDelegate.h"
 #include "App/MainWindowController.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/CentredText.h"
 #include "Design/Motion.h"
 #include "Platform/Apps.h"

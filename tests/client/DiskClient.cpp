@@ -10,7 +10,7 @@
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/Theme.h"
 #include "Platform/Apps.h"
 #include "Platform/Linux/LinuxClock.h"

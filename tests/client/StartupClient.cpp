@@ -10,9 +10,9 @@
 #include "Actions/InboxStore.h"
 #include "Actions/StartupStore.h"
 #include "Actions/ToastCenter.h"
-#include "App/Preferences.h"
-#include "App/Router.h"
-#include "App/Stores.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
+#include "Views/Stores.h"
 #include "Design/SorvelSwitch.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxStartupItems.h"
@@ -20,7 +20,7 @@
 #include "Platform/Linux/XdgAppFiles.h"
 #include "System/AppProtection.h"
 #include "System/LoginItem.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "System/SystemMonitor.h"
 #include "Views/HistoryRow.h"
 #include "Views/HistoryView.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     Router router;
     ToastCenter toasts(timers);
     InboxStore inbox(defaults, clock);
-    const MacInfo mac{};
+    const MachineInfo mac{};
     Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
     stores.startup = &startup;
 

@@ -10,7 +10,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "Platform/Linux/LinuxApps.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"

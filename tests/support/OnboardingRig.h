@@ -3,7 +3,7 @@
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/OnboardingModel.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeClock.h"
 #include "FakeNotificationCenter.h"
 #include "FakeStartupItems.h"
@@ -34,7 +34,7 @@ public:
     LoginItem loginItem{items};
     MemoryDefaults defaults;
     Preferences preferences{defaults, rig.apps};
-    MacInfo mac;
+    MachineInfo mac;
 
     OnboardingRig()
     {

@@ -3,12 +3,12 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
-#include "App/Stores.h"
+#include "Actions/Router.h"
+#include "Views/Stores.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
 #include "MonitorRig.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "TempAppFiles.h"
 
 // The stores of the main window on fakes: a monitor that samples only when asked, an inbox and a
@@ -23,12 +23,12 @@ public:
     TempAppFiles files;
     HistoryStore history{files, clock, false};
     InboxStore inbox{rig.defaults, clock, false};
-    MacInfo mac = laptop();
+    MachineInfo mac = laptop();
     Stores stores{rig.monitor, router, toasts, rig.preferences, history, inbox, mac, clock, timers};
 
-    static MacInfo laptop()
+    static MachineInfo laptop()
     {
-        MacInfo info;
+        MachineInfo info;
         info.fullName = QStringLiteral("MacBook Pro (14 pouces, 2021)");
         info.shortName = QStringLiteral("MacBook Pro 14″");
         info.year = QStringLiteral("2021");

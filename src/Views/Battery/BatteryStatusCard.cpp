@@ -2,7 +2,7 @@
 
 #include "Design/BatteryGaugePainter.h"
 #include "Design/Card.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/StatusChip.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"

@@ -1,6 +1,6 @@
 #include "Views/Detail/AppDiagnosis.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 #include "System/BrowserTabs.h"
 #include "Views/Detail/DetailText.h"

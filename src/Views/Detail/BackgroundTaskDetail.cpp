@@ -3,7 +3,7 @@
 #include "Actions/BackgroundPauser.h"
 #include "Actions/SolutionActions.h"
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Platform/Clock.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailBody.h"

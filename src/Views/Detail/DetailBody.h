@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Screen.h"
+#include "Actions/Screen.h"
 #include "Views/Detail/DetailContent.h"
 #include "Views/Detail/DetailLayout.h"
 

@@ -1,6 +1,6 @@
 #include "Views/Detail/DetailHero.h"
 
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "Design/BackPill.h"

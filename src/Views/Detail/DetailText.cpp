@@ -1,6 +1,6 @@
 #include "Views/Detail/DetailText.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/DetailTarget.h"
-#include "App/Stores.h"
+#include "Actions/DetailTarget.h"
+#include "Views/Stores.h"
 #include "System/AppUsage.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailLayout.h"

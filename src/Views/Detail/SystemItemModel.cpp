@@ -1,6 +1,6 @@
 #include "Views/Detail/SystemItemModel.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 #include "Views/Detail/DetailText.h"
 

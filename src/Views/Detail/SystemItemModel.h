@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/DetailTarget.h"
+#include "Actions/DetailTarget.h"
 #include "System/AppUsage.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailContent.h"

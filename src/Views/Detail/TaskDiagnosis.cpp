@@ -1,7 +1,7 @@
 #include "Views/Detail/TaskDiagnosis.h"
 
 #include "Actions/BackgroundPauser.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 #include "Views/Detail/DetailText.h"
 

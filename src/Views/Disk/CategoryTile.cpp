@@ -1,10 +1,10 @@
 #include "Views/Disk/CategoryTile.h"
 
 #include "Actions/DiskStore.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/CircleButton.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/SoftShadow.h"
 #include "Design/StatusChip.h"

@@ -2,11 +2,11 @@
 
 #include "Actions/Toast.h"
 #include "Actions/ToastCenter.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/BackPill.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"

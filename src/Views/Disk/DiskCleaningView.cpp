@@ -1,7 +1,7 @@
 #include "Views/Disk/DiskCleaningView.h"
 
-#include "App/Router.h"
-#include "Design/Format.h"
+#include "Actions/Router.h"
+#include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
@@ -89,23 +89,6 @@ int DiskCleaningView::handledCount(const std::vector<CleaningRun::Step>& steps)
         count += step.state == CleaningRun::Step::State::done || step.state == CleaningRun::Step::State::partial
             || step.state == CleaningRun::Step::State::stopped;
     return count;
-}
-
-QString DiskCleaningView::removalLine(const CleanCategory& category)
-{
-    switch (category.removal) {
-    case CleanCategory::Removal::deleteNow:
-        return category.id == CleanCategory::ID::mail ? QStringLiteral("Toujours disponibles dans vos e-mails")
-                                                      : QStringLiteral("Recréés automatiquement si besoin");
-    case CleanCategory::Removal::moveToTrash: return QStringLiteral("Mis à la corbeille, récupérables");
-    case CleanCategory::Removal::deleteForever: return QStringLiteral("Supprimés définitivement");
-    }
-    return {};
-}
-
-QString DiskCleaningView::partialText(int64_t freed, int64_t size)
-{
-    return Format::disk(freed) + QStringLiteral(" sur ") + Format::disk(size);
 }
 
 std::optional<int64_t> DiskCleaningView::available() const

@@ -50,8 +50,6 @@ public:
     [[nodiscard]] static Texts texts(bool finished, bool stopped, std::optional<int64_t> available);
     [[nodiscard]] static QString percentText(double progress);
     [[nodiscard]] static int handledCount(const std::vector<CleaningRun::Step>& steps);
-    [[nodiscard]] static QString removalLine(const CleanCategory& category);
-    [[nodiscard]] static QString partialText(int64_t freed, int64_t size);
 
 private:
     void rebuild();

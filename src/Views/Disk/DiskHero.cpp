@@ -1,9 +1,9 @@
 #include "Views/Disk/DiskHero.h"
 
 #include "Actions/DiskStore.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"

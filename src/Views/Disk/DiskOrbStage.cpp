@@ -1,6 +1,6 @@
 #include "Views/Disk/DiskOrbStage.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/LogoMark.h"
 #include "Views/Disk/DiskColor.h"
 

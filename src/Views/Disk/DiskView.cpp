@@ -84,18 +84,9 @@ DiskView::DiskView(DiskStore& store, Router& router, const Clock& clock, QWidget
     rebuild();
 }
 
-std::vector<CleanCategory> DiskView::visibleCategories(const DiskReport& report)
-{
-    std::vector<CleanCategory> kept;
-    for (const CleanCategory& category : report.categories)
-        if (category.accessDenied || category.totalSize() > 0)
-            kept.push_back(category);
-    return kept;
-}
-
 bool DiskView::sectionShown(const DiskReport& report, std::optional<int64_t> lastFreed)
 {
-    if (visibleCategories(report).empty())
+    if (FreeableSection::visibleCategories(report).empty())
         return false;
     const bool denied = std::any_of(report.categories.begin(), report.categories.end(),
                                     [](const CleanCategory& category) { return category.accessDenied; });

@@ -29,8 +29,6 @@ public:
     [[nodiscard]] FreeableSection* section() const { return m_section; }
     [[nodiscard]] bool showsSection() const;
 
-    // The categories worth a tile: refused ones, and those with something in them; report order.
-    [[nodiscard]] static std::vector<CleanCategory> visibleCategories(const DiskReport& report);
     [[nodiscard]] static bool sectionShown(const DiskReport& report, std::optional<int64_t> lastFreed);
 
     // The user came back to the app: a refused folder may have been granted meanwhile.

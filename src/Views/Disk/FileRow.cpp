@@ -4,7 +4,7 @@
 #include "Design/CheckBox.h"
 #include "Design/CircleButton.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Pressable.h"
 #include "Design/StatusChip.h"
 #include "Design/Symbols.h"

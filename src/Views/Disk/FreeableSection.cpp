@@ -1,11 +1,10 @@
 #include "Views/Disk/FreeableSection.h"
 
 #include "Actions/DiskStore.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/SectionTitle.h"
 #include "Design/Theme.h"
 #include "Views/Disk/CategoryTile.h"
-#include "Views/Disk/DiskView.h"
 #include "Views/Lighten/Spinner.h"
 
 #include <QHBoxLayout>
@@ -120,7 +119,7 @@ void FreeableSection::resizeEvent(QResizeEvent*)
 void FreeableSection::rebuildTiles()
 {
     const qreal w = width();
-    const std::vector<std::vector<CleanCategory>> cut = rows(DiskView::visibleCategories(m_report), w);
+    const std::vector<std::vector<CleanCategory>> cut = rows(visibleCategories(m_report), w);
     std::vector<bool> inlines;
     for (const auto& row : cut)
         inlines.push_back(isInline(int(row.size()), w));
@@ -150,4 +149,13 @@ void FreeableSection::rebuildTiles()
     }
     m_column->addWidget(m_grid);
     m_grid->show();
+}
+
+std::vector<CleanCategory> FreeableSection::visibleCategories(const DiskReport& report)
+{
+    std::vector<CleanCategory> kept;
+    for (const CleanCategory& category : report.categories)
+        if (category.accessDenied || category.totalSize() > 0)
+            kept.push_back(category);
+    return kept;
 }

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] QString trailingText() const;
 
     // The pure rules of the section.
+    // The categories the section shows: those with something in them, or that could not be read.
+    [[nodiscard]] static std::vector<CleanCategory> visibleCategories(const DiskReport& report);
     [[nodiscard]] static int tilesPerRow(qreal width);
     [[nodiscard]] static bool isInline(int tilesInRow, qreal width);
     [[nodiscard]] static std::vector<std::vector<CleanCategory>> rows(const std::vector<CleanCategory>& categories, qreal width);

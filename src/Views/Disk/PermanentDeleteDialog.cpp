@@ -1,9 +1,9 @@
 #include "Views/Disk/PermanentDeleteDialog.h"
 
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
 #include "Design/ShapeFill.h"

@@ -1,11 +1,10 @@
 #include "Views/Disk/StepLine.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/StatusChip.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskColor.h"
 #include "Views/Lighten/BusyChip.h"
 #include "Views/Lighten/DoneChip.h"
@@ -39,7 +38,7 @@ StepLine::StepLine(const CleaningRun::Step& step, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(label(step.category.title, Theme::sans(16, QFont::DemiBold), Theme::ink, this));
-    texts->addWidget(label(DiskCleaningView::removalLine(step.category), Theme::sans(13), Theme::inkSecondary, this));
+    texts->addWidget(label(removalLine(step.category), Theme::sans(13), Theme::inkSecondary, this));
     m_row->addLayout(texts);
     m_row->addStretch(1);
     m_row->addSpacing(8 - 12);
@@ -62,7 +61,7 @@ QString StepLine::statusText() const
     case CleaningRun::Step::State::pending: return Format::disk(m_step.size());
     case CleaningRun::Step::State::running: return QStringLiteral("En cours");
     case CleaningRun::Step::State::done: return Format::disk(m_step.freed) + QLatin1Char(' ') + DoneChip::text();
-    case CleaningRun::Step::State::partial: return DiskCleaningView::partialText(m_step.freed, m_step.size());
+    case CleaningRun::Step::State::partial: return partialText(m_step.freed, m_step.size());
     case CleaningRun::Step::State::stopped: return QStringLiteral("Arrêté");
     }
     return {};
@@ -91,7 +90,7 @@ void StepLine::makeStatus()
         break;
     }
     case CleaningRun::Step::State::partial: {
-        auto* chip = new StatusChip(DiskCleaningView::partialText(m_step.freed, m_step.size()), Tone::warn, false, 13, this);
+        auto* chip = new StatusChip(partialText(m_step.freed, m_step.size()), Tone::warn, false, 13, this);
         chip->setToolTip(QStringLiteral("Certains fichiers étaient utilisés ou protégés par macOS : ils ont été laissés."));
         m_status = chip;
         break;
@@ -119,4 +118,21 @@ void StepLine::paintEvent(QPaintEvent*)
     painter.drawEllipse(dot);
     painter.setBrush(diskColor(m_step.category.id));
     painter.drawEllipse(dot.adjusted(2, 2, -2, -2));
+}
+
+QString StepLine::removalLine(const CleanCategory& category)
+{
+    switch (category.removal) {
+    case CleanCategory::Removal::deleteNow:
+        return category.id == CleanCategory::ID::mail ? QStringLiteral("Toujours disponibles dans vos e-mails")
+                                                      : QStringLiteral("Recréés automatiquement si besoin");
+    case CleanCategory::Removal::moveToTrash: return QStringLiteral("Mis à la corbeille, récupérables");
+    case CleanCategory::Removal::deleteForever: return QStringLiteral("Supprimés définitivement");
+    }
+    return {};
+}
+
+QString StepLine::partialText(int64_t freed, int64_t size)
+{
+    return Format::disk(freed) + QStringLiteral(" sur ") + Format::disk(size);
 }

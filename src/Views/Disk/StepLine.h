@@ -13,6 +13,10 @@ class StepLine final : public QWidget {
     Q_OBJECT
 
 public:
+    // What the removal does to a category's files, under its name; and a partly cleaned step's figures.
+    [[nodiscard]] static QString removalLine(const CleanCategory& category);
+    [[nodiscard]] static QString partialText(int64_t freed, int64_t size);
+
     explicit StepLine(const CleaningRun::Step& step, QWidget* parent = nullptr);
 
     void setStep(const CleaningRun::Step& step);

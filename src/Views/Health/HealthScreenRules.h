@@ -2,7 +2,7 @@
 
 #include "Actions/HealthCheck.h"
 #include "Design/StyledText.h"
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "Views/Home/HomeBatteryCard.h"
 
 #include "Actions/BatteryAdvisor.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/TextLabel.h"

@@ -25,10 +25,10 @@ constexpr int reliefHeight = 52;
 constexpr int livePadding = 6;
 constexpr int liveHeight = 32;
 
-StyledText headlineFor(MacState state)
+StyledText headlineFor(MachineState state)
 {
     return Theme::title(QStringLiteral("Votre Mac est"),
-                        state == MacState::loaded ? QStringLiteral("chargé") : QStringLiteral("fluide"), QString(), 46);
+                        state == MachineState::loaded ? QStringLiteral("chargé") : QStringLiteral("fluide"), QString(), 46);
 }
 
 } // namespace

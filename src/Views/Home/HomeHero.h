@@ -65,7 +65,7 @@ private:
     const Clock& m_clock;
     Timers& m_timers;
     QDateTime m_date;
-    MacState m_state = MacState::fluid;
+    MachineState m_state = MachineState::fluid;
     uint64_t m_freeable = 0;
     bool m_sessionRunning = false;
     PulsingDot* m_dot;

@@ -1,6 +1,6 @@
 #include "Views/Home/HomeRules.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::vector<AppUsage> placed(const std::vector<AppUsage>& suggestions)
 
 bool showsApps(const SystemSnapshot& snapshot)
 {
-    return snapshot.state == MacState::loaded && !snapshot.suggestions.empty();
+    return snapshot.state == MachineState::loaded && !snapshot.suggestions.empty();
 }
 
 bool describedByProcessor(const AppUsage& app)
@@ -55,9 +55,9 @@ QString freeableText(uint64_t bytes)
     return QStringLiteral("≈") + Format::nbsp + Format::memory(bytes) + QStringLiteral(" à libérer");
 }
 
-QString stateChipText(MacState state)
+QString stateChipText(MachineState state)
 {
-    return state == MacState::loaded ? QStringLiteral("Mac très sollicité") : QStringLiteral("Tout est calme");
+    return state == MachineState::loaded ? QStringLiteral("Mac très sollicité") : QStringLiteral("Tout est calme");
 }
 
 QString shortValue(const Meter& meter)
@@ -156,11 +156,11 @@ size_t cardCount(size_t suggestions)
     return std::min<size_t>(suggestions, 3);
 }
 
-std::optional<QString> reliefLabel(MacState state, uint64_t freeable, bool sessionRunning)
+std::optional<QString> reliefLabel(MachineState state, uint64_t freeable, bool sessionRunning)
 {
     if (sessionRunning)
         return QStringLiteral("Voir l'allègement en cours");
-    if (state == MacState::loaded && freeable > 0)
+    if (state == MachineState::loaded && freeable > 0)
         return QStringLiteral("Alléger maintenant");
     return std::nullopt;
 }

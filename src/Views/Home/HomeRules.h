@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 #include "System/SystemSnapshot.h"
 
 #include <QColor>
@@ -32,7 +32,7 @@ struct Spot {
 [[nodiscard]] bool showsApps(const SystemSnapshot& snapshot);
 [[nodiscard]] QString chipText(const AppUsage& app);
 [[nodiscard]] QString freeableText(uint64_t bytes);
-[[nodiscard]] QString stateChipText(MacState state);
+[[nodiscard]] QString stateChipText(MachineState state);
 
 // An app is told by its processor share when busy and under 1 GiB, by its memory otherwise.
 [[nodiscard]] bool describedByProcessor(const AppUsage& app);
@@ -66,7 +66,7 @@ enum class CardLayout { allClear, tiles, rows };
 [[nodiscard]] size_t cardCount(size_t suggestions);
 
 // The relief button's label, or none when it is not shown.
-[[nodiscard]] std::optional<QString> reliefLabel(MacState state, uint64_t freeable, bool sessionRunning);
+[[nodiscard]] std::optional<QString> reliefLabel(MachineState state, uint64_t freeable, bool sessionRunning);
 
 // "En direct · mesuré il y a …" from the snapshot's date to `now`.
 [[nodiscard]] QString measuredText(const QDateTime& date, const QDateTime& now);

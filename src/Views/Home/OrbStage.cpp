@@ -2,7 +2,7 @@
 
 #include "Design/Exposed.h"
 #include "Design/FloatingChip.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/Motion.h"
 #include "Design/SteppedValue.h"
@@ -18,9 +18,9 @@
 
 namespace {
 
-FloatingChip::Leading statusMark(MacState state)
+FloatingChip::Leading statusMark(MachineState state)
 {
-    const bool loaded = state == MacState::loaded;
+    const bool loaded = state == MachineState::loaded;
     return {QSizeF(22, 22), [loaded](QPainter& painter, const QRectF& frame) {
                 IconCircle::paint(painter, frame, loaded ? QStringLiteral("exclamationmark") : QStringLiteral("checkmark"),
                                   10, loaded ? Theme::warnSoft : Theme::okSoft, loaded ? Theme::warnInk : Theme::okInk,
@@ -69,7 +69,7 @@ void OrbStage::setSnapshot(const SystemSnapshot& snapshot)
     m_placed = std::move(placed);
     m_freeable = freeable;
     OrbPainter& orb = orbLook();
-    orb.warm = m_state == MacState::loaded;
+    orb.warm = m_state == MachineState::loaded;
     orb.glow = orb.warm ? OrbPainter::Glow::warm : OrbPainter::Glow::cool;
 
     // The arc repaints the stretch it travels by itself; a new load figure repaints the orb alone.

@@ -42,7 +42,7 @@ private:
     void paintCalm(QPainter& painter);
 
     SteppedValue* m_progress;
-    MacState m_state = MacState::fluid;
+    MachineState m_state = MachineState::fluid;
     bool m_showsApps = false;
     QString m_loadText;
     std::vector<AppUsage> m_placed;

@@ -66,7 +66,7 @@ void SlowdownSection::setSnapshot(const SystemSnapshot& snapshot, bool wide)
 {
     if (m_state != snapshot.state) {
         m_state = snapshot.state;
-        const bool loaded = snapshot.state == MacState::loaded;
+        const bool loaded = snapshot.state == MachineState::loaded;
         // The title is rebuilt only when the state turns; the trailing button moves over.
         m_seeAll->setParent(this);
         delete m_title;

@@ -57,7 +57,7 @@ private:
     GlassPanel* m_allClear;
     std::vector<SuggestionCard*> m_cards;
     bool m_tiles = false;
-    std::optional<MacState> m_state;
+    std::optional<MachineState> m_state;
     std::vector<ProcessKey> m_shown; // the apps of the cards, in order
     bool m_hasSnapshot = false;
     int m_height = 0;

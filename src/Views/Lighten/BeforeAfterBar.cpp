@@ -1,9 +1,8 @@
 #include "Views/Lighten/BeforeAfterBar.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Hairline.h"
 #include "Design/Theme.h"
-#include "Views/Lighten/LightenResultView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -62,8 +61,8 @@ std::array<CompareCell::Content, 4> BeforeAfterBar::cells(const LightenSession::
     return {{
         {QStringLiteral("memorychip"), QStringLiteral("Mémoire"), memory.first, memory.second, false},
         {QStringLiteral("cpu"), QStringLiteral("Processeur"), Format::percent(before.cpu), percentOf(after, &cpuOf), false},
-        {QStringLiteral("waveform.path.ecg"), QStringLiteral("Charge globale"), Format::percent(LightenResultView::load(before)),
-         percentOf(after, &LightenResultView::load), false},
+        {QStringLiteral("waveform.path.ecg"), QStringLiteral("Charge globale"), Format::percent(before.load()),
+         percentOf(after, [](const LightenSession::Measure& m) { return m.load(); }), false},
         {QStringLiteral("checkmark.shield"), QStringLiteral("Documents"), std::nullopt, QStringLiteral("Intacts"), true},
     }};
 }

@@ -4,7 +4,7 @@
 #include "Design/CapsuleChip.h"
 #include "Design/ClampedText.h"
 #include "Design/FittedText.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconShadow.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"

@@ -1,8 +1,8 @@
 #include "Views/Lighten/LightenResultView.h"
 
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/Entrance.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/ScrollColumn.h"
 #include "Design/Theme.h"
@@ -31,22 +31,6 @@ void centred(QVBoxLayout* column, QWidget* widget, int above)
 
 } // namespace
 
-double LightenResultView::load(const LightenSession::Measure& measure)
-{
-    double memory = 0;
-    if (measure.memoryTotal > 0) {
-        const double r = double(measure.memory) / double(measure.memoryTotal);
-        if (r < 0.6)
-            memory = r / 0.6 * 30;
-        else if (r < 0.85)
-            memory = (r - 0.6) * 4 * 45 + 30;
-        else
-            memory = std::min(1.0, (r - 0.85) / 0.15) * 25 + 75;
-    }
-    const double value = 0.3 * std::min(measure.cpu, memory) + 0.7 * std::max(measure.cpu, memory);
-    return value <= 0 ? 0 : std::min(100.0, value);
-}
-
 QString LightenResultView::summary(uint64_t freed)
 {
     if (freed == 0)
@@ -62,7 +46,7 @@ QString LightenResultView::caption(const std::optional<LightenSession::Measure>&
         return QStringLiteral("nouvelle mesure…");
     if (!before)
         return QStringLiteral("de charge");
-    return QStringLiteral("au lieu de ") + Format::percent(load(*before));
+    return QStringLiteral("au lieu de ") + Format::percent(before->load());
 }
 
 StyledText LightenResultView::headline(uint64_t freed)
@@ -74,7 +58,7 @@ StyledText LightenResultView::headline(uint64_t freed)
 
 QString LightenResultView::figure(const std::optional<LightenSession::Measure>& after)
 {
-    return after ? Format::percent(load(*after)) : QStringLiteral("…");
+    return after ? Format::percent(after->load()) : QStringLiteral("…");
 }
 
 QString LightenResultView::centreLabel(const std::optional<LightenSession::Measure>& before,
@@ -146,7 +130,7 @@ void LightenResultView::refresh()
 
     m_stage->setSteps(m_session.steps());
     m_stage->setFreed(freed);
-    m_stage->setProgress(after ? std::optional(load(*after) / 100) : std::nullopt);
+    m_stage->setProgress(after ? std::optional(after->load() / 100) : std::nullopt);
     m_stage->setCentre(LightenStage::figureOver(figure(after), caption(before, after), Theme::numberFont(13)));
     m_stage->setAccessibleName(centreLabel(before, after));
     m_headline->setText(headline(freed));

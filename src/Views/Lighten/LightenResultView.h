@@ -24,9 +24,6 @@ class LightenResultView final : public QWidget {
     Q_OBJECT
 
 public:
-    // The global load of a measure, 0 to 100: memory use weighed on a curve, blended with the
-    // processor, the heavier of the two counting for 70 %.
-    [[nodiscard]] static double load(const LightenSession::Measure& measure);
     [[nodiscard]] static QString summary(uint64_t freed);
     [[nodiscard]] static QString caption(const std::optional<LightenSession::Measure>& before,
                                          const std::optional<LightenSession::Measure>& after);

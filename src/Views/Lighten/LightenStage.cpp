@@ -1,6 +1,6 @@
 #include "Views/Lighten/LightenStage.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconShadow.h"
 #include "Design/LogoMark.h"
 #include "Design/Theme.h"

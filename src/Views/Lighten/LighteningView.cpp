@@ -1,8 +1,8 @@
 #include "Views/Lighten/LighteningView.h"
 
 #include "Actions/LightenSession.h"
-#include "App/Router.h"
-#include "Design/Format.h"
+#include "Actions/Router.h"
+#include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"
 #include "Design/PillButton.h"

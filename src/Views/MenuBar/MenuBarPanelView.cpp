@@ -1,10 +1,10 @@
 #include "Views/MenuBar/MenuBarPanelView.h"
 
 #include "Actions/InboxStore.h"
-#include "App/MenuBarPanelState.h"
+#include "Actions/MenuBarPanelState.h"
 #include "Design/AppIconView.h"
 #include "Design/ContinuousShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/SorvelLogo.h"
@@ -130,7 +130,7 @@ QString MenuBarPanelView::chipText(int unread)
 
 QString MenuBarPanelView::explanation(const SystemSnapshot& snapshot)
 {
-    if (snapshot.state == MacState::fluid)
+    if (snapshot.state == MachineState::fluid)
         return QStringLiteral("Rien à faire pour l'instant.");
     return snapshot.suggestions.empty() ? QStringLiteral("Votre Mac est très sollicité.")
                                         : QStringLiteral("Une solution vous attend dans Sorvel.");
@@ -272,7 +272,7 @@ void MenuBarPanelView::buildStatus()
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
     QWidget* chip = nullptr;
     if (snapshot) {
-        const bool loaded = snapshot->state == MacState::loaded;
+        const bool loaded = snapshot->state == MachineState::loaded;
         chip = new StatusChip(loaded ? QStringLiteral("Ralenti") : QStringLiteral("Fluide"),
                               loaded ? Tone::warn : Tone::ok, false, chipFont);
     }
@@ -284,7 +284,7 @@ void MenuBarPanelView::buildStatus()
         waiting->setMinimumHeight(120);
         m_column->addWidget(waiting);
     } else {
-        const bool loaded = snapshot->state == MacState::loaded;
+        const bool loaded = snapshot->state == MachineState::loaded;
         m_column->addSpacing(14);
         m_column->addWidget(new Headline(QStringLiteral("Votre Mac est"),
                                          loaded ? QStringLiteral("chargé") : QStringLiteral("fluide")));

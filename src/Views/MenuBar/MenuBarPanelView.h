@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Screen.h"
+#include "Actions/Screen.h"
 #include "System/BatteryStatus.h"
 #include "System/SystemSnapshot.h"
 

@@ -1,6 +1,6 @@
 #include "Views/MenuBar/MeterTile.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/GradientBar.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"

@@ -1,7 +1,7 @@
 #include "Views/Onboarding/AnalysisIllustration.h"
 
 #include "Actions/OnboardingModel.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Orb.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Design/SoftShadow.h"
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 
 #include <QColor>
 #include <QFont>

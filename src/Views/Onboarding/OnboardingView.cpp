@@ -1,6 +1,6 @@
 #include "Views/Onboarding/OnboardingView.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Motion.h"
 #include "Design/OnboardingBackground.h"
 #include "Design/PagePills.h"
@@ -8,7 +8,7 @@
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "Design/CentredText.h"
 #include "Views/Onboarding/AnalysisIllustration.h"
 #include "Views/Onboarding/AppsIllustration.h"
@@ -213,7 +213,7 @@ QString OnboardingView::summaryText(int improvable, const QString& macName)
         + macName + QStringLiteral(".");
 }
 
-QString OnboardingView::macName(const MacInfo& mac)
+QString OnboardingView::macName(const MachineInfo& mac)
 {
     const qsizetype detail = mac.fullName.indexOf(QStringLiteral(" ("));
     QString name = detail < 0 ? mac.fullName : mac.fullName.left(detail);

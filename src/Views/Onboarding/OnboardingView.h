@@ -13,7 +13,7 @@ class PillButton;
 class QVBoxLayout;
 class SummaryOptions;
 class TrafficLights;
-struct MacInfo;
+struct MachineInfo;
 
 // The whole content of the first-run window: its backdrop, its own window buttons, the step's
 // illustration, the page pills, the title and text, the primary button and the secondary element.
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] static QString summaryText(int improvable, const QString& macName);
     // The machine's name that never breaks across lines: the name before any detail in brackets,
     // then its year in brackets when known.
-    [[nodiscard]] static QString macName(const MacInfo& mac);
+    [[nodiscard]] static QString macName(const MachineInfo& mac);
     [[nodiscard]] static Primary primary(Step step, OnboardingModel::GuidePhase phase);
     // The secondary button's label; empty where the step has no button there.
     [[nodiscard]] static QString secondaryLabel(Step step);

@@ -2,7 +2,7 @@
 
 #include "Design/ContinuousShape.h"
 #include "Design/FittedText.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/MiniLights.h"
 #include "Design/MiniRing.h"
 #include "Design/OnboardingPalette.h"
@@ -38,7 +38,7 @@ QString PreviewCard::headline(const std::optional<SystemSnapshot>& snapshot)
 {
     if (!snapshot)
         return QStringLiteral("Votre Mac");
-    return snapshot->state == MacState::loaded ? QStringLiteral("Votre Mac est chargé")
+    return snapshot->state == MachineState::loaded ? QStringLiteral("Votre Mac est chargé")
                                                : QStringLiteral("Votre Mac est fluide");
 }
 
@@ -46,7 +46,7 @@ QString PreviewCard::detail(const std::optional<SystemSnapshot>& snapshot)
 {
     if (!snapshot)
         return QStringLiteral("Première mesure en cours…");
-    if (snapshot->state == MacState::fluid)
+    if (snapshot->state == MachineState::fluid)
         return QStringLiteral("Rien ne le ralentit en ce moment");
     const size_t k = snapshot->suggestions.size();
     if (k == 0)
@@ -62,7 +62,7 @@ QString PreviewCard::stateKey(const std::optional<SystemSnapshot>& snapshot)
         return QStringLiteral("none");
     return QString::number(memoryFraction(snapshot), 'g', 17) + QLatin1Char('|') + memoryLabel(snapshot) + QLatin1Char('|')
         + headline(snapshot) + QLatin1Char('|') + detail(snapshot)
-        + (snapshot->state == MacState::loaded ? QStringLiteral("|loaded") : QStringLiteral("|fluid"));
+        + (snapshot->state == MachineState::loaded ? QStringLiteral("|loaded") : QStringLiteral("|fluid"));
 }
 
 QSizeF PreviewCard::size()
@@ -83,7 +83,7 @@ void PreviewCard::paint(QPainter& painter, const std::optional<SystemSnapshot>& 
                      QStringLiteral("Sorvel"));
 
     const double rowTop = padTop + titleBar + stateGap;
-    const bool warm = snapshot && snapshot->state == MacState::loaded;
+    const bool warm = snapshot && snapshot->state == MachineState::loaded;
     MiniRing::paint(painter, QRectF(pad, rowTop, MiniRing::side, MiniRing::side), memoryFraction(snapshot),
                     memoryLabel(snapshot), warm);
     const double textLeft = pad + MiniRing::side + 16;

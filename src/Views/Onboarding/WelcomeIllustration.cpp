@@ -1,7 +1,7 @@
 #include "Views/Onboarding/WelcomeIllustration.h"
 
 #include "Design/FloatingChip.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/OnboardingPalette.h"
 #include "Design/Theme.h"
 #include "System/SystemMonitor.h"
@@ -21,7 +21,7 @@ WelcomeIllustration::WelcomeIllustration(SystemMonitor& monitor, QWidget* parent
 
 QString WelcomeIllustration::chipText(const std::optional<SystemSnapshot>& snapshot)
 {
-    if (snapshot && snapshot->state == MacState::loaded && snapshot->freeableMemory() > 0)
+    if (snapshot && snapshot->state == MachineState::loaded && snapshot->freeableMemory() > 0)
         return QStringLiteral("≈") + Format::nbsp + Format::memory(snapshot->freeableMemory()) + QStringLiteral(" à libérer");
     return QStringLiteral("Sorvel veille");
 }

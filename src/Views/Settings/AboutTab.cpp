@@ -1,11 +1,10 @@
 #include "Views/Settings/AboutTab.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/PillButton.h"
 #include "Design/SorvelSwitch.h"
 #include "Design/Theme.h"
-#include "Platform/UpdateFramework.h"
 #include "Views/Settings/CardRow.h"
 #include "Views/Settings/SettingsText.h"
 
@@ -66,7 +65,7 @@ GlassPanel* infoCard(QMargins padding)
 
 } // namespace
 
-AboutTab::AboutTab(const MacInfo& info, Updater* updater, const std::optional<QString>& version,
+AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optional<QString>& version,
                    const std::optional<QString>& build, QWidget* parent)
     : QWidget(parent)
     , m_updater(updater)

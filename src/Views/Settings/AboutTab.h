@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Updater.h"
-#include "System/MacInfo.h"
+#include "Actions/Updater.h"
+#include "System/MachineInfo.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -22,7 +22,7 @@ public:
     static constexpr int iconSide = 104;
 
     // `updater` may be null: no update service at all.
-    AboutTab(const MacInfo& info, Updater* updater, const std::optional<QString>& version,
+    AboutTab(const MachineInfo& info, Updater* updater, const std::optional<QString>& version,
              const std::optional<QString>& build, QWidget* parent = nullptr);
 
     [[nodiscard]] static const QStringList& news();

@@ -1,8 +1,8 @@
 #include "Views/Settings/AddProtectedAppView.h"
 
 #include "Actions/ToastCenter.h"
-#include "App/Preferences.h"
-#include "App/Router.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
 #include "Design/PillButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Stores.h"
+#include "Views/Stores.h"
 #include "System/InstalledApps.h"
 
 #include <QSet>

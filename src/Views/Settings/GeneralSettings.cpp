@@ -1,7 +1,7 @@
 #include "Views/Settings/GeneralSettings.h"
 
-#include "App/Preferences.h"
-#include "Design/Format.h"
+#include "Actions/Preferences.h"
+#include "Core/Format.h"
 #include "Design/SegmentedPills.h"
 #include "Design/SorvelSwitch.h"
 #include "Design/Theme.h"

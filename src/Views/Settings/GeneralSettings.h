@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/AlertWatcher.h"
-#include "App/Stores.h"
+#include "Actions/AlertWatcher.h"
+#include "Views/Stores.h"
 #include "System/LoginItem.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "Views/Settings/ProtectedAppsCard.h"
 
 #include "Actions/ToastCenter.h"
-#include "App/Preferences.h"
-#include "App/Router.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"

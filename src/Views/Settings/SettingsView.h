@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/SettingsTab.h"
-#include "App/Stores.h"
+#include "Actions/SettingsTab.h"
+#include "Views/Stores.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "Actions/StartupEntry.h"
 #include "Design/GlassPanel.h"
-#include "Design/Tone.h"
+#include "Core/Tone.h"
 
 #include <QIcon>
 

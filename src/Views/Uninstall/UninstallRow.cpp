@@ -1,7 +1,7 @@
 #include "Views/Uninstall/UninstallRow.h"
 
 #include "Design/AppIconView.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Skeleton.h"
 #include "Design/TextLabel.h"

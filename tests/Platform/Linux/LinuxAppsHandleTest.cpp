@@ -3,7 +3,7 @@
 #include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeActivity.h"
 #include "FakeNotificationCenter.h"
 #include "MemoryDefaults.h"

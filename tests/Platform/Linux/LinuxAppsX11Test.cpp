@@ -1,6 +1,6 @@
 #include "Platform/Linux/LinuxApps.h"
 
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeClock.h"
 #include "FakePowerSource.h"
 #include "FakeTimers.h"

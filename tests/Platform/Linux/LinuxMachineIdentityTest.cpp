@@ -1,5 +1,5 @@
 #include "Platform/Linux/LinuxMachineIdentity.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 
 #include "FixtureCopy.h"
 
@@ -68,7 +68,7 @@ TEST(LinuxMachineIdentityTest, FirmwareAndDeviceTreeMachines)
         EXPECT_FALSE(identity.cachedModelNames());
         EXPECT_FALSE(identity.systemVersion().macOS) << "no macOS here, whatever the machine";
 
-        const MacInfo info = MacInfo::read(identity);
+        const MachineInfo info = MachineInfo::read(identity);
         EXPECT_EQ(info.fullName, row.fullName);
         EXPECT_EQ(info.isLaptop, row.isLaptop);
         EXPECT_EQ(info.chip, row.chip);
@@ -157,8 +157,8 @@ TEST(LinuxMachineIdentityTest, RealMachine)
     EXPECT_GT(identity.physicalMemory(), 0u);
     EXPECT_FALSE(identity.systemVersion().name.isEmpty());
 
-    const MacInfo& info = MacInfo::current();
+    const MachineInfo& info = MachineInfo::current();
     EXPECT_GT(info.memory, 0u);
     EXPECT_FALSE(info.fullName.isEmpty());
-    EXPECT_EQ(&info, &MacInfo::current()) << "worked out once for the run";
+    EXPECT_EQ(&info, &MachineInfo::current()) << "worked out once for the run";
 }

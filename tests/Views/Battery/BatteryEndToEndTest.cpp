@@ -1,4 +1,4 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Platform/Linux/FixtureCopy.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "PowerStandIns.h"

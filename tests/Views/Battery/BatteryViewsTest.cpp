@@ -1,4 +1,4 @@
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/AppIconView.h"
 #include "Design/BatteryGaugePainter.h"
 #include "Design/Card.h"
@@ -17,7 +17,7 @@
 #include "Views/Home/HomeBatteryCard.h"
 #include "Views/Lighten/Spinner.h"
 #include "Views/MenuBar/MenuBarPanelView.h"
-#include "App/MenuBarPanelState.h"
+#include "Actions/MenuBarPanelState.h"
 
 #include "BatteryRig.h"
 #include "Clicks.h"

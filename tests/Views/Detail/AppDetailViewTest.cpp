@@ -1,4 +1,4 @@
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/PillButton.h"
 #include "Design/SteadyLabel.h"
 #include "Design/SorvelSwitch.h"

@@ -1,6 +1,6 @@
 #include "Actions/BackgroundPauser.h"
 #include "Design/CurveShape.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/StageGlow.h"
 #include "Design/Theme.h"
 #include "Views/Detail/AppDiagnosis.h"

@@ -1,4 +1,4 @@
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/CentredText.h"
 #include "Design/FloatingChip.h"
 #include "Design/PillButton.h"

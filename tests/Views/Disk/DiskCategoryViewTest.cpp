@@ -1,5 +1,5 @@
 #include "Actions/ToastCenter.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Views/Disk/DiskCategoryView.h"
 #include "Views/Disk/DiskColor.h"

@@ -1,4 +1,4 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/StatusChip.h"
 #include "Views/Disk/DiskCleaningView.h"

@@ -1,10 +1,11 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Views/Disk/CategoryTile.h"
 #include "Views/Disk/DiskCleaningView.h"
 #include "Views/Disk/DiskColor.h"
 #include "Views/Disk/DiskHero.h"
 #include "Views/Disk/DiskOrbStage.h"
 #include "Views/Disk/DiskView.h"
+#include "Views/Disk/StepLine.h"
 #include "Views/Disk/FreeableSection.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,8 @@ TEST(DiskScreenRules, VisibleCategoriesAndTheSectionTest)
 {
     const DiskReport mixed = report({category(ID::caches, {10}), category(ID::trash, {0, 0}), category(ID::downloads, {}, true),
                                      category(ID::largeFiles, {5})});
-    EXPECT_EQ(ids(DiskView::visibleCategories(mixed)), (std::vector<ID>{ID::caches, ID::downloads, ID::largeFiles}));
-    EXPECT_TRUE(DiskView::visibleCategories(report({})).empty());
+    EXPECT_EQ(ids(FreeableSection::visibleCategories(mixed)), (std::vector<ID>{ID::caches, ID::downloads, ID::largeFiles}));
+    EXPECT_TRUE(FreeableSection::visibleCategories(report({})).empty());
 
     struct Case {
         const char* name;
@@ -247,8 +248,8 @@ TEST(DiskScreenRules, CleaningTexts)
         {CleanCategory{ID::downloads, {}, {}, {}, CleanCategory::Removal::moveToTrash, false, {}, false}, "Mis à la corbeille, récupérables"},
         {CleanCategory{ID::trash, {}, {}, {}, CleanCategory::Removal::deleteForever, false, {}, false}, "Supprimés définitivement"}};
     for (const auto& [c, line] : removals)
-        EXPECT_EQ(DiskCleaningView::removalLine(c), QString::fromUtf8(line));
-    EXPECT_EQ(DiskCleaningView::partialText(1'200'000'000, 1'500'000'000),
+        EXPECT_EQ(StepLine::removalLine(c), QString::fromUtf8(line));
+    EXPECT_EQ(StepLine::partialText(1'200'000'000, 1'500'000'000),
               Format::disk(1'200'000'000) + " sur " + Format::disk(1'500'000'000));
 }
 

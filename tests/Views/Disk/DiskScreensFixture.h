@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Clicks.h"
 #include "Design/Theme.h"
 #include "DiskRig.h"

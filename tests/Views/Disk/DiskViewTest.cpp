@@ -1,4 +1,4 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"
 #include "Design/SectionTitle.h"
@@ -161,7 +161,7 @@ TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
     CategoryTile* caches = tile(view, ID::caches);
     CategoryTile* trashTile = tile(view, ID::trash);
     ASSERT_TRUE(refused && caches && trashTile);
-    EXPECT_EQ(view.section()->tiles().size(), qsizetype(DiskView::visibleCategories(*store.report()).size()));
+    EXPECT_EQ(view.section()->tiles().size(), qsizetype(FreeableSection::visibleCategories(*store.report()).size()));
     EXPECT_FALSE(caches->isInline()); // three of five per row at 940 pt: stacked
 
     // The refused tile: lock, access note, no size, "Autoriser"; a click on it does nothing.

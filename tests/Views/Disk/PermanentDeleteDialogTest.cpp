@@ -1,5 +1,5 @@
-#include "App/Router.h"
-#include "Design/Format.h"
+#include "Actions/Router.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "DiskRig.h"

@@ -1,6 +1,6 @@
-#include "App/Stores.h"
+#include "Views/Stores.h"
 #include "Platform/MachineIdentity.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "Views/NavRow.h"
 #include "Views/RootView.h"
 #include "Views/Sidebar.h"
@@ -28,7 +28,7 @@ namespace {
 QPoint healthRow(QSize size)
 {
     ShellRig shell;
-    shell.mac = MacInfo::read(MachineIdentity::system());
+    shell.mac = MachineInfo::read(MachineIdentity::system());
     RootView root(shell.stores, {}, {});
     root.resize(size);
     root.show();

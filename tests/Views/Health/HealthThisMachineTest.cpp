@@ -1,6 +1,6 @@
 #include "Actions/HealthStore.h"
 #include "Actions/InboxStore.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Platform/Linux/DejaDupSettings.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxHealthFacts.h"

@@ -1,6 +1,6 @@
 #include "Actions/HealthStore.h"
 #include "Actions/InboxStore.h"
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/HeaderPill.h"
 #include "Design/IconCircle.h"
 #include "Design/NacreLoader.h"

@@ -36,7 +36,7 @@ SystemSnapshot loaded(int count, double load = 61.5)
 {
     SystemSnapshot s;
     s.load = load;
-    s.state = MacState::loaded;
+    s.state = MachineState::loaded;
     for (int i = 0; i < count; ++i) {
         AppUsage a = LiveSamples::app(100 + i, QStringLiteral("App %1").arg(i), i == 1 ? 15 : 4,
                                       i == 1 ? 400'000'000 : 1'503'238'553);
@@ -84,7 +84,7 @@ TEST(OrbStage, ScalesToTheWidthAndPlacesAtMostThreeApps)
     EXPECT_EQ(noFreeable.chipTexts().size(), 2);
 
     SystemSnapshot fluid = loaded(3);
-    fluid.state = MacState::fluid;
+    fluid.state = MachineState::fluid;
     OrbStage calm(fluid);
     EXPECT_TRUE(calm.placedApps().empty());
     EXPECT_EQ(calm.chipTexts(), (QStringList{QStringLiteral("Tout est calme"), QStringLiteral("Sorvel veille")}));
@@ -142,7 +142,7 @@ TEST(OrbStage, PicturesWithTheSpotZeroIconInPlace)
         int width;
     };
     SystemSnapshot fluid = loaded(0, 12);
-    fluid.state = MacState::fluid;
+    fluid.state = MachineState::fluid;
     const Case cases[] = {{"stage-fluid", fluid, 680},  {"stage-loaded-1", loaded(1), 680},
                           {"stage-loaded-3", loaded(3), 720}, {"stage-loaded-5-600", loaded(5), 600},
                           {"stage-very-loaded", loaded(0, 100), 680}};

@@ -53,11 +53,11 @@ TEST(HomeRules, PlacedAreAtMostThreeAndTheStageShowsAppsOnlyWhenLoaded)
     SystemSnapshot s;
     s.suggestions = five;
     EXPECT_FALSE(HomeRules::showsApps(s)); // fluid with suggestions: the calm chips
-    s.state = MacState::loaded;
+    s.state = MachineState::loaded;
     EXPECT_TRUE(HomeRules::showsApps(s));
     s.suggestions.clear();
     EXPECT_FALSE(HomeRules::showsApps(s));
-    EXPECT_EQ(HomeRules::stateChipText(MacState::loaded), QStringLiteral("Mac très sollicité"));
+    EXPECT_EQ(HomeRules::stateChipText(MachineState::loaded), QStringLiteral("Mac très sollicité"));
     EXPECT_EQ(HomeRules::spots()[0].icon, QPointF(92, 22));
     EXPECT_EQ(HomeRules::spots()[2].chip, QPointF(84, 182));
 }
@@ -139,11 +139,11 @@ TEST(HomeRules, CardAmountAndAction)
 
 TEST(HomeRules, ReliefButtonAndMeasuredLine)
 {
-    EXPECT_EQ(HomeRules::reliefLabel(MacState::loaded, 1, false), QStringLiteral("Alléger maintenant"));
-    EXPECT_FALSE(HomeRules::reliefLabel(MacState::loaded, 0, false));
-    EXPECT_FALSE(HomeRules::reliefLabel(MacState::fluid, 1'000, false));
-    EXPECT_EQ(HomeRules::reliefLabel(MacState::fluid, 0, true), QStringLiteral("Voir l'allègement en cours"));
-    EXPECT_EQ(HomeRules::reliefLabel(MacState::loaded, 10, true), QStringLiteral("Voir l'allègement en cours"));
+    EXPECT_EQ(HomeRules::reliefLabel(MachineState::loaded, 1, false), QStringLiteral("Alléger maintenant"));
+    EXPECT_FALSE(HomeRules::reliefLabel(MachineState::loaded, 0, false));
+    EXPECT_FALSE(HomeRules::reliefLabel(MachineState::fluid, 1'000, false));
+    EXPECT_EQ(HomeRules::reliefLabel(MachineState::fluid, 0, true), QStringLiteral("Voir l'allègement en cours"));
+    EXPECT_EQ(HomeRules::reliefLabel(MachineState::loaded, 10, true), QStringLiteral("Voir l'allègement en cours"));
 
     const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     EXPECT_EQ(HomeRules::measuredText(date, date.addSecs(3)), QStringLiteral("En direct · mesuré il y a 3") + nb + "s");

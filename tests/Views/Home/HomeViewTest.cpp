@@ -1,5 +1,5 @@
-#include "App/Router.h"
-#include "Design/Format.h"
+#include "Actions/Router.h"
+#include "Core/Format.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"
 #include "Design/PulsingDot.h"
@@ -102,7 +102,7 @@ TEST(HomeView, LoadedWithSuggestionsAtEachWidth)
         loadedReadings(page.rig, c.heavy);
         ASSERT_TRUE(page.rig.sample());
         const SystemSnapshot& snapshot = *page.rig.monitor.snapshot();
-        ASSERT_EQ(snapshot.state, MacState::loaded);
+        ASSERT_EQ(snapshot.state, MachineState::loaded);
         EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre Mac est chargé"));
         const size_t cards = std::min<size_t>(snapshot.suggestions.size(), 3);
         EXPECT_EQ(page.view->slowdown()->cards().size(), cards);

@@ -3,16 +3,16 @@
 #include "Actions/InboxStore.h"
 #include "Actions/LightenSession.h"
 #include "Actions/ToastCenter.h"
-#include "App/Preferences.h"
-#include "App/Router.h"
-#include "App/Stores.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
+#include "Views/Stores.h"
 #include "Design/PillButton.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/MainThreadTimers.h"
 #include "System/AppProtection.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "System/SystemMonitor.h"
 #include "Design/CentredText.h"
 #include "Design/ClampedText.h"
@@ -219,7 +219,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         Router router;
         ToastCenter toasts(timers);
         InboxStore inbox(defaults, clock, false);
-        MacInfo mac;
+        MachineInfo mac;
         Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
         stores.actions = &actions;
         stores.session = &session;

@@ -1,4 +1,4 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 #include "Views/Lighten/BusyChip.h"
 #include "Views/Lighten/DoneChip.h"

@@ -1,6 +1,6 @@
 #include "Design/CapsuleChip.h"
 #include "Design/ClampedText.h"
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/CentredText.h"
 #include "Views/HistoryRow.h"

@@ -1,4 +1,4 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/Theme.h"
 #include "Views/Lighten/BeforeAfterBar.h"
 #include "Views/Lighten/DoneSection.h"
@@ -163,8 +163,8 @@ TEST(LightenResultRulesTest, LoadBlendsMemoryOnItsCurveWithTheProcessor)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.load);
-        EXPECT_NEAR(LightenResultView::load(row.measure), row.load, 1e-9);
-        EXPECT_EQ(Format::percent(LightenResultView::load(row.measure)), QString::fromUtf8(row.shown) + nb + "%");
+        EXPECT_NEAR(row.measure.load(), row.load, 1e-9);
+        EXPECT_EQ(Format::percent(row.measure.load()), QString::fromUtf8(row.shown) + nb + "%");
     }
 }
 

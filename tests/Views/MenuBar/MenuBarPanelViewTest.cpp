@@ -1,6 +1,6 @@
 #include "Views/MenuBar/MenuBarPanelView.h"
 
-#include "App/MenuBarPanelState.h"
+#include "Actions/MenuBarPanelState.h"
 #include "Design/Theme.h"
 #include "Clicks.h"
 #include "Design/PillButton.h"
@@ -90,7 +90,7 @@ TEST(MenuBarPanelViewTest, TheFourthRowIsTheBatteryOnBatteryElseABusyEnoughApp)
 
     SystemSnapshot fluid;
     EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Rien à faire pour l'instant."));
-    fluid.state = MacState::loaded;
+    fluid.state = MachineState::loaded;
     EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Votre Mac est très sollicité."));
     fluid.suggestions = {app};
     EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Une solution vous attend dans Sorvel."));

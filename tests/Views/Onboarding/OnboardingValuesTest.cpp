@@ -1,10 +1,10 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/MiniLights.h"
 #include "Design/MiniRing.h"
 #include "Design/Theme.h"
 #include "Design/TrafficLights.h"
 #include "System/InstalledAppIcons.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 #include "Views/Onboarding/AnalysisIllustration.h"
 #include "Views/Onboarding/AnalysisLine.h"
 #include "Views/Onboarding/FindingRow.h"
@@ -54,7 +54,7 @@ TEST(OnboardingValuesTest, EachStepHasItsButtonsAndPage)
 
 TEST(OnboardingValuesTest, TheSummarySentenceCountsInWordsOnTheMachinesUnbrokenName)
 {
-    MacInfo mac;
+    MachineInfo mac;
     mac.fullName = QStringLiteral("MacBook Pro (14-inch, 2021)");
     mac.year = QStringLiteral("2021");
     const QString name = OnboardingView::macName(mac);
@@ -73,7 +73,7 @@ TEST(OnboardingValuesTest, TheSummarySentenceCountsInWordsOnTheMachinesUnbrokenN
     EXPECT_EQ(OnboardingView::summaryText(5, m), "Quatre points peuvent être améliorés tout de suite sur votre X.");
 }
 
-SystemSnapshot snapshot(MacState state, int suggestions, uint64_t used, uint64_t total, uint64_t freeable)
+SystemSnapshot snapshot(MachineState state, int suggestions, uint64_t used, uint64_t total, uint64_t freeable)
 {
     SystemSnapshot s;
     s.state = state;
@@ -103,15 +103,15 @@ TEST(OnboardingValuesTest, TheWelcomeCardAndChipReadTheSnapshot)
     };
     const Case cases[] = {
         {"none", std::nullopt, 0, "…", "Votre Mac", "Première mesure en cours…", "Sorvel veille"},
-        {"fluid", snapshot(MacState::fluid, 0, 4 * gib, 16 * gib, 0), 0.25, "4,0" + nb + "Go", "Votre Mac est fluide",
+        {"fluid", snapshot(MachineState::fluid, 0, 4 * gib, 16 * gib, 0), 0.25, "4,0" + nb + "Go", "Votre Mac est fluide",
          "Rien ne le ralentit en ce moment", "Sorvel veille"},
-        {"loaded 0", snapshot(MacState::loaded, 0, 12 * gib, 16 * gib, 0), 0.75, "12,0" + nb + "Go", "Votre Mac est chargé",
+        {"loaded 0", snapshot(MachineState::loaded, 0, 12 * gib, 16 * gib, 0), 0.75, "12,0" + nb + "Go", "Votre Mac est chargé",
          "Très sollicité en ce moment", "Sorvel veille"},
-        {"loaded 1", snapshot(MacState::loaded, 1, 12 * gib, 16 * gib, 2 * gib), 0.75, "12,0" + nb + "Go",
+        {"loaded 1", snapshot(MachineState::loaded, 1, 12 * gib, 16 * gib, 2 * gib), 0.75, "12,0" + nb + "Go",
          "Votre Mac est chargé", "Une app pèse sur la mémoire", "≈" + nb + "2,0" + nb + "Go à libérer"},
-        {"loaded 3", snapshot(MacState::loaded, 3, 12 * gib, 16 * gib, 900ULL << 20), 0.75, "12,0" + nb + "Go",
+        {"loaded 3", snapshot(MachineState::loaded, 3, 12 * gib, 16 * gib, 900ULL << 20), 0.75, "12,0" + nb + "Go",
          "Votre Mac est chargé", "3 apps pèsent sur la mémoire", "≈" + nb + "900" + nb + "Mo à libérer"},
-        {"total 0", snapshot(MacState::fluid, 0, 4 * gib, 0, 0), 0, "4,0" + nb + "Go", "Votre Mac est fluide",
+        {"total 0", snapshot(MachineState::fluid, 0, 4 * gib, 0, 0), 0, "4,0" + nb + "Go", "Votre Mac est fluide",
          "Rien ne le ralentit en ce moment", "Sorvel veille"},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,7 @@
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -101,7 +101,7 @@ TEST_F(OnboardingViewTest, TheWelcomeCardIsPicturedInEachState)
     fluid.memoryUsed = 5 * gib;
     fluid.memoryTotal = 16 * gib;
     SystemSnapshot loaded = fluid;
-    loaded.state = MacState::loaded;
+    loaded.state = MachineState::loaded;
     loaded.memoryUsed = 14 * gib;
     AppUsage heavy;
     heavy.name = "Heavy";

@@ -1,4 +1,4 @@
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "Design/SegmentedPills.h"
 #include "Design/SorvelSwitch.h"
 #include "FakeStartupItems.h"

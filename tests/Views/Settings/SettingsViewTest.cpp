@@ -2,8 +2,8 @@
 
 #include "Actions/ToastCenter.h"
 #include "AnimationDriver.h"
-#include "App/Preferences.h"
-#include "App/Router.h"
+#include "Actions/Preferences.h"
+#include "Actions/Router.h"
 #include "Clicks.h"
 #include "Design/IconCircle.h"
 #include "Design/Motion.h"
@@ -68,7 +68,7 @@ public:
     FakeUserFiles files;
     FullDiskAccess access{files};
     FakePowerSource power;
-    MacOSBatteryHealth::Cache cache{power, shell.clock};
+    BatteryHealthReport::Cache cache{power, shell.clock};
     QTemporaryDir folder;
     std::optional<QString> chosen;
     DiagnosticReport report{{shell.rig.monitor, shell.rig.preferences, shell.history, shell.mac, access, login, cache,

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 
 #include <QWidget>
 
 // The details of this machine opened from the sidebar's device card: the model's full name, then its
 // processor, memory and system, each value wrapping under itself beside a fixed label column.
-class MacDetailsView final : public QWidget {
+class MachineDetailsView final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int detailsWidth = 340;
 
-    explicit MacDetailsView(const MacInfo& info, QWidget* parent = nullptr);
+    explicit MachineDetailsView(const MachineInfo& info, QWidget* parent = nullptr);
 };

@@ -1,4 +1,4 @@
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 
 #include "Platform/MachineIdentity.h"
 #include "System/SystemSupport.h"
@@ -126,16 +126,16 @@ QString systemVersionName(MachineIdentity& identity)
 
 } // namespace
 
-QString MacInfo::tooltip() const
+QString MachineInfo::tooltip() const
 {
     return year ? shortName + QStringLiteral(" \u00B7 ") + *year : shortName;
 }
 
-MacInfo MacInfo::read(MachineIdentity& identity)
+MachineInfo MachineInfo::read(MachineIdentity& identity)
 {
     const QString model = kernelText(identity.modelIdentifier()).value_or(QStringLiteral("Mac"));
 
-    MacInfo info;
+    MachineInfo info;
     if (std::optional<QString> name = productName(identity))
         info.fullName = *name;
     else if (std::optional<QString> cached = cachedName(identity))
@@ -154,8 +154,8 @@ MacInfo MacInfo::read(MachineIdentity& identity)
     return info;
 }
 
-const MacInfo& MacInfo::current()
+const MachineInfo& MachineInfo::current()
 {
-    static const MacInfo info = read(MachineIdentity::system());
+    static const MachineInfo info = read(MachineIdentity::system());
     return info;
 }

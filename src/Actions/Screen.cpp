@@ -1,4 +1,4 @@
-#include "App/Screen.h"
+#include "Actions/Screen.h"
 
 QString screenTitle(Screen screen)
 {

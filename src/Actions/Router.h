@@ -1,10 +1,10 @@
 #pragma once
 
-#include "App/DetailTarget.h"
-#include "App/Modal.h"
-#include "App/Screen.h"
-#include "App/SettingsTab.h"
-#include "Design/PageDirection.h"
+#include "Actions/DetailTarget.h"
+#include "Actions/Modal.h"
+#include "Actions/Screen.h"
+#include "Actions/SettingsTab.h"
+#include "Core/PageDirection.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "App/Router.h"
+#include "Actions/Router.h"
 #include "SignalCounter.h"
 #include "System/AppUsage.h"
 

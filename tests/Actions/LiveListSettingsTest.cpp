@@ -1,4 +1,4 @@
-#include "App/LiveListSettings.h"
+#include "Actions/LiveListSettings.h"
 
 #include "MemoryDefaults.h"
 #include "SignalCounter.h"

@@ -1,4 +1,4 @@
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 
 #include "Platform/Apps.h"
 #include "Platform/Defaults.h"

@@ -1,4 +1,4 @@
-#include "App/LiveListSettings.h"
+#include "Actions/LiveListSettings.h"
 
 #include "Platform/Defaults.h"
 

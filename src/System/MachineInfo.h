@@ -8,7 +8,7 @@
 class MachineIdentity;
 
 // This machine in words a user recognises: its model, year, processor, memory and system.
-struct MacInfo {
+struct MachineInfo {
     QString fullName;            // the marketing name, for example "MacBook Pro (14-inch, 2021)"
     QString shortName;           // "MacBook Pro 14″"
     std::optional<QString> year; // "2021"
@@ -17,14 +17,14 @@ struct MacInfo {
     QString systemVersion;       // "macOS Sonoma 14.5"
     bool isLaptop = false;
 
-    bool operator==(const MacInfo&) const = default;
+    bool operator==(const MachineInfo&) const = default;
 
     // The short name and the year joined by a middle dot; the short name alone without a year.
     [[nodiscard]] QString tooltip() const;
 
     // Worked out from what the machine says about itself.
-    [[nodiscard]] static MacInfo read(MachineIdentity& identity);
+    [[nodiscard]] static MachineInfo read(MachineIdentity& identity);
     // This machine, read on first use and kept for the run: a system update while the app runs is
     // not seen.
-    [[nodiscard]] static const MacInfo& current();
+    [[nodiscard]] static const MachineInfo& current();
 };

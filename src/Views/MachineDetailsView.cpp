@@ -1,6 +1,6 @@
-#include "Views/MacDetailsView.h"
+#include "Views/MachineDetailsView.h"
 
-#include "Design/Format.h"
+#include "Core/Format.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 
@@ -17,7 +17,7 @@ QLabel* text(const QString& value, qreal size, int weight, const QColor& color)
 
 } // namespace
 
-MacDetailsView::MacDetailsView(const MacInfo& info, QWidget* parent)
+MachineDetailsView::MachineDetailsView(const MachineInfo& info, QWidget* parent)
     : QWidget(parent)
 {
     setFixedWidth(detailsWidth);

@@ -1,4 +1,4 @@
-#include "App/AlertSensitivity.h"
+#include "Actions/AlertSensitivity.h"
 
 QString alertSensitivityText(AlertSensitivity sensitivity)
 {

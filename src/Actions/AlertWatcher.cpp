@@ -1,9 +1,9 @@
-#include "App/AlertWatcher.h"
+#include "Actions/AlertWatcher.h"
 
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
-#include "App/Preferences.h"
-#include "Design/Format.h"
+#include "Actions/Preferences.h"
+#include "Core/Format.h"
 #include "Platform/Clock.h"
 #include "System/SystemMonitor.h"
 

@@ -1,4 +1,4 @@
-#include "App/Updater.h"
+#include "Actions/Updater.h"
 
 #include "Platform/UpdateFramework.h"
 

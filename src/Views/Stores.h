@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AlertWatcher.h"
+#include "Actions/AlertWatcher.h"
 
 #include <QIcon>
 
@@ -30,13 +30,13 @@ class SolutionActions;
 class ToastCenter;
 class Updater;
 class Uninstaller;
-struct MacInfo;
+struct MachineInfo;
 
 // What every page and dialog of the main window is built from: the app's long-lived stores, with
 // the clock and the waits the views read time through. All live on the main thread for the run.
 struct Stores {
     Stores(SystemMonitor& monitor, Router& router, ToastCenter& toasts, Preferences& preferences,
-           HistoryStore& history, InboxStore& inbox, const MacInfo& mac, const Clock& clock, Timers& timers)
+           HistoryStore& history, InboxStore& inbox, const MachineInfo& mac, const Clock& clock, Timers& timers)
         : monitor(monitor)
         , router(router)
         , toasts(toasts)
@@ -55,7 +55,7 @@ struct Stores {
     Preferences& preferences;
     HistoryStore& history;
     InboxStore& inbox;
-    const MacInfo& mac;
+    const MachineInfo& mac;
     const Clock& clock;
     Timers& timers;
 

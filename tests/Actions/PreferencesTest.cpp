@@ -1,4 +1,4 @@
-#include "App/Preferences.h"
+#include "Actions/Preferences.h"
 #include "FakeApps.h"
 #include "QtPrinting.h"
 #include "MemoryDefaults.h"

@@ -1,4 +1,4 @@
-#include "Design/Tone.h"
+#include "Design/ToneColors.h"
 
 #include "Design/Theme.h"
 

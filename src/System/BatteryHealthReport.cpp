@@ -1,4 +1,4 @@
-#include "System/MacOSBatteryHealth.h"
+#include "System/BatteryHealthReport.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -7,7 +7,7 @@ namespace {
 constexpr qint64 refreshSeconds = 1800;
 }
 
-std::optional<double> MacOSBatteryHealth::parseMaximumCapacity(const QString& text)
+std::optional<double> BatteryHealthReport::parseMaximumCapacity(const QString& text)
 {
     qsizetype end = 0;
     while (end < text.size() && text[end].isDigit())
@@ -19,11 +19,11 @@ std::optional<double> MacOSBatteryHealth::parseMaximumCapacity(const QString& te
     return n / 100.0;
 }
 
-std::optional<MacOSBatteryHealth> MacOSBatteryHealth::fromReport(const PowerSource::BatteryReport& report)
+std::optional<BatteryHealthReport> BatteryHealthReport::fromReport(const PowerSource::BatteryReport& report)
 {
     if (report.health.isEmpty())
         return std::nullopt;
-    MacOSBatteryHealth health;
+    BatteryHealthReport health;
     health.raw = report.health;
     health.condition = report.health == QLatin1String("Good") ? BatteryCondition::normal
                                                                : BatteryCondition::serviceRecommended;
@@ -32,20 +32,20 @@ std::optional<MacOSBatteryHealth> MacOSBatteryHealth::fromReport(const PowerSour
     return health;
 }
 
-std::optional<MacOSBatteryHealth> MacOSBatteryHealth::read(PowerSource& source)
+std::optional<BatteryHealthReport> BatteryHealthReport::read(PowerSource& source)
 {
     const auto report = source.batteryReport();
     return report ? fromReport(*report) : std::nullopt;
 }
 
-MacOSBatteryHealth::Cache::Cache(PowerSource& source, const Clock& clock, QThreadPool* pool)
+BatteryHealthReport::Cache::Cache(PowerSource& source, const Clock& clock, QThreadPool* pool)
     : m_source(source)
     , m_clock(clock)
     , m_pool(pool ? pool : QThreadPool::globalInstance())
 {
 }
 
-std::optional<MacOSBatteryHealth> MacOSBatteryHealth::Cache::cached()
+std::optional<BatteryHealthReport> BatteryHealthReport::Cache::cached()
 {
     std::lock_guard guard(m_state->lock);
     const QDateTime now = m_clock.now();
@@ -54,7 +54,7 @@ std::optional<MacOSBatteryHealth> MacOSBatteryHealth::Cache::cached()
         m_state->reading = true;
         // The lock is never held while the report is produced: it can take seconds.
         (void)QtConcurrent::run(m_pool, [state = m_state, &source = m_source, &clock = m_clock] {
-            const auto result = MacOSBatteryHealth::read(source);
+            const auto result = BatteryHealthReport::read(source);
             std::lock_guard guard(state->lock);
             if (result) // a failed read keeps the previous report
                 state->value = result;

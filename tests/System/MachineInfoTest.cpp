@@ -1,5 +1,5 @@
 #include "FakeMachineIdentity.h"
-#include "System/MacInfo.h"
+#include "System/MachineInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ QByteArray bytes(const char* text, qsizetype size = -1)
 
 } // namespace
 
-TEST(MacInfoTest, NameFromTheFirstSourceThatGivesOne)
+TEST(MachineInfoTest, NameFromTheFirstSourceThatGivesOne)
 {
     struct Row {
         const char* what;
@@ -49,13 +49,13 @@ TEST(MacInfoTest, NameFromTheFirstSourceThatGivesOne)
         identity.model = row.model;
         identity.product = row.product;
         identity.cachedNames = row.cached;
-        const MacInfo info = MacInfo::read(identity);
+        const MachineInfo info = MachineInfo::read(identity);
         EXPECT_EQ(info.fullName, row.fullName);
         EXPECT_EQ(info.isLaptop, row.isLaptop);
     }
 }
 
-TEST(MacInfoTest, ShortNameYearAndTooltip)
+TEST(MachineInfoTest, ShortNameYearAndTooltip)
 {
     struct Row {
         const char* fullName;
@@ -80,7 +80,7 @@ TEST(MacInfoTest, ShortNameYearAndTooltip)
         FakeMachineIdentity identity;
         identity.model = bytes("Mac14,14");
         identity.product = QByteArray(row.fullName);
-        const MacInfo info = MacInfo::read(identity);
+        const MachineInfo info = MachineInfo::read(identity);
         EXPECT_EQ(info.fullName, QString::fromUtf8(row.fullName));
         EXPECT_EQ(info.shortName, QString::fromUtf8(row.shortName));
         EXPECT_EQ(info.year, row.year);
@@ -88,7 +88,7 @@ TEST(MacInfoTest, ShortNameYearAndTooltip)
     }
 }
 
-TEST(MacInfoTest, ProcessorAndMemory)
+TEST(MachineInfoTest, ProcessorAndMemory)
 {
     struct Row {
         const char* what;
@@ -110,13 +110,13 @@ TEST(MacInfoTest, ProcessorAndMemory)
         FakeMachineIdentity identity;
         identity.brand = row.brand;
         identity.memory = 24ull << 30;
-        const MacInfo info = MacInfo::read(identity);
+        const MachineInfo info = MachineInfo::read(identity);
         EXPECT_EQ(info.chip, row.chip);
         EXPECT_EQ(info.memory, 24ull << 30);
     }
 }
 
-TEST(MacInfoTest, SystemVersionText)
+TEST(MachineInfoTest, SystemVersionText)
 {
     using V = OperatingSystemVersion;
     using S = MachineIdentity::SystemVersion;
@@ -144,6 +144,6 @@ TEST(MacInfoTest, SystemVersionText)
         SCOPED_TRACE(row.text);
         FakeMachineIdentity identity;
         identity.version = row.system;
-        EXPECT_EQ(MacInfo::read(identity).systemVersion, QString::fromUtf8(row.text));
+        EXPECT_EQ(MachineInfo::read(identity).systemVersion, QString::fromUtf8(row.text));
     }
 }

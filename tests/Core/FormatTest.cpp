@@ -1,4 +1,4 @@
-#include "Design/Format.h"
+#include "Core/Format.h"
 
 #include <gtest/gtest.h>
 

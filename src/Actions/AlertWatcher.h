@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AlertSensitivity.h"
+#include "Actions/AlertSensitivity.h"
 #include "System/AppUsage.h"
 #include "Platform/NotificationCenter.h"
 

@@ -1,4 +1,4 @@
-#include "App/AlertWatcher.h"
+#include "Actions/AlertWatcher.h"
 
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QColor>
+#include "Core/Tone.h"
 
-// The colour tone of a meter row, a status chip or a finding.
-enum class Tone { ok, warn, neutral };
+#include <QColor>
 
 // What a tone paints: the dot, the text and the capsule behind it.
 struct ToneColors {

@@ -13,17 +13,17 @@
 class QThreadPool;
 
 // The battery as the system's own report describes it.
-struct MacOSBatteryHealth {
+struct BatteryHealthReport {
     BatteryCondition condition = BatteryCondition::normal;
     std::optional<double> maximumCapacity; // 0.01 to 1.0
     QString raw;
 
-    bool operator==(const MacOSBatteryHealth&) const = default;
+    bool operator==(const BatteryHealthReport&) const = default;
 
     // Slow: waits for the system's report. Call from a worker.
-    [[nodiscard]] static std::optional<MacOSBatteryHealth> read(PowerSource& source);
+    [[nodiscard]] static std::optional<BatteryHealthReport> read(PowerSource& source);
     // Empty when the health text is empty.
-    [[nodiscard]] static std::optional<MacOSBatteryHealth> fromReport(const PowerSource::BatteryReport& report);
+    [[nodiscard]] static std::optional<BatteryHealthReport> fromReport(const PowerSource::BatteryReport& report);
     // "87%" → 0.87; empty outside 1 to 100 or when the text does not start with digits.
     [[nodiscard]] static std::optional<double> parseMaximumCapacity(const QString& text);
 
@@ -32,16 +32,16 @@ struct MacOSBatteryHealth {
 
 // The last report, refreshed in the background at most every 1800 s while someone keeps asking.
 // Never waits for the report: the first call answers none.
-class MacOSBatteryHealth::Cache {
+class BatteryHealthReport::Cache {
 public:
     Cache(PowerSource& source, const Clock& clock, QThreadPool* pool = nullptr);
 
-    [[nodiscard]] std::optional<MacOSBatteryHealth> cached();
+    [[nodiscard]] std::optional<BatteryHealthReport> cached();
 
 private:
     struct State {
         std::mutex lock;
-        std::optional<MacOSBatteryHealth> value;
+        std::optional<BatteryHealthReport> value;
         std::optional<QDateTime> readAt;
         bool reading = false;
     };
