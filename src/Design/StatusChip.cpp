@@ -1,4 +1,5 @@
 #include "Design/StatusChip.h"
+#include "Design/ToneColors.h"
 
 #include "Design/ContinuousShape.h"
 #include "Design/Theme.h"

@@ -1,5 +1,6 @@
 // Review pictures: every design component in its states, written to test-output/design/*.png.
 #include "Design/Card.h"
+#include "Design/ToneColors.h"
 #include "Design/FloatingChip.h"
 #include "Design/GradientBar.h"
 #include "Design/HeaderPill.h"

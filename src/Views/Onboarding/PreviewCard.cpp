@@ -1,6 +1,7 @@
 #include "Views/Onboarding/PreviewCard.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/ToneColors.h"
 #include "Design/FittedText.h"
 #include "Core/Format.h"
 #include "Design/MiniLights.h"

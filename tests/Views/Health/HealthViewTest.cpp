@@ -2,6 +2,7 @@
 #include "Actions/InboxStore.h"
 #include "Actions/Router.h"
 #include "Design/HeaderPill.h"
+#include "Design/ToneColors.h"
 #include "Design/IconCircle.h"
 #include "Design/NacreLoader.h"
 #include "Design/PillButton.h"
