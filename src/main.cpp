@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Core/WorkerPool.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Platform/AppInstance.h"
@@ -9,8 +10,15 @@
 #include "System/SampleReader.h"
 
 #include <QApplication>
-#include <QThreadPool>
+#include <QDeadlineTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdlib>
+
+namespace {
+// How long the end of the process waits for the workers still running when the loop ended.
+constexpr int workersBoundMs = 2000;
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,21 +42,25 @@ int main(int argc, char** argv)
     const SystemPlatform platform;
     Motion::setReduceMotionSource([&settings = platform.desktopSettings()] { return settings.reduceMotion(); });
 
-    // Ends after everything that hands it work: its destruction waits for every job, the battery
-    // report's included, while the objects they use still exist.
-    QThreadPool workers;
-    workers.setThreadPriority(QThread::LowPriority);
-    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
+    WorkerPool workers(QThread::idealThreadCount(), QThread::LowPriority);
+    PowerInfo power(platform.powerSource(), platform.clock(), workers.pool());
     Apps& apps = platform.apps();
     SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
 
-    // Ends before the reader: the monitor's destruction waits for the sample being read.
-    AppDelegate delegate(
-        AppDelegate::Platform::of(platform, platform.powerSource()),
-        reader.reader(),
-        QCoreApplication::arguments());
-    QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);
-    delegate.setHealthPlatform({&platform.healthFacts(), &platform.backupTool(), &platform.systemSettings()});
-    delegate.launch();
-    return app.exec();
+    int code = 0;
+    {
+        AppDelegate delegate(AppDelegate::Platform::of(platform, platform.powerSource()), reader.reader(),
+                             QCoreApplication::arguments());
+        QObject::connect(instance.get(), &AppInstance::activated, &delegate, &AppDelegate::reopen);
+        delegate.setHealthPlatform({&platform.healthFacts(), &platform.backupTool(), &platform.systemSettings()});
+        delegate.launch();
+        code = app.exec();
+    }
+    // The stores ended without waiting for their workers. What still runs uses only the platform,
+    // the power facts and the reader, which stay until it is done; a worker stuck on the system (a
+    // stalled X server, a hung mount) ends with the process once the bound passed. The settings'
+    // writes still land on the way out.
+    if (!WorkerPool::waitForAll(QDeadlineTimer(workersBoundMs)))
+        std::quick_exit(code);
+    return code;
 }

@@ -1,4 +1,5 @@
 #include "PrivateBus.h"
+#include "WaitUntil.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -14,7 +15,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <string>
 
@@ -159,6 +163,46 @@ TEST_F(MainDisplayTest, AStaleDisplayStartsTheAppWithoutAWindowSystem)
     }
 }
 
+// The sockets the process holds open, by inode.
+std::set<QString> openSockets(qint64 pid)
+{
+    std::set<QString> inodes;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const qsizetype at = target.indexOf(QLatin1String("socket:["));
+        if (at >= 0)
+            inodes.insert(target.mid(at + 8).chopped(1));
+    }
+    return inodes;
+}
+
+// The clients' ends of the connections the X server at ":number" accepted, by inode: the server's
+// end of each names its peer.
+std::set<QString> clientsOf(const QByteArray& number)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {"-x", "-n", "-H"});
+    if (!ss.waitForFinished(10000))
+        return {};
+    const QString server = QStringLiteral("/tmp/.X11-unix/X") + QString::fromLatin1(number);
+    std::set<QString> clients;
+    for (const QString& line : QString::fromUtf8(ss.readAllStandardOutput()).split('\n')) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        // Netid, state, queues, the local address and inode, the peer's address and inode.
+        if (fields.size() >= 8 && (fields[4] == server || fields[4] == '@' + server))
+            clients.insert(fields[7]);
+    }
+    return clients;
+}
+
+std::set<QString> common(const std::set<QString>& a, const std::set<QString>& b)
+{
+    std::set<QString> both;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(both, both.end()));
+    return both;
+}
+
 // The app's own X readers (front app, windows, pings) lose their server mid-run: the process lives on
 // with those features off and ends cleanly. (Qt's own X platform ends a process whose connection
 // broke; the window system here is none, so that only the app's readers meet the fault.)
@@ -174,19 +218,30 @@ TEST_F(MainDisplayTest, TheAppsOwnXReadersOutliveTheirServer)
         number += server.readAllStandardOutput();
     }
     ASSERT_TRUE(number.contains('\n'));
+    number = number.trimmed();
     setEnvironment([&](QProcessEnvironment& env) {
-        env.insert("DISPLAY", ':' + QString::fromLatin1(number.trimmed()));
+        env.insert("DISPLAY", ':' + QString::fromLatin1(number));
         env.remove("WAYLAND_DISPLAY");
     });
 
     app.start(SORVEL_APP, {});
     ASSERT_TRUE(app.waitForStarted(30000));
     waitUntilListening();
-    QThread::msleep(1000); // a few samples, each asking the server about windows
+    // The watch of the window in front connects at the start, the reader of the windows at the first
+    // sample: both are on the server.
+    std::set<QString> connections;
+    ASSERT_TRUE(waitUntil([&] {
+        connections = common(clientsOf(number), openSockets(app.processId()));
+        return connections.size() >= 2 || app.state() != QProcess::Running;
+    }, 30000)) << "the app's readers never reached the server";
+    ASSERT_EQ(app.state(), QProcess::Running);
 
     server.kill();
     server.waitForFinished();
-    QThread::msleep(1000); // the readers notice at their next read
+    // Each reader lets its broken connection go when it notices, at its next read.
+    EXPECT_TRUE(waitUntil([&] {
+        return common(connections, openSockets(app.processId())).empty() || app.state() != QProcess::Running;
+    }, 30000)) << "a reader kept its connection to the gone server";
     ASSERT_EQ(app.state(), QProcess::Running) << "the app ended with its X server";
     endsCleanlyOn(SIGTERM);
 }

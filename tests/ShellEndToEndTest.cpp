@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -67,8 +66,8 @@ TEST_P(ShellEndToEndTest, TheWindowTheTrayPanelAndASingleCopy)
         ASSERT_TRUE(waitUntil([&] { return panel().has_value(); }));
         desktop.click(icon.center());
         ASSERT_TRUE(waitUntil([&] { return !panel(); })) << "a click on the icon closes it";
-        QThread::msleep(500);
-        waitUntil([] { return false; }, 300);
+        // Had the click opened it again, the app would have done so while taking in the click.
+        ASSERT_TRUE(desktop.roundTrip(mainWindow()->id)) << "the app answers once it took in the click";
         EXPECT_FALSE(panel()) << "and it stays closed";
 
         desktop.click(icon.center());
@@ -77,10 +76,12 @@ TEST_P(ShellEndToEndTest, TheWindowTheTrayPanelAndASingleCopy)
         ASSERT_TRUE(waitUntil([&] { return !panel(); })) << "Escape closes it";
     }
 
-    // Closing the window leaves the app watching.
-    desktop.closeWindow(mainWindow()->id);
+    // Closing the window leaves the app watching: it still answers after it took in the close.
+    const xcb_window_t closed = mainWindow()->id;
+    desktop.closeWindow(closed);
     ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }));
-    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(desktop.roundTrip(closed));
+    EXPECT_TRUE(desktop.roundTrip(closed)) << "its event loop goes on";
     EXPECT_EQ(app.state(), QProcess::Running);
 
     // A second launch brings the first forward and ends.

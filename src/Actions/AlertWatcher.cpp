@@ -4,6 +4,7 @@
 #include "Actions/InboxStore.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Clock.h"
 #include "System/SystemMonitor.h"
 
@@ -83,7 +84,7 @@ void AlertWatcher::raise(const SystemSnapshot& snapshot)
     const QString text = message(snapshot.suggestions);
 
     if (m_notifications) {
-        m_notifications->requestAuthorization().then(this, [this, text](bool granted) {
+        takeOnLaterTurn(m_notifications->requestAuthorization(), this, [this, text](bool granted) {
             if (granted && m_notifications)
                 m_notifications->post(notificationID, title, text);
         });
@@ -150,11 +151,8 @@ AlertWatcher::Permission AlertWatcher::permissionOf(NotificationCenter::Authoriz
 void AlertWatcher::permission(NotificationCenter& notifications, QObject* context,
                               std::function<void(Permission)> action)
 {
-    // A future already finished runs its continuation within this call; the caller is promised later.
-    const auto answer = [context, action = std::move(action)](NotificationCenter::Authorization a) {
-        QMetaObject::invokeMethod(context, [action, p = permissionOf(a)] { action(p); }, Qt::QueuedConnection);
-    };
-    notifications.authorization().then(context, answer);
+    takeOnLaterTurn(notifications.authorization(), context,
+                    [action = std::move(action)](NotificationCenter::Authorization a) { action(permissionOf(a)); });
 }
 
 std::optional<QString> AlertWatcher::settingsAddress(const std::optional<QString>& ownBundleID)

@@ -5,6 +5,7 @@
 #include "Actions/StoredRecords.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/CallApps.h"
 #include "Platform/Clock.h"
@@ -13,7 +14,6 @@
 #include "System/CameraWatcher.h"
 #include "System/SystemMonitor.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -246,9 +246,9 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
         return;
     // The sound probe may wait on the sound server: it runs on a worker.
     m_choosing = true;
-    const AudioActivity& audio = m_services.audio;
-    QtConcurrent::run([&audio] { return audio.busyPIDs(); })
-        .then(this, [this, candidates = std::move(candidates), limit, reason = *reason](QSet<int32_t> busy) mutable {
+    // The probe holds its own copy of the sound activity, which names only the platform's sources.
+    takeOnLaterTurn(QtConcurrent::run([audio = m_services.audio] { return audio.busyPIDs(); }), this,
+        [this, candidates = std::move(candidates), limit, reason = *reason](QSet<int32_t> busy) mutable {
             m_choosing = false;
             if (reason == Reason::videoCall && !m_isVideoCall)
                 return; // the call ended while the probe ran
@@ -563,18 +563,16 @@ void AppThrottler::restoreAll(const std::function<bool(const Throttle&)>& matche
     tally->answer(true);
 }
 
-void AppThrottler::restoreAllBeforeQuit()
+void AppThrottler::restoreAllBeforeQuit(std::function<void()> done)
 {
-    QEventLoop loop;
-    bool answered = false;
-    restoreAll({}, [&] {
-        answered = true;
-        loop.quit();
-    });
-    if (answered)
-        return;
-    const auto bound = m_services.timers.after(quitBound, [&] { loop.quit(); });
-    loop.exec();
+    // The last answer or the bound, whichever comes first, ends the wait; the other finds it ended.
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    const auto finish = [once] {
+        if (const std::function<void()> end = std::exchange(*once, {}))
+            end();
+    };
+    m_quitBoundWork = m_services.timers.after(quitBound, finish);
+    restoreAll({}, finish);
 }
 
 void AppThrottler::forget(int32_t pid)

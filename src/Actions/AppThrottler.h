@@ -104,8 +104,8 @@ public:
     // Gives back every matching throttle with the tag "Rétabli"; `answered` runs once every give-back
     // started here has its answer.
     void restoreAll(const std::function<bool(const Throttle&)>& matches = {}, std::function<void()> answered = {});
-    // At quit: restoreAll(), then runs the events until every answer came or the bound passed.
-    void restoreAllBeforeQuit();
+    // At quit: restoreAll(); `done` once every answer came or the bound passed, whichever is first.
+    void restoreAllBeforeQuit(std::function<void()> done);
     // The slowed app ended: its entry is closed with "App quittée" and its group given back (a
     // group can outlive the app's main process).
     void forget(int32_t pid);
@@ -158,6 +158,7 @@ private:
     std::optional<QDateTime> m_heatSince;
     QSet<QString> m_visioPausedTasks;
     std::unique_ptr<Timers::Pending> m_cameraOffWork;
+    std::unique_ptr<Timers::Pending> m_quitBoundWork;
 
     std::map<int32_t, Pending> m_pending;                         // slowings not answered yet
     std::map<int32_t, std::vector<std::function<void(bool)>>> m_givingBack; // give-backs in flight

@@ -8,12 +8,14 @@
 #include "Actions/Stopwatch.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PowerSource.h"
 #include "System/SystemMonitor.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -64,6 +66,11 @@ HistoryEntry batteryEntry(const QDateTime& now, QString title, QString detail)
 
 } // namespace
 
+QThreadPool* BatteryAdvisor::workers() const
+{
+    return m_services.pool ? m_services.pool : QThreadPool::globalInstance();
+}
+
 bool BatteryAdvisor::isDemo(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("--battery-demo")) && arguments.contains(QStringLiteral("--snapshot"));
@@ -76,9 +83,8 @@ BatteryAdvisor::BatteryAdvisor(Services services, bool demo, QObject* parent)
 {
     // Asking the system whether Low Power Mode exists may wait on it: a worker answers once.
     PowerSource* power = &m_services.power;
-    auto probe = m_services.pool ? QtConcurrent::run(m_services.pool, [power] { return power->lowPowerModeAvailable(); })
-                                 : QtConcurrent::run([power] { return power->lowPowerModeAvailable(); });
-    probe.then(this, [this](bool supported) {
+    const auto probe = QtConcurrent::run(workers(), [power] { return power->lowPowerModeAvailable(); });
+    takeOnLaterTurn(probe, this, [this](bool supported) {
         if (supported == m_lowPowerSupported)
             return;
         m_lowPowerSupported = supported;
@@ -96,12 +102,8 @@ BatteryAdvisor::BatteryAdvisor(Services services, bool demo, QObject* parent)
 
 void BatteryAdvisor::setLowPowerMode(PowerSource& power, bool on, const QObject* context, std::function<void(bool)> done)
 {
-    QPointer<const QObject> alive(context);
-    QtConcurrent::run([&power, on] { return power.setLowPowerMode(on); })
-        .then(const_cast<QObject*>(context), [alive, done = std::move(done)](bool worked) {
-            if (alive)
-                done(worked);
-        });
+    takeOnLaterTurn(QtConcurrent::run([power = &power, on] { return power->setLowPowerMode(on); }), context,
+                    std::move(done));
 }
 
 void BatteryAdvisor::restoreBrightness(double brightness, const QObject* context, std::function<void(bool)> done)
@@ -112,9 +114,8 @@ void BatteryAdvisor::restoreBrightness(double brightness, const QObject* context
         const std::optional<uint32_t> display = power->builtInDisplay();
         return display && power->setBrightness(*display, value);
     };
-    auto job = m_services.pool ? QtConcurrent::run(m_services.pool, set) : QtConcurrent::run(set);
     QPointer<const QObject> alive(context);
-    job.then(this, [this, value, alive, done = std::move(done)](bool worked) {
+    takeOnLaterTurn(QtConcurrent::run(workers(), set), this, [this, value, alive, done = std::move(done)](bool worked) {
         if (worked)
             ++m_writesLanded;
         if (worked && m_brightness != value) {
@@ -207,8 +208,7 @@ void BatteryAdvisor::readFacts()
         facts.lowPowerOn = power->lowPowerModeEnabled();
         return facts;
     };
-    auto job = m_services.pool ? QtConcurrent::run(m_services.pool, read) : QtConcurrent::run(read);
-    job.then(this, [this, writes = m_writesLanded](Read read) {
+    takeOnLaterTurn(QtConcurrent::run(workers(), read), this, [this, writes = m_writesLanded](Read read) {
         m_readingFacts = false;
         // Sorvel changed a fact while this read ran: what it read may be older than the change.
         if (writes != m_writesLanded) {
@@ -250,7 +250,7 @@ void BatteryAdvisor::checkLowBattery(const SystemSnapshot& snapshot)
     if (!m_services.preferences.alertsEnabled() || !after || after == before || inFront || !m_services.notifications)
         return;
     QPointer<NotificationCenter> center(m_services.notifications);
-    center->requestAuthorization().then(this, [center, body](bool granted) {
+    takeOnLaterTurn(center->requestAuthorization(), this, [center, body](bool granted) {
         if (granted && center)
             center->post(notificationID, noticeTitle, body);
     });
@@ -404,8 +404,7 @@ void BatteryAdvisor::dim(float from)
         const auto display = power->builtInDisplay();
         return display && power->setBrightness(*display, float(BatteryAdvice::target));
     };
-    auto job = m_services.pool ? QtConcurrent::run(m_services.pool, set) : QtConcurrent::run(set);
-    job.then(this, [this, from](bool worked) {
+    takeOnLaterTurn(QtConcurrent::run(workers(), set), this, [this, from](bool worked) {
         if (worked)
             ++m_writesLanded;
         if (worked && m_brightness != float(BatteryAdvice::target)) {

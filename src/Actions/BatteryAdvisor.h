@@ -113,6 +113,8 @@ Q_SIGNALS:
     void factsChanged();
 
 private:
+    // The power calls' threads: the pool given, else Qt's. A job holds the platform's power source only.
+    [[nodiscard]] QThreadPool* workers() const;
     void observe(const SystemSnapshot& snapshot);
     void readFacts();
     void checkLowBattery(const SystemSnapshot& snapshot);

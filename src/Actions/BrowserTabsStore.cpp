@@ -2,6 +2,7 @@
 
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
+#include "Core/LaterTurn.h"
 #include "Core/Format.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
@@ -47,10 +48,7 @@ BrowserTabsStore::BrowserTabsStore(Scripting& scripting, Apps& apps, HistoryStor
 {
 }
 
-BrowserTabsStore::~BrowserTabsStore()
-{
-    m_workers.waitForDone();
-}
+BrowserTabsStore::~BrowserTabsStore() = default;
 
 void BrowserTabsStore::setWorking(const QString& bundleID, bool working)
 {
@@ -76,15 +74,12 @@ void BrowserTabsStore::refresh(const QString& bundleID, bool force)
     if (!force && known != m_info.cend() && known->date.secsTo(m_clock.now()) < freshSeconds)
         return;
     setWorking(bundleID, true);
-    QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID] { return readBrowser(*tabs, bundleID); })
-        .then(this, [this, bundleID](Info info) {
-            // Queued: a reading that ended before the continuation was attached would otherwise be
-            // taken in inside this call, and the caller would never see it working.
-            QMetaObject::invokeMethod(this, [this, bundleID, info = std::move(info)]() mutable {
-                store(bundleID, std::move(info));
-                setWorking(bundleID, false);
-            }, Qt::QueuedConnection);
-        });
+    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(),
+                                      [tabs = m_tabs, bundleID]() mutable { return readBrowser(tabs, bundleID); }),
+                    this, [this, bundleID](Info info) {
+                        store(bundleID, std::move(info));
+                        setWorking(bundleID, false);
+                    });
 }
 
 void BrowserTabsStore::refreshRunning(const std::vector<AppUsage>& rows)
@@ -100,11 +95,9 @@ void BrowserTabsStore::requestAccess(const QString& bundleID)
     if (!BrowserTabs::supported().contains(bundleID) || m_working.contains(bundleID))
         return;
     setWorking(bundleID, true);
-    QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID] { return tabs->permission(bundleID, true); })
-        .then(this, [this, bundleID](BrowserTabs::Permission permission) {
-            QMetaObject::invokeMethod(this, [this, bundleID, permission] { granted(bundleID, permission); },
-                                      Qt::QueuedConnection);
-        });
+    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(),
+                                      [tabs = m_tabs, bundleID]() mutable { return tabs.permission(bundleID, true); }),
+                    this, [this, bundleID](BrowserTabs::Permission permission) { granted(bundleID, permission); });
 }
 
 void BrowserTabsStore::granted(const QString& bundleID, BrowserTabs::Permission permission)
@@ -195,13 +188,15 @@ void BrowserTabsStore::closeBackground(const AppUsage& row, ToastCenter* toastCe
         bool listed = false;
     };
     setWorking(bundleID, true);
-    QtConcurrent::run(&m_workers, [tabs = &m_tabs, bundleID, urls, dryRun] {
+    const auto close = [tabs = m_tabs, bundleID, urls, dryRun]() mutable {
         Result result;
-        result.closed = dryRun ? qint64(urls.size()) : tabs->close(bundleID, urls).value_or(0);
+        result.closed = dryRun ? qint64(urls.size()) : tabs.close(bundleID, urls).value_or(0);
         // Read again at once: what was closed shows in what is left.
-        result.reading = readBrowser(*tabs, bundleID, &result.listed);
+        result.reading = readBrowser(tabs, bundleID, &result.listed);
         return result;
-    }).then(this, [this, bundleID, urls, total, dryRun, name, memory, toasts](Result result) {
+    };
+    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(), std::move(close)), this,
+                    [this, bundleID, urls, total, dryRun, name, memory, toasts](Result result) {
         const std::vector<BrowserTabs::Tab> remaining = result.reading.tabs;
         store(bundleID, std::move(result.reading));
         setWorking(bundleID, false);

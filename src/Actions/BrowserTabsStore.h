@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Core/WorkerPool.h"
 #include "System/BrowserTabs.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 
 #include <optional>
 #include <vector>
@@ -76,5 +76,5 @@ private:
     QHash<QString, Info> m_info;
     QSet<QString> m_working;
     bool m_dryRun = false;
-    QThreadPool m_workers; // ends first: its destruction waits for the scripts
+    WorkerPool m_workers; // the scripts run with a copy of m_tabs, never with the store
 };

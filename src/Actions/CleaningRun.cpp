@@ -2,6 +2,7 @@
 
 #include "Actions/HistoryStore.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Clock.h"
 
 int64_t CleaningRun::Step::size() const
@@ -98,7 +99,7 @@ void CleaningRun::nextItem()
         return;
     }
     m_phase = Phase::removing;
-    m_remove(item, step.category).then(this, [this](Removed removed) { itemDone(removed); });
+    takeOnLaterTurn(m_remove(item, step.category), this, [this](Removed removed) { itemDone(removed); });
 }
 
 void CleaningRun::itemDone(const Removed& removed)

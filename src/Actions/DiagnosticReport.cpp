@@ -3,11 +3,11 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "System/FullDiskAccess.h"
 #include "System/MachineFigures.h"
 #include "System/SystemMonitor.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QSaveFile>
 
@@ -204,15 +204,13 @@ void DiagnosticReport::save(QWidget* window, QObject* context, std::function<voi
         // The text tells the moment the user confirmed.
         const QByteArray data = bytes(self->facts());
         const QString target = *path;
-        auto* watcher = new QFutureWatcher<bool>(self);
-        connect(watcher, &QFutureWatcher<bool>::finished, self, [self, guard, watcher, target, done] {
-            const bool written = watcher->result();
-            watcher->deleteLater();
-            if (written && self->m_services.reveal)
-                self->m_services.reveal(target);
-            if (guard && done)
-                done(written);
-        });
-        watcher->setFuture(self->m_writes.enqueue([target, data] { return write(target, data); }));
+        takeOnLaterTurn(self->m_writes.enqueue([target, data] { return write(target, data); }), self.data(),
+                        [self, guard, target, done](std::optional<bool> answer) {
+                            const bool written = answer.value_or(false);
+                            if (written && self->m_services.reveal)
+                                self->m_services.reveal(target);
+                            if (guard && done)
+                                done(written);
+                        });
     });
 }

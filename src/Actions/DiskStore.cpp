@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Actions/HistoryStore.h"
-#include "Actions/LaterTurn.h"
+#include "Core/LaterTurn.h"
 #include "Core/Format.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
@@ -38,16 +38,13 @@ DiskStore::DiskStore(UserFiles& files, Trash& trash, Apps& apps, const Clock& cl
     , m_history(history)
     , m_scanner(files, apps, clock)
 {
-    m_scanPool.setMaxThreadCount(1);
-    m_fileWork.setMaxThreadCount(1);
 }
 
 DiskStore::~DiskStore()
 {
+    // A scan under way stops at its next step; its copy of the scanner is all it holds of the store.
     m_scanner.stop();
     m_run.reset();
-    m_scanPool.waitForDone();
-    m_fileWork.waitForDone();
 }
 
 void DiskStore::setOpenCategory(std::optional<CleanCategory::ID> id)
@@ -84,7 +81,7 @@ void DiskStore::scan()
     // The running apps, the installed ones and the access test are read when the scan starts, on its
     // worker: each of them reads the system.
     const QFuture<DiskReport> work = QtConcurrent::run(
-        &m_scanPool, [scanner = m_scanner, &apps = m_apps, &files = m_files, includeProtected] {
+        m_scanPool.pool(), [scanner = m_scanner, &apps = m_apps, &files = m_files, includeProtected] {
             DiskScanner::Options options;
             const std::vector<RunningApplication> running = apps.runningApplications();
             for (const RunningApplication& app : running)
@@ -306,7 +303,7 @@ QFuture<DiskStore::TrashResult> DiskStore::trashSelected(const CleanCategory& ca
     const CleanCategory::ID id = category.id;
     const QString title = category.title;
     const QFuture<TrashResult> work = QtConcurrent::run(
-        &m_fileWork, [&files = m_files, &trash = m_trash, items, dry, id] {
+        m_fileWork.pool(), [&files = m_files, &trash = m_trash, items, dry, id] {
             TrashResult result;
             const QStringList roots = dry ? QStringList() : rootsFor(files, id);
             for (const CleanItem& item : items) {
@@ -373,28 +370,27 @@ QFuture<bool> DiskStore::restore(const TrashResult& result)
     m_restores.insert(key);
     const bool dry = dryRun;
     const std::optional<QUuid> historyID = result.historyID;
-    return QtConcurrent::run(&m_fileWork,
-                             [&trash = m_trash, moves = result.moves, dry] {
-                                 if (dry)
-                                     return true;
-                                 bool all = true;
-                                 for (const Trash::Move& move : moves)
-                                     all = trash.putBack(move) == Trash::PutBack::moved && all;
-                                 return all;
-                             })
-        .then(this, [this, historyID](bool restored) {
-            if (restored)
-                m_history.markUndone(historyID);
-            scan();
-            return restored;
-        });
+    const auto work = QtConcurrent::run(m_fileWork.pool(), [&trash = m_trash, moves = result.moves, dry] {
+        if (dry)
+            return true;
+        bool all = true;
+        for (const Trash::Move& move : moves)
+            all = trash.putBack(move) == Trash::PutBack::moved && all;
+        return all;
+    });
+    return takeOnLaterTurn(work, this, [this, historyID](bool restored) {
+        if (restored)
+            m_history.markUndone(historyID);
+        scan();
+        return restored;
+    });
 }
 
 QFuture<CleaningRun::Removed> DiskStore::remove(const CleanItem& item, const CleanCategory& category)
 {
     const CleanCategory::ID id = category.id;
     const CleanCategory::Removal removal = category.removal;
-    return QtConcurrent::run(&m_fileWork, [&files = m_files, &trash = m_trash, url = item.url, removal, id] {
+    return QtConcurrent::run(m_fileWork.pool(), [&files = m_files, &trash = m_trash, url = item.url, removal, id] {
         const QStringList roots = rootsFor(files, id);
         CleaningRun::Removed removed;
         if (removal == CleanCategory::Removal::moveToTrash) {

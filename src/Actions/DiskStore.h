@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions/CleaningRun.h"
+#include "Core/WorkerPool.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Trash.h"
 #include "System/DiskReport.h"
@@ -10,7 +11,6 @@
 #include <QIcon>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <memory>
@@ -133,6 +133,7 @@ private:
     std::optional<int64_t> m_lastFreed;
     QSet<QString> m_restores; // trashings restored or being restored
 
-    QThreadPool m_scanPool;
-    QThreadPool m_fileWork;
+    // One scan, then one file task at a time; each job holds the platform and a copy of the scanner.
+    WorkerPool m_scanPool{1};
+    WorkerPool m_fileWork{1};
 };

@@ -2,7 +2,7 @@
 
 #include "Actions/HealthRules.h"
 #include "Actions/InboxStore.h"
-#include "Actions/LaterTurn.h"
+#include "Core/LaterTurn.h"
 #include "Actions/Router.h"
 #include "Platform/Clock.h"
 #include "Platform/SystemSettings.h"

@@ -3,6 +3,7 @@
 #include "Actions/InboxStore.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"
@@ -275,9 +276,9 @@ void HeatLearning::notifyHeat(const SystemSnapshot& snapshot)
         || (m_services.isActive && m_services.isActive()))
         return;
     QPointer<NotificationCenter> notifications(&m_services.notifications);
-    m_services.notifications.requestAuthorization().then(&m_services.notifications,
-                                                         [notifications, title, body](bool granted) {
-                                                             if (granted && notifications)
-                                                                 notifications->post(notificationID, title, body);
-                                                         });
+    takeOnLaterTurn(m_services.notifications.requestAuthorization(), &m_services.notifications,
+                    [notifications, title, body](bool granted) {
+                        if (granted && notifications)
+                            notifications->post(notificationID, title, body);
+                    });
 }

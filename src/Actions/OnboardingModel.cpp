@@ -5,13 +5,13 @@
 #include "Actions/AlertWatcher.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"
 #include "System/FullDiskAccess.h"
 #include "System/LoginItem.h"
 #include "System/SystemMonitor.h"
 
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -152,17 +152,8 @@ void OnboardingModel::refreshNotificationStatus()
 
 void OnboardingModel::requestNotifications()
 {
-    // An answer that finished already would run inside this call; it is taken in on the next turn.
-    QPointer<OnboardingModel> self(this);
-    m_s.notifications.requestAuthorization().then(this, [self](bool granted) {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, granted] {
-                if (self)
-                    self->setNotificationsAllowed(granted);
-            },
-            Qt::QueuedConnection);
-    });
+    takeOnLaterTurn(m_s.notifications.requestAuthorization(), this,
+                    [this](bool granted) { setNotificationsAllowed(granted); });
 }
 
 void OnboardingModel::openDiskAccessSettings()

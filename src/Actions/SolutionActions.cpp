@@ -4,6 +4,7 @@
 #include "Actions/Poll.h"
 #include "Actions/Stopwatch.h"
 #include "Actions/ToastCenter.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "System/AppHistoryKey.h"
 #include "System/AppUsage.h"
@@ -36,10 +37,7 @@ SolutionActions::SolutionActions(AppActions& actions, Scripting& scripting, QObj
 {
 }
 
-SolutionActions::~SolutionActions()
-{
-    m_workers.waitForDone();
-}
+SolutionActions::~SolutionActions() = default;
 
 void SolutionActions::begin(const QString& key)
 {
@@ -127,26 +125,26 @@ void SolutionActions::relaunch(const AppUsage& usage, ToastCenter& toasts)
 void SolutionActions::openMemorySaver(const QString& bundleID)
 {
     Scripting* scripting = &m_scripting;
-    (void)QtConcurrent::run(&m_workers, [scripting, bundleID] { (void)BrowserTabs(*scripting).openMemorySaver(bundleID); });
+    (void)QtConcurrent::run(m_workers.pool(), [scripting, bundleID] { (void)BrowserTabs(*scripting).openMemorySaver(bundleID); });
 }
 
 void SolutionActions::lookUpProtected(const QString& bundleID, const QObject* context,
                                       std::function<void(std::optional<ProtectedApp>)> done)
 {
     Apps* apps = &m_actions.apps();
-    QtConcurrent::run(&m_workers, [apps, bundleID] { return InstalledApps(*apps).protectedApp(bundleID); })
-        .then(const_cast<QObject*>(context), std::move(done));
+    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(), [apps, bundleID] { return InstalledApps(*apps).protectedApp(bundleID); }),
+                    context, std::move(done));
 }
 
 void SolutionActions::lookUpIcon(const QString& bundleID, const QObject* context, std::function<void(QIcon)> done)
 {
     Apps* apps = &m_actions.apps();
-    QtConcurrent::run(&m_workers, [apps, bundleID] { return apps->locate(bundleID); })
-        .then(const_cast<QObject*>(context), [apps, done = std::move(done)](const std::optional<QString>& path) {
-            if (!path)
-                return;
-            const QIcon icon = apps->iconForFile(*path);
-            if (!icon.isNull())
-                done(icon);
-        });
+    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(), [apps, bundleID] { return apps->locate(bundleID); }), context,
+                    [apps, done = std::move(done)](const std::optional<QString>& path) {
+                        if (!path)
+                            return;
+                        const QIcon icon = apps->iconForFile(*path);
+                        if (!icon.isNull())
+                            done(icon);
+                    });
 }

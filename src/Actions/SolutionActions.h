@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Core/WorkerPool.h"
 #include "System/ProtectedApp.h"
 
 #include <QIcon>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -61,5 +61,5 @@ private:
     AppActions& m_actions;
     Scripting& m_scripting;
     QSet<QString> m_working;
-    QThreadPool m_workers; // ends first: its destruction waits for the look-ups and scripts
+    WorkerPool m_workers; // the look-ups and scripts hold the platform's apps and scripting, never this
 };

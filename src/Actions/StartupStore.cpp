@@ -1,6 +1,7 @@
 #include "Actions/StartupStore.h"
 
 #include "Actions/HistoryStore.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
@@ -37,36 +38,13 @@ StartupStore::StartupStore(Services services, QObject* parent)
     : QObject(parent)
     , m_s(services)
 {
-    m_worker.setMaxThreadCount(1);
     // Where listing needs no permission, the store never shows the request for it.
     if (!m_s.items.loginItemsNeedPermission())
         m_s.defaults.registerDefaults({{accessGrantedKey, true}});
     m_access = m_s.defaults.boolValue(accessGrantedKey) ? LoginItemsAccess::allowed : LoginItemsAccess::unknown;
 }
 
-StartupStore::~StartupStore()
-{
-    m_worker.waitForDone();
-}
-
-// A continuation attached to work that already ended runs inside the attaching call: the answer is
-// always taken in on a later turn, so that nothing the caller set up after starting the work (a busy
-// mark, a second press) is overtaken by its end.
-template <typename T, typename Apply>
-void StartupStore::whenDone(QFuture<T> work, Apply apply)
-{
-    work.then(this, [this, apply = std::move(apply)](QFuture<T> done) mutable {
-        std::optional<T> answer;
-        try {
-            answer = done.result();
-        } catch (...) {
-            // A worker that threw answers nothing; the caller treats it as a failure.
-        }
-        QMetaObject::invokeMethod(
-            this, [apply = std::move(apply), answer = std::move(answer)]() mutable { apply(std::move(answer)); },
-            Qt::QueuedConnection);
-    });
-}
+StartupStore::~StartupStore() = default;
 
 // ---- Loading
 
@@ -96,11 +74,12 @@ void StartupStore::load()
     m_loading = true;
     Q_EMIT isLoadingChanged();
     const bool want = m_access == LoginItemsAccess::allowed;
-    whenDone(QtConcurrent::run(&m_worker, [&items = m_s.items, &loginItem = m_s.loginItem, want, remembered = disabledLoginItems()] {
-                 return scan(items, loginItem, want, remembered);
-             }),
-             // A failed read leaves the list as it was; the screen must not stay on its loader.
-             [this, want](std::optional<Scan> result) { publish(std::move(result), want); });
+    takeOnLaterTurn(QtConcurrent::run(m_worker.pool(), [&items = m_s.items, loginItem = m_s.loginItem, want,
+                                                        remembered = disabledLoginItems()]() mutable {
+                        return scan(items, loginItem, want, remembered);
+                    }),
+                    // A failed read leaves the list as it was; the screen must not stay on its loader.
+                    this, [this, want](std::optional<Scan> result) { publish(std::move(result), want); });
 }
 
 void StartupStore::publish(std::optional<Scan> scan, bool wantedLoginItems)
@@ -362,17 +341,18 @@ bool StartupStore::perform(StartupItems& items, LoginItem& loginItem, const Item
 
 void StartupStore::change(const Item& source, bool enabled, bool lenient, std::function<void(bool)> done)
 {
-    whenDone(QtConcurrent::run(&m_worker, [&items = m_s.items, &loginItem = m_s.loginItem, source, enabled, lenient] {
-                 return perform(items, loginItem, source, enabled, lenient);
-             }),
-             [this, source, enabled, done = std::move(done)](std::optional<bool> answer) {
-                 const bool ok = answer.value_or(false);
-                 if (ok) {
-                     if (const auto* login = std::get_if<Item::LoginItem>(&source.value))
-                         rememberDisabled(login->info, !enabled);
-                 }
-                 done(ok);
-             });
+    takeOnLaterTurn(QtConcurrent::run(m_worker.pool(), [&items = m_s.items, loginItem = m_s.loginItem, source, enabled,
+                                                        lenient]() mutable {
+                        return perform(items, loginItem, source, enabled, lenient);
+                    }),
+                    this, [this, source, enabled, done = std::move(done)](std::optional<bool> answer) {
+                        const bool ok = answer.value_or(false);
+                        if (ok) {
+                            if (const auto* login = std::get_if<Item::LoginItem>(&source.value))
+                                rememberDisabled(login->info, !enabled);
+                        }
+                        done(ok);
+                    });
 }
 
 void StartupStore::setBusy(const QString& id, bool busy)
@@ -498,15 +478,16 @@ void StartupStore::requestLoginItemsAccess()
     }
     m_loading = true;
     Q_EMIT isLoadingChanged();
-    whenDone(QtConcurrent::run(&m_worker, [&items = m_s.items] { return StartupScanner(items).loginItems().has_value(); }),
-             [this](std::optional<bool> answer) {
-                 const bool listed = answer.value_or(false);
-                 m_access = listed ? LoginItemsAccess::allowed : LoginItemsAccess::denied;
-                 m_s.defaults.setBool(accessGrantedKey, listed);
-                 Q_EMIT loginItemsAccessChanged();
-                 m_reloadAfter = true;
-                 finishLoading();
-             });
+    takeOnLaterTurn(QtConcurrent::run(m_worker.pool(),
+                                      [&items = m_s.items] { return StartupScanner(items).loginItems().has_value(); }),
+                    this, [this](std::optional<bool> answer) {
+                        const bool listed = answer.value_or(false);
+                        m_access = listed ? LoginItemsAccess::allowed : LoginItemsAccess::denied;
+                        m_s.defaults.setBool(accessGrantedKey, listed);
+                        Q_EMIT loginItemsAccessChanged();
+                        m_reloadAfter = true;
+                        finishLoading();
+                    });
 }
 
 bool StartupStore::openAutomationSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions/StartupEntry.h"
+#include "Core/WorkerPool.h"
 #include "System/LaunchAgentInfo.h"
 #include "System/LoginItem.h"
 #include "Platform/LoginItemInfo.h"
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -93,8 +93,6 @@ private:
     [[nodiscard]] static Scan scan(StartupItems& items, LoginItem& loginItem, bool wantLoginItems,
                                    const std::vector<LoginItemInfo>& remembered);
     [[nodiscard]] std::vector<StartupEntry> build(const Scan& scan) const;
-    template <typename T, typename Apply>
-    void whenDone(QFuture<T> work, Apply apply);
     void publish(std::optional<Scan> scan, bool wantedLoginItems);
     void finishLoading();
     // A reload asked while one runs happens once after it.
@@ -131,5 +129,7 @@ private:
     LoginItemsAccess m_access = LoginItemsAccess::unknown;
     QSet<QString> m_busy;
     int m_appliedCount = 0;
-    QThreadPool m_worker; // one thread: scans and changes run in the order asked; ends first
+    // One thread: scans and changes run in the order asked. The jobs hold the platform's items and a
+    // copy of the login item, never the store.
+    WorkerPool m_worker{1};
 };

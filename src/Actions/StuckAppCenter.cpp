@@ -7,6 +7,7 @@
 #include "Actions/ToastCenter.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "Platform/NotificationCenter.h"
@@ -112,7 +113,7 @@ void StuckAppCenter::postNotification(const StuckApp& app)
     const QString body = QStringLiteral("Il est bloqué depuis ") + duration(app.since)
         + QStringLiteral(". Sorvel peut le forcer à quitter.");
     QPointer<NotificationCenter> notifications(&m_notifications);
-    m_notifications.requestAuthorization().then(this, [notifications, title, body](bool granted) {
+    takeOnLaterTurn(m_notifications.requestAuthorization(), this, [notifications, title, body](bool granted) {
         if (granted && notifications)
             notifications->post(notificationID, title, body);
     });

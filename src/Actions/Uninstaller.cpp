@@ -1,9 +1,9 @@
 #include "Actions/Uninstaller.h"
 
 #include "Actions/HistoryStore.h"
-#include "Actions/LaterTurn.h"
 #include "Actions/ToastCenter.h"
 #include "Core/Format.h"
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "Platform/MachineIdentity.h"
@@ -44,14 +44,9 @@ Uninstaller::Uninstaller(Apps& apps, UserFiles& files, Trash& trash, Workspace& 
     , m_clock(clock)
     , m_scanner(files, apps, clock)
 {
-    m_fileWork.setMaxThreadCount(1);
 }
 
-Uninstaller::~Uninstaller()
-{
-    m_fileWork.waitForDone();
-    m_pool.waitForDone();
-}
+Uninstaller::~Uninstaller() = default;
 
 bool Uninstaller::listable(const QString& bundleID, const QString& folder, const QString& ownID, const QString& home)
 {
@@ -178,7 +173,7 @@ void Uninstaller::load()
     setLoading(true);
     const int round = ++m_loadRound;
     const QFuture<std::vector<UninstallCandidate>> listing = QtConcurrent::run(
-        &m_pool, [&apps = m_apps] {
+        m_pool.pool(), [&apps = m_apps] {
             const QString own = apps.ownBundleIdentifier().value_or(QString());
             const QString home = QDir::homePath();
             std::vector<UninstallCandidate> list;
@@ -214,23 +209,22 @@ void Uninstaller::measure()
     if (urls.isEmpty())
         return;
     setMeasuring(true);
-    QtConcurrent::run(&m_pool,
-                      [scanner = m_scanner, urls] {
-                          QHash<QString, int64_t> sizes;
-                          for (const auto& [url, measure] :
-                               scanner.measureAll(urls, listMeasureTimeout, listMeasureBudget))
-                              if (!sizes.contains(url))
-                                  sizes.insert(url, measure.size);
-                          return sizes;
-                      })
-        .then(this, [this](QHash<QString, int64_t> sizes) {
-            for (UninstallCandidate& candidate : m_candidates) {
-                const auto it = sizes.constFind(candidate.url);
-                candidate.size = it == sizes.cend() ? std::nullopt : std::optional<int64_t>(*it);
-            }
-            Q_EMIT candidatesChanged();
-            setMeasuring(false);
-        });
+    const auto work = QtConcurrent::run(m_pool.pool(), [scanner = m_scanner, urls] {
+        QHash<QString, int64_t> sizes;
+        for (const auto& [url, measure] :
+             scanner.measureAll(urls, listMeasureTimeout, listMeasureBudget))
+            if (!sizes.contains(url))
+                sizes.insert(url, measure.size);
+        return sizes;
+    });
+    takeOnLaterTurn(work, this, [this](QHash<QString, int64_t> sizes) {
+        for (UninstallCandidate& candidate : m_candidates) {
+            const auto it = sizes.constFind(candidate.url);
+            candidate.size = it == sizes.cend() ? std::nullopt : std::optional<int64_t>(*it);
+        }
+        Q_EMIT candidatesChanged();
+        setMeasuring(false);
+    });
 }
 
 void Uninstaller::select(const UninstallCandidate& candidate)
@@ -241,24 +235,25 @@ void Uninstaller::select(const UninstallCandidate& candidate)
     setFindingParts(true);
     setRunning(std::nullopt);
     refreshRunning();
-    QtConcurrent::run(&m_pool,
-                      [&apps = m_apps, &files = m_files, scanner = m_scanner, candidate] {
-                          const bool containers = FullDiskAccess(files).isGranted();
-                          const std::optional<Apps::Bundle> bundle = apps.bundle(candidate.location);
-                          std::vector<AppLeftovers::Part> parts =
-                              AppLeftovers(files, scanner)
-                                  .find(candidate.url, candidate.bundleID, candidate.name, containers,
-                                        bundle ? bundle->otherName : QString());
-                          return std::pair{containers, std::move(parts)};
-                      })
-        .then(this, [this, bundleID = candidate.bundleID](std::pair<bool, std::vector<AppLeftovers::Part>> found) {
-            // A search for an app no longer selected is dropped.
-            if (!m_selected || m_selected->bundleID != bundleID)
-                return;
-            m_includeContainers = found.first;
-            setParts(std::move(found.second));
-            setFindingParts(false);
-        });
+    const auto work = QtConcurrent::run(m_pool.pool(), [&apps = m_apps, &files = m_files, scanner = m_scanner,
+                                                        candidate] {
+        const bool containers = FullDiskAccess(files).isGranted();
+        const std::optional<Apps::Bundle> bundle = apps.bundle(candidate.location);
+        std::vector<AppLeftovers::Part> parts =
+            AppLeftovers(files, scanner)
+                .find(candidate.url, candidate.bundleID, candidate.name, containers,
+                      bundle ? bundle->otherName : QString());
+        return std::pair{containers, std::move(parts)};
+    });
+    using Found = std::pair<bool, std::vector<AppLeftovers::Part>>;
+    takeOnLaterTurn(work, this, [this, bundleID = candidate.bundleID](Found found) {
+        // A search for an app no longer selected is dropped.
+        if (!m_selected || m_selected->bundleID != bundleID)
+            return;
+        m_includeContainers = found.first;
+        setParts(std::move(found.second));
+        setFindingParts(false);
+    });
 }
 
 void Uninstaller::refreshRunning()
@@ -266,12 +261,13 @@ void Uninstaller::refreshRunning()
     if (!m_selected)
         return;
     const int round = ++m_runningRound;
-    QtConcurrent::run(&m_pool, [&apps = m_apps, bundleID = m_selected->bundleID] { return runningInstance(apps, bundleID); })
-        .then(this, [this, round, bundleID = m_selected->bundleID](std::optional<RunningApplication> running) {
-            if (round != m_runningRound || !m_selected || m_selected->bundleID != bundleID)
-                return;
-            setRunning(std::move(running));
-        });
+    const QString bundleID = m_selected->bundleID;
+    const auto work = QtConcurrent::run(m_pool.pool(), [&apps = m_apps, bundleID] { return runningInstance(apps, bundleID); });
+    takeOnLaterTurn(work, this, [this, round, bundleID](std::optional<RunningApplication> running) {
+        if (round != m_runningRound || !m_selected || m_selected->bundleID != bundleID)
+            return;
+        setRunning(std::move(running));
+    });
 }
 
 void Uninstaller::quitSelected()
@@ -289,8 +285,8 @@ void Uninstaller::uninstall()
     const std::vector<AppLeftovers::Part> chosen = chosenParts();
     const bool containers = m_includeContainers;
     setRemoving(true);
-    QtConcurrent::run(
-        &m_fileWork,
+    const auto work = QtConcurrent::run(
+        m_fileWork.pool(),
         [&apps = m_apps, &files = m_files, &trash = m_trash, &identity = m_identity, scanner = m_scanner, candidate,
          chosen, containers] {
             Removal removal;
@@ -341,13 +337,13 @@ void Uninstaller::uninstall()
             }
             removal.moves = std::move(moves);
             return removal;
-        })
-        .then(this, [this, candidate, chosen](Removal removal) {
-            setRemoving(false);
-            if (removal.running)
-                return;
-            finish(candidate, removal, chosen);
         });
+    takeOnLaterTurn(work, this, [this, candidate, chosen](Removal removal) {
+        setRemoving(false);
+        if (removal.running)
+            return;
+        finish(candidate, removal, chosen);
+    });
 }
 
 void Uninstaller::finish(const UninstallCandidate& candidate, const Removal& removal,
@@ -424,24 +420,23 @@ void Uninstaller::restore(const UninstallCandidate& candidate, const std::vector
         return;
     m_restored.insert(id);
     QPointer<ToastCenter> center(toasts);
-    QtConcurrent::run(&m_fileWork,
-                      [&trash = m_trash, moves] {
-                          for (const Trash::Move& move : moves)
-                              if (trash.putBack(move) != Trash::PutBack::moved)
-                                  return false;
-                          return true;
-                      })
-        .then(this, [this, candidate, id, center](bool restored) {
-            m_history.endReversal(id);
-            if (restored)
-                m_history.markUndone(id);
-            if (center) {
-                Toast toast;
-                toast.text = candidate.name
-                    + (restored ? QStringLiteral(" a été restaurée") : QStringLiteral(" n'a pas pu être restaurée"));
-                toast.duration = restoredToastSeconds;
-                center->show(std::move(toast));
-            }
-            load();
-        });
+    const auto work = QtConcurrent::run(m_fileWork.pool(), [&trash = m_trash, moves] {
+        for (const Trash::Move& move : moves)
+            if (trash.putBack(move) != Trash::PutBack::moved)
+                return false;
+        return true;
+    });
+    takeOnLaterTurn(work, this, [this, candidate, id, center](bool restored) {
+        m_history.endReversal(id);
+        if (restored)
+            m_history.markUndone(id);
+        if (center) {
+            Toast toast;
+            toast.text = candidate.name
+                + (restored ? QStringLiteral(" a été restaurée") : QStringLiteral(" n'a pas pu être restaurée"));
+            toast.duration = restoredToastSeconds;
+            center->show(std::move(toast));
+        }
+        load();
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions/UninstallCandidate.h"
+#include "Core/WorkerPool.h"
 #include "Platform/OperatingSystemVersion.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Trash.h"
@@ -10,7 +11,6 @@
 #include <QIcon>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <optional>
@@ -139,6 +139,7 @@ private:
     int m_runningRound = 0;
     QSet<QUuid> m_restored; // toasts' restores that already acted
 
-    QThreadPool m_pool;
-    QThreadPool m_fileWork;
+    // The jobs hold the platform and copies of what they read, never the store.
+    WorkerPool m_pool;
+    WorkerPool m_fileWork{1};
 };

@@ -29,6 +29,7 @@
 #include "Actions/Router.h"
 #include "App/UnsupportedController.h"
 #include "Actions/Updater.h"
+#include "Core/WorkerPool.h"
 #include "Platform/UpdateFramework.h"
 #include "Views/RootView.h"
 #include "Platform/Apps.h"
@@ -57,7 +58,6 @@
 #include "System/SystemSupport.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -141,14 +141,10 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
 AppDelegate::~AppDelegate()
 {
     delete m_onboarding;
-    // The windows go before the stores they show; the throttler's sound probe may still be running
-    // on a worker, reading the sound activity that ends with this object.
+    // The windows go before the stores they show. No worker is waited for: a job holds what it owns or
+    // shares and the platform, which main keeps until the jobs are done.
     m_mainWindow.reset();
     m_menuBar.reset();
-    m_throttler.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    if (m_healthPool)
-        m_healthPool->waitForDone();
 }
 
 void AppDelegate::launch()
@@ -317,9 +313,8 @@ void AppDelegate::makeHealthStore()
         return;
     const Platform& p = m_platform;
     // One thread of its own: a slow read of the pass never holds the shared workers.
-    m_healthPool = std::make_unique<QThreadPool>();
-    m_healthPool->setMaxThreadCount(1);
-    m_healthPower = std::make_unique<PowerInfo>(p.power, p.clock, m_healthPool.get());
+    m_healthPool = std::make_unique<WorkerPool>(1);
+    m_healthPower = std::make_shared<PowerInfo>(p.power, p.clock, m_healthPool->pool());
 
     HealthChecker::Machine machine;
     if (const std::optional<QByteArray> model = p.identity.modelIdentifier())
@@ -330,7 +325,7 @@ void AppDelegate::makeHealthStore()
     machine.systemName = m_mac.systemVersion;
 
     HealthChecker::Probes probes;
-    probes.battery = [power = m_healthPower.get()] { return power->battery(); };
+    probes.battery = [power = m_healthPower] { return power->battery(); };
     probes.batteryReport = [&source = p.power] { return BatteryHealthReport::read(source); };
     probes.fullDiskAccess = [&files = p.userFiles] { return FullDiskAccess(files).isGranted(); };
     probes.desktopItems = [&files = p.userFiles]() -> std::optional<int> {
@@ -353,7 +348,7 @@ void AppDelegate::makeHealthStore()
         };
     }
     m_checker = std::make_unique<HealthChecker>(*m_health.facts, std::move(machine), std::move(probes), p.timers,
-                                                m_healthPool.get());
+                                                m_healthPool->pool());
     HealthStore::Services services{*m_checker,
                                    *m_inbox,
                                    p.defaults,
@@ -388,17 +383,24 @@ void AppDelegate::routeNotification(const QString& identifier)
 
 void AppDelegate::quit()
 {
+    // A second request (a signal, then the menu) while the slowed apps get their speed back is the same quit.
+    if (m_quitting)
+        return;
+    m_quitting = true;
     if (m_pauser)
         m_pauser->resumeAll();
-    if (m_throttler)
-        m_throttler->restoreAllBeforeQuit();
-    QCoreApplication::quit();
+    if (!m_throttler) {
+        QCoreApplication::quit();
+        return;
+    }
+    // The loop goes on until the slowed apps have their speed back, or the throttler's bound passed.
+    m_throttler->restoreAllBeforeQuit([] { QCoreApplication::quit(); });
 }
 
 bool AppDelegate::isFrontmost() const
 {
-    const std::optional<RunningApplication> front = m_platform.apps.frontmostApplication();
-    return front && front->pid == QCoreApplication::applicationPid();
+    // Qt's own account of its windows: no walk of the processes, no question to the window system.
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
 void AppDelegate::makeReliefStores()

@@ -39,7 +39,7 @@ class HealthChecker;
 class HealthFacts;
 class HealthStore;
 class PowerInfo;
-class QThreadPool;
+class WorkerPool;
 class SystemPlatform;
 class SystemSettings;
 class LightenSession;
@@ -228,8 +228,8 @@ private:
     std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, startupLoadDelay after launch
     std::unique_ptr<BatteryAdvisor> m_battery;
     HealthPlatform m_health;
-    std::unique_ptr<QThreadPool> m_healthPool;
-    std::unique_ptr<PowerInfo> m_healthPower;
+    std::unique_ptr<WorkerPool> m_healthPool;
+    std::shared_ptr<PowerInfo> m_healthPower; // shared with the health pass's jobs
     std::unique_ptr<HealthChecker> m_checker;
     std::unique_ptr<HealthStore> m_healthStore;
     std::unique_ptr<Updater> m_updater;
@@ -241,6 +241,7 @@ private:
     // The open first-run window's controller; it goes by itself once its window closed.
     QPointer<OnboardingWindowController> m_onboarding;
     QPointer<StuckAppCenter> m_stuckCenter;
+    bool m_quitting = false; // the slowed apps are getting their speed back before the loop ends
     // What the settings screen reaches of the system.
     std::unique_ptr<FullDiskAccess> m_fullDiskAccess;
     std::unique_ptr<InstalledApps> m_installedApps;

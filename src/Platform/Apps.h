@@ -66,8 +66,8 @@ public:
     // table opened a round (ProcessTable::listPids), as of that round's look at the processes.
     // Looks through every process: call it from a worker thread (the sampler does, on every sample).
     [[nodiscard]] virtual std::vector<RunningApplication> runningApplications() = 0;
-    // The application in front; none when there is none or it cannot be told. Looks through every
-    // process: call it from a worker thread.
+    // The application in front, as last seen come to the front; none when there is none or it cannot
+    // be told. A lookup that never waits. Main thread.
     [[nodiscard]] virtual std::optional<RunningApplication> frontmostApplication() = 0;
 
     // An icon by the name a running application carries; a null icon when there is none, for

@@ -1,5 +1,6 @@
 #include "System/CameraWatcher.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Activity.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,13 +11,9 @@ CameraWatcher::CameraWatcher(Activity& activity, QObject* parent)
     : QObject(parent)
     , m_activity(activity)
 {
-    m_pool.setMaxThreadCount(1);
 }
 
-CameraWatcher::~CameraWatcher()
-{
-    m_pool.waitForDone();
-}
+CameraWatcher::~CameraWatcher() = default;
 
 void CameraWatcher::start()
 {
@@ -52,10 +49,11 @@ void CameraWatcher::update()
     }
     m_checking = true;
     const std::vector<uint32_t> devices = m_activity.cameraDevices();
-    QtConcurrent::run(&m_pool, [&activity = m_activity, devices] {
+    const auto work = QtConcurrent::run(m_pool.pool(), [&activity = m_activity, devices] {
         return std::any_of(devices.begin(), devices.end(),
                            [&](uint32_t id) { return activity.cameraIsRunning(id).value_or(false); });
-    }).then(this, [this](bool running) {
+    });
+    takeOnLaterTurn(work, this, [this](bool running) {
         m_checking = false;
         apply(running);
         if (std::exchange(m_changedMeanwhile, false))

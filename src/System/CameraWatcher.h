@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Core/WorkerPool.h"
+
 #include <QObject>
-#include <QThreadPool>
 
 #include <cstdint>
 #include <set>
@@ -41,5 +42,5 @@ private:
     bool m_checking = false;
     bool m_changedMeanwhile = false;
     std::set<uint32_t> m_watched;
-    QThreadPool m_pool;
+    WorkerPool m_pool{1}; // a look holds the platform's activity only
 };

@@ -1,5 +1,6 @@
 #include "System/HealthChecker.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/HealthFacts.h"
 
 #include <QObject>
@@ -107,7 +108,7 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
 
     HealthFacts* facts = &m_facts;
     const Probes probes = m_probes;
-    QtConcurrent::run(m_pool, [facts, probes] {
+    const auto files = QtConcurrent::run(m_pool, [facts, probes] {
         FileFacts f;
         f.uptime = facts->uptime();
         f.swapUsed = facts->swapUsed();
@@ -121,7 +122,8 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
         if (probes.backup)
             f.backup = probes.backup();
         return f;
-    }).then(context, [pass](const FileFacts& f) {
+    });
+    takeOnLaterTurn(files, context, [pass](const FileFacts& f) {
         if (pass->done)
             return;
         HealthReadings& r = pass->readings;
@@ -137,7 +139,7 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
         pass->finishWhenAllIn();
     });
 
-    m_facts.smartStatus().then(context, [pass](const std::optional<QString>& status) {
+    takeOnLaterTurn(m_facts.smartStatus(), context, [pass](const std::optional<QString>& status) {
         if (pass->done)
             return;
         pass->readings.smartStatus = status;

@@ -1,10 +1,10 @@
 #include "System/InstalledAppIcons.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "System/SystemMonitor.h"
 
 #include <QFuture>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -59,13 +59,11 @@ void InstalledAppIcons::pick(int count, const SystemMonitor& monitor, Apps& apps
 {
     const std::optional<SystemSnapshot> snapshot = monitor.snapshot();
     const std::optional<QString> own = apps.ownBundleIdentifier();
-    QPointer<const QObject> alive(context);
-    QtConcurrent::run([&apps, count, snapshot, own] {
+    const auto listing = QtConcurrent::run([&apps, count, snapshot, own] {
         return paths(count, snapshot, apps.runningApplications(), own,
                      [&apps](const QString& path) { return apps.fileExists(path); });
-    }).then(const_cast<QObject*>(context), [&apps, alive, done = std::move(done)](const QStringList& found) {
-        if (!alive)
-            return;
+    });
+    takeOnLaterTurn(listing, context, [&apps, done = std::move(done)](const QStringList& found) {
         QList<QIcon> icons;
         for (const QString& path : found)
             icons.append(apps.iconForFile(path));

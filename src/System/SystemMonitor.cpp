@@ -1,5 +1,6 @@
 #include "System/SystemMonitor.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/Clock.h"
 #include "System/AppHistoryKey.h"
@@ -26,19 +27,12 @@ SystemMonitor::SystemMonitor(Reader read, AppProtection& protection, Apps& apps,
     , m_timers(timers)
     , m_startDate(clock.now())
 {
-    // One worker at background priority: samples never overlap and never compete with the interface.
-    m_pool.setMaxThreadCount(1);
-    m_pool.setThreadPriority(QThread::LowPriority);
-
     connect(&protection, &AppProtection::protectedAppsChanged, this, &SystemMonitor::wake);
     // The app in front when the monitor is made is learnt from the first reading, off this thread.
     connect(&apps, &Apps::applicationActivated, this, &SystemMonitor::noteActive);
 }
 
-SystemMonitor::~SystemMonitor()
-{
-    m_pool.waitForDone();
-}
+SystemMonitor::~SystemMonitor() = default;
 
 void SystemMonitor::noteActive(int32_t pid)
 {
@@ -156,9 +150,13 @@ void SystemMonitor::refresh(const QObject* context, std::function<void()> done)
 void SystemMonitor::beginSample()
 {
     m_isSampling = true;
-    QtConcurrent::run(&m_pool, m_read)
-        .then(this, [this](Reading reading) { publish(std::move(reading)); })
-        .onFailed(this, [this] { sampleFailed(); });
+    // The sample holds a copy of the reader, never the monitor.
+    takeOnLaterTurn(QtConcurrent::run(m_pool.pool(), m_read), this, [this](std::optional<Reading> reading) {
+        if (reading)
+            publish(std::move(*reading));
+        else
+            sampleFailed();
+    });
 }
 
 void SystemMonitor::sampleFailed()

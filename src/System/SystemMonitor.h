@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/WorkerPool.h"
 #include "Platform/ProcessKey.h"
 #include "Platform/RunningApplication.h"
 #include "Platform/Timers.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -106,7 +106,8 @@ private:
     Apps& m_apps;
     const Clock& m_clock;
     Timers& m_timers;
-    QThreadPool m_pool;
+    // One worker at background priority: samples never overlap and never compete with the interface.
+    WorkerPool m_pool{1, QThread::LowPriority};
 
     std::optional<SystemSnapshot> m_snapshot;
     std::vector<HistoryPoint> m_history;

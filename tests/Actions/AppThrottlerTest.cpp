@@ -2,6 +2,7 @@
 
 #include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
+#include "DrainWorkers.h"
 #include "FakeActivity.h"
 #include "FakeCallApps.h"
 #include "FakeProcessControl.h"
@@ -124,6 +125,8 @@ public:
                 return &e;
         return nullptr;
     }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 } // namespace
@@ -264,7 +267,8 @@ TEST_F(AppThrottlerTest, EachWayOfGivingBack)
              t.rig.preferences.protect({p});
          },
          QStringLiteral("Rétabli"), false, false},
-        {"at quit", [](AppThrottlerTest& t) { t.throttler->restoreAllBeforeQuit(); }, QStringLiteral("Rétabli"), false, false},
+        {"at quit", [](AppThrottlerTest& t) { t.throttler->restoreAllBeforeQuit([] {}); }, QStringLiteral("Rétabli"), false,
+         false},
         {"app ended", [](AppThrottlerTest& t) { t.throttler->forget(100); }, QStringLiteral("App quittée"), false, false},
     };
     for (const Row& row : rows) {
@@ -353,6 +357,39 @@ TEST_F(AppThrottlerTest, CrashRepairGivesBackOnlyTheSameGroupRun)
     make();
     EXPECT_TRUE(slowing.calls.empty());
     EXPECT_FALSE(rig.defaults.contains(AppThrottler::throttledKey));
+}
+
+// The quit waits for the give-back without running a loop of its own: it is told once, when the last
+// answer came, or when the bound passed with the system still silent, whichever is first.
+TEST_F(AppThrottlerTest, QuitIsToldOnceTheSpeedIsBackOrTheBoundPassed)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the system never answers" : "the system answers");
+        make();
+        feed({app(100, 50)});
+        feed({app(100, 50)});
+        ASSERT_EQ(slowed(), std::vector<int32_t>{100});
+        slowing.hold = true;
+        int told = 0;
+        throttler->restoreAllBeforeQuit([&told] { ++told; });
+        settle();
+        EXPECT_EQ(told, 0) << "the give-back is not answered yet";
+        if (silent) {
+            timers.advance(AppThrottler::quitBound);
+            EXPECT_EQ(told, 1) << "the bound ends the wait";
+            slowing.release();
+        } else {
+            slowing.release();
+            settle();
+            EXPECT_EQ(told, 1) << "the answer ends the wait";
+            timers.advance(AppThrottler::quitBound);
+        }
+        settle();
+        EXPECT_EQ(told, 1) << "told once";
+        slowing.hold = false;
+        throttler.reset();
+        rig.defaults.remove(AppThrottler::throttledKey);
+    }
 }
 
 TEST_F(AppThrottlerTest, SavesWhatUndoesASlowingBeforeActing)

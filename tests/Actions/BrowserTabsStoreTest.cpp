@@ -1,4 +1,5 @@
 #include "Actions/BrowserTabsStore.h"
+#include "DrainWorkers.h"
 #include "FakeScripting.h"
 #include "ReliefRig.h"
 #include "WaitUntil.h"
@@ -50,6 +51,8 @@ protected:
         row.bundleID = chrome;
         return row;
     }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 TEST_F(BrowserTabsStoreTest, AReadingStaysFreshFor60sAndItsCountShowsFor600s)

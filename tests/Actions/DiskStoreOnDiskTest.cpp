@@ -1,6 +1,7 @@
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryFile.h"
 #include "Actions/HistoryStore.h"
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
@@ -83,6 +84,8 @@ protected:
         }
         ASSERT_TRUE(run.isFinished());
     }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 TEST_F(DiskStoreOnDiskTest, ScanTrashRestoreAndCleanAHome)

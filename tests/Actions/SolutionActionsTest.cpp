@@ -1,6 +1,7 @@
 #include "Actions/SolutionActions.h"
 
 #include "Actions/HistoryStore.h"
+#include "DrainWorkers.h"
 #include "FakeScripting.h"
 #include "ReliefRig.h"
 #include "WaitUntil.h"
@@ -21,6 +22,8 @@ public:
     QString key = QStringLiteral("org.example.Pages");
 
     void SetUp() override { rig.apps.files.insert(app.runningApp->bundlePath); }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 TEST_F(SolutionActionsTest, AnAppThatQuitsAtOnceIsOpenedAgainAtTheNextPollWithoutAJournalLine)

@@ -1,6 +1,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/StartupStore.h"
 #include "Actions/ToastCenter.h"
+#include "DrainWorkers.h"
 #include "FakeClock.h"
 #include "FakeStartupItems.h"
 #include "FakeTimers.h"
@@ -114,6 +115,8 @@ protected:
         });
         ASSERT_TRUE(rig.sample());
     }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 TEST_F(StartupStoreTest, BuildsOneSortedListOfLoginItemsAgentGroupsAndTheOwnItem)

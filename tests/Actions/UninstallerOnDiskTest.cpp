@@ -1,6 +1,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
+#include "DrainWorkers.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
@@ -66,6 +67,7 @@ TEST(UninstallerOnDisk, APerUserFlatpakIsRefusedAndNoCommandRuns)
     TempAppFiles appFiles;
     HistoryStore history{appFiles, clock, false};
     ToastCenter toasts{timers};
+    const DrainedWorkers drained;
     Uninstaller store{apps, files, trash, workspace, identity, history, clock};
     store.toasts = &toasts;
 

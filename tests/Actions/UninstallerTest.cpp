@@ -1,4 +1,5 @@
 #include "Actions/Uninstaller.h"
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeTrash.h"
 #include "TempAppFiles.h"
@@ -276,6 +277,7 @@ TEST_F(UninstallerTest, RestaurerPutsBackInOrderOnceAndNeverAfterTheJournalsUndo
         FakeTrash localTrash;
         TempAppFiles localFiles;
         HistoryStore localHistory{localFiles, clock, false};
+        const DrainedWorkers drained;
         Uninstaller local{apps, files, localTrash, workspace, identity, localHistory, clock};
         local.toasts = &toasts;
         std::vector<HistoryEntry::FileMove> undone;

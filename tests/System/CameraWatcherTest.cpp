@@ -1,3 +1,4 @@
+#include "DrainWorkers.h"
 #include "FakeActivity.h"
 #include "System/CameraWatcher.h"
 #include "WaitUntil.h"
@@ -19,6 +20,8 @@ protected:
     {
         QObject::connect(&watcher, &CameraWatcher::isOnChanged, &watcher, [this](bool on) { changes.push_back(on); });
     }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 TEST_F(CameraWatcherTest, ReportsACameraAlreadyRunningAtStart)

@@ -1,6 +1,7 @@
 #include "System/SystemMonitor.h"
 
 #include "Actions/Preferences.h"
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
@@ -94,6 +95,7 @@ protected:
     {
         release(100);
         monitor.reset();
+        drainWorkers(); // a sample may still be reading this fixture
     }
 
     std::unique_ptr<SystemMonitor> makeMonitor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppDelegate.h"
+#include "DrainWorkers.h"
 #include "FakeActivity.h"
 #include "FakeApps.h"
 #include "FakeBundleInfo.h"
@@ -64,8 +65,13 @@ public:
         identity.version.macOS.reset();
         bundle.values[QStringLiteral("LSMinimumSystemVersion")] = QStringLiteral("13.0");
     }
-    // A launch turns the quit on the last window off; the next test starts from Qt's own setting.
-    ~DelegateRig() { QApplication::setQuitOnLastWindowClosed(true); }
+    // The stores' jobs may still be using the fakes: they end first. A launch turns the quit on the
+    // last window off; the next test starts from Qt's own setting.
+    ~DelegateRig()
+    {
+        drainWorkers();
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
 
     std::unique_ptr<AppDelegate> make(QStringList arguments = {})
     {

@@ -5,6 +5,7 @@
 #include "Actions/BackgroundPauser.h"
 #include "Actions/BrowserTabsStore.h"
 #include "Actions/SolutionActions.h"
+#include "DrainWorkers.h"
 #include "FakeActivity.h"
 #include "FakeCallApps.h"
 #include "FakeProcessControl.h"
@@ -33,6 +34,8 @@ public:
     AppActions actions{shell.rig.apps, shell.history, shell.clock, shell.timers};
     BrowserTabsStore tabs{scripting, shell.rig.apps, shell.history, shell.clock};
     SolutionActions solutions{actions, scripting};
+    // The look-ups and probes may still be using the fakes: they end first.
+    ~DetailRig() { drainWorkers(); }
     Stores& stores = shell.stores;
 
     DetailRig()

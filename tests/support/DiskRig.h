@@ -2,6 +2,7 @@
 
 #include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
@@ -23,6 +24,8 @@ struct DiskRig {
     TempAppFiles appFiles;
     HistoryStore history{appFiles, clock, false};
     DiskStore store{files, trash, apps, clock, timers, history};
+    // A scan or a file task may still be using the fakes: it ends first.
+    ~DiskRig() { drainWorkers(); }
 
     // A regular file of `size` bytes in the listing, added and last changed 400 days ago.
     void item(const QString& listing, const QString& path, int64_t size)

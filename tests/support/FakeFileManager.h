@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
-// A file manager on its own session-bus connection, under a name of the test's choosing: it keeps
-// the items it was asked to show.
+// A file manager on its own connection to the test's bus, under a name of the test's choosing: it
+// keeps the items it was asked to show.
 class FakeFileManager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
@@ -13,10 +13,10 @@ class FakeFileManager : public QObject {
 public:
     QStringList shown;
 
-    explicit FakeFileManager(const QString& service)
+    FakeFileManager(const QString& service, const QString& busAddress)
         : m_connectionName("sorvel-fake-file-manager-" + service)
         , m_service(service)
-        , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+        , m_bus(QDBusConnection::connectToBus(busAddress, m_connectionName))
     {
         m_registered = m_bus.isConnected()
             && m_bus.registerObject("/org/freedesktop/FileManager1", this, QDBusConnection::ExportAllSlots)

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-// A notification server on its own session-bus connection, under a name of the test's choosing: it
+// A notification server on its own connection to the test's bus, under a name of the test's choosing: it
 // keeps what it shows and lets the test click.
 class FakeNotificationServer : public QObject {
     Q_OBJECT
@@ -30,12 +30,11 @@ public:
     std::vector<Request> requests;
     std::vector<uint> closeRequests;
 
-    // busAddress: the bus to serve on; the session bus when empty.
-    explicit FakeNotificationServer(const QString& service, const QString& busAddress = {})
+    // busAddress: the test's own bus to serve on.
+    FakeNotificationServer(const QString& service, const QString& busAddress)
         : m_connectionName("sorvel-fake-notifications-" + service)
         , m_service(service)
-        , m_bus(busAddress.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
-                                     : QDBusConnection::connectToBus(busAddress, m_connectionName))
+        , m_bus(QDBusConnection::connectToBus(busAddress, m_connectionName))
     {
         m_registered = m_bus.isConnected()
             && m_bus.registerObject("/org/freedesktop/Notifications", this,

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QObject>
 
-// A settings portal on its own session-bus connection, under a name of the test's choosing: it
+// A settings portal on its own connection to the test's bus, under a name of the test's choosing: it
 // answers reads from a table and announces the changes the test makes.
 class FakeSettingsPortal : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -15,12 +15,11 @@ class FakeSettingsPortal : public QObject, protected QDBusContext {
 public:
     QHash<QString, QVariant> values; // "group/key" -> value
 
-    // busAddress: the bus to serve on; the session bus when empty.
-    explicit FakeSettingsPortal(const QString& service, const QString& busAddress = {})
+    // busAddress: the test's own bus to serve on.
+    FakeSettingsPortal(const QString& service, const QString& busAddress)
         : m_connectionName("sorvel-fake-portal-" + service)
         , m_service(service)
-        , m_bus(busAddress.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
-                                     : QDBusConnection::connectToBus(busAddress, m_connectionName))
+        , m_bus(QDBusConnection::connectToBus(busAddress, m_connectionName))
     {
         m_registered = m_bus.isConnected()
             && m_bus.registerObject("/org/freedesktop/portal/desktop", this,

@@ -35,8 +35,8 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, FakeUnitFi
 }
 Q_DECLARE_METATYPE(FakeUnitFileRow)
 
-// A stand-in for the user's systemd manager on its own session-bus connection, under a name of the
-// test's choosing: units with an invocation id, a control group and a CPUWeight; SetUnitProperties
+// A stand-in for the user's systemd manager on its own connection to the test's bus, under a name of
+// the test's choosing: units with an invocation id, a control group and a CPUWeight; SetUnitProperties
 // writes the weight into the fixture cgroup tree the way the real manager has the kernel do it.
 // It also keeps unit files with their state, switched the way the manager does for one user: a
 // disable leaves enabled what the administrator's links enable, a mask wins over everything.
@@ -62,11 +62,11 @@ public:
     std::vector<QString> calls; // "GetUnit app-x.scope", "Get InvocationID", "GetAll", "Set app-x.scope 1"
     bool refuseSet = false;
 
-    FakeSystemdManager(const QString& service, QString cgroupRoot)
+    FakeSystemdManager(const QString& service, QString cgroupRoot, const QString& busAddress)
         : m_connectionName("sorvel-fake-systemd-" + service)
         , m_service(service)
         , m_cgroupRoot(std::move(cgroupRoot))
-        , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+        , m_bus(QDBusConnection::connectToBus(busAddress, m_connectionName))
     {
         m_registered = m_bus.isConnected()
             && m_bus.registerVirtualObject("/org/freedesktop/systemd1", this, QDBusConnection::SubPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions/Preferences.h"
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
@@ -21,6 +22,8 @@ public:
     {
         m_reading.raw.memoryTotal = 16'000'000'000;
     }
+    // The monitor's sample may still be reading this rig: it ends first.
+    ~MonitorRig() { drainWorkers(); }
 
     MemoryDefaults defaults;
     FakeApps apps;

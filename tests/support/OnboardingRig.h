@@ -4,6 +4,7 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/OnboardingModel.h"
 #include "Actions/Preferences.h"
+#include "DrainWorkers.h"
 #include "FakeClock.h"
 #include "FakeNotificationCenter.h"
 #include "FakeStartupItems.h"
@@ -29,6 +30,8 @@ public:
     TempAppFiles appFiles;
     HistoryStore history{appFiles, clock, false};
     DiskStore disk{files, trash, rig.apps, clock, timers, history};
+    // A scan may still be using the fakes: it ends first.
+    ~OnboardingRig() { drainWorkers(); }
     FakeNotificationCenter notifications;
     FakeStartupItems items;
     LoginItem loginItem{items};

@@ -5,6 +5,7 @@
 #include "X11Atoms.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,8 @@
 #include <QStringList>
 
 #include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <memory>
 #include <optional>
@@ -151,6 +154,51 @@ public:
         message.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(m_connection);
+    }
+
+    // Sends the window's client a _NET_WM_PING and waits for its answer: the client has taken in
+    // every event the server sent it before, and its event loop still runs. False when no answer
+    // came before the deadline.
+    [[nodiscard]] bool roundTrip(xcb_window_t window, int deadlineMs = 10000) const
+    {
+        // A connection of its own: the answers come as events to the root window, which the other
+        // one does not listen to. Qt sends them to the root's structure listeners, others to its
+        // substructure listeners.
+        xcb_connection_t* c = xcb_connect(m_display.constData(), nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return false;
+        }
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+        static uint32_t serial = 0;
+        const uint32_t sent = ++serial;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(c, "WM_PROTOCOLS");
+        message.data.data32[0] = atom(c, "_NET_WM_PING");
+        message.data.data32[1] = sent;
+        message.data.data32[2] = window;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        bool answered = false;
+        QDeadlineTimer deadline(deadlineMs);
+        while (!answered && !deadline.hasExpired() && !xcb_connection_has_error(c)) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+                    const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                    answered = answered || (reply->data.data32[1] == sent && reply->data.data32[2] == window);
+                }
+                std::free(event);
+            }
+            pollfd socket{xcb_get_file_descriptor(c), POLLIN, 0};
+            if (!answered)
+                (void)::poll(&socket, 1, 20);
+        }
+        xcb_disconnect(c);
+        return answered;
     }
 
     // What the server shows in that rectangle of the screen.

@@ -31,6 +31,8 @@ public:
 
     // ":N"; empty when Xvfb could not be started.
     [[nodiscard]] const QByteArray& display() const { return m_display; }
+    // The server's process, for a test that stops it for a while.
+    [[nodiscard]] qint64 processId() const { return m_server.processId(); }
 
     // Ends a process started for the test: asked first, then made to.
     static void stop(QProcess& process)

@@ -4,6 +4,7 @@
 #include "Actions/ToastCenter.h"
 #include "Actions/Uninstaller.h"
 
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeMachineIdentity.h"
@@ -30,6 +31,8 @@ struct UninstallRig {
     HistoryStore history{appFiles, clock, false};
     ToastCenter toasts{timers};
     Uninstaller store{apps, files, trash, workspace, identity, history, clock};
+    // A listing or a removal may still be using the fakes: it ends first.
+    ~UninstallRig() { drainWorkers(); }
 
     const QString data = QStringLiteral("/h/data");
     const QString cache = QStringLiteral("/h/cache");

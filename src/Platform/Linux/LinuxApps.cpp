@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxApps.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/GioLauncher.h"
 #include "Platform/Linux/PidfdTerminationWatch.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -101,6 +101,17 @@ LinuxApps::Roots LinuxApps::Roots::fromEnvironment()
     return roots;
 }
 
+LinuxApps::Shared::Shared(Roots given)
+    : roots(std::move(given))
+    , userFolders(userFoldersOf(roots))
+    , systemFolders(systemFoldersOf(roots))
+    , walk(roots.walk ? roots.walk : std::make_shared<ProcessWalk>(roots.proc, roots.uid))
+    , index(userFolders + systemFolders, roots.programDirs, roots.locale)
+    , matcher(roots.proc, roots.uid)
+    , windowReader(roots.display)
+{
+}
+
 LinuxApps::LinuxApps(QObject* parent)
     : LinuxApps(Roots::fromEnvironment(), parent)
 {
@@ -108,43 +119,40 @@ LinuxApps::LinuxApps(QObject* parent)
 
 LinuxApps::LinuxApps(Roots roots, QObject* parent)
     : Apps(parent)
-    , m_roots(std::move(roots))
-    , m_userFolders(userFoldersOf(m_roots))
-    , m_systemFolders(systemFoldersOf(m_roots))
-    , m_bundles({m_roots.home, m_roots.dataHome, m_roots.keptFolders})
-    , m_index(m_userFolders + m_systemFolders, m_roots.programDirs, m_roots.locale)
-    , m_matcher(m_roots.proc, m_roots.uid)
-    , m_windows(m_roots.display)
-    , m_walk(m_roots.walk ? m_roots.walk : std::make_shared<ProcessWalk>(m_roots.proc, m_roots.uid))
-    , m_appWindows(std::make_shared<X11AppWindows>(m_roots.display))
+    , m_shared(std::make_shared<Shared>(std::move(roots)))
+    , m_bundles({m_shared->roots.home, m_shared->roots.dataHome, m_shared->roots.keptFolders})
+    , m_appWindows(std::make_shared<X11AppWindows>(m_shared->roots.display))
 {
-    m_pool.setMaxThreadCount(1);
-    m_walk->setAppMatcher([this](const ProcessWalk::Round& round) { return matchRound(round); });
-    if (m_roots.readWindows) {
-        m_watch = new X11ActiveWindowWatch(m_roots.display, this);
+    // A walk that outlives these apps finds nothing more to match, instead of these apps waiting at
+    // their end for a match under way.
+    m_shared->walk->setAppMatcher([weak = std::weak_ptr<Shared>(m_shared)](const ProcessWalk::Round& round) {
+        const std::shared_ptr<Shared> shared = weak.lock();
+        return shared ? shared->matchRound(round) : std::vector<ProcessKey>();
+    });
+    if (m_shared->roots.readWindows) {
+        m_watch = new X11ActiveWindowWatch(m_shared->roots.display, this);
         connect(m_watch, &X11ActiveWindowWatch::activeWindowChanged, this, &LinuxApps::onActiveWindowChanged);
+        // The app in front before any change: known once a first look is done, and announced by none.
+        lookAtFront(false);
     }
 }
 
-LinuxApps::~LinuxApps()
-{
-    m_walk->setAppMatcher({});
-    m_pool.waitForDone();
-}
+LinuxApps::~LinuxApps() = default;
 
 QStringList LinuxApps::applicationsIn(const QString& folder)
 {
+    Shared& s = *m_shared;
     const QString clean = QDir::cleanPath(folder);
-    const QStringList& folders = clean == userApplications ? m_userFolders
-        : clean == systemApplications                      ? m_systemFolders
+    const QStringList& folders = clean == userApplications ? s.userFolders
+        : clean == systemApplications                      ? s.systemFolders
                                                            : QStringList();
     QStringList paths;
-    const std::lock_guard lock(m_mutex);
-    refreshIndex();
+    const std::lock_guard lock(s.mutex);
+    s.refreshIndex();
     for (const QString& dir : folders) {
-        for (const DesktopEntryIndex::App* app : m_index.in(dir)) {
+        for (const DesktopEntryIndex::App* app : s.index.in(dir)) {
             // An entry the user deleted or took off the menus hides the system's copy too.
-            const DesktopEntryIndex::App* used = m_index.find(app->id);
+            const DesktopEntryIndex::App* used = s.index.find(app->id);
             if (app->listed() && used && used->listed())
                 paths.append(app->path);
         }
@@ -152,29 +160,37 @@ QStringList LinuxApps::applicationsIn(const QString& folder)
     return paths;
 }
 
-void LinuxApps::refreshIndex()
+void LinuxApps::Shared::refreshIndex()
 {
-    m_index.refresh();
-    m_indexScans = m_index.scans();
+    index.refresh();
+    if (index.scans() == indexScans)
+        return;
+    auto names = std::make_shared<QHash<QString, QString>>();
+    for (const QString& folder : userFolders + systemFolders) {
+        for (const DesktopEntryIndex::App* app : index.in(folder))
+            names->insert(app->path, app->icon);
+    }
+    iconNames.store(std::move(names));
+    indexScans = index.scans();
 }
 
-std::optional<DesktopEntryIndex::App> LinuxApps::entryAt(const QString& path)
+std::optional<DesktopEntryIndex::App> LinuxApps::Shared::entryAt(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
     if (!clean.endsWith(QLatin1String(".desktop")))
         return std::nullopt;
     refreshIndex();
-    if (const DesktopEntryIndex::App* app = m_index.atPath(clean))
+    if (const DesktopEntryIndex::App* app = index.atPath(clean))
         return *app;
     // Outside the folders (or too deep in one): its id as though it lay at the top of a folder.
-    const QString folder = folderHolding(clean, m_userFolders + m_systemFolders);
-    return m_index.read(clean, DesktopEntryIndex::desktopId(folder, clean));
+    const QString folder = folderHolding(clean, userFolders + systemFolders);
+    return index.read(clean, DesktopEntryIndex::desktopId(folder, clean));
 }
 
 std::optional<QString> LinuxApps::bundleIdentifier(const QString& path)
 {
-    const std::lock_guard lock(m_mutex);
-    const std::optional<DesktopEntryIndex::App> app = entryAt(path);
+    const std::lock_guard lock(m_shared->mutex);
+    const std::optional<DesktopEntryIndex::App> app = m_shared->entryAt(path);
     if (!app || !app->application || app->hidden)
         return std::nullopt;
     return app->id;
@@ -183,8 +199,8 @@ std::optional<QString> LinuxApps::bundleIdentifier(const QString& path)
 QString LinuxApps::displayName(const QString& path)
 {
     {
-        const std::lock_guard lock(m_mutex);
-        const std::optional<DesktopEntryIndex::App> app = entryAt(path);
+        const std::lock_guard lock(m_shared->mutex);
+        const std::optional<DesktopEntryIndex::App> app = m_shared->entryAt(path);
         if (app && !app->name.isEmpty())
             return app->name;
     }
@@ -198,45 +214,47 @@ bool LinuxApps::fileExists(const QString& path)
 
 std::optional<QString> LinuxApps::locate(const QString& bundleID)
 {
-    const std::lock_guard lock(m_mutex);
-    refreshIndex();
-    const DesktopEntryIndex::App* app = m_index.find(bundleID);
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->refreshIndex();
+    const DesktopEntryIndex::App* app = m_shared->index.find(bundleID);
     return app ? std::optional(app->path) : std::nullopt;
 }
 
 std::optional<QString> LinuxApps::ownBundleIdentifier()
 {
-    return m_roots.ownID.isEmpty() ? std::nullopt : std::optional(m_roots.ownID);
+    const QString& own = m_shared->roots.ownID;
+    return own.isEmpty() ? std::nullopt : std::optional(own);
 }
 
 std::optional<Apps::Bundle> LinuxApps::bundle(const QString& location)
 {
+    Shared& s = *m_shared;
     const QString clean = QDir::cleanPath(location);
-    const std::lock_guard lock(m_mutex);
-    refreshIndex();
-    const DesktopEntryIndex::App* app = m_index.atPath(clean);
+    const std::lock_guard lock(s.mutex);
+    s.refreshIndex();
+    const DesktopEntryIndex::App* app = s.index.atPath(clean);
     if (!app || !app->application || app->hidden)
         return std::nullopt;
-    const QString folder = folderHolding(clean, m_userFolders + m_systemFolders);
+    const QString folder = folderHolding(clean, s.userFolders + s.systemFolders);
     if (folder.isEmpty())
         return std::nullopt;
-    if (m_systemFolders.contains(folder)) {
+    if (s.systemFolders.contains(folder)) {
         // Installed for everyone by a package manager: never offered, never moved.
         return Bundle{clean, systemApplications, {}, false, {clean}, {}, app->program};
     }
-    if (m_roots.home.isEmpty())
+    if (s.roots.home.isEmpty())
         return std::nullopt;
-    const QString flatpakExports = m_roots.dataHome + QStringLiteral("/flatpak/exports/share/applications");
+    const QString flatpakExports = s.roots.dataHome + QStringLiteral("/flatpak/exports/share/applications");
     if (folder == QDir::cleanPath(flatpakExports)) {
         const std::optional<DesktopEntry> entry = DesktopEntry::read(clean);
         const QString flatpakID = entry ? entry->value(QStringLiteral("X-Flatpak")).value_or(QString()) : QString();
         return flatpakID.isEmpty() ? std::nullopt : m_bundles.forFlatpak(*app, flatpakID);
     }
     std::vector<const DesktopEntryIndex::App*> all;
-    for (const QString& dir : m_userFolders + m_systemFolders)
-        for (const DesktopEntryIndex::App* entry : m_index.in(dir))
+    for (const QString& dir : s.userFolders + s.systemFolders)
+        for (const DesktopEntryIndex::App* entry : s.index.in(dir))
             all.push_back(entry);
-    return m_bundles.forUserEntry(*app, m_index.in(folder), all);
+    return m_bundles.forUserEntry(*app, s.index.in(folder), all);
 }
 
 std::optional<QDateTime> LinuxApps::lastUsed(const Bundle& bundle)
@@ -246,36 +264,43 @@ std::optional<QDateTime> LinuxApps::lastUsed(const Bundle& bundle)
 
 std::vector<RunningApplication> LinuxApps::runningApplications()
 {
+    Shared& s = *m_shared;
     {
         // The match of the walk the process table just made, when nobody took it yet.
-        const std::lock_guard lock(m_mutex);
-        const std::shared_ptr<const ProcessWalk::Round> latest = m_walk->latest();
-        if (m_matched && latest && m_matched->round == latest->number && !m_matched->handedOut) {
-            m_matched->handedOut = true;
-            return m_matched->apps;
+        const std::lock_guard lock(s.mutex);
+        const std::shared_ptr<const ProcessWalk::Round> latest = s.walk->latest();
+        if (s.matched && latest && s.matched->round == latest->number && !s.matched->handedOut) {
+            s.matched->handedOut = true;
+            return s.matched->apps;
         }
     }
-    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk(); // matched in there
-    const std::lock_guard lock(m_mutex);
-    if (!m_matched || m_matched->round < round->number)
+    const std::shared_ptr<const ProcessWalk::Round> round = s.walk->walk(); // matched in there
+    const std::lock_guard lock(s.mutex);
+    if (!s.matched || s.matched->round < round->number)
         return {};
-    m_matched->handedOut = true;
-    return m_matched->apps;
+    s.matched->handedOut = true;
+    return s.matched->apps;
 }
 
-std::vector<ProcessKey> LinuxApps::matchRound(const ProcessWalk::Round& round)
+X11WindowReader::Windows LinuxApps::Shared::readWindows()
 {
-    const std::lock_guard lock(m_mutex);
-    refreshIndex();
+    const std::lock_guard lock(windowsMutex);
+    return windowReader.read();
+}
+
+std::vector<ProcessKey> LinuxApps::Shared::matchRound(const ProcessWalk::Round& round)
+{
     X11WindowReader::Windows windows;
-    if (m_roots.readWindows)
-        windows = m_windows.read();
+    if (roots.readWindows)
+        windows = readWindows();
+    const std::lock_guard lock(mutex);
+    refreshIndex();
     AppProcessMatcher::WindowClasses classes;
     for (const X11WindowReader::Window& window : windows.windows) {
         if (window.pid > 0)
             classes[window.pid].push_back({window.instance, window.className});
     }
-    const AppProcessMatcher::Pass pass = m_matcher.scan(round, m_index, classes);
+    const AppProcessMatcher::Pass pass = matcher.scan(round, index, classes);
     struct Shown {
         int windows = 0;
         int hidden = 0;
@@ -294,7 +319,7 @@ std::vector<ProcessKey> LinuxApps::matchRound(const ProcessWalk::Round& round)
         s.active = s.active || (window.id == windows.active && windows.active != 0);
     }
 
-    const bool windowsKnown = windows.available && m_roots.windowsComplete;
+    const bool windowsKnown = windows.available && roots.windowsComplete;
     std::vector<RunningApplication> apps;
     apps.reserve(pass.mains.size());
     for (const AppProcessMatcher::Main& main : pass.mains) {
@@ -307,7 +332,7 @@ std::vector<ProcessKey> LinuxApps::matchRound(const ProcessWalk::Round& round)
             app.localizedName = main.app->name;
         app.bundlePath = main.app->path;
         app.iconName = main.app->icon;
-        app.launchDate = m_matcher.launchDate(main.startTicks);
+        app.launchDate = matcher.launchDate(main.startTicks);
         // Regular: a window in the task bar (a Dock icon's counterpart). Accessory: windows, none in
         // the task bar, or none at all where X11 shows every window (a tray icon, a panel, a
         // daemon of a listed app): the core keeps such apps as menu-bar apps. Prohibited: an entry
@@ -331,41 +356,53 @@ std::vector<ProcessKey> LinuxApps::matchRound(const ProcessWalk::Round& round)
     mains.reserve(pass.mains.size());
     for (const AppProcessMatcher::Main& main : pass.mains)
         mains.push_back({main.pid, main.startTicks});
-    if (!m_matched || m_matched->round < round.number)
-        m_matched = Matched{round.number, std::move(apps), false};
+    if (!matched || matched->round < round.number)
+        matched = Matched{round.number, std::move(apps), false};
     return mains;
 }
 
-std::optional<RunningApplication> LinuxApps::frontmostApplication()
+std::optional<RunningApplication> LinuxApps::Shared::lookAtFront()
 {
     // A walk of its own, whose match is left for the next caller of runningApplications(): it is
     // as fresh as any.
-    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk();
-    const std::lock_guard lock(m_mutex);
-    if (!m_matched || m_matched->round < round->number)
+    const std::shared_ptr<const ProcessWalk::Round> round = walk->walk();
+    const std::lock_guard lock(mutex);
+    if (!matched || matched->round < round->number)
         return std::nullopt;
-    for (const RunningApplication& app : m_matched->apps) {
+    for (const RunningApplication& app : matched->apps) {
         if (app.isActive)
             return app;
     }
     return std::nullopt;
 }
 
+std::optional<RunningApplication> LinuxApps::frontmostApplication()
+{
+    return m_front;
+}
+
 void LinuxApps::onActiveWindowChanged()
+{
+    lookAtFront(true);
+}
+
+void LinuxApps::lookAtFront(bool announce)
 {
     // A burst of changes while one is looked into is one more look afterwards: it reads the latest.
     if (m_lookingAtFront) {
-        m_frontChangedMeanwhile = true;
+        m_frontChangedMeanwhile = m_frontChangedMeanwhile || announce;
         return;
     }
     m_lookingAtFront = true;
-    QtConcurrent::run(&m_pool, [this] { return frontmostApplication(); })
-        .then(this, [this](const std::optional<RunningApplication>& front) {
-            m_lookingAtFront = false;
+    const auto look = QtConcurrent::run(m_pool.pool(), [shared = m_shared] { return shared->lookAtFront(); });
+    takeOnLaterTurn(look, this, [this, announce](std::optional<RunningApplication> front) {
+        m_lookingAtFront = false;
+        m_front = front;
+        if (announce)
             announceFront(front);
-            if (std::exchange(m_frontChangedMeanwhile, false))
-                onActiveWindowChanged();
-        });
+        if (std::exchange(m_frontChangedMeanwhile, false))
+            lookAtFront(true);
+    });
 }
 
 void LinuxApps::announceFront(const std::optional<RunningApplication>& front)
@@ -387,14 +424,18 @@ QIcon LinuxApps::icon(const QString& iconName)
 {
     if (iconName.isEmpty())
         return {};
-    const std::lock_guard lock(m_iconsMutex);
-    const auto known = m_icons.constFind(iconName);
-    if (known != m_icons.cend())
-        return *known;
-    const uint64_t scans = m_indexScans;
-    if (const auto failed = m_failedIcons.constFind(iconName); failed != m_failedIcons.cend() && failed->scans == scans)
-        return {};
+    const uint64_t scans = m_shared->indexScans;
+    {
+        const std::lock_guard lock(m_iconsMutex);
+        const auto known = m_icons.constFind(iconName);
+        if (known != m_icons.cend())
+            return *known;
+        if (const auto failed = m_failedIcons.constFind(iconName); failed != m_failedIcons.cend() && failed->scans == scans)
+            return {};
+    }
+    // Looked up outside the lock: one caller reading the icon theme holds up no other.
     const QIcon found = lookUpIcon(iconName);
+    const std::lock_guard lock(m_iconsMutex);
     if (found.isNull()) {
         m_failedIcons.insert(iconName, {scans});
     } else {
@@ -420,15 +461,19 @@ QIcon LinuxApps::lookUpIcon(const QString& iconName) const
 
 QIcon LinuxApps::iconForFile(const QString& path)
 {
-    QString iconName;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (const std::optional<DesktopEntryIndex::App> app = entryAt(path))
-            iconName = app->icon;
-    }
-    if (!iconName.isEmpty())
+    const QString clean = QDir::cleanPath(path);
+    if (clean.endsWith(QLatin1String(".desktop"))) {
+        // The entries as last scanned, else the entry file alone: never the lock a walk holds.
+        const std::shared_ptr<const QHash<QString, QString>> names = m_shared->iconNames.load();
+        QString iconName;
+        if (const auto known = names ? names->constFind(clean) : QHash<QString, QString>::const_iterator();
+            names && known != names->cend())
+            iconName = *known;
+        else if (const std::optional<DesktopEntry> entry = DesktopEntry::read(clean))
+            iconName = entry->value(QStringLiteral("Icon")).value_or(QString());
         return icon(iconName);
-    if (!QFileInfo::exists(path) || path.endsWith(QLatin1String(".desktop")))
+    }
+    if (!QFileInfo::exists(path))
         return {};
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     QIcon themed = QIcon::fromTheme(type.iconName());
@@ -446,20 +491,20 @@ void LinuxApps::setProcessControl(ProcessControl* control)
     connect(m_terminations, &PidfdTerminationWatch::terminated, this, &Apps::applicationTerminated);
 }
 
-std::vector<int32_t> LinuxApps::processesOf(int32_t mainPid)
+std::vector<int32_t> LinuxApps::Shared::processesOf(int32_t mainPid)
 {
     // A walk of its own: an action is rare, and the app may have started helpers since the last sample.
-    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk(false);
-    const std::lock_guard lock(m_mutex);
-    refreshIndex();
+    const std::shared_ptr<const ProcessWalk::Round> round = walk->walk(false);
     AppProcessMatcher::WindowClasses classes;
-    if (m_roots.readWindows) {
-        for (const X11WindowReader::Window& window : m_windows.read().windows) {
+    if (roots.readWindows) {
+        for (const X11WindowReader::Window& window : readWindows().windows) {
             if (window.pid > 0)
                 classes[window.pid].push_back({window.instance, window.className});
         }
     }
-    const AppProcessMatcher::Pass pass = m_matcher.scan(*round, m_index, classes);
+    const std::lock_guard lock(mutex);
+    refreshIndex();
+    const AppProcessMatcher::Pass pass = matcher.scan(*round, index, classes);
     std::vector<int32_t> pids{mainPid};
     for (const auto& [pid, main] : pass.mainOf) {
         if (main == mainPid && pid != mainPid)
@@ -471,25 +516,23 @@ std::vector<int32_t> LinuxApps::processesOf(int32_t mainPid)
 void LinuxApps::terminate(const RunningApplication& app, const QObject* context, std::function<void(bool)> done)
 {
     const ProcessKey key{app.pid, app.startTime};
-    const bool windowsComplete = m_roots.windowsComplete;
-    const bool readWindows = m_roots.readWindows;
-    QtConcurrent::run(&m_workers, [this, key, windowsComplete, readWindows, windows = m_appWindows, control = m_control] {
+    const auto work = QtConcurrent::run(m_workers.pool(), [shared = m_shared, key, windows = m_appWindows,
+                                                           control = m_control] {
         if (!control || control->hasEnded(key))
             return control != nullptr; // already gone: nothing to refuse
         X11AppWindows::Closing closing;
-        if (readWindows)
-            closing = windows->requestClose(processesOf(key.pid));
+        if (shared->roots.readWindows)
+            closing = windows->requestClose(shared->processesOf(key.pid));
         if (closing.asked > 0)
             return true;
         // Windows may exist where X11 cannot see them (no X server, Wayland beside it): signalling
         // such an app would make it quit without asking to save.
-        if (closing.windows == 0 && !(closing.available && windowsComplete))
+        if (closing.windows == 0 && !(closing.available && shared->roots.windowsComplete))
             return false;
         return control->terminate(key);
-    }).then(const_cast<QObject*>(context ? context : this), [done = std::move(done), guard = QPointer<const QObject>(context)](bool accepted) {
-        if (guard)
-            done(accepted);
     });
+    if (context)
+        takeOnLaterTurn(work, context, std::move(done));
 }
 
 bool LinuxApps::forceTerminate(const RunningApplication& app)
@@ -504,10 +547,12 @@ bool LinuxApps::isTerminated(const RunningApplication& app)
 
 void LinuxApps::activate(const RunningApplication& app)
 {
-    if (!m_roots.readWindows || isTerminated(app))
+    if (!m_shared->roots.readWindows || isTerminated(app))
         return;
     const int32_t pid = app.pid;
-    (void)QtConcurrent::run(&m_workers, [this, pid, windows = m_appWindows] { windows->activate(processesOf(pid)); });
+    (void)QtConcurrent::run(m_workers.pool(), [shared = m_shared, pid, windows = m_appWindows] {
+        windows->activate(shared->processesOf(pid));
+    });
 }
 
 void LinuxApps::followTermination(const RunningApplication& app)
@@ -516,26 +561,24 @@ void LinuxApps::followTermination(const RunningApplication& app)
         m_terminations->follow({app.pid, app.startTime});
 }
 
-bool LinuxApps::isInstalledEntry(const QString& path)
+bool LinuxApps::Shared::isInstalledEntry(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
-    if (!QDir::isAbsolutePath(clean) || folderHolding(clean, m_userFolders + m_systemFolders).isEmpty())
+    if (!QDir::isAbsolutePath(clean) || folderHolding(clean, userFolders + systemFolders).isEmpty())
         return false;
-    const std::lock_guard lock(m_mutex);
-    m_index.refresh();
-    const DesktopEntryIndex::App* app = m_index.atPath(clean);
+    const std::lock_guard lock(mutex);
+    refreshIndex();
+    const DesktopEntryIndex::App* app = index.atPath(clean);
     return app && app->application;
 }
 
 void LinuxApps::open(const QString& path, const QStringList& urls, const QObject* context, std::function<void(bool)> done)
 {
-    const QByteArray display = m_roots.display;
     // The path comes from the journal file: only an application entry of the application folders
     // is started, never an arbitrary file.
-    QtConcurrent::run(&m_workers, [this, path, urls, display] {
-        return isInstalledEntry(path) && GioLauncher::launch(QDir::cleanPath(path), urls, display);
-    }).then(const_cast<QObject*>(context ? context : this), [done = std::move(done), guard = QPointer<const QObject>(context)](bool launched) {
-        if (guard)
-            done(launched);
+    const auto work = QtConcurrent::run(m_workers.pool(), [shared = m_shared, path, urls] {
+        return shared->isInstalledEntry(path) && GioLauncher::launch(QDir::cleanPath(path), urls, shared->roots.display);
     });
+    if (context)
+        takeOnLaterTurn(work, context, std::move(done));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Apps.h"
+#include "Core/WorkerPool.h"
 #include "Platform/Linux/AppBundleRules.h"
 #include "Platform/Linux/AppProcessMatcher.h"
 #include "Platform/Linux/DesktopEntryIndex.h"
@@ -8,7 +9,6 @@
 #include "Platform/Linux/X11WindowReader.h"
 
 #include <QHash>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -28,10 +28,11 @@ class X11AppWindows;
 // The processes come from a process walk, which may be shared with the process table: each walk the
 // table makes is matched at once (so the table knows each app's main process on that very round),
 // and the next runningApplications() hands that match out instead of walking again. A change of the
-// window in front is looked into on a worker of its own.
+// window in front is looked into on a worker of its own; the app in front is the one that look found.
 //
 // runningApplications() may be called from any thread; the lookups by path and id too. Icons are
-// made on the main thread.
+// made on the main thread and never wait for a walk. The workers share what they use with the apps
+// object, which may end while one of them still runs: its end waits for none.
 class LinuxApps final : public Apps {
     Q_OBJECT
 
@@ -73,6 +74,7 @@ public:
     std::optional<QDateTime> lastUsed(const Bundle& bundle) override;
 
     std::vector<RunningApplication> runningApplications() override;
+    // The app the last look at the window in front found: never waits. Main thread.
     std::optional<RunningApplication> frontmostApplication() override;
 
     // The running-app handle. Quitting asks the app's windows to close as their close buttons would
@@ -101,36 +103,55 @@ private:
     struct FailedIcon {
         uint64_t scans = 0; // of the index when the lookup failed
     };
+    // What the workers use: the entries, the process matcher, the window reader and the latest match.
+    // Each job holds it as long as it runs.
+    struct Shared {
+        explicit Shared(Roots roots);
 
-    // The caller holds m_mutex.
-    void refreshIndex();
-    // An entry file, from the index or read on its own; the caller holds m_mutex.
-    [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
-    // Matches one walk's processes to apps and keeps the result; answers the apps' main processes.
-    [[nodiscard]] std::vector<ProcessKey> matchRound(const ProcessWalk::Round& round);
+        // The caller holds mutex.
+        void refreshIndex();
+        // An entry file, from the index or read on its own; the caller holds mutex.
+        [[nodiscard]] std::optional<DesktopEntryIndex::App> entryAt(const QString& path);
+        // The windows, on the reader's own lock: a stalled X server holds up only those who read it.
+        [[nodiscard]] X11WindowReader::Windows readWindows();
+        // Matches one walk's processes to apps and keeps the result; answers the apps' main processes.
+        [[nodiscard]] std::vector<ProcessKey> matchRound(const ProcessWalk::Round& round);
+        // Walks, and answers the app whose window is active. Worker.
+        [[nodiscard]] std::optional<RunningApplication> lookAtFront();
+        // Every process of the running app whose main process that is (itself included). Worker.
+        [[nodiscard]] std::vector<int32_t> processesOf(int32_t mainPid);
+        // Whether the path is an application entry of the application folders.
+        [[nodiscard]] bool isInstalledEntry(const QString& path);
+
+        const Roots roots;
+        const QStringList userFolders;   // what "/Applications" stands for, first wins
+        const QStringList systemFolders; // what "/System/Applications" stands for
+        const std::shared_ptr<ProcessWalk> walk;
+        std::mutex mutex; // guards the three below
+        DesktopEntryIndex index;
+        AppProcessMatcher matcher;
+        std::optional<Matched> matched;
+        std::atomic<uint64_t> indexScans = 0;
+        std::mutex windowsMutex;
+        X11WindowReader windowReader;
+        // Each entry's icon name as of the last scan of the entries: icons are looked up without the
+        // lock a walk holds.
+        std::atomic<std::shared_ptr<const QHash<QString, QString>>> iconNames;
+    };
+
     void onActiveWindowChanged();
+    // The look at the front, on the worker; `announce`: a change of app is announced.
+    void lookAtFront(bool announce);
     void announceFront(const std::optional<RunningApplication>& front);
     [[nodiscard]] QIcon lookUpIcon(const QString& iconName) const;
-    // Every process of the running app whose main process that is (itself included). Worker.
-    [[nodiscard]] std::vector<int32_t> processesOf(int32_t mainPid);
-    // Whether the path is an application entry of the application folders.
-    [[nodiscard]] bool isInstalledEntry(const QString& path);
 
-    Roots m_roots;
-    QStringList m_userFolders;   // what "/Applications" stands for, first wins
-    QStringList m_systemFolders; // what "/System/Applications" stands for
+    std::shared_ptr<Shared> m_shared;
     AppBundleRules m_bundles;
-    std::mutex m_mutex; // guards everything below
-    DesktopEntryIndex m_index;
-    AppProcessMatcher m_matcher;
-    X11WindowReader m_windows;
-    std::optional<Matched> m_matched;
-    std::atomic<uint64_t> m_indexScans = 0;
-    std::shared_ptr<ProcessWalk> m_walk;
     X11ActiveWindowWatch* m_watch = nullptr;
-    std::optional<int32_t> m_lastActive; // main thread
+    std::optional<RunningApplication> m_front; // main thread, as are the four below
+    std::optional<int32_t> m_lastActive;
     bool m_activeKnown = false;
-    bool m_lookingAtFront = false; // main thread
+    bool m_lookingAtFront = false;
     bool m_frontChangedMeanwhile = false;
     // The monitor asks for every app's icon at each sample: look each name up once, and a name
     // that found nothing again only once the entries changed.
@@ -140,6 +161,6 @@ private:
     ProcessControl* m_control = nullptr;
     std::shared_ptr<X11AppWindows> m_appWindows; // shared with the workers that use it
     PidfdTerminationWatch* m_terminations = nullptr;
-    QThreadPool m_workers; // the handle's work; its destruction waits for what is in flight
-    QThreadPool m_pool; // ends first: its job uses everything above
+    WorkerPool m_workers; // the handle's work
+    WorkerPool m_pool{1}; // the looks at the front
 };

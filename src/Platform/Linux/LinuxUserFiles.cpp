@@ -72,10 +72,11 @@ std::optional<QString> originalName(int infoFd, const char* name)
 
 } // namespace
 
-LinuxUserFiles::LinuxUserFiles(UserFolders folders, QString fileManager)
+LinuxUserFiles::LinuxUserFiles(UserFolders folders, QString fileManager, QDBusConnection bus)
     : m_folders(std::move(folders))
     , m_trash(m_folders)
     , m_fileManager(std::move(fileManager))
+    , m_bus(std::move(bus))
 {
 }
 
@@ -429,12 +430,11 @@ void LinuxUserFiles::reveal(const QString& path)
                                                        QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("ShowItems"));
     call << QStringList{item.toString(QUrl::FullyEncoded)} << QString();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!m_bus.isConnected()) {
         QDesktopServices::openUrl(folder);
         return;
     }
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 3000));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher* w) {
         if (w->isError())
             QDesktopServices::openUrl(folder);

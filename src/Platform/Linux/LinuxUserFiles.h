@@ -5,15 +5,19 @@
 #include "Platform/Linux/UserFolders.h"
 #include "Platform/UserFiles.h"
 
+#include <QDBusConnection>
+
 // The user's files on a Linux desktop: the core's folder names mapped to the XDG folders, the home
 // and volume Trash, `lstat` facts (the "date added" is the change time: set when an entry arrives in
 // its folder, only ever moved forward), parallel allocated-size walks, the file manager over D-Bus.
 // There is no file index, no property lists and no privacy pane: those answer "unavailable".
 class LinuxUserFiles final : public UserFiles {
 public:
-    // `fileManager` is the D-Bus name of the file manager service (tests use a name of their own).
+    // `fileManager` is the D-Bus name of the file manager service on `bus` (tests serve one on a bus
+    // of their own).
     explicit LinuxUserFiles(UserFolders folders,
-                            QString fileManager = QStringLiteral("org.freedesktop.FileManager1"));
+                            QString fileManager = QStringLiteral("org.freedesktop.FileManager1"),
+                            QDBusConnection bus = QDBusConnection::sessionBus());
 
     Folder folder(const QString& name) const override;
     bool exists(const QString& path) const override;
@@ -40,5 +44,6 @@ private:
     UserFolders m_folders;
     TrashPlaces m_trash;
     QString m_fileManager;
+    QDBusConnection m_bus;
     mutable ParallelSizeWalk m_sizes;
 };

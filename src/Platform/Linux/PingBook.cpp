@@ -1,5 +1,7 @@
 #include "Platform/Linux/PingBook.h"
 
+#include <algorithm>
+
 PingBook::PingBook(uint64_t timeoutNs)
     : m_timeoutNs(timeoutNs)
 {
@@ -42,10 +44,15 @@ void PingBook::answered(uint32_t window, uint32_t serial)
         it->second.pending.reset();
 }
 
-bool PingBook::isUnresponsive(int32_t pid, uint64_t now) const
+void PingBook::heard(uint64_t askedAt)
+{
+    m_heard = std::max(m_heard, askedAt);
+}
+
+bool PingBook::isUnresponsive(int32_t pid) const
 {
     for (const auto& [window, w] : m_windows) {
-        if (w.pid == pid && w.pending && now >= w.pending->sentAt && now - w.pending->sentAt > m_timeoutNs)
+        if (w.pid == pid && w.pending && m_heard >= w.pending->sentAt && m_heard - w.pending->sentAt > m_timeoutNs)
             return true;
     }
     return false;

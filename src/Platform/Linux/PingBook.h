@@ -6,7 +6,9 @@
 #include <vector>
 
 // What each app window did with the pings sent to it: a window whose ping stays unanswered longer
-// than the timeout makes its process unresponsive. Times are nanoseconds of a monotonic clock.
+// than the timeout makes its process unresponsive. Longer is counted by the server: a ping is late
+// once the server answered a request made more than the timeout after it, so that a server that
+// stalls (and holds every answer) makes no app look hung. Times are nanoseconds of a monotonic clock.
 class PingBook {
 public:
     explicit PingBook(uint64_t timeoutNs);
@@ -20,7 +22,10 @@ public:
     // Answers that match no waiting ping (another client's ping, an old serial) are ignored.
     void answered(uint32_t window, uint32_t serial);
 
-    [[nodiscard]] bool isUnresponsive(int32_t pid, uint64_t now) const;
+    // The server answered a request made at `askedAt`.
+    void heard(uint64_t askedAt);
+
+    [[nodiscard]] bool isUnresponsive(int32_t pid) const;
 
 private:
     struct Pending {
@@ -34,4 +39,5 @@ private:
 
     uint64_t m_timeoutNs;
     std::map<uint32_t, Window> m_windows;
+    uint64_t m_heard = 0;
 };

@@ -142,7 +142,11 @@ SettingsDefaults::SettingsDefaults(const QString& fileName)
         liveWriters().insert(&m_writer);
     }
     static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(waitForAllWriters); });
+    std::call_once(atExit, [] {
+        std::atexit(waitForAllWriters);
+        // The end that leaves workers stuck on the system behind still lands the settings.
+        std::at_quick_exit(waitForAllWriters);
+    });
     load();
 }
 

@@ -1,14 +1,33 @@
 #include "Platform/Linux/X11PingMonitor.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Clock.h"
 #include "Platform/Linux/X11Connection.h"
 
 #include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <xcb/xcb_icccm.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
-#include <vector>
+
+namespace {
+
+// An answer the connection already holds, as xcb hands it; none yet: false. An error, or a
+// connection that broke, is an answer without a reply.
+bool takeReply(xcb_connection_t* c, unsigned int request, xcb_get_property_reply_t** reply)
+{
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, request, &answer, &error))
+        return false;
+    std::free(error);
+    *reply = static_cast<xcb_get_property_reply_t*>(answer);
+    return true;
+}
+
+} // namespace
 
 X11PingMonitor::X11PingMonitor(Clock& clock, QByteArray display, QObject* parent)
     : QObject(parent)
@@ -19,7 +38,10 @@ X11PingMonitor::X11PingMonitor(Clock& clock, QByteArray display, QObject* parent
     connect(&m_timer, &QTimer::timeout, this, &X11PingMonitor::pingRound);
 }
 
-X11PingMonitor::~X11PingMonitor() = default;
+X11PingMonitor::~X11PingMonitor()
+{
+    disconnect();
+}
 
 uint64_t X11PingMonitor::nowNs() const
 {
@@ -28,25 +50,35 @@ uint64_t X11PingMonitor::nowNs() const
                            : m_clock.monotonicTicks() / base.denom * base.numer;
 }
 
-bool X11PingMonitor::connectOnce()
+void X11PingMonitor::startConnecting()
 {
-    if (m_tried)
-        return m_x != nullptr;
     m_tried = true;
+    // Setting a connection up waits for the server, which may never answer: a worker does it, and
+    // holds the connection alone until it is handed over.
+    const auto opening = QtConcurrent::run([display = m_display]() -> std::shared_ptr<X11Connection> {
+        std::shared_ptr<X11Connection> x = X11Connection::open(display);
+        if (x) {
+            // The answers to pings come back to the root window, addressed to its substructure
+            // listeners as the window manager specification says, or, by Qt's apps, to its
+            // structure listeners.
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+            xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(x->xcb());
+        }
+        return x;
+    });
+    takeOnLaterTurn(opening, this, [this](std::shared_ptr<X11Connection> x) { connected(std::move(x)); });
+}
 
-    std::unique_ptr<X11Connection> x = X11Connection::open(m_display);
+void X11PingMonitor::connected(std::shared_ptr<X11Connection> x)
+{
     if (!x)
-        return false;
-
-    // The answers to pings come back to the root window, addressed to its substructure listeners.
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x->xcb());
-
+        return;
     m_x = std::move(x);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->xcb()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11PingMonitor::readEvents);
-    return true;
+    pingRound();
+    m_timer.start();
 }
 
 void X11PingMonitor::disconnect()
@@ -55,68 +87,129 @@ void X11PingMonitor::disconnect()
     delete m_notifier;
     m_notifier = nullptr;
     m_x.reset();
+    m_round.reset();
     m_facts.clear();
     m_book.setWindows({});
 }
 
 std::optional<bool> X11PingMonitor::isUnresponsive(int32_t pid)
 {
-    if (!connectOnce())
-        return std::nullopt;
-    if (!m_timer.isActive()) {
-        pingRound();
-        m_timer.start();
-    }
+    if (!m_tried)
+        startConnecting();
     readEvents();
     if (!m_x)
         return std::nullopt;
-    return m_book.isUnresponsive(pid, nowNs());
+    return m_book.isUnresponsive(pid);
 }
 
 void X11PingMonitor::pingRound()
 {
+    if (!m_x || m_round)
+        return;
+    m_round = Round{nowNs(), xcb_ewmh_get_client_list(m_x->ewmh(), m_x->screen()).sequence, {}, {}};
+    xcb_flush(m_x->xcb());
+}
+
+void X11PingMonitor::readEvents()
+{
     if (!m_x)
         return;
-    xcb_connection_t* c = m_x->xcb();
-
-    std::vector<xcb_window_t> windows;
-    xcb_ewmh_get_windows_reply_t list{};
-    if (xcb_ewmh_get_client_list_reply(m_x->ewmh(), xcb_ewmh_get_client_list(m_x->ewmh(), m_x->screen()), &list,
-                                       nullptr)) {
-        windows.assign(list.windows, list.windows + list.windows_len);
-        xcb_ewmh_get_windows_reply_wipe(&list);
-    }
-
-    // Facts of new windows, asked for all at once before waiting for any answer.
-    struct Asked {
-        xcb_window_t window;
-        xcb_get_property_cookie_t pid;
-        xcb_get_property_cookie_t protocols;
-    };
-    std::vector<Asked> asked;
-    std::map<uint32_t, WindowFacts> facts;
-    for (xcb_window_t w : windows) {
-        const auto known = m_facts.find(w);
-        if (known != m_facts.end())
-            facts.emplace(w, known->second);
-        else
-            asked.push_back({w, xcb_ewmh_get_wm_pid(m_x->ewmh(), w),
-                             xcb_icccm_get_wm_protocols(c, w, m_x->ewmh()->WM_PROTOCOLS)});
-    }
-    for (const Asked& a : asked) {
-        WindowFacts f;
-        uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(m_x->ewmh(), a.pid, &pid, nullptr))
-            f.pid = int32_t(pid);
-        xcb_icccm_get_wm_protocols_reply_t protocols{};
-        if (xcb_icccm_get_wm_protocols_reply(c, a.protocols, &protocols, nullptr)) {
-            for (uint32_t i = 0; i < protocols.atoms_len; ++i)
-                f.pingable = f.pingable || protocols.atoms[i] == m_x->ewmh()->_NET_WM_PING;
-            xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->xcb())) {
+        if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->format == 32 && message->type == m_x->ewmh()->WM_PROTOCOLS
+                && message->data.data32[0] == m_x->ewmh()->_NET_WM_PING)
+                m_book.answered(message->data.data32[2], message->data.data32[1]);
         }
-        facts.emplace(a.window, f);
+        std::free(event);
     }
+    if (m_x->broken()) {
+        disconnect(); // the server went away: from now on every app counts as responsive
+        return;
+    }
+    advanceRound();
+}
+
+void X11PingMonitor::advanceRound()
+{
+    if (!m_round)
+        return;
+    if (m_round->listRequest && !takeClientList())
+        return;
+    if (takeFacts())
+        finishRound();
+}
+
+bool X11PingMonitor::takeClientList()
+{
+    xcb_connection_t* c = m_x->xcb();
+    xcb_get_property_reply_t* reply = nullptr;
+    if (!takeReply(c, *m_round->listRequest, &reply))
+        return false;
+    m_round->listRequest.reset();
+    m_book.heard(m_round->askedAt);
+    xcb_ewmh_get_windows_reply_t list{};
+    if (reply && xcb_ewmh_get_client_list_from_reply(&list, reply)) {
+        m_round->windows.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list); // frees the reply
+    } else {
+        std::free(reply);
+    }
+    // Facts of new windows, asked for all at once.
+    for (xcb_window_t w : m_round->windows) {
+        if (m_facts.contains(w))
+            continue;
+        Asked& a = m_round->asked.emplace_back();
+        a.window = w;
+        a.pidRequest = xcb_ewmh_get_wm_pid(m_x->ewmh(), w).sequence;
+        a.protocolsRequest = xcb_icccm_get_wm_protocols(c, w, m_x->ewmh()->WM_PROTOCOLS).sequence;
+    }
+    if (!m_round->asked.empty())
+        xcb_flush(c);
+    return true;
+}
+
+bool X11PingMonitor::takeFacts()
+{
+    xcb_connection_t* c = m_x->xcb();
+    bool all = true;
+    for (Asked& a : m_round->asked) {
+        xcb_get_property_reply_t* reply = nullptr;
+        if (!a.pidIn && takeReply(c, a.pidRequest, &reply)) {
+            a.pidIn = true;
+            uint32_t pid = 0;
+            if (reply && xcb_ewmh_get_wm_pid_from_reply(&pid, reply))
+                a.facts.pid = int32_t(pid);
+            std::free(reply);
+        }
+        reply = nullptr;
+        if (!a.protocolsIn && takeReply(c, a.protocolsRequest, &reply)) {
+            a.protocolsIn = true;
+            xcb_icccm_get_wm_protocols_reply_t protocols{};
+            if (reply && xcb_icccm_get_wm_protocols_from_reply(reply, &protocols)) {
+                for (uint32_t i = 0; i < protocols.atoms_len; ++i)
+                    a.facts.pingable = a.facts.pingable || protocols.atoms[i] == m_x->ewmh()->_NET_WM_PING;
+                xcb_icccm_get_wm_protocols_reply_wipe(&protocols); // frees the reply
+            } else {
+                std::free(reply);
+            }
+        }
+        all = all && a.pidIn && a.protocolsIn;
+    }
+    return all;
+}
+
+void X11PingMonitor::finishRound()
+{
+    std::map<uint32_t, WindowFacts> facts;
+    for (xcb_window_t w : m_round->windows) {
+        if (const auto known = m_facts.find(w); known != m_facts.end())
+            facts.emplace(w, known->second);
+    }
+    for (const Asked& a : m_round->asked)
+        facts.emplace(a.window, a.facts);
     m_facts = std::move(facts);
+    m_round.reset();
 
     // Only windows that promise to answer are asked; the others would look hung forever.
     std::map<uint32_t, int32_t> pidByWindow;
@@ -133,8 +226,7 @@ void X11PingMonitor::pingRound()
         sendPing(w, m_serial);
         m_book.sent(w, m_serial, now);
     }
-    xcb_flush(c);
-    readEvents(); // replies read while waiting above are already queued
+    xcb_flush(m_x->xcb());
 }
 
 void X11PingMonitor::sendPing(uint32_t window, uint32_t serial)
@@ -150,21 +242,4 @@ void X11PingMonitor::sendPing(uint32_t window, uint32_t serial)
     message.data.data32[1] = serial;
     message.data.data32[2] = window;
     xcb_send_event(m_x->xcb(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-}
-
-void X11PingMonitor::readEvents()
-{
-    if (!m_x)
-        return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->xcb())) {
-        if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
-            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            if (message->format == 32 && message->type == m_x->ewmh()->WM_PROTOCOLS
-                && message->data.data32[0] == m_x->ewmh()->_NET_WM_PING)
-                m_book.answered(message->data.data32[2], message->data.data32[1]);
-        }
-        std::free(event);
-    }
-    if (xcb_connection_has_error(m_x->xcb()))
-        disconnect(); // the server went away: from now on every app counts as responsive
 }

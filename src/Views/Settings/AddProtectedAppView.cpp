@@ -3,6 +3,7 @@
 #include "Actions/ToastCenter.h"
 #include "Actions/Preferences.h"
 #include "Actions/Router.h"
+#include "Core/LaterTurn.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
 #include "Design/PillButton.h"
@@ -220,11 +221,8 @@ AddProtectedAppView::AddProtectedAppView(const Stores& stores, QWidget* parent)
     // The listing reads the application folders: a worker does it, and an answer that comes back after
     // the dialog closed goes nowhere.
     if (InstalledApps* installed = stores.installedApps) {
-        QtConcurrent::run([installed] { return installed->all(); })
-            .then(this, [this](std::vector<InstalledApps::Entry> all) {
-                QMetaObject::invokeMethod(this, [this, all = std::move(all)]() mutable { take(std::move(all)); },
-                                          Qt::QueuedConnection);
-            });
+        takeOnLaterTurn(QtConcurrent::run([installed = *installed] { return installed.all(); }), this,
+                        [this](std::vector<InstalledApps::Entry> all) { take(std::move(all)); });
     }
 }
 

@@ -1,3 +1,4 @@
+#include "DrainWorkers.h"
 #include "FakeClock.h"
 #include "Platform/Linux/LinuxActivity.h"
 #include "ProcFixture.h"
@@ -65,6 +66,7 @@ TEST(LinuxActivity, CameraWatchFollowsARealProcessAndACameraThatCameBack)
     const QString camera = fixture.dev() + "/video0";
     FakeClock clock;
     LinuxActivity activity(clock, {"/proc", fixture.dev(), {}, ":987", nullptr});
+    const DrainedWorkers drained;
     CameraWatcher watcher(activity);
     watcher.start();
     ASSERT_FALSE(watcher.isOn());

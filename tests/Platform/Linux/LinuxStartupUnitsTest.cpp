@@ -2,6 +2,7 @@
 #include "Platform/Linux/SystemdUnitText.h"
 
 #include "FakeSystemdManager.h"
+#include "PrivateBus.h"
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ QByteArray unit(const QByteArray& install, const QByteArray& service = "ExecStar
 class LinuxStartupUnitsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    const QString service = "org.sorvel.tests.units.p" + QString::number(QCoreApplication::applicationPid());
+    PrivateBus bus;
+    const QString service = QStringLiteral("org.freedesktop.systemd1");
     std::unique_ptr<FakeSystemdManager> systemd;
 
     QString config() const { return dir.filePath("config/systemd/user"); }
@@ -36,7 +38,8 @@ protected:
 
     void SetUp() override
     {
-        systemd = std::make_unique<FakeSystemdManager>(service, dir.filePath("cgroup"));
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+        systemd = std::make_unique<FakeSystemdManager>(service, dir.filePath("cgroup"), bus.address());
         ASSERT_TRUE(systemd->isRegistered());
         systemd->unitPath = {config(), data(), admin(), runtime(), generator(), vendor()};
         write(dir.filePath("bin/outil"), "#!/bin/sh\n");
@@ -93,7 +96,7 @@ protected:
         roots.dataDirs = {dir.filePath("data")};
         roots.distributionUnitDirs = {vendor()};
         roots.runtimeUnitDirs = {dir.filePath("run")};
-        roots.units.emplace(QDBusConnection::sessionBus(), service, timeoutMs);
+        roots.units.emplace(bus.connect(QStringLiteral("sorvel-units-client")), service, timeoutMs);
         return LinuxStartupItems(std::move(roots));
     }
 

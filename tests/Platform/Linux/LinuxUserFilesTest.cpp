@@ -278,20 +278,22 @@ TEST(LinuxUserFiles, MeasureEqualsDuLessTheFoldersOwnBlocks)
 } // namespace
 
 #include "FakeFileManager.h"
-#include <QUrl>
+#include "PrivateBus.h"
 #include "WaitUntil.h"
+
+#include <QUrl>
 
 namespace {
 
 TEST(LinuxUserFilesReveal, AsksTheFileManagerToShowTheItem)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
-    const QString service = QStringLiteral("org.sorvel.test.FileManager%1").arg(::getpid());
-    FakeFileManager manager(service);
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    FakeFileManager manager(service, bus.address());
     ASSERT_TRUE(manager.isRegistered());
     FixtureHome home;
-    LinuxUserFiles files(home.folders(), service);
+    LinuxUserFiles files(home.folders(), service, bus.connect(QStringLiteral("sorvel-user-files-client")));
     files.reveal(home.path("Downloads/odd name #1.txt"));
     ASSERT_TRUE(waitUntil([&manager] { return !manager.shown.isEmpty(); }));
     EXPECT_EQ(manager.shown, QStringList({QUrl::fromLocalFile(home.path("Downloads/odd name #1.txt")).toString(QUrl::FullyEncoded)}));

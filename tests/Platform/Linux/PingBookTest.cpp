@@ -19,7 +19,12 @@ protected:
         for (uint32_t w : book.due())
             book.sent(w, ++serial, clock.monotonicTicks());
     }
-    bool hung(int32_t pid) const { return book.isUnresponsive(pid, clock.monotonicTicks()); }
+    // As the monitor asks, right after the server answered a request made now.
+    bool hung(int32_t pid)
+    {
+        book.heard(clock.monotonicTicks());
+        return book.isUnresponsive(pid);
+    }
 };
 
 TEST_F(PingBookTest, AnUnansweredPingMakesTheAppUnresponsiveOnlyAfterTheTimeout)
@@ -78,6 +83,23 @@ TEST_F(PingBookTest, WindowsThatGoOrChangeHandsLoseTheirPendingPing)
     clock.advance(6);
     book.setWindows({{0x101, 44}});
     EXPECT_TRUE(hung(44));
+}
+
+// The server itself holding every answer (stopped, swamped) is no reason to call an app hung: the
+// wait counts only up to the latest request the server answered.
+TEST_F(PingBookTest, LatenessIsCountedByTheServersAnswers)
+{
+    book.setWindows({{0x100, 42}});
+    const uint64_t sent = clock.monotonicTicks();
+    round();
+    clock.advance(30); // the server answers nothing meanwhile
+    EXPECT_FALSE(book.isUnresponsive(42));
+
+    book.heard(sent + 5 * second); // an answer to a request made right at the timeout
+    EXPECT_FALSE(book.isUnresponsive(42));
+    book.heard(sent + 3 * second); // an older request answered late changes nothing
+    book.heard(sent + 6 * second);
+    EXPECT_TRUE(book.isUnresponsive(42));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FakeSystemdManager.h"
 #include "FixtureCopy.h"
+#include "PrivateBus.h"
 #include "Platform/Linux/ProcessWalk.h"
 #include "WaitUntil.h"
 
@@ -19,21 +20,23 @@ const QString unit = "app-org.example.Player-4242.scope";
 class SystemdSlowingTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    const QString service = "org.sorvel.tests.systemd.p" + QString::number(QCoreApplication::applicationPid());
+    PrivateBus bus;
+    const QString service = QStringLiteral("org.freedesktop.systemd1");
     std::unique_ptr<FakeSystemdManager> systemd;
     std::unique_ptr<SystemdSlowing> slowing;
     QObject context;
 
     void SetUp() override
     {
-        systemd = std::make_unique<FakeSystemdManager>(service, dir.filePath("cgroup"));
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+        systemd = std::make_unique<FakeSystemdManager>(service, dir.filePath("cgroup"), bus.address());
         ASSERT_TRUE(systemd->isRegistered());
         write("cgroup" + manager + "/cgroup.controllers", "cpuset cpu io memory pids\n");
         process(500, 7000, appGroup);
         process(501, 7100, appGroup);
         process(600, 8000, manager + "/session.slice/org.gnome.Shell@x11.service"); // not an app unit
         systemd->add(unit, QByteArray::fromHex("0123456789abcdef0123456789abcdef"), appGroup, 100);
-        slowing = std::make_unique<SystemdSlowing>(QDBusConnection::sessionBus(), service,
+        slowing = std::make_unique<SystemdSlowing>(bus.connect(QStringLiteral("sorvel-slowing-client")), service,
                                                    SystemdSlowing::Roots{dir.filePath("proc"), dir.filePath("cgroup")});
     }
 

@@ -1,5 +1,6 @@
 #include "FakeSettingsPortal.h"
 #include "Platform/Linux/PortalDesktopSettings.h"
+#include "PrivateBus.h"
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
@@ -19,18 +20,20 @@ TEST(TitleBarDoubleClickTest, TheDesktopsWordsBecomeTheCores)
 
 TEST(TitleBarDoubleClickTest, ThePortalsValueIsFollowed)
 {
-    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the suite runs under a session bus";
-    const QString service = "org.sorvel.tests.Portal.d" + QString::number(QCoreApplication::applicationPid());
-    FakeSettingsPortal portal(service);
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+    FakeSettingsPortal portal(service, bus.address());
     ASSERT_TRUE(portal.isRegistered());
     portal.values["org.gnome.desktop.wm.preferences/action-double-click-titlebar"] = QStringLiteral("minimize");
-    PortalDesktopSettings settings(QDBusConnection::sessionBus(), service);
+    const QDBusConnection client = bus.connect(QStringLiteral("sorvel-title-bar-client"));
+    PortalDesktopSettings settings(client, service);
     ASSERT_TRUE(waitUntil([&] { return settings.titleBarDoubleClickAction().has_value(); }));
     EXPECT_EQ(settings.titleBarDoubleClickAction(), QStringLiteral("Minimize"));
     portal.change("org.gnome.desktop.wm.preferences", "action-double-click-titlebar", QStringLiteral("toggle-maximize"));
     ASSERT_TRUE(waitUntil([&] { return !settings.titleBarDoubleClickAction().has_value(); }));
 
-    const PortalDesktopSettings absent(QDBusConnection::sessionBus(), service + ".absent");
+    const PortalDesktopSettings absent(client, service + ".absent");
     QCoreApplication::processEvents();
     EXPECT_EQ(absent.titleBarDoubleClickAction(), std::nullopt);
 }

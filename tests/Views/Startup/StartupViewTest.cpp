@@ -8,6 +8,7 @@
 #include "Design/SorvelSwitch.h"
 #include "Design/StatusChip.h"
 #include "Design/Theme.h"
+#include "DrainWorkers.h"
 #include "Views/Startup/LoginItemsAccessCard.h"
 #include "Views/Startup/StartupCard.h"
 #include "Views/Startup/StartupView.h"
@@ -120,6 +121,8 @@ protected:
                 return c;
         return nullptr;
     }
+    // The stores' jobs may still be using the fakes: they end first.
+    void TearDown() override { drainWorkers(); }
 };
 
 TEST(StartupViewRulesTest, CountsLevelsAndLinesReadAsTheScreenSaysThem)
