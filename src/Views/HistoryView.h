@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class FilterBar;
+class SegmentedPills;
 class HistoryRow;
 class QLabel;
 class QVBoxLayout;
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] Filter filter() const { return m_filter; }
     void setFilter(Filter filter);
 
-    [[nodiscard]] FilterBar* filterBar() const { return m_filterBar; }
+    [[nodiscard]] SegmentedPills* filterBar() const { return m_filterBar; }
     [[nodiscard]] const std::array<TotalPill*, 3>& totalPills() const { return m_totals; }
     // The empty card and its title, when shown.
     [[nodiscard]] QWidget* emptyCard() const { return m_empty; }
@@ -72,7 +72,7 @@ private:
 
     Stores m_stores;
     Filter m_filter = Filter::all;
-    FilterBar* m_filterBar;
+    SegmentedPills* m_filterBar;
     std::array<TotalPill*, 3> m_totals{};
     QVBoxLayout* m_list;
     QWidget* m_empty = nullptr;

@@ -2,11 +2,11 @@
 #include "Actions/ToastCenter.h"
 #include "Design/CapsuleChip.h"
 #include "Design/ClampedText.h"
-#include "Design/FilterBar.h"
 #include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
+#include "Design/SegmentedPills.h"
 #include "Design/Theme.h"
 #include "Design/TotalPill.h"
 #include "Views/HistoryRow.h"
@@ -284,10 +284,10 @@ TEST_F(HistoryViewTest, AnEmptyJournalShowsZeroTotalsAndTheSameCardUnderEveryFil
     }
 
     // The filter bar: the chosen pill on ink, the others on white; its whole capsule takes the click.
-    FilterBar* bar = view->filterBar();
+    SegmentedPills* bar = view->filterBar();
     EXPECT_EQ(bar->height(), 52);
-    Pressable* all = bar->pill(0);
-    Pressable* cleaning = bar->pill(2);
+    Pressable* all = bar->segment(0);
+    Pressable* cleaning = bar->segment(2);
     EXPECT_EQ(all->accessibleName(), "Tout");
     EXPECT_EQ(cleaning->accessibleName(), "Nettoyages");
     EXPECT_EQ(all->height(), 42);
@@ -329,7 +329,7 @@ TEST_F(HistoryViewTest, AFilterThatKeepsNothingSaysSoAndLeavesTheTotalsAlone)
     EXPECT_EQ(view->totalPills()[0]->content().value, memory);
     const QImage image = host.picture();
     save(image, "filtered-empty");
-    expectColor(at(image, view->filterBar()->pill(3), &host, QPointF(8, 21)), Theme::ink, "chosen pill");
+    expectColor(at(image, view->filterBar()->segment(3), &host, QPointF(8, 21)), Theme::ink, "chosen pill");
 
     view->setFilter(Filter::lighten);
     ASSERT_EQ(view->dayLabels().size(), 3u);

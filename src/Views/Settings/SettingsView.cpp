@@ -138,7 +138,8 @@ SettingsView::SettingsView(const Stores& stores, QWidget* parent)
     QStringList labels;
     for (SettingsTab tab : allTabs)
         labels << tabLabel(tab);
-    m_pills = new SegmentedPills(labels, int(stores.router.settingsTab()), 38, false, 15);
+    m_pills = new SegmentedPills(labels, int(stores.router.settingsTab()),
+                                 SegmentedPillsStyle{SegmentedPillsStyle::Kind::segments, 38, 15, false, std::nullopt});
     auto* pills = new QHBoxLayout;
     pills->addWidget(m_pills);
     pills->addStretch(1);
