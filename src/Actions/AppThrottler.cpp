@@ -510,6 +510,17 @@ void AppThrottler::restore(int32_t pid, const std::optional<QString>& bundleID, 
     });
 }
 
+void AppThrottler::undo(const HistoryEntry::Undo::RestoreSpeed& change, const QObject* context, UndoAnswer answer)
+{
+    restore(change.pid, change.bundleID, true, context, [answer = std::move(answer)](Restored outcome) {
+        switch (outcome) {
+        case Restored::restored: answer({true, std::nullopt, QStringLiteral("L'app a retrouvé sa vitesse")}); break;
+        case Restored::none: answer({true, std::nullopt, QStringLiteral("L'app a déjà retrouvé sa vitesse")}); break;
+        case Restored::failed: answer({false, std::nullopt, QStringLiteral("L'app n'a pas pu retrouver sa vitesse")}); break;
+        }
+    });
+}
+
 bool AppThrottler::restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser)
 {
     const auto it = m_throttled.find(pid);

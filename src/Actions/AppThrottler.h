@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
 #include "Platform/Slowing.h"
 #include "Platform/Timers.h"
 #include "System/SystemSnapshot.h"
@@ -33,7 +35,7 @@ class SystemMonitor;
 // them their speed back when they come to the front, when the user asks, when they are protected, when
 // the call ends, or at quit. What undoes each slowing is stored in the user defaults before anything
 // changes, so a crash never leaves an app slowed: the next launch gives back what is still as it was.
-class AppThrottler final : public QObject {
+class AppThrottler final : public QObject, public UndoHandler<HistoryEntry::Undo::RestoreSpeed> {
     Q_OBJECT
 
 public:
@@ -99,6 +101,9 @@ public:
     // comes later, through `context`.
     void restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser, const QObject* context,
                  std::function<void(Restored)> done);
+    // The journal's undo of a slowing: restore() by the user. No matching throttle is as good as given
+    // back; a failed give-back leaves the entry open.
+    void undo(const HistoryEntry::Undo::RestoreSpeed& change, const QObject* context, UndoAnswer answer) override;
     // For the screens: whether such a throttle exists; its give-back is then under way.
     bool restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser);
     // Gives back every matching throttle with the tag "Rétabli"; `answered` runs once every give-back

@@ -470,6 +470,14 @@ void StartupStore::recordSwitchOff(const std::vector<StartupEntry>& switched, bo
     m_s.history.record(std::move(entry));
 }
 
+void StartupStore::undo(const HistoryEntry::Undo::ReenableStartup& change, const QObject* context, UndoAnswer answer)
+{
+    reenable(change.items, context, [answer = std::move(answer)](bool allBack) {
+        answer(Reversal::worked(allBack, QStringLiteral("Rétabli au démarrage"),
+                                QStringLiteral("Certaines apps n'ont pas pu être rétablies")));
+    });
+}
+
 void StartupStore::reenable(const std::vector<Item>& items, const QObject* context, std::function<void(bool)> done)
 {
     reenableNext(items, 0, true, QPointer<const QObject>(context), std::move(done));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
 #include "Actions/StartupEntry.h"
+#include "Actions/UndoHandler.h"
 #include "System/LaunchAgentInfo.h"
 #include "System/LoginItem.h"
 #include "Platform/LoginItemInfo.h"
@@ -29,7 +31,7 @@ class SystemMonitor;
 // start-up, and the switching of them off and on, one by one, by suggestion or by the journal's undo.
 // Lives on the main thread; every read and change of the system runs, in the order asked, on its one
 // worker.
-class StartupStore final : public QObject {
+class StartupStore final : public QObject, public UndoHandler<HistoryEntry::Undo::ReenableStartup> {
     Q_OBJECT
 
 public:
@@ -69,6 +71,8 @@ public:
     // is read again afterwards.
     void reenable(const std::vector<HistoryEntry::StartupItem>& items, const QObject* context,
                   std::function<void(bool)> done);
+    // The journal's undo of switched-off items: reenable() them.
+    void undo(const HistoryEntry::Undo::ReenableStartup& change, const QObject* context, UndoAnswer answer) override;
     // Tries once to list the login items, keeps the outcome and reads the list again.
     void requestLoginItemsAccess();
     bool openAutomationSettings();

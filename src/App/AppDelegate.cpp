@@ -16,6 +16,7 @@
 #include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/TrashRestorer.h"
 #include "Actions/Uninstaller.h"
 #include "Actions/AlertWatcher.h"
 #include "App/AppMenu.h"
@@ -191,7 +192,7 @@ void AppDelegate::launch()
                                  m_platform.power, *m_actions, nullptr, [this] { return isFrontmost(); }},
         BatteryAdvisor::isDemo(m_arguments));
     m_stores->battery = m_battery.get();
-    setUndoOwners();
+    setUndoHandlers();
     makeHealthStore();
     m_uninstaller->toasts = m_toasts.get();
 
@@ -471,61 +472,18 @@ void AppDelegate::makeStartupStore()
     m_startupLoad = p.timers.after(startupLoadDelay, [startup = m_startup.get()] { startup->load(); });
 }
 
-void AppDelegate::setUndoOwners()
+void AppDelegate::setUndoHandlers()
 {
-    using Owners = HistoryStore::UndoOwners;
-    Owners owners;
-    owners.reopenApp = [actions = m_actions.get()](const QString& path, const QObject* context, Owners::Done done) {
-        actions->reopen(path, context, std::move(done));
-    };
-    owners.restoreFiles = [&trash = m_platform.trash](const std::vector<HistoryEntry::FileMove>& moves,
-                                                      const QObject* context,
-                                                      std::function<void(std::vector<Owners::MoveOutcome>)> done) {
-        std::vector<Trash::Move> asked;
-        asked.reserve(moves.size());
-        for (const HistoryEntry::FileMove& move : moves)
-            asked.push_back({move.original, move.trashed});
-        trash.putBackLater(std::move(asked))
-            .then(const_cast<QObject*>(context), [done = std::move(done)](const std::vector<Trash::PutBack>& results) {
-                std::vector<Owners::MoveOutcome> outcomes;
-                outcomes.reserve(results.size());
-                for (Trash::PutBack result : results) {
-                    switch (result) {
-                    case Trash::PutBack::moved: outcomes.push_back(Owners::MoveOutcome::moved); break;
-                    case Trash::PutBack::missing: outcomes.push_back(Owners::MoveOutcome::missing); break;
-                    case Trash::PutBack::failed: outcomes.push_back(Owners::MoveOutcome::failed); break;
-                    }
-                }
-                done(std::move(outcomes));
-            });
-    };
-    owners.resumeTask = [pauser = m_pauser.get()](const QString& task) { pauser->resume(task); };
-    owners.restoreBrightness = [battery = m_battery.get()](double brightness, const QObject* context, Owners::Done done) {
-        battery->restoreBrightness(brightness, context, std::move(done));
-    };
-    owners.disableLowPowerMode = [battery = m_battery.get()](const QObject* context, Owners::Done done) {
-        battery->disableLowPowerMode(context, std::move(done));
-    };
-    owners.reopenTabs = [tabs = m_tabs.get()](const QString& bundleID, const QStringList& urls) {
-        return tabs->reopen(bundleID, urls);
-    };
-    // The give-back itself answers later; the journal hears whether a slowed app matched.
-    owners.restoreSpeed = [throttler = m_throttler.get()](int32_t pid, const std::optional<QString>& bundleID,
-                                                          const QObject* context,
-                                                          std::function<void(Owners::SpeedOutcome)> done) {
-        throttler->restore(pid, bundleID, true, context, [done = std::move(done)](AppThrottler::Restored outcome) {
-            done(outcome == AppThrottler::Restored::restored ? Owners::SpeedOutcome::restored
-                 : outcome == AppThrottler::Restored::none   ? Owners::SpeedOutcome::none
-                                                             : Owners::SpeedOutcome::failed);
-        });
-    };
-    if (m_startup) {
-        owners.reenableStartup = [startup = m_startup.get()](const std::vector<HistoryEntry::StartupItem>& items,
-                                                             const QObject* context, Owners::Done done) {
-            startup->reenable(items, context, std::move(done));
-        };
-    }
-    m_history->setUndoOwners(std::move(owners));
+    // Each change in the journal is reversed by the feature that made it.
+    m_trashRestorer = std::make_unique<TrashRestorer>(m_platform.trash);
+    m_history->setUndoHandler(*m_actions);
+    m_history->setUndoHandler(*m_trashRestorer);
+    m_history->setUndoHandler(*m_pauser);
+    m_history->setUndoHandler(*m_battery);
+    m_history->setUndoHandler(*m_tabs);
+    m_history->setUndoHandler(*m_throttler);
+    if (m_startup)
+        m_history->setUndoHandler(*m_startup);
 }
 
 bool AppDelegate::hasVisibleWindows()

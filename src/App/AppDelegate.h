@@ -54,6 +54,7 @@ class StartupItems;
 class StartupStore;
 class StuckAppCenter;
 class Trash;
+class TrashRestorer;
 class Uninstaller;
 class UserFiles;
 class BundleInfo;
@@ -193,7 +194,7 @@ private:
     void routeNotification(const QString& identifier);
     // The relief stores, in the launch's order, and what the journal's undo reaches through them.
     void makeReliefStores();
-    void setUndoOwners();
+    void setUndoHandlers();
     void makeStartupStore();
     void makeHealthStore();
     [[nodiscard]] bool isFrontmost() const;
@@ -223,6 +224,7 @@ private:
     std::unique_ptr<StuckAppCenter> m_stuck;
     std::unique_ptr<LightenSession> m_session;
     std::unique_ptr<BrowserTabsStore> m_tabs;
+    std::unique_ptr<TrashRestorer> m_trashRestorer;
     std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<StartupStore> m_startup;
     std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, startupLoadDelay after launch

@@ -9,6 +9,7 @@
 #include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/TrashRestorer.h"
 #include "Actions/AlertWatcher.h"
 #include "App/AppMenu.h"
 #include "App/MainWindowController.h"
@@ -255,7 +256,7 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
              ASSERT_EQ(apps.opened.size(), 1u);
              EXPECT_EQ(apps.opened[0].first, editor);
          }},
-        {"put files back", Undo{Undo::RestoreFiles{{move}}}, {}, HistoryStore::filesRestoredText(1, 1),
+        {"put files back", Undo{Undo::RestoreFiles{{move}}}, {}, TrashRestorer::restoredText(1, 1),
          [&] {
              EXPECT_EQ(trash.putBackCalls(), (std::vector<Trash::Move>{{move.original, move.trashed}}));
          }},
@@ -415,7 +416,7 @@ TEST_F(AppDelegateTest, TheStartupListIsReadThirtySecondsAfterLaunchAndTheJourna
     EXPECT_EQ(journal.title, "Outil retiré du démarrage");
     bool answered = false;
     bool undone = false;
-    delegate->stores().history.undo(journal, nullptr, [&](bool ok) {
+    delegate->stores().history.undo(journal, nullptr, [&](bool ok, const QString&) {
         answered = true;
         undone = ok;
     });

@@ -64,10 +64,7 @@ int main(int argc, char** argv)
     XdgAppFiles appFiles(home + "/data/Sorvel");
     HistoryStore history(appFiles, clock);
     StartupStore startup({items, loginItem, monitor, protection, apps, defaults, history, clock});
-    HistoryStore::UndoOwners owners;
-    owners.reenableStartup = [&startup](const std::vector<HistoryEntry::StartupItem>& list, const QObject* context,
-                                        HistoryStore::UndoOwners::Done done) { startup.reenable(list, context, std::move(done)); };
-    history.setUndoOwners(std::move(owners));
+    history.setUndoHandler(startup);
     Router router;
     ToastCenter toasts(timers);
     InboxStore inbox(defaults, clock);

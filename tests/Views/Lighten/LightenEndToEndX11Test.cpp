@@ -185,11 +185,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         HistoryStore history(files, clock, false);
         AppActions actions(apps, history, clock, timers);
         // The journal's undo of a quit reopens through the same actions, as at launch.
-        HistoryStore::UndoOwners owners;
-        owners.reopenApp = [&actions](const QString& path, const QObject* context, HistoryStore::UndoOwners::Done done) {
-            actions.reopen(path, context, std::move(done));
-        };
-        history.setUndoOwners(std::move(owners));
+        history.setUndoHandler(actions);
         MemoryDefaults defaults;
         Preferences preferences(defaults, apps);
         AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
