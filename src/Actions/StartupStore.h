@@ -97,6 +97,11 @@ private:
     [[nodiscard]] static Scan scan(StartupItems& items, LoginItem& loginItem, bool wantLoginItems,
                                    const std::vector<LoginItemInfo>& remembered);
     [[nodiscard]] std::vector<StartupEntry> build(const Scan& scan) const;
+    // The entries of the login items (the app's own left out), of the agents grouped by app (an app
+    // already listed by a login item left out), and of the app's own login item.
+    [[nodiscard]] std::vector<StartupEntry> loginEntries(const Scan& scan, const std::optional<QString>& ownPath) const;
+    void addAgentEntries(const Scan& scan, std::vector<StartupEntry>& entries) const;
+    [[nodiscard]] static StartupEntry ownEntry(LoginItem::Status own, const std::optional<QString>& ownPath);
     template <typename T, typename Apply>
     void whenDone(QFuture<T> work, Apply apply);
     void publish(std::optional<Scan> scan, bool wantedLoginItems);
