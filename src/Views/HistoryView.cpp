@@ -141,7 +141,7 @@ QString HistoryView::emptyTitle(bool journalEmpty)
     return journalEmpty ? QStringLiteral("Rien pour l'instant") : QStringLiteral("Rien dans cette catégorie");
 }
 
-HistoryView::HistoryView(const Stores& stores, QWidget* parent)
+HistoryView::HistoryView(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {

@@ -251,7 +251,7 @@ protected:
 
 TEST_F(HistoryViewTest, AnEmptyJournalShowsZeroTotalsAndTheSameCardUnderEveryFilter)
 {
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     const QImage image = host.picture();
@@ -310,7 +310,7 @@ TEST_F(HistoryViewTest, AFilterThatKeepsNothingSaysSoAndLeavesTheTotalsAlone)
     old.memoryFreed = int64_t(5) << 30;
     shell.history.record(old);
 
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     const QString memory = "2,0" + Format::nbsp + "Go de mémoire";
@@ -344,7 +344,7 @@ TEST_F(HistoryViewTest, UndoneTaggedAndPlainRowsShowHowTheyStand)
         "bien au-delà de ce qu'une ligne de cette carte peut montrer à cette largeur, et même au-delà de deux");
     shell.history.markUndone(undone);
 
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     const QImage image = host.picture();
@@ -386,7 +386,7 @@ TEST_F(HistoryViewTest, UndoneTaggedAndPlainRowsShowHowTheyStand)
 TEST_F(HistoryViewTest, TheUndoButtonRunsOnceEvenAcrossANewPageAndAgainAfterAFailure)
 {
     const QUuid id = add(Kind::lighten, paris(3, 4, 9, 5), "Mail quitté", Undo{Undo::ReopenApp{"/mail"}});
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     HistoryRow* row = view->row(id);
@@ -411,7 +411,7 @@ TEST_F(HistoryViewTest, TheUndoButtonRunsOnceEvenAcrossANewPageAndAgainAfterAFai
                 "disabled pill", 2);
 
     // The user leaves and comes back while the app reopens: the new page knows.
-    auto* again = new HistoryView(shell.stores);
+    auto* again = new HistoryView(shell.journal());
     TestPageHost second(again, QSize(900, 700));
     second.show();
     PillButton* secondButton = again->row(id)->undoButton();
@@ -442,7 +442,7 @@ TEST_F(HistoryViewTest, RestaurerMovesTheFilesBackOnce)
 {
     const QUuid id = add(Kind::cleaning, paris(3, 4, 9, 5), "Téléchargements",
                          Undo{Undo::RestoreFiles{{{"/h/a", "/t/a"}, {"/h/b", "/t/b"}}}});
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     PillButton* button = view->row(id)->undoButton();
@@ -460,7 +460,7 @@ TEST_F(HistoryViewTest, RestaurerMovesTheFilesBackOnce)
 TEST_F(HistoryViewTest, ANewEntryJoinsTodayWhileTheScreenIsOpen)
 {
     const QUuid yesterday = add(Kind::startup, paris(3, 3, 9, 0), "Dropbox retiré du démarrage");
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     HistoryRow* kept = view->row(yesterday);

@@ -12,7 +12,6 @@
 #include "Actions/ToastCenter.h"
 #include "Actions/Preferences.h"
 #include "Actions/Router.h"
-#include "Views/Stores.h"
 #include "Design/SorvelSwitch.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxStartupItems.h"
@@ -69,10 +68,13 @@ int main(int argc, char** argv)
     ToastCenter toasts(timers);
     InboxStore inbox(defaults, clock);
     const MachineInfo mac{};
-    Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
-    stores.startup = &startup;
-
-    RootView window(stores);
+    // Every screen has an entry, as in the app's window; this run opens two of them.
+    RootView::Pages pages;
+    for (Screen screen : allScreens)
+        pages[screen] = []() -> QWidget* { return nullptr; };
+    pages[Screen::startup] = [&]() -> QWidget* { return new StartupView(startup); };
+    pages[Screen::history] = [&]() -> QWidget* { return new HistoryView({history, toasts, clock}); };
+    RootView window({router, toasts, clock, inbox, mac}, pages, {});
     window.setWindowTitle(QStringLiteral("Sorvel"));
     window.resize(1240, 860);
     window.show();

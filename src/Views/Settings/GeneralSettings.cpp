@@ -39,7 +39,7 @@ SorvelSwitch* makeSwitch(const QString& title, bool on, QWidget* owner, std::fun
 
 } // namespace
 
-GeneralSettings::GeneralSettings(const Stores& stores, QWidget* parent)
+GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
