@@ -72,7 +72,7 @@ struct Page {
 
     void build()
     {
-        view = std::make_unique<HistoryView>(shell.stores);
+        view = std::make_unique<HistoryView>(shell.journal());
         view->resize(windowSize);
         view->show();
         draw();

@@ -37,7 +37,7 @@ void BM_SettingsOpen(benchmark::State& state)
     ShellRig shell;
     shell.rig.preferences.protect({{"org.a.mail", "Mail", {}}, {"org.a.music", "Musique", {}}, {"org.a.notes", "Notes", {}}});
     for (auto _ : state) {
-        SettingsView view(shell.stores);
+        SettingsView view(shell.settings());
         view.resize(pageSize);
         paint(view);
     }
@@ -48,7 +48,7 @@ void BM_SettingsTabSwitch(benchmark::State& state)
 {
     MotionSwitch motion(false);
     ShellRig shell;
-    SettingsView view(shell.stores);
+    SettingsView view(shell.settings());
     view.resize(pageSize);
     paint(view);
     int next = 1;
@@ -76,8 +76,7 @@ void BM_AddDialogKeystroke(benchmark::State& state)
     ShellRig shell;
     installMany(shell);
     InstalledApps installed(shell.rig.apps);
-    shell.stores.installedApps = &installed;
-    AddProtectedAppView dialog(shell.stores);
+    AddProtectedAppView dialog({shell.rig.preferences, shell.router, shell.toasts, &installed});
     QElapsedTimer wait;
     wait.start();
     while (!dialog.isLoaded() && wait.elapsed() < 10000)
@@ -103,9 +102,8 @@ void BM_AddDialogOpen(benchmark::State& state)
     ShellRig shell;
     installMany(shell);
     InstalledApps installed(shell.rig.apps);
-    shell.stores.installedApps = &installed;
     for (auto _ : state) {
-        AddProtectedAppView dialog(shell.stores);
+        AddProtectedAppView dialog({shell.rig.preferences, shell.router, shell.toasts, &installed});
         QElapsedTimer wait;
         wait.start();
         while (!dialog.isLoaded() && wait.elapsed() < 10000) {

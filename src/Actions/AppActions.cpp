@@ -127,6 +127,13 @@ void AppActions::reopen(const QString& path, const QObject* context, std::functi
     m_apps.open(path, {}, context, std::move(completion));
 }
 
+void AppActions::undo(const HistoryEntry::Undo::ReopenApp& change, const QObject* context, UndoAnswer answer)
+{
+    reopen(change.path, context, [answer = std::move(answer)](bool opened) {
+        answer(Reversal::worked(opened, QStringLiteral("C'est rouvert"), QStringLiteral("L'app n'a pas pu être rouverte")));
+    });
+}
+
 void AppActions::watchTermination(const RunningApplication& app, double timeout, const QObject* context,
                                   std::function<void()> onQuit)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
 #include "Platform/RunningApplication.h"
 
 #include <QObject>
@@ -19,7 +21,7 @@ struct AppUsage;
 // What every feature does to one running app: quit it with a toast and a journal entry, open it again
 // without bringing it to the front, and follow it until it has quit. Made once at launch; keeps no
 // state between calls. Every wait goes through the timers handed in.
-class AppActions final : public QObject {
+class AppActions final : public QObject, public UndoHandler<HistoryEntry::Undo::ReopenApp> {
     Q_OBJECT
 
 public:
@@ -43,6 +45,8 @@ public:
     // Starts the app at `path` again without bringing it to the front; `completion(true)` once the
     // system accepted the launch.
     void reopen(const QString& path, const QObject* context, std::function<void(bool)> completion);
+    // The journal's undo of a quit: the app reopened.
+    void undo(const HistoryEntry::Undo::ReopenApp& change, const QObject* context, UndoAnswer answer) override;
     // Calls `onQuit` once when the app has quit within `timeout` seconds; nothing after that.
     void watchTermination(const RunningApplication& app, double timeout, const QObject* context,
                           std::function<void()> onQuit);

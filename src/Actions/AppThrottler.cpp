@@ -1,17 +1,14 @@
 #include "Actions/AppThrottler.h"
 
-#include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/StoredRecords.h"
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
 #include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
-#include "Platform/CallApps.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "System/AudioActivity.h"
-#include "System/CameraWatcher.h"
 #include "System/SystemMonitor.h"
 
 #include <QJsonArray>
@@ -98,21 +95,6 @@ struct Tally {
 
 } // namespace
 
-const QSet<QString>& AppThrottler::callApps()
-{
-    static const QSet<QString> ids{
-        QStringLiteral("us.zoom.xos"),           QStringLiteral("com.skype.skype"),
-        QStringLiteral("com.microsoft.teams"),   QStringLiteral("net.whatsapp.WhatsApp"),
-        QStringLiteral("com.microsoft.teams2"),  QStringLiteral("desktop.WhatsApp"),
-        QStringLiteral("com.apple.FaceTime"),    QStringLiteral("ru.keepcoder.Telegram"),
-        QStringLiteral("com.cisco.webexmeetingsapp"), QStringLiteral("com.apple.PhotoBooth"),
-        QStringLiteral("Cisco-Systems.Spark"),   QStringLiteral("com.apple.QuickTimePlayerX"),
-        QStringLiteral("com.webex.meetingmanager"), QStringLiteral("com.obsproject.obs-studio"),
-        QStringLiteral("com.tinyspeck.slackmacgap"), QStringLiteral("com.hnc.Discord"),
-    };
-    return ids;
-}
-
 QString AppThrottler::reasonText(Reason reason)
 {
     switch (reason) {
@@ -130,7 +112,14 @@ AppThrottler::AppThrottler(const Services& services, bool isActive, QObject* par
     : QObject(parent)
     , m_services(services)
     , m_isActive(isActive)
+    , m_call({services.camera, services.pauser, services.apps, services.callApps, services.clock, services.timers})
 {
+    // The call's end gives back what was slowed for it; anything else slowed during the call stays.
+    connect(&m_call, &VideoCallMode::isOnChanged, this, [this] {
+        Q_EMIT isVideoCallChanged();
+        if (!m_call.isOn())
+            restoreAll([](const Throttle& t) { return t.reason == Reason::videoCall; });
+    });
     repairAfterCrash();
 }
 
@@ -161,10 +150,6 @@ void AppThrottler::watch(SystemMonitor& monitor, Preferences& preferences)
         if (m_preferences && !m_preferences->autoThrottleApps())
             restoreAll([](const Throttle& t) { return t.reason != Reason::videoCall; });
     });
-    connect(&preferences, &Preferences::videoCallModeChanged, this, [this] {
-        if (m_preferences && !m_preferences->videoCallMode())
-            endVideoCall();
-    });
     connect(&preferences, &Preferences::protectedAppsChanged, this, [this] {
         if (!m_preferences)
             return;
@@ -172,10 +157,8 @@ void AppThrottler::watch(SystemMonitor& monitor, Preferences& preferences)
         restoreAll([&prefs](const Throttle& t) { return t.bundleID && prefs.isProtected(t.bundleID); });
     });
     connect(&m_services.apps, &Apps::applicationActivated, this, [this](qint32 pid) { restore(pid, frontTag); });
-    if (m_isActive) {
-        connect(&m_services.camera, &CameraWatcher::isOnChanged, this, [this](bool on) { cameraChanged(on); });
-        m_services.camera.start();
-    }
+    if (m_isActive)
+        m_call.watch(monitor, preferences);
 }
 
 void AppThrottler::observe(const SystemSnapshot& snapshot)
@@ -212,7 +195,7 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
     std::optional<Reason> reason;
     int limit = 0;
     double threshold = 0;
-    if (m_isVideoCall) {
+    if (m_call.isOn()) {
         reason = Reason::videoCall, limit = 5, threshold = 5;
     } else if (prefs.autoThrottleApps() && m_heatSince && m_heatSince->secsTo(snapshot.date) >= 60) {
         reason = Reason::heat, limit = 3, threshold = 10;
@@ -250,7 +233,7 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
     takeOnLaterTurn(QtConcurrent::run([audio = m_services.audio] { return audio.busyPIDs(); }), this,
         [this, candidates = std::move(candidates), limit, reason = *reason](QSet<int32_t> busy) mutable {
             m_choosing = false;
-            if (reason == Reason::videoCall && !m_isVideoCall)
+            if (reason == Reason::videoCall && !m_call.isOn())
                 return; // the call ended while the probe ran
             std::erase_if(candidates, [&](const AppUsage& app) {
                 for (int32_t pid : app.pids) {
@@ -259,13 +242,8 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
                 }
                 if (busy.contains(app.id))
                     return true;
-                if (reason == Reason::videoCall) {
-                    const auto table = m_services.callApps.tableIdentifier(app.bundleID.value_or(QString()));
-                    if (callApps().contains(table.value_or(app.bundleID.value_or(QString()))))
-                        return true;
-                    if (m_callApp && *m_callApp == app.id)
-                        return true;
-                }
+                if (reason == Reason::videoCall && m_call.isInCall(app))
+                    return true;
                 // Things may have changed while the probe ran.
                 return !isEligible(app);
             });
@@ -507,6 +485,17 @@ void AppThrottler::restore(int32_t pid, const std::optional<QString>& bundleID, 
         }
         if (alive)
             done(outcome);
+    });
+}
+
+void AppThrottler::undo(const HistoryEntry::Undo::RestoreSpeed& change, const QObject* context, UndoAnswer answer)
+{
+    restore(change.pid, change.bundleID, true, context, [answer = std::move(answer)](Restored outcome) {
+        switch (outcome) {
+        case Restored::restored: answer({true, std::nullopt, QStringLiteral("L'app a retrouvé sa vitesse")}); break;
+        case Restored::none: answer({true, std::nullopt, QStringLiteral("L'app a déjà retrouvé sa vitesse")}); break;
+        case Restored::failed: answer({false, std::nullopt, QStringLiteral("L'app n'a pas pu retrouver sa vitesse")}); break;
+        }
     });
 }
 
@@ -769,52 +758,4 @@ std::optional<std::vector<AppThrottler::Throttle>> AppThrottler::decode(const QB
         list.push_back(t);
     }
     return list;
-}
-
-void AppThrottler::setVideoCall(bool on)
-{
-    if (m_isVideoCall == on)
-        return;
-    m_isVideoCall = on;
-    Q_EMIT isVideoCallChanged();
-}
-
-void AppThrottler::cameraChanged(bool on)
-{
-    m_cameraOffWork.reset();
-    if (!on) {
-        m_cameraOffWork = m_services.timers.after(callEndDelay, [this] { endVideoCall(); });
-        return;
-    }
-    if (!m_preferences || !m_preferences->videoCallMode() || m_isVideoCall)
-        return;
-    const std::optional<RunningApplication> front = m_services.apps.frontmostApplication();
-    m_callApp = front ? std::optional<int32_t>(front->pid) : std::nullopt;
-    setVideoCall(true);
-    pauseTasksForCall();
-    if (m_monitor)
-        m_monitor->tick();
-}
-
-void AppThrottler::pauseTasksForCall()
-{
-    const QDateTime until = m_services.clock.now().addSecs(qint64(callPause));
-    for (const QString& task : BackgroundPauser::pausable().keys()) {
-        if (!m_services.pauser.pauses().contains(task) && m_services.pauser.pause(task, until, true))
-            m_visioPausedTasks.insert(task);
-    }
-}
-
-void AppThrottler::endVideoCall()
-{
-    if (!m_isVideoCall)
-        return;
-    m_callApp.reset();
-    setVideoCall(false);
-    restoreAll([](const Throttle& t) { return t.reason == Reason::videoCall; });
-    for (const QString& task : std::as_const(m_visioPausedTasks)) {
-        if (m_services.pauser.pauses().contains(task))
-            m_services.pauser.resume(task);
-    }
-    m_visioPausedTasks.clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
+#include "Actions/VideoCallMode.h"
 #include "Platform/Slowing.h"
 #include "Platform/Timers.h"
 #include "System/SystemSnapshot.h"
@@ -29,11 +32,11 @@ class HistoryStore;
 class Preferences;
 class SystemMonitor;
 
-// Slows busy apps in the background while the machine is loaded, hot or in a video call, and gives
-// them their speed back when they come to the front, when the user asks, when they are protected, when
-// the call ends, or at quit. What undoes each slowing is stored in the user defaults before anything
+// Slows busy apps in the background while the machine is loaded, hot or in a video call (its own
+// VideoCallMode), and gives them their speed back when they come to the front, when the user asks, when
+// they are protected, when the call ends, or at quit. What undoes each slowing is stored in the user defaults before anything
 // changes, so a crash never leaves an app slowed: the next launch gives back what is still as it was.
-class AppThrottler final : public QObject {
+class AppThrottler final : public QObject, public UndoHandler<HistoryEntry::Undo::RestoreSpeed> {
     Q_OBJECT
 
 public:
@@ -75,11 +78,8 @@ public:
     static inline const QString throttledKey = QStringLiteral("throttledApps");
     static constexpr double spareSeconds = 3600;
     static constexpr double journalSeconds = 3600;
-    static constexpr double callEndDelay = 15;
-    static constexpr double callPause = 7200;
     static constexpr double quitBound = 0.5;
 
-    [[nodiscard]] static const QSet<QString>& callApps();
     [[nodiscard]] static QString reasonText(Reason reason);
 
     // Gives back what a previous run left slowed (where it is still the same group run) and removes
@@ -87,7 +87,7 @@ public:
     AppThrottler(const Services& services, bool isActive = true, QObject* parent = nullptr);
 
     [[nodiscard]] const std::map<int32_t, Throttle>& throttled() const { return m_throttled; }
-    [[nodiscard]] bool isVideoCall() const { return m_isVideoCall; }
+    [[nodiscard]] bool isVideoCall() const { return m_call.isOn(); }
     [[nodiscard]] bool isActive() const { return m_isActive; }
 
     void watch(SystemMonitor& monitor, Preferences& preferences);
@@ -99,6 +99,9 @@ public:
     // comes later, through `context`.
     void restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser, const QObject* context,
                  std::function<void(Restored)> done);
+    // The journal's undo of a slowing: restore() by the user. No matching throttle is as good as given
+    // back; a failed give-back leaves the entry open.
+    void undo(const HistoryEntry::Undo::RestoreSpeed& change, const QObject* context, UndoAnswer answer) override;
     // For the screens: whether such a throttle exists; its give-back is then under way.
     bool restore(int32_t pid, const std::optional<QString>& bundleID, bool byUser);
     // Gives back every matching throttle with the tag "Rétabli"; `answered` runs once every give-back
@@ -139,10 +142,6 @@ private:
     void giveBackLeftover(int serial, std::function<void(bool)> done);
     void retryGiveBacks();
     void save();
-    void setVideoCall(bool on);
-    void cameraChanged(bool on);
-    void endVideoCall();
-    void pauseTasksForCall();
 
     Services m_services;
     const bool m_isActive;
@@ -150,14 +149,11 @@ private:
     QPointer<Preferences> m_preferences;
 
     std::map<int32_t, Throttle> m_throttled;
-    bool m_isVideoCall = false;
+    VideoCallMode m_call;
     QHash<int32_t, int> m_streak;
     QHash<int32_t, QDateTime> m_spared;
     QHash<QString, QDateTime> m_lastLogged;
-    std::optional<int32_t> m_callApp;
     std::optional<QDateTime> m_heatSince;
-    QSet<QString> m_visioPausedTasks;
-    std::unique_ptr<Timers::Pending> m_cameraOffWork;
     std::unique_ptr<Timers::Pending> m_quitBoundWork;
 
     std::map<int32_t, Pending> m_pending;                         // slowings not answered yet

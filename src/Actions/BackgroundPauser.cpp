@@ -154,6 +154,12 @@ void BackgroundPauser::resume(const QString& task)
     Q_EMIT pausesChanged();
 }
 
+void BackgroundPauser::undo(const HistoryEntry::Undo::ResumeTask& change, const QObject*, UndoAnswer answer)
+{
+    resume(change.name);
+    answer({true, std::nullopt, change.name + QStringLiteral(" a repris")});
+}
+
 void BackgroundPauser::resumeAll()
 {
     QStringList tasks;

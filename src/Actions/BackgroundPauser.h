@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
 #include "Platform/ProcessKey.h"
 #include "Platform/Timers.h"
 #include "System/SystemSnapshot.h"
@@ -27,7 +29,7 @@ class SystemMonitor;
 // run again when the pause ends, by hand, on expiry, or at quit. The paused processes are kept in the
 // user defaults with their start times, so a crash never leaves a task stopped: the next launch
 // continues the ones still running.
-class BackgroundPauser final : public QObject {
+class BackgroundPauser final : public QObject, public UndoHandler<HistoryEntry::Undo::ResumeTask> {
     Q_OBJECT
 
 public:
@@ -61,6 +63,8 @@ public:
     bool pause(const QString& task, const QDateTime& until, bool automatic);
     void resume(const QString& task);
     void resumeAll();
+    // The journal's undo of a pause: resume() at once.
+    void undo(const HistoryEntry::Undo::ResumeTask& change, const QObject* context, UndoAnswer answer) override;
 
     // Pauses busy tasks automatically while the machine is under stress, when the user allows it.
     // Does nothing with "--snapshot".

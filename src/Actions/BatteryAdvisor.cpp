@@ -127,6 +127,22 @@ void BatteryAdvisor::restoreBrightness(double brightness, const QObject* context
     });
 }
 
+void BatteryAdvisor::undo(const HistoryEntry::Undo::RestoreBrightness& change, const QObject* context, UndoAnswer answer)
+{
+    restoreBrightness(change.brightness, context, [answer = std::move(answer)](bool restored) {
+        answer(Reversal::worked(restored, QStringLiteral("Luminosité rétablie"),
+                                QStringLiteral("La luminosité n'a pas pu être rétablie")));
+    });
+}
+
+void BatteryAdvisor::undo(const HistoryEntry::Undo::DisableLowPowerMode&, const QObject* context, UndoAnswer answer)
+{
+    disableLowPowerMode(context, [answer = std::move(answer)](bool off) {
+        answer(Reversal::worked(off, QStringLiteral("Mode Économie d'énergie désactivé"),
+                                QStringLiteral("Le mode Économie d'énergie est resté activé")));
+    });
+}
+
 void BatteryAdvisor::disableLowPowerMode(const QObject* context, std::function<void(bool)> done)
 {
     QPointer<const QObject> alive(context);
@@ -477,23 +493,10 @@ void BatteryAdvisor::undo(const QString& resultID)
     if (!entry || !entry->undo)
         return;
 
-    QString failure;
-    std::visit(Cases{
-                   [&](const HistoryEntry::Undo::ReopenApp&) { failure = QStringLiteral("L'app n'a pas pu être rouverte"); },
-                   [&](const HistoryEntry::Undo::RestoreBrightness&) {
-                       failure = QStringLiteral("La luminosité n'a pas pu être rétablie");
-                   },
-                   [&](const HistoryEntry::Undo::DisableLowPowerMode&) {
-                       failure = QStringLiteral("Le mode Économie d'énergie est resté activé");
-                   },
-                   [&](const auto&) {},
-               },
-               entry->undo->value);
-
     m_undoing.insert(resultID);
     QPointer<BatteryAdvisor> self(this);
     // Marked undone only once the journal's entry is: a refused password leaves the button.
-    m_services.history.undo(*entry, nullptr, [self, resultID, failure](bool undone) {
+    m_services.history.undo(*entry, nullptr, [self, resultID](bool undone, const QString& message) {
         if (!self)
             return;
         self->m_undoing.remove(resultID);
@@ -502,8 +505,8 @@ void BatteryAdvisor::undo(const QString& resultID)
             return;
         if (undone)
             result->undone = true;
-        else if (!failure.isEmpty())
-            result->detail = failure;
+        else if (!message.isEmpty())
+            result->detail = message; // what went wrong, in the result's place
         Q_EMIT self->resultsChanged();
     });
 }

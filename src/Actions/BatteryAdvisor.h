@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Actions/BatteryAdvice.h"
+#include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -30,7 +32,9 @@ struct SystemSnapshot;
 // after another with a result each, reversing a result, the low-battery notice, and giving back at
 // plug-in the tasks it paused until then. One for the whole run; it follows the monitor from the
 // moment it is made.
-class BatteryAdvisor final : public QObject {
+class BatteryAdvisor final : public QObject,
+                             public UndoHandler<HistoryEntry::Undo::RestoreBrightness>,
+                             public UndoHandler<HistoryEntry::Undo::DisableLowPowerMode> {
     Q_OBJECT
 
 public:
@@ -83,6 +87,9 @@ public:
     // is in this advisor's facts from then on.
     void restoreBrightness(double brightness, const QObject* context, std::function<void(bool)> done);
     void disableLowPowerMode(const QObject* context, std::function<void(bool)> done);
+    // The same for the journal; a brightness is never set below 5 %.
+    void undo(const HistoryEntry::Undo::RestoreBrightness& change, const QObject* context, UndoAnswer answer) override;
+    void undo(const HistoryEntry::Undo::DisableLowPowerMode& change, const QObject* context, UndoAnswer answer) override;
 
     // Never waits: the facts it needs besides the snapshot are read beforehand.
     [[nodiscard]] std::vector<BatteryAdvice> advice(const SystemSnapshot& snapshot) const;

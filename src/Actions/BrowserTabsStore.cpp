@@ -248,6 +248,12 @@ void BrowserTabsStore::closeBackground(const AppUsage& row, ToastCenter* toastCe
     });
 }
 
+void BrowserTabsStore::undo(const HistoryEntry::Undo::ReopenTabs& change, const QObject*, UndoAnswer answer)
+{
+    answer(Reversal::worked(reopen(change.bundleID, change.urls), QStringLiteral("Les onglets sont rouverts"),
+                            QStringLiteral("Les onglets n'ont pas pu être rouverts")));
+}
+
 bool BrowserTabsStore::reopen(const QString& bundleID, const QStringList& urls)
 {
     const std::optional<QString> path = m_apps.locate(bundleID);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
 #include "Core/WorkerPool.h"
 #include "System/BrowserTabs.h"
 
@@ -21,7 +23,7 @@ struct AppUsage;
 // The last reading of each supported browser's tabs and permission, and the closing of a browser's
 // background tabs with a journal entry whose undo opens them again. Main thread; the scripts run on
 // workers.
-class BrowserTabsStore final : public QObject {
+class BrowserTabsStore final : public QObject, public UndoHandler<HistoryEntry::Undo::ReopenTabs> {
     Q_OBJECT
 
 public:
@@ -51,6 +53,8 @@ public:
     void closeBackground(const AppUsage& row, ToastCenter* toasts);
     // Opens the addresses in that browser; false when it cannot be found or no address is a web page.
     bool reopen(const QString& bundleID, const QStringList& urls);
+    // The journal's undo of closed tabs: reopen() them.
+    void undo(const HistoryEntry::Undo::ReopenTabs& change, const QObject* context, UndoAnswer answer) override;
     void openAutomationSettings();
 
     [[nodiscard]] static bool isChromium(const std::optional<QString>& bundleID);

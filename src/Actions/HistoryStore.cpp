@@ -180,16 +180,6 @@ void HistoryStore::setReversing(const QUuid& id, bool reversing)
     Q_EMIT undoingChanged(id);
 }
 
-QString HistoryStore::filesRestoredText(int k, int n)
-{
-    if (k == n)
-        return QStringLiteral("Les fichiers sont revenus à leur place");
-    if (k == 0)
-        return QStringLiteral("Ces fichiers ne sont plus dans la corbeille");
-    return QString::number(k) + QStringLiteral(" fichier")
-        + (k == 1 ? QStringLiteral(" est revenu") : QStringLiteral("s sont revenus")) + QStringLiteral(" à leur place");
-}
-
 namespace {
 
 void say(const QPointer<ToastCenter>& toasts, const QString& text)
@@ -202,157 +192,50 @@ void say(const QPointer<ToastCenter>& toasts, const QString& text)
     toasts->show(std::move(toast));
 }
 
-template <class... Ts>
-struct Cases : Ts... {
-    using Ts::operator()...;
-};
-
 } // namespace
 
-void HistoryStore::undo(const HistoryEntry& asShown, ToastCenter* toastCenter, std::function<void(bool)> done)
+void HistoryStore::undo(const HistoryEntry& asShown, ToastCenter* toastCenter, Done done)
 {
-    const std::function<void(bool)> tell = [done = std::move(done)](bool undone) {
+    const Done tell = [done = std::move(done)](bool undone, const QString& message) {
         if (done)
-            done(undone);
+            done(undone, message);
     };
     // A row may hold a copy from before the entry was undone or its undo narrowed: the journal decides.
     const HistoryEntry* current = find(asShown.id);
     if (current && current->undone) {
-        tell(true);
+        tell(true, {});
         return;
     }
     if (!current || !current->undo || m_reversing.contains(current->id)) {
-        tell(false);
+        tell(false, {});
         return;
     }
-    const HistoryEntry entry = *current;
-    using Undo = HistoryEntry::Undo;
-    const QUuid id = entry.id;
-    const QPointer<ToastCenter> toasts(toastCenter);
-    const QPointer<HistoryStore> self(this);
-
-    // An asynchronous reversal: nothing more for this entry until its answer came back.
-    auto begin = [this, id, tell](auto&& owner) -> bool {
-        if (!owner) {
-            tell(false);
-            return false;
+    const QUuid id = current->id;
+    const HistoryEntry::Undo undo = *current->undo;
+    // The answer holds the store weakly; the toasts are shown even without it.
+    auto answer = [self = QPointer<HistoryStore>(this), id, toasts = QPointer<ToastCenter>(toastCenter),
+                   tell](Reversal reversal) {
+        if (self) {
+            self->setReversing(id, false);
+            if (reversal.undone)
+                self->markUndone(id);
+            else if (reversal.left)
+                self->replaceUndo(id, std::move(*reversal.left));
         }
-        setReversing(id, true);
-        return true;
+        say(toasts, reversal.message);
+        tell(reversal.undone && self, reversal.message);
     };
-    // Its answer: the store is held weakly, the toasts are shown even without it.
-    auto answer = [self, id, toasts, tell](QString success, QString failure) {
-        return [self, id, toasts, tell, success, failure](bool worked) {
-            if (self) {
-                self->setReversing(id, false);
-                if (worked)
-                    self->markUndone(id);
-            }
-            say(toasts, worked ? success : failure);
-            tell(worked && self);
-        };
-    };
-
     std::visit(
-        Cases{
-            [&](const Undo::ReopenApp& c) {
-                if (begin(m_owners.reopenApp))
-                    m_owners.reopenApp(c.path, this,
-                                       answer(QStringLiteral("C'est rouvert"), QStringLiteral("L'app n'a pas pu être rouverte")));
-            },
-            [&](const Undo::RestoreFiles& c) {
-                if (!begin(m_owners.restoreFiles))
-                    return;
-                const std::vector<HistoryEntry::FileMove> moves = c.moves;
-                m_owners.restoreFiles(moves, this, [self, id, toasts, moves, tell](std::vector<UndoOwners::MoveOutcome> outcomes) {
-                    if (!self) {
-                        tell(false);
-                        return;
-                    }
-                    self->setReversing(id, false);
-                    int moved = 0;
-                    std::vector<HistoryEntry::FileMove> left; // still in the Trash, worth another try
-                    for (size_t i = 0; i < moves.size(); ++i) {
-                        const auto outcome = i < outcomes.size() ? outcomes[i] : UndoOwners::MoveOutcome::failed;
-                        if (outcome == UndoOwners::MoveOutcome::moved)
-                            ++moved;
-                        else if (outcome == UndoOwners::MoveOutcome::failed)
-                            left.push_back(moves[i]);
-                    }
-                    // Marked only once nothing that could still come back is left; a partial
-                    // restore keeps the entry open for the files it could not put back.
-                    if (moved > 0 && left.empty())
-                        self->markUndone(id);
-                    else if (moved > 0)
-                        self->replaceUndo(id, Undo{Undo::RestoreFiles{left}});
-                    say(toasts, filesRestoredText(moved, int(moves.size())));
-                    tell(moved > 0 && left.empty());
-                });
-            },
-            [&](const Undo::ReenableStartup& c) {
-                if (begin(m_owners.reenableStartup))
-                    m_owners.reenableStartup(c.items, this,
-                                             answer(QStringLiteral("Rétabli au démarrage"),
-                                                    QStringLiteral("Certaines apps n'ont pas pu être rétablies")));
-            },
-            [&](const Undo::ResumeTask& c) {
-                if (!m_owners.resumeTask) {
-                    tell(false);
-                    return;
-                }
-                m_owners.resumeTask(c.name);
-                markUndone(id);
-                say(toasts, c.name + QStringLiteral(" a repris"));
-                tell(true);
-            },
-            [&](const Undo::RestoreBrightness& c) {
-                if (begin(m_owners.restoreBrightness))
-                    m_owners.restoreBrightness(std::clamp(double(float(c.brightness)), 0.05, 1.0), this,
-                                               answer(QStringLiteral("Luminosité rétablie"),
-                                                      QStringLiteral("La luminosité n'a pas pu être rétablie")));
-            },
-            [&](const Undo::DisableLowPowerMode&) {
-                if (begin(m_owners.disableLowPowerMode))
-                    m_owners.disableLowPowerMode(this, answer(QStringLiteral("Mode Économie d'énergie désactivé"),
-                                                              QStringLiteral("Le mode Économie d'énergie est resté activé")));
-            },
-            [&](const Undo::ReopenTabs& c) {
-                if (!m_owners.reopenTabs) {
-                    tell(false);
-                    return;
-                }
-                const bool reopened = m_owners.reopenTabs(c.bundleID, c.urls);
-                if (reopened)
-                    markUndone(id);
-                say(toasts, reopened ? QStringLiteral("Les onglets sont rouverts")
-                                     : QStringLiteral("Les onglets n'ont pas pu être rouverts"));
-                tell(reopened);
-            },
-            [&](const Undo::RestoreSpeed& c) {
-                if (!begin(m_owners.restoreSpeed))
-                    return;
-                m_owners.restoreSpeed(c.pid, c.bundleID, this, [self, id, toasts, tell](UndoOwners::SpeedOutcome outcome) {
-                    if (self)
-                        self->setReversing(id, false);
-                    switch (outcome) {
-                    case UndoOwners::SpeedOutcome::restored:
-                        if (self)
-                            self->markUndone(id);
-                        say(toasts, QStringLiteral("L'app a retrouvé sa vitesse"));
-                        break;
-                    case UndoOwners::SpeedOutcome::none:
-                        if (self)
-                            self->markUndone(id);
-                        say(toasts, QStringLiteral("L'app a déjà retrouvé sa vitesse"));
-                        break;
-                    case UndoOwners::SpeedOutcome::failed:
-                        // Still slowed: the entry stays open for another try.
-                        say(toasts, QStringLiteral("L'app n'a pas pu retrouver sa vitesse"));
-                        break;
-                    }
-                    tell(self && outcome != UndoOwners::SpeedOutcome::failed);
-                });
-            },
+        [&](const auto& change) {
+            using Change = std::decay_t<decltype(change)>;
+            UndoHandler<Change>* handler = std::get<UndoHandler<Change>*>(m_handlers);
+            if (!handler) {
+                tell(false, {});
+                return;
+            }
+            // Nothing more for this entry until its answer came back.
+            setReversing(id, true);
+            handler->undo(change, this, std::move(answer));
         },
-        entry.undo->value);
+        undo.value);
 }

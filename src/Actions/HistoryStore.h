@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions/HistoryEntry.h"
+#include "Actions/UndoHandler.h"
 #include "Actions/WriteQueue.h"
 
 #include <QObject>
@@ -9,6 +10,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 class AppFiles;
@@ -27,29 +31,6 @@ public:
         int startup = 0;
 
         bool operator==(const WeekTotals&) const = default;
-    };
-
-    // The features that own what an entry's undo reverses, handed in once at launch. Each one is
-    // called on the main thread and, when it answers later, answers there; an owner left empty
-    // makes its case do nothing at all.
-    struct UndoOwners {
-        enum class MoveOutcome { moved, missing, failed }; // failed: the file is still in the Trash
-        enum class SpeedOutcome { restored, none, failed }; // none: no matching slowed app
-
-        using Done = std::function<void(bool)>;
-        std::function<void(const QString& path, const QObject* context, Done)> reopenApp;
-        std::function<void(const std::vector<HistoryEntry::FileMove>&, const QObject* context,
-                           std::function<void(std::vector<MoveOutcome>)>)>
-            restoreFiles; // one outcome per move, in order
-        std::function<void(const std::vector<HistoryEntry::StartupItem>&, const QObject* context, Done)> reenableStartup;
-        std::function<void(const QString& task)> resumeTask;
-        std::function<void(double brightness, const QObject* context, Done)> restoreBrightness;
-        std::function<void(const QObject* context, Done)> disableLowPowerMode;
-        std::function<bool(const QString& bundleID, const QStringList& urls)> reopenTabs;
-        // The give-back answers once the system has (or has not) given the app its speed back.
-        std::function<void(int32_t pid, const std::optional<QString>& bundleID, const QObject* context,
-                           std::function<void(SpeedOutcome)> done)>
-            restoreSpeed;
     };
 
     static constexpr int maxEntries = 500;
@@ -78,22 +59,27 @@ public:
     // Replaces what is left to reverse of an entry not yet undone (a partial reversal).
     void replaceUndo(const QUuid& id, HistoryEntry::Undo undo);
 
-    void setUndoOwners(UndoOwners owners) { m_owners = std::move(owners); }
-    // Reverses the entry through the feature that owns the change, marks it undone when that worked,
-    // and says how it went on `toasts` when given. The journal's own line is what counts, not the
-    // caller's copy of it: an entry no longer in the journal, or whose reversal is still under way, is
-    // left alone. `done`, when given, learns on the main thread whether the entry ended marked undone
-    // (false at once for an entry that cannot be reversed or whose reversal is under way).
-    void undo(const HistoryEntry& entry, ToastCenter* toasts, std::function<void(bool)> done = {});
+    // Hands the reversal of every kind of change `feature` can undo to it (handed in once at launch).
+    // A kind no feature took is never reversed.
+    template <class Feature>
+    void setUndoHandler(Feature& feature)
+    {
+        std::apply([&feature](auto*&... slots) { (take(slots, feature), ...); }, m_handlers);
+    }
+    // Reverses the entry through the feature that made the change, marks it undone (or narrows its
+    // undo to what is left) on the feature's answer, and says what the feature said on `toasts` when
+    // given. The journal's own line is what counts, not the caller's copy of it: an entry no longer in
+    // the journal, or whose reversal is still under way, is left alone. `done`, when given, learns on
+    // the main thread whether the entry ended marked undone and what the user was told (false and
+    // nothing at once for an entry that cannot be reversed or whose reversal is under way).
+    using Done = std::function<void(bool undone, const QString& message)>;
+    void undo(const HistoryEntry& entry, ToastCenter* toasts, Done done = {});
     // For the toasts that reverse an entry themselves: false when a reversal of it is under way or
     // the journal already holds it undone.
     [[nodiscard]] bool beginReversal(const QUuid& id);
     void endReversal(const QUuid& id);
     // Whether a reversal of the entry is under way (its answer has not come back yet).
     [[nodiscard]] bool isUndoing(const QUuid& id) const { return m_reversing.contains(id); }
-
-    // The text of the toast after files came back from the Trash: k of n.
-    [[nodiscard]] static QString filesRestoredText(int k, int n);
 
     // What the last 7 days freed, undone changes left out.
     [[nodiscard]] WeekTotals weekTotals() const;
@@ -107,6 +93,20 @@ Q_SIGNALS:
     void undoingChanged(const QUuid& id);
 
 private:
+    template <class Handler, class Feature>
+    static void take(Handler*& slot, Feature& feature)
+    {
+        if constexpr (std::is_convertible_v<Feature*, Handler*>)
+            slot = &feature;
+    }
+    // One undo handler per kind of change, in the order of the kinds; none until a feature takes it.
+    template <class Kinds>
+    struct HandlersOf;
+    template <class... Changes>
+    struct HandlersOf<std::variant<Changes...>> {
+        using type = std::tuple<UndoHandler<Changes>*...>;
+    };
+
     void load();
     void save();
     [[nodiscard]] HistoryEntry* find(const std::optional<QUuid>& id);
@@ -121,6 +121,6 @@ private:
     // Only the writer's thread touches it once the first save is queued.
     std::shared_ptr<bool> m_keepAside;
     WriteQueue m_writer;
-    UndoOwners m_owners;
+    HandlersOf<decltype(HistoryEntry::Undo::value)>::type m_handlers{};
     QSet<QUuid> m_reversing;
 };

@@ -367,16 +367,16 @@ void LightenSession::setState(size_t index, LightenStep::State state)
 
 double LightenSession::Measure::load() const
 {
-    double memory = 0;
+    double weighed = 0;
     if (memoryTotal > 0) {
         const double r = double(memory) / double(memoryTotal);
         if (r < 0.6)
-            memory = r / 0.6 * 30;
+            weighed = r / 0.6 * 30;
         else if (r < 0.85)
-            memory = (r - 0.6) * 4 * 45 + 30;
+            weighed = (r - 0.6) * 4 * 45 + 30;
         else
-            memory = std::min(1.0, (r - 0.85) / 0.15) * 25 + 75;
+            weighed = std::min(1.0, (r - 0.85) / 0.15) * 25 + 75;
     }
-    const double value = 0.3 * std::min(cpu, memory) + 0.7 * std::max(cpu, memory);
+    const double value = 0.3 * std::min(cpu, weighed) + 0.7 * std::max(cpu, weighed);
     return value <= 0 ? 0 : std::min(100.0, value);
 }

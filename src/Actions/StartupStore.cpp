@@ -119,6 +119,22 @@ std::vector<StartupEntry> StartupStore::build(const Scan& scan) const
 {
     const std::optional<QString> ownID = m_s.apps.ownBundleIdentifier();
     const std::optional<QString> ownPath = ownID ? m_s.apps.locate(*ownID) : std::nullopt;
+    std::vector<StartupEntry> entries = loginEntries(scan, ownPath);
+    addAgentEntries(scan, entries);
+    if (scan.own != LoginItem::Status::unsupported)
+        entries.push_back(ownEntry(scan.own, ownPath));
+    std::stable_sort(entries.begin(), entries.end(), [](const StartupEntry& a, const StartupEntry& b) {
+        if (a.enabled != b.enabled)
+            return a.enabled;
+        if (a.impact != b.impact)
+            return a.impact > b.impact;
+        return localizedLess(a.name, b.name);
+    });
+    return entries;
+}
+
+std::vector<StartupEntry> StartupStore::loginEntries(const Scan& scan, const std::optional<QString>& ownPath) const
+{
     const auto location = [&](const LoginItemInfo& item) { return scan.locations.value(item.path, item.path); };
 
     std::vector<std::pair<LoginItemInfo, bool>> logins;
@@ -136,7 +152,7 @@ std::vector<StartupEntry> StartupStore::build(const Scan& scan) const
     }
 
     std::vector<StartupEntry> entries;
-    entries.reserve(logins.size() + 1);
+    entries.reserve(logins.size() + 1); // room for the app's own
     for (const auto& [item, on] : logins) {
         StartupEntry e;
         const QString appPath = location(item);
@@ -150,7 +166,11 @@ std::vector<StartupEntry> StartupStore::build(const Scan& scan) const
         e.essential = isEssential(item.name, appPath);
         entries.push_back(std::move(e));
     }
+    return entries;
+}
 
+void StartupStore::addAgentEntries(const Scan& scan, std::vector<StartupEntry>& entries) const
+{
     // Agents grouped by their app, else by label; groups in the order they first appear.
     std::vector<std::pair<QString, std::vector<const LaunchAgentInfo*>>> groups;
     QHash<QString, size_t> groupOf;
@@ -192,28 +212,20 @@ std::vector<StartupEntry> StartupStore::build(const Scan& scan) const
         e.orphan = orphan;
         entries.push_back(std::move(e));
     }
+}
 
-    if (scan.own != LoginItem::Status::unsupported) {
-        StartupEntry e;
-        e.id = QStringLiteral("sorvel");
-        e.name = QStringLiteral("Sorvel");
-        e.note = QStringLiteral("Veille sur votre Mac");
-        e.appPath = ownPath;
-        e.source = Item{Item::Sorvel{}};
-        e.enabled = scan.own == LoginItem::Status::enabled || scan.own == LoginItem::Status::requiresApproval;
-        e.impact = Impact::low;
-        e.essential = true;
-        entries.push_back(std::move(e));
-    }
-
-    std::stable_sort(entries.begin(), entries.end(), [](const StartupEntry& a, const StartupEntry& b) {
-        if (a.enabled != b.enabled)
-            return a.enabled;
-        if (a.impact != b.impact)
-            return a.impact > b.impact;
-        return localizedLess(a.name, b.name);
-    });
-    return entries;
+StartupEntry StartupStore::ownEntry(LoginItem::Status own, const std::optional<QString>& ownPath)
+{
+    StartupEntry e;
+    e.id = QStringLiteral("sorvel");
+    e.name = QStringLiteral("Sorvel");
+    e.note = QStringLiteral("Veille sur votre Mac");
+    e.appPath = ownPath;
+    e.source = Item{Item::Sorvel{}};
+    e.enabled = own == LoginItem::Status::enabled || own == LoginItem::Status::requiresApproval;
+    e.impact = Impact::low;
+    e.essential = true;
+    return e;
 }
 
 QString StartupStore::displayName(const QString& path, const QString& fallback) const
@@ -448,6 +460,14 @@ void StartupStore::recordSwitchOff(const std::vector<StartupEntry>& switched, bo
     entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReenableStartup{std::move(items)}};
     entry.startupRemoved = int(switched.size());
     m_s.history.record(std::move(entry));
+}
+
+void StartupStore::undo(const HistoryEntry::Undo::ReenableStartup& change, const QObject* context, UndoAnswer answer)
+{
+    reenable(change.items, context, [answer = std::move(answer)](bool allBack) {
+        answer(Reversal::worked(allBack, QStringLiteral("Rétabli au démarrage"),
+                                QStringLiteral("Certaines apps n'ont pas pu être rétablies")));
+    });
 }
 
 void StartupStore::reenable(const std::vector<Item>& items, const QObject* context, std::function<void(bool)> done)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Actions/HistoryEntry.h"
 #include "Actions/StartupEntry.h"
+#include "Actions/UndoHandler.h"
 #include "Core/WorkerPool.h"
 #include "System/LaunchAgentInfo.h"
 #include "System/LoginItem.h"
@@ -29,7 +31,7 @@ class SystemMonitor;
 // start-up, and the switching of them off and on, one by one, by suggestion or by the journal's undo.
 // Lives on the main thread; every read and change of the system runs, in the order asked, on its one
 // worker.
-class StartupStore final : public QObject {
+class StartupStore final : public QObject, public UndoHandler<HistoryEntry::Undo::ReenableStartup> {
     Q_OBJECT
 
 public:
@@ -69,6 +71,8 @@ public:
     // is read again afterwards.
     void reenable(const std::vector<HistoryEntry::StartupItem>& items, const QObject* context,
                   std::function<void(bool)> done);
+    // The journal's undo of switched-off items: reenable() them.
+    void undo(const HistoryEntry::Undo::ReenableStartup& change, const QObject* context, UndoAnswer answer) override;
     // Tries once to list the login items, keeps the outcome and reads the list again.
     void requestLoginItemsAccess();
     bool openAutomationSettings();
@@ -93,6 +97,11 @@ private:
     [[nodiscard]] static Scan scan(StartupItems& items, LoginItem& loginItem, bool wantLoginItems,
                                    const std::vector<LoginItemInfo>& remembered);
     [[nodiscard]] std::vector<StartupEntry> build(const Scan& scan) const;
+    // The entries of the login items (the app's own left out), of the agents grouped by app (an app
+    // already listed by a login item left out), and of the app's own login item.
+    [[nodiscard]] std::vector<StartupEntry> loginEntries(const Scan& scan, const std::optional<QString>& ownPath) const;
+    void addAgentEntries(const Scan& scan, std::vector<StartupEntry>& entries) const;
+    [[nodiscard]] static StartupEntry ownEntry(LoginItem::Status own, const std::optional<QString>& ownPath);
     void publish(std::optional<Scan> scan, bool wantedLoginItems);
     void finishLoading();
     // A reload asked while one runs happens once after it.

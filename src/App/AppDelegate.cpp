@@ -16,6 +16,7 @@
 #include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/TrashRestorer.h"
 #include "Actions/Uninstaller.h"
 #include "Actions/AlertWatcher.h"
 #include "App/AppMenu.h"
@@ -54,6 +55,27 @@
 #include "Platform/Clock.h"
 #include "Platform/UserFiles.h"
 #include "Views/Settings/ReportLocationDialog.h"
+#include "Views/Battery/BatteryView.h"
+#include "Views/Detail/AppDetailView.h"
+#include "Views/Disk/DiskCategoryView.h"
+#include "Views/Disk/DiskCleaningView.h"
+#include "Views/Disk/DiskView.h"
+#include "Views/Disk/PermanentDeleteDialog.h"
+#include "Views/Health/HealthHomeCard.h"
+#include "Views/Health/HealthView.h"
+#include "Views/HistoryView.h"
+#include "Views/Home/HomeBatteryCard.h"
+#include "Views/Home/HomeView.h"
+#include "Views/Lighten/LightenResultView.h"
+#include "Views/Lighten/LighteningView.h"
+#include "Views/LiveState.h"
+#include "Views/LiveView.h"
+#include "Views/NoticesView.h"
+#include "Views/Settings/AddProtectedAppView.h"
+#include "Views/Settings/SettingsView.h"
+#include "Views/Startup/StartupView.h"
+#include "Views/Uninstall/UninstallDialog.h"
+#include "Views/Uninstall/UninstallView.h"
 #include "System/HangDetector.h"
 #include "System/SystemSupport.h"
 
@@ -62,6 +84,29 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+
+namespace {
+
+// What the relief stores know of a live row.
+AppRowModel::Facts liveFacts(const AppUsage& app, const BackgroundPauser& pauser, const AppThrottler& throttler,
+                             const BrowserTabsStore& tabs)
+{
+    AppRowModel::Facts facts;
+    facts.pausable = BackgroundPauser::pausable().contains(app.name);
+    if (const auto pause = pauser.pauses().find(app.name); pause != pauser.pauses().end())
+        facts.pauseEnd = BackgroundPauser::time(pause->second.until);
+    if (const auto slowed = throttler.throttled().find(app.id); slowed != throttler.throttled().end()) {
+        switch (slowed->second.reason) {
+        case AppThrottler::Reason::slowdown: facts.throttle = AppRowModel::SlowedBy::slowdown; break;
+        case AppThrottler::Reason::videoCall: facts.throttle = AppRowModel::SlowedBy::videoCall; break;
+        case AppThrottler::Reason::heat: facts.throttle = AppRowModel::SlowedBy::heat; break;
+        }
+    }
+    facts.tabNote = tabs.note(app);
+    return facts;
+}
+
+} // namespace
 
 AppDelegate::Platform AppDelegate::Platform::of(const SystemPlatform& system, PowerSource& power)
 {
@@ -91,21 +136,11 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
                                          platform.timers, *m_history))
     , m_inbox(std::make_unique<InboxStore>(platform.defaults, platform.clock))
     , m_liveList(std::make_unique<LiveListSettings>(platform.defaults))
-    , m_stores(std::make_unique<Stores>(Stores{*m_monitor, *m_router, *m_toasts, *m_preferences, *m_history,
-                                               *m_inbox, m_mac, platform.clock, platform.timers}))
 {
-    m_stores->disk = m_disk.get();
-    m_stores->liveList = m_liveList.get();
     if (platform.startupItems)
         m_loginItem = std::make_unique<LoginItem>(*platform.startupItems);
-    QPointer<AppDelegate> self(this);
-    m_stores->showOnboarding = [self] {
-        if (self)
-            self->showOnboarding();
-    };
     m_uninstaller = std::make_unique<Uninstaller>(platform.apps, platform.userFiles, platform.trash, platform.workspace,
                                                   platform.identity, *m_history, platform.clock);
-    m_stores->uninstaller = m_uninstaller.get();
     connect(m_preferences.get(), &Preferences::protectedAppsChanged, m_protection.get(),
             &AppProtection::protectedAppsChanged);
     connect(&platform.termination, &TerminationSignals::terminationRequested, this, &AppDelegate::quit);
@@ -114,8 +149,6 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     m_fullDiskAccess = std::make_unique<FullDiskAccess>(platform.userFiles);
     m_installedApps = std::make_unique<InstalledApps>(platform.apps);
     m_batteryReport = std::make_unique<BatteryHealthReport::Cache>(platform.power, platform.clock);
-    m_stores->loginItem = m_loginItem.get();
-    m_stores->installedApps = m_installedApps.get();
     if (m_loginItem) {
         UserFiles* files = &platform.userFiles;
         const Clock* clock = &platform.clock;
@@ -125,17 +158,7 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
             platform.bundle.string(QStringLiteral("CFBundleShortVersionString")),
             platform.bundle.string(QStringLiteral("CFBundleVersion")),
             [files](const QString& path) { files->reveal(path); }, ReportLocationDialog::chooser()});
-        m_stores->diagnostic = m_diagnostic.get();
     }
-    NotificationCenter* notifications = &platform.notifications;
-    m_stores->notificationPermission = [notifications](QObject* context,
-                                                       std::function<void(AlertWatcher::Permission)> told) {
-        AlertWatcher::permission(*notifications, context, std::move(told));
-    };
-    const std::optional<QString> ownID = platform.apps.ownBundleIdentifier();
-    m_stores->openNotificationSettings = [notifications, ownID] {
-        AlertWatcher::openSystemSettings(*notifications, ownID);
-    };
 }
 
 AppDelegate::~AppDelegate()
@@ -152,12 +175,11 @@ void AppDelegate::launch()
     // The menu is there, and with it the update service, even when the gate stops the launch.
     m_updater = std::make_unique<Updater>(m_arguments, m_platform.startUpdates);
     AppMenu::Commands commands;
-    if (RootView::standardPages().count(Screen::settings))
+    if (windowPages().count(Screen::settings))
         commands.showSettings = [this] { showSettings(); };
     commands.showMainWindow = [this] { showMainWindow(); };
     commands.quit = [this] { quit(); };
     m_menu = std::make_unique<AppMenu>(commands, *m_updater);
-    m_stores->updater = m_updater.get();
 
     const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().macOS;
     const OperatingSystemVersion minimum = SystemSupport::minimum(m_platform.bundle);
@@ -186,14 +208,13 @@ void AppDelegate::launch()
         BatteryAdvisor::Services{*m_monitor, *m_preferences, *m_inbox, &m_platform.notifications, *m_pauser, *m_history,
                                  m_platform.power, *m_actions, nullptr, [this] { return isFrontmost(); }},
         BatteryAdvisor::isDemo(m_arguments));
-    m_stores->battery = m_battery.get();
-    setUndoOwners();
+    setUndoHandlers();
     makeHealthStore();
     m_uninstaller->toasts = m_toasts.get();
 
     MenuBarController::Commands tray;
     tray.openMain = [this] { showMainWindow(); };
-    if (RootView::standardPages().count(Screen::settings))
+    if (windowPages().count(Screen::settings))
         tray.openSettings = [this] { showSettings(); };
     tray.openScreen = [this](Screen screen) {
         m_router->setScreen(screen);
@@ -230,7 +251,10 @@ void AppDelegate::showBatteryAdvice()
 void AppDelegate::showMainWindow()
 {
     if (!m_mainWindow) {
-        m_mainWindow = std::make_unique<MainWindowController>(*m_stores, m_platform.defaults, m_platform.desktop);
+        auto* root = new RootView({*m_router, *m_toasts, m_platform.clock, *m_inbox, m_mac}, windowPages(),
+                                  windowDialogs());
+        m_mainWindow = std::make_unique<MainWindowController>(root, *m_monitor, m_platform.timers, m_platform.defaults,
+                                                              m_platform.desktop);
         m_mainWindow->rootView()->setStuckCenter(m_stuck.get());
         if (m_menu)
             m_menu->attach(m_mainWindow->window());
@@ -238,11 +262,166 @@ void AppDelegate::showMainWindow()
     m_mainWindow->present();
 }
 
+RootView::Pages AppDelegate::windowPages()
+{
+    const Clock& clock = m_platform.clock;
+    RootView::Pages pages{
+        {Screen::home, [this] { return homePage(); }},
+        {Screen::live, [this] { return livePage(); }},
+        {Screen::disk, [this, &clock]() -> QWidget* { return new DiskView(*m_disk, *m_router, clock); }},
+        {Screen::diskCleaning, [this]() -> QWidget* { return new DiskCleaningView(*m_disk, *m_router); }},
+        {Screen::history, [this, &clock]() -> QWidget* { return new HistoryView({*m_history, *m_toasts, clock}); }},
+        {Screen::appDetail, [this] { return detailPage(); }},
+        {Screen::diskCategory,
+         [this]() -> QWidget* { return new DiskCategoryView(*m_disk, *m_router, *m_toasts); }},
+        {Screen::lighten,
+         [this]() -> QWidget* { return m_session ? new LighteningView(*m_session, *m_router) : nullptr; }},
+        {Screen::lightenDone,
+         [this]() -> QWidget* { return m_session ? new LightenResultView(*m_session, *m_router) : nullptr; }},
+        {Screen::settings, [this] { return settingsPage(); }},
+        {Screen::startup, [this]() -> QWidget* { return m_startup ? new StartupView(*m_startup) : nullptr; }},
+        {Screen::battery,
+         [this]() -> QWidget* { return m_battery ? new BatteryView(*m_monitor, *m_battery) : nullptr; }},
+        {Screen::health,
+         [this, &clock]() -> QWidget* {
+             return m_healthStore ? new HealthView(*m_healthStore, *m_router, clock) : nullptr;
+         }},
+        {Screen::uninstall, [this, &clock]() -> QWidget* { return new UninstallView(*m_uninstaller, *m_router, clock); }},
+    };
+    const bool settings = pages.count(Screen::settings) > 0;
+    pages[Screen::notifications] = [this, &clock, settings]() -> QWidget* {
+        return new NoticesView({*m_inbox, *m_router, clock, m_platform.timers}, settings);
+    };
+    return pages;
+}
+
+RootView::Dialogs AppDelegate::windowDialogs()
+{
+    return {
+        {Modal::confirmPermanentDelete, [this]() -> QWidget* { return new PermanentDeleteDialog(*m_disk, *m_router); }},
+        {Modal::addProtectedApp,
+         [this]() -> QWidget* {
+             return new AddProtectedAppView({*m_preferences, *m_router, *m_toasts, m_installedApps.get()});
+         }},
+        {Modal::uninstall,
+         [this]() -> QWidget* { return new UninstallDialog(*m_uninstaller, *m_router, m_platform.timers); }},
+    };
+}
+
+QWidget* AppDelegate::homePage()
+{
+    // The relief stores are made together at launch; none before it or on an unsupported system.
+    if (!m_session)
+        return nullptr;
+    BrowserTabsStore* tabs = m_tabs.get();
+    auto* page = new HomeView(*m_monitor, *m_router, m_platform.clock, m_platform.timers,
+                              [tabs](const AppUsage& app) { return tabs->note(app); });
+    if (m_battery)
+        page->setBatteryCard(new HomeBatteryCard(*m_battery, *m_router));
+    if (m_healthStore)
+        page->setHealthCard(new HealthHomeCard(*m_healthStore, *m_router));
+    LightenSession* session = m_session.get();
+    const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
+    running();
+    QObject::connect(session, &LightenSession::phaseChanged, page, running);
+    QObject::connect(page, &HomeView::reliefStartRequested, session,
+                     [session](const SystemSnapshot& snapshot) { session->start(snapshot, false); });
+    AppActions* actions = m_actions.get();
+    ToastCenter* toasts = m_toasts.get();
+    QObject::connect(page, &HomeView::quitRequested, page, [page, actions, toasts](const AppUsage& app) {
+        actions->quitWithToast(app, *toasts, page, [page = QPointer<HomeView>(page), app](AppActions::QuitOutcome outcome) {
+            if (page)
+                page->quitFinished(app, outcome == AppActions::QuitOutcome::quit);
+        });
+    });
+    return page;
+}
+
+QWidget* AppDelegate::livePage()
+{
+    if (!m_session)
+        return nullptr;
+    BackgroundPauser* pauser = m_pauser.get();
+    AppThrottler* throttler = m_throttler.get();
+    BrowserTabsStore* tabs = m_tabs.get();
+    auto* page = new LiveView(*m_monitor, *m_router, *m_liveList, m_machineIcon,
+                              [pauser, throttler, tabs](const AppUsage& app) {
+                                  return liveFacts(app, *pauser, *throttler, *tabs);
+                              });
+    QObject::connect(page, &LiveView::tabsRefreshRequested, tabs,
+                     [tabs](const std::vector<AppUsage>& apps) { tabs->refreshRunning(apps); });
+    AppActions* actions = m_actions.get();
+    ToastCenter* toasts = m_toasts.get();
+    const Clock* clock = &m_platform.clock;
+    QObject::connect(page, &LiveView::actionRequested, page,
+                     [page, actions, toasts, clock, pauser, throttler](AppRowModel::Action action, const AppUsage& app) {
+        switch (action) {
+        case AppRowModel::Action::quit:
+            page->state().beginQuit(app);
+            actions->quitWithToast(app, *toasts, page,
+                                   [page = QPointer<LiveView>(page), app](AppActions::QuitOutcome outcome) {
+                                       if (page)
+                                           page->state().finishQuit(app, outcome == AppActions::QuitOutcome::quit);
+                                   });
+            break;
+        case AppRowModel::Action::pause: {
+            const QDateTime until = clock->now().addSecs(qint64(AppRowModel::pauseSeconds));
+            if (!pauser->pause(app.name, until, false)) {
+                Toast refused;
+                refused.text = AppRowModel::pauseRefusedText();
+                refused.duration = AppRowModel::pauseRefusedSeconds;
+                toasts->show(std::move(refused));
+            }
+            break;
+        }
+        case AppRowModel::Action::resume:
+            pauser->resume(app.name);
+            break;
+        case AppRowModel::Action::restore:
+            (void)throttler->restore(app.id, app.bundleID, true);
+            break;
+        default:
+            break;
+        }
+    });
+    return page;
+}
+
+QWidget* AppDelegate::detailPage()
+{
+    if (!m_session)
+        return nullptr;
+    return new AppDetailView({*m_monitor, *m_router, *m_preferences, *m_toasts, m_platform.clock, *m_solutions, *m_tabs,
+                              *m_throttler, *m_pauser});
+}
+
+QWidget* AppDelegate::settingsPage()
+{
+    NotificationCenter* notifications = &m_platform.notifications;
+    GeneralSettings::Needs general{*m_preferences, m_loginItem.get()};
+    general.notificationPermission = [notifications](QObject* context,
+                                                     std::function<void(AlertWatcher::Permission)> told) {
+        AlertWatcher::permission(*notifications, context, std::move(told));
+    };
+    general.openNotificationSettings = [notifications, ownID = m_platform.apps.ownBundleIdentifier()] {
+        AlertWatcher::openSystemSettings(*notifications, ownID);
+    };
+    SettingsView::Needs needs{*m_router, m_mac, general,
+                              {*m_preferences, *m_router, *m_toasts, m_installedApps.get()}};
+    needs.diagnostic = m_diagnostic.get();
+    needs.showOnboarding = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showOnboarding();
+    };
+    needs.updater = m_updater.get();
+    return new SettingsView(needs);
+}
+
 void AppDelegate::showOnboarding()
 {
     const Platform& p = m_platform;
     auto model = std::make_unique<OnboardingModel>(OnboardingModel::Services{
-        *m_monitor, m_stores->startup, *m_disk, *m_preferences, p.notifications, FullDiskAccess(p.userFiles),
+        *m_monitor, m_startup.get(), *m_disk, *m_preferences, p.notifications, FullDiskAccess(p.userFiles),
         m_loginItem.get(), p.defaults, p.apps, m_mac, p.timers, p.clock});
     OnboardingModel* shown = model.get();
     // Only the kept controller's close opens the main window: one that was replaced meanwhile only goes.
@@ -357,10 +536,9 @@ void AppDelegate::makeHealthStore()
                                    p.notifications,
                                    [this] { return isFrontmost(); },
                                    m_health.settings,
-                                   RootView::standardPages().count(Screen::battery) > 0};
+                                   windowPages().count(Screen::battery) > 0};
     m_healthStore = std::make_unique<HealthStore>(std::move(services), !m_arguments.contains(QStringLiteral("--snapshot")));
     m_healthStore->watch(*m_monitor, m_preferences.get());
-    m_stores->health = m_healthStore.get();
 }
 
 void AppDelegate::routeNotification(const QString& identifier)
@@ -445,16 +623,10 @@ void AppDelegate::makeReliefStores()
     m_session = std::make_unique<LightenSession>(*m_monitor, *m_actions);
     m_tabs = std::make_unique<BrowserTabsStore>(p.scripting, p.apps, *m_history, p.clock);
 
-    m_stores->actions = m_actions.get();
-    m_stores->session = m_session.get();
-    m_stores->pauser = m_pauser.get();
-    m_stores->throttler = m_throttler.get();
-    m_stores->tabs = m_tabs.get();
-    m_stores->solutions = m_solutions.get();
     // The icon theme is read at its first look-up: that waits until the window is on its way, and no
     // page that shows the icon is built before.
     QMetaObject::invokeMethod(
-        this, [this] { m_stores->machineIcon = m_platform.apps.icon(QStringLiteral("computer")); },
+        this, [this] { m_machineIcon = m_platform.apps.icon(QStringLiteral("computer")); },
         Qt::QueuedConnection);
 }
 
@@ -466,68 +638,24 @@ void AppDelegate::makeStartupStore()
     m_startup = std::make_unique<StartupStore>(StartupStore::Services{*p.startupItems, *m_loginItem, *m_monitor,
                                                                      *m_protection, p.apps, p.defaults, *m_history,
                                                                      p.clock});
-    m_stores->startup = m_startup.get();
     // Every new list after the first is counted for the startup notice.
     connect(m_startup.get(), &StartupStore::entriesChanged, m_inbox.get(),
             [inbox = m_inbox.get(), startup = m_startup.get()] { inbox->checkStartup(startup->entries()); });
     m_startupLoad = p.timers.after(startupLoadDelay, [startup = m_startup.get()] { startup->load(); });
 }
 
-void AppDelegate::setUndoOwners()
+void AppDelegate::setUndoHandlers()
 {
-    using Owners = HistoryStore::UndoOwners;
-    Owners owners;
-    owners.reopenApp = [actions = m_actions.get()](const QString& path, const QObject* context, Owners::Done done) {
-        actions->reopen(path, context, std::move(done));
-    };
-    owners.restoreFiles = [&trash = m_platform.trash](const std::vector<HistoryEntry::FileMove>& moves,
-                                                      const QObject* context,
-                                                      std::function<void(std::vector<Owners::MoveOutcome>)> done) {
-        std::vector<Trash::Move> asked;
-        asked.reserve(moves.size());
-        for (const HistoryEntry::FileMove& move : moves)
-            asked.push_back({move.original, move.trashed});
-        trash.putBackLater(std::move(asked))
-            .then(const_cast<QObject*>(context), [done = std::move(done)](const std::vector<Trash::PutBack>& results) {
-                std::vector<Owners::MoveOutcome> outcomes;
-                outcomes.reserve(results.size());
-                for (Trash::PutBack result : results) {
-                    switch (result) {
-                    case Trash::PutBack::moved: outcomes.push_back(Owners::MoveOutcome::moved); break;
-                    case Trash::PutBack::missing: outcomes.push_back(Owners::MoveOutcome::missing); break;
-                    case Trash::PutBack::failed: outcomes.push_back(Owners::MoveOutcome::failed); break;
-                    }
-                }
-                done(std::move(outcomes));
-            });
-    };
-    owners.resumeTask = [pauser = m_pauser.get()](const QString& task) { pauser->resume(task); };
-    owners.restoreBrightness = [battery = m_battery.get()](double brightness, const QObject* context, Owners::Done done) {
-        battery->restoreBrightness(brightness, context, std::move(done));
-    };
-    owners.disableLowPowerMode = [battery = m_battery.get()](const QObject* context, Owners::Done done) {
-        battery->disableLowPowerMode(context, std::move(done));
-    };
-    owners.reopenTabs = [tabs = m_tabs.get()](const QString& bundleID, const QStringList& urls) {
-        return tabs->reopen(bundleID, urls);
-    };
-    // The give-back itself answers later; the journal hears whether a slowed app matched.
-    owners.restoreSpeed = [throttler = m_throttler.get()](int32_t pid, const std::optional<QString>& bundleID,
-                                                          const QObject* context,
-                                                          std::function<void(Owners::SpeedOutcome)> done) {
-        throttler->restore(pid, bundleID, true, context, [done = std::move(done)](AppThrottler::Restored outcome) {
-            done(outcome == AppThrottler::Restored::restored ? Owners::SpeedOutcome::restored
-                 : outcome == AppThrottler::Restored::none   ? Owners::SpeedOutcome::none
-                                                             : Owners::SpeedOutcome::failed);
-        });
-    };
-    if (m_startup) {
-        owners.reenableStartup = [startup = m_startup.get()](const std::vector<HistoryEntry::StartupItem>& items,
-                                                             const QObject* context, Owners::Done done) {
-            startup->reenable(items, context, std::move(done));
-        };
-    }
-    m_history->setUndoOwners(std::move(owners));
+    // Each change in the journal is reversed by the feature that made it.
+    m_trashRestorer = std::make_unique<TrashRestorer>(m_platform.trash);
+    m_history->setUndoHandler(*m_actions);
+    m_history->setUndoHandler(*m_trashRestorer);
+    m_history->setUndoHandler(*m_pauser);
+    m_history->setUndoHandler(*m_battery);
+    m_history->setUndoHandler(*m_tabs);
+    m_history->setUndoHandler(*m_throttler);
+    if (m_startup)
+        m_history->setUndoHandler(*m_startup);
 }
 
 bool AppDelegate::hasVisibleWindows()

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "App/OnboardingWindowController.h"
-#include "Views/Stores.h"
 #include "Platform/Timers.h"
 #include "System/MachineInfo.h"
 #include "System/BatteryHealthReport.h"
 #include "System/SystemMonitor.h"
+#include "Views/RootView.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -17,67 +18,64 @@
 class Activity;
 class AlertWatcher;
 class AppActions;
-class AppProtection;
-class AppMenu;
 class AppFiles;
-class AppThrottler;
+class AppMenu;
+class AppProtection;
 class Apps;
+class AppThrottler;
 class AudioActivity;
 class BackgroundPauser;
+class BackupTool;
 class BatteryAdvisor;
 class BrowserTabsStore;
+class BundleInfo;
 class CallApps;
 class CameraWatcher;
-class DiagnosticReport;
-class DiskStore;
-class FullDiskAccess;
-class InstalledApps;
-class LoginItem;
-class HangDetector;
-class BackupTool;
-class HealthChecker;
-class HealthFacts;
-class HealthStore;
-class PowerInfo;
-class WorkerPool;
-class SystemPlatform;
-class SystemSettings;
-class LightenSession;
-class LiveListSettings;
-class PowerSource;
-class ProcessControl;
-class Scripting;
-class SolutionActions;
-class Slowing;
-class SoundStreams;
-class StartupItems;
-class StartupStore;
-class StuckAppCenter;
-class Trash;
-class Uninstaller;
-class UserFiles;
-class BundleInfo;
 class Clock;
 class Defaults;
 class DesktopSettings;
+class DiagnosticReport;
+class DiskStore;
+class FullDiskAccess;
+class HangDetector;
+class HealthChecker;
+class HealthFacts;
+class HealthStore;
 class HistoryStore;
 class InboxStore;
+class InstalledApps;
+class LightenSession;
+class LiveListSettings;
+class LoginItem;
 class MachineIdentity;
 class MainWindowController;
 class MenuBarController;
-class StartupItems;
 class NotificationCenter;
+class PowerInfo;
+class PowerSource;
 class Preferences;
+class ProcessControl;
+class WorkerPool;
 class Router;
+class Scripting;
+class Slowing;
+class SolutionActions;
+class SoundStreams;
 class StartupItems;
+class StartupStore;
 class StatusItem;
 class StuckAppCenter;
+class SystemPlatform;
+class SystemSettings;
 class TerminationSignals;
-class Timers;
 class ToastCenter;
+class Trash;
+class TrashRestorer;
+class Uninstaller;
 class UnsupportedController;
 class UpdateFramework;
 class Updater;
+class UserFiles;
 class Workspace;
 
 // Owns the app's long-lived stores and wires them at launch: the gate for unsupported systems, the
@@ -163,17 +161,17 @@ public:
     // Whether an ordinary window of the app is shown and not minimised (the tray's own is not one).
     [[nodiscard]] static bool hasVisibleWindows();
 
-    [[nodiscard]] const Stores& stores() const { return *m_stores; }
     [[nodiscard]] SystemMonitor& monitor() { return *m_monitor; }
     [[nodiscard]] Router& router() { return *m_router; }
     [[nodiscard]] InboxStore& inbox() { return *m_inbox; }
+    [[nodiscard]] HistoryStore& history() { return *m_history; }
+    [[nodiscard]] ToastCenter& toasts() { return *m_toasts; }
     [[nodiscard]] AlertWatcher* alertWatcher() const { return m_alerts.get(); }
     [[nodiscard]] MainWindowController* mainWindow() const { return m_mainWindow.get(); }
     [[nodiscard]] MenuBarController* menuBar() const { return m_menuBar.get(); }
     [[nodiscard]] OnboardingWindowController* onboarding() const { return m_onboarding; }
     [[nodiscard]] UnsupportedController* unsupportedWindow() const { return m_unsupported.get(); }
     [[nodiscard]] AppMenu* menu() const { return m_menu.get(); }
-    [[nodiscard]] Updater* updater() const { return m_updater.get(); }
     [[nodiscard]] DiskStore& disk() { return *m_disk; }
     // The relief stores, made at launch; none before it or on an unsupported system.
     [[nodiscard]] BackgroundPauser* pauser() const { return m_pauser.get(); }
@@ -186,17 +184,26 @@ public:
     [[nodiscard]] StartupStore* startup() const { return m_startup.get(); }
     [[nodiscard]] LoginItem* loginItem() const { return m_loginItem.get(); }
     [[nodiscard]] BatteryAdvisor* battery() const { return m_battery.get(); }
-    [[nodiscard]] HealthStore* health() const { return m_healthStore.get(); }
 
 private:
     // Where each notification leads; none for a notification that opens nothing.
     void routeNotification(const QString& identifier);
     // The relief stores, in the launch's order, and what the journal's undo reaches through them.
     void makeReliefStores();
-    void setUndoOwners();
+    void setUndoHandlers();
     void makeStartupStore();
     void makeHealthStore();
     [[nodiscard]] bool isFrontmost() const;
+
+    // The main window's pages and dialogs, each built from the stores it reads when it opens: a store
+    // made later in the launch is there once its page opens; a page whose store this launch did not
+    // make has none.
+    [[nodiscard]] RootView::Pages windowPages();
+    [[nodiscard]] RootView::Dialogs windowDialogs();
+    [[nodiscard]] QWidget* homePage();
+    [[nodiscard]] QWidget* livePage();
+    [[nodiscard]] QWidget* detailPage();
+    [[nodiscard]] QWidget* settingsPage();
 
     Platform m_platform;
     QStringList m_arguments;
@@ -211,7 +218,6 @@ private:
     std::unique_ptr<Uninstaller> m_uninstaller;
     std::unique_ptr<InboxStore> m_inbox;
     std::unique_ptr<LiveListSettings> m_liveList;
-    std::unique_ptr<Stores> m_stores;
     // The relief stores. The sound and camera probes outlive the throttler that reads them.
     std::unique_ptr<AudioActivity> m_audio;
     std::unique_ptr<CameraWatcher> m_camera;
@@ -223,6 +229,7 @@ private:
     std::unique_ptr<StuckAppCenter> m_stuck;
     std::unique_ptr<LightenSession> m_session;
     std::unique_ptr<BrowserTabsStore> m_tabs;
+    std::unique_ptr<TrashRestorer> m_trashRestorer;
     std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<StartupStore> m_startup;
     std::unique_ptr<Timers::Pending> m_startupLoad; // the first load, startupLoadDelay after launch
@@ -247,4 +254,7 @@ private:
     std::unique_ptr<InstalledApps> m_installedApps;
     std::unique_ptr<BatteryHealthReport::Cache> m_batteryReport;
     std::unique_ptr<DiagnosticReport> m_diagnostic;
+    // The machine's picture in the theme, looked up once the window is on its way; null when the
+    // theme has none.
+    QIcon m_machineIcon;
 };

@@ -103,10 +103,11 @@ private:
 
 } // namespace
 
-MainWindowController::MainWindowController(const Stores& stores, Defaults& defaults, const DesktopSettings& desktop,
-                                           QObject* parent)
+MainWindowController::MainWindowController(RootView* root, SystemMonitor& monitor, Timers& timers, Defaults& defaults,
+                                           const DesktopSettings& desktop, QObject* parent)
     : QObject(parent)
-    , m_stores(stores)
+    , m_monitor(monitor)
+    , m_timers(timers)
     , m_defaults(defaults)
     , m_desktop(desktop)
 {
@@ -116,10 +117,10 @@ MainWindowController::MainWindowController(const Stores& stores, Defaults& defau
     window->resize(width, height);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_root = new RootView(m_stores);
+    m_root = root;
     m_root->setMouseTracking(true);
     layout->addWidget(m_root);
-    window->visibilityChanged = [this](bool visible) { m_stores.monitor.setUIVisible(visible); };
+    window->visibilityChanged = [this](bool visible) { m_monitor.setUIVisible(visible); };
     window->frameChanged = [this] { frameMoved(); };
     restoreFrame();
     qApp->installEventFilter(this);
@@ -137,7 +138,7 @@ void MainWindowController::present()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    m_stores.monitor.setUIVisible(true);
+    m_monitor.setUIVisible(true);
 }
 
 bool MainWindowController::isTitleDoubleClick(QPointF position, int clickCount, bool modalShown)
@@ -260,7 +261,7 @@ void MainWindowController::restoreFrame()
 
 void MainWindowController::frameMoved()
 {
-    m_frameSave = m_stores.timers.after(frameSaveDelay, [this] { saveFrame(); });
+    m_frameSave = m_timers.after(frameSaveDelay, [this] { saveFrame(); });
 }
 
 void MainWindowController::saveFrame()

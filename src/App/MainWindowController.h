@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Views/Stores.h"
 #include "Platform/Timers.h"
 
 #include <QObject>
@@ -15,10 +14,12 @@ class QMouseEvent;
 class DesktopSettings;
 class QWidget;
 class RootView;
+class SystemMonitor;
 
-// Owns the app's one main window: frameless, drawing its own window buttons, moved by its background
-// and resized by its edges, remembering its frame. It keeps the monitor's interface-visible flag in
-// step with the window and gives the top strip the desktop's title-bar double click.
+// Owns the app's one main window around its root view: frameless, drawing its own window buttons,
+// moved by its background and resized by its edges, remembering its frame. It keeps the monitor's
+// interface-visible flag in step with the window and gives the top strip the desktop's title-bar
+// double click.
 class MainWindowController final : public QObject {
     Q_OBJECT
 
@@ -38,8 +39,10 @@ public:
 
     enum class TitleAction { none, minimize, zoom };
 
-    MainWindowController(const Stores& stores, Defaults& defaults, const DesktopSettings& desktop,
-                         QObject* parent = nullptr);
+    // The window takes `root` in. The monitor hears whether the window is seen; the timers wait before
+    // a frame is written.
+    MainWindowController(RootView* root, SystemMonitor& monitor, Timers& timers, Defaults& defaults,
+                         const DesktopSettings& desktop, QObject* parent = nullptr);
     ~MainWindowController() override;
 
     [[nodiscard]] QWidget* window() const { return m_window; }
@@ -70,7 +73,8 @@ private:
     void frameMoved();
     void saveFrame();
 
-    Stores m_stores;
+    SystemMonitor& m_monitor;
+    Timers& m_timers;
     Defaults& m_defaults;
     const DesktopSettings& m_desktop;
     QPointer<QWidget> m_window;

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The weight of a label: regular in a filter, semibold in segments.
+int labelWeight(const SegmentedPillsStyle& style)
+{
+    return style.kind == SegmentedPillsStyle::Kind::filter ? QFont::Normal : QFont::DemiBold;
+}
+
 // One segment: its label and an optional symbol after it, white on the pill when chosen, ink
 // otherwise; a long label shrinks to 80 % of its size before it is cut.
 class Segment final : public Pressable {
@@ -22,15 +28,16 @@ public:
     static constexpr double symbolSize = 10.5;
     static constexpr double symbolGap = 5;
 
-    Segment(const QString& label, double height, double padding, double fontSize, bool stretch)
+    Segment(const QString& label, const SegmentedPillsStyle& style)
         : m_label(label)
-        , m_padding(padding)
-        , m_fontSize(fontSize)
+        , m_padding(style.padding())
+        , m_fontSize(style.fontSize)
+        , m_weight(labelWeight(style))
     {
         setCheckable(true);
         setAccessibleName(label);
-        setFixedHeight(int(std::ceil(height)));
-        setSizePolicy(stretch ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFixedHeight(int(std::ceil(style.height)));
+        setSizePolicy(style.fullWidth ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     void setLabel(const QString& label, const QString& symbol)
@@ -43,17 +50,12 @@ public:
         updateGeometry();
         update();
     }
-    void setPadding(double padding)
-    {
-        m_padding = padding;
-        updateGeometry();
-    }
 
     double symbolWidth() const { return m_symbol.isEmpty() ? 0 : Symbols::box(symbolSize) + symbolGap; }
 
     QSize sizeHint() const override
     {
-        const int text = Theme::textWidth(m_label, m_fontSize, QFont::DemiBold);
+        const int text = Theme::textWidth(m_label, m_fontSize, m_weight);
         return {int(std::ceil(text + symbolWidth() + 2 * m_padding)), height()};
     }
 
@@ -66,11 +68,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
         QRectF area = QRectF(rect()).adjusted(m_padding, 0, -m_padding - symbolWidth(), 0);
-        QFont font = Theme::sans(m_fontSize, QFont::DemiBold);
+        QFont font = Theme::sans(m_fontSize, m_weight);
         const double natural = QFontMetricsF(font).horizontalAdvance(m_label);
         if (natural > area.width() && natural > 0)
-            font = Theme::sans(std::max(0.8, area.width() / natural) * m_fontSize, QFont::DemiBold);
-        const QColor ink = isChecked() ? QColor(Qt::white) : Theme::ink;
+            font = Theme::sans(std::max(0.8, area.width() / natural) * m_fontSize, m_weight);
+        const QColor ink = isChecked() ? Theme::white() : Theme::ink;
         painter.setFont(font);
         painter.setPen(ink);
         const QString text = QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, area.width());
@@ -92,6 +94,7 @@ private:
     QString m_symbol;
     double m_padding;
     double m_fontSize;
+    int m_weight;
 };
 
 QRectF lerp(const QRectF& from, const QRectF& to, double t)
@@ -102,45 +105,45 @@ QRectF lerp(const QRectF& from, const QRectF& to, double t)
 
 } // namespace
 
-SegmentedPills::SegmentedPills(const QStringList& options, int selected, double height, bool fullWidth,
-                               double fontSize, QWidget* parent)
+SegmentedPills::SegmentedPills(const QStringList& options, int selected, const SegmentedPillsStyle& style,
+                               QWidget* parent)
     : QWidget(parent)
     , m_options(options)
     , m_selected(std::clamp(selected, 0, std::max(int(options.size()) - 1, 0)))
-    , m_height(height)
-    , m_fullWidth(fullWidth)
-    , m_fontSize(fontSize)
+    , m_style(style)
     , m_glide(new AnimatedValue(1, this))
 {
+    const int inset = int(style.inset());
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(int(inset), int(inset), int(inset), int(inset));
-    row->setSpacing(int(inset));
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(int(style.spacing()));
     for (int i = 0; i < int(options.size()); ++i) {
-        auto* segment = new Segment(options[i], height, fullWidth ? 6 : 16, fontSize, fullWidth);
-        row->addWidget(segment, fullWidth ? 1 : 0);
+        auto* segment = new Segment(options[i], style);
+        row->addWidget(segment, style.fullWidth ? 1 : 0);
         m_segments.push_back(segment);
         connect(segment, &QAbstractButton::clicked, this, [this, i] { choose(i); });
     }
-    if (!fullWidth)
+    if (!style.fullWidth)
         row->addStretch(0);
-    setSizePolicy(fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(style.fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     markSelected();
     connect(m_glide, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 QSize SegmentedPills::sizeHint() const
 {
-    double width = 2 * inset;
+    double width = 2 * m_style.inset();
     for (size_t i = 0; i < m_segments.size(); ++i)
-        width += m_segments[i]->sizeHint().width() + (i > 0 ? inset : 0);
-    return {int(std::ceil(width)), int(std::ceil(m_height + 2 * inset))};
+        width += m_segments[i]->sizeHint().width() + (i > 0 ? m_style.spacing() : 0);
+    return {int(std::ceil(width)), int(std::ceil(m_style.height + 2 * m_style.inset()))};
 }
 
 QSize SegmentedPills::minimumSizeHint() const
 {
-    if (!m_fullWidth)
+    if (!m_style.fullWidth)
         return sizeHint();
-    return {int(2 * inset + inset * std::max<int>(int(m_segments.size()) - 1, 0)), sizeHint().height()};
+    const double gaps = m_style.spacing() * std::max<int>(int(m_segments.size()) - 1, 0);
+    return {int(2 * m_style.inset() + gaps), sizeHint().height()};
 }
 
 Pressable* SegmentedPills::segment(int index) const
@@ -169,13 +172,6 @@ void SegmentedPills::setOption(int index, const QString& title, const QString& s
     updateGeometry();
 }
 
-void SegmentedPills::setSegmentPadding(double padding)
-{
-    for (Pressable* button : m_segments)
-        static_cast<Segment*>(button)->setPadding(padding);
-    updateGeometry();
-}
-
 bool SegmentedPills::isGliding() const
 {
     return m_glide->isAnimating();
@@ -200,7 +196,8 @@ void SegmentedPills::choose(int index)
         if (Motion::isEnabled()) {
             m_pillFrom = from;
             m_glide->setValue(0);
-            m_glide->animateTo(1, Motion::selection());
+            m_glide->animateTo(1, m_style.kind == SegmentedPillsStyle::Kind::filter ? Motion::quickChange()
+                                                                                    : Motion::selection());
         } else {
             m_glide->setValue(1);
         }
@@ -224,9 +221,11 @@ void SegmentedPills::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(QPointF(0, 0), QSizeF(width(), m_height + 2 * inset));
-    painter.fillPath(ContinuousShape::capsule(frame), Theme::surfaceMuted);
-    ContinuousShape::strokeInside(painter, frame, -1, Theme::white(), 1);
+    const QRectF frame(QPointF(0, 0), QSizeF(width(), m_style.height + 2 * m_style.inset()));
+    const bool filter = m_style.kind == SegmentedPillsStyle::Kind::filter;
+    painter.fillPath(ContinuousShape::capsule(frame), filter ? Theme::surface : Theme::surfaceMuted);
+    if (!filter)
+        ContinuousShape::strokeInside(painter, frame, -1, Theme::white(), 1);
     if (segment(m_selected))
-        painter.fillPath(ContinuousShape::capsule(pillRect()), QBrush(Theme::blackPill()));
+        painter.fillPath(ContinuousShape::capsule(pillRect()), filter ? QBrush(Theme::ink) : QBrush(Theme::blackPill()));
 }

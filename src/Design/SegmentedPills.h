@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Design/SegmentedPillsStyle.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -8,21 +10,19 @@
 class AnimatedValue;
 class Pressable;
 
-// A row of capsule segments, one per option, over a light capsule; a black pill sits behind the
-// chosen one and glides to a newly chosen segment (Motion::selection when motion is on, at once
-// otherwise). The control is `height` + 8 pt tall. With `fullWidth` the segments share the width
-// the control is given, 6 pt of padding each side; otherwise each is its text's width plus 32 pt.
-// Options are identified by their index; the owner keeps the choice and hears of clicks through
-// selectionChanged.
+// A row of capsule pills, one per option, drawn after a SegmentedPillsStyle: the chosen one sits on a
+// dark capsule with white text, which glides to a newly chosen pill when motion is on and moves at
+// once otherwise. The control is the style's height plus its inset above and below. Without
+// `fullWidth` each pill is its text's width plus the padding on both sides and the control keeps its
+// ideal size; with it the pills share the width the control is given. Options are identified by their
+// index; the owner keeps the choice and hears of clicks through selectionChanged.
 class SegmentedPills final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double inset = 4; // around the row, and between segments
+    SegmentedPills(const QStringList& options, int selected, const SegmentedPillsStyle& style, QWidget* parent = nullptr);
 
-    SegmentedPills(const QStringList& options, int selected, double height, bool fullWidth, double fontSize,
-                   QWidget* parent = nullptr);
-
+    [[nodiscard]] const SegmentedPillsStyle& style() const { return m_style; }
     [[nodiscard]] const QStringList& options() const { return m_options; }
     [[nodiscard]] int selectedIndex() const { return m_selected; }
     // Moves the pill at once, as when the owner changes the choice itself.
@@ -30,10 +30,9 @@ public:
 
     // A new title for an option, with a symbol after it (none when empty).
     void setOption(int index, const QString& title, const QString& symbol = {});
-    // The space on each side of a label; 16 pt (6 pt full width) until set.
-    void setSegmentPadding(double padding);
 
     [[nodiscard]] QRectF segmentRect(int index) const;
+    // Where the dark capsule is drawn now.
     [[nodiscard]] QRectF pillRect() const;
     [[nodiscard]] bool isGliding() const;
     [[nodiscard]] Pressable* segment(int index) const;
@@ -55,9 +54,7 @@ private:
 
     QStringList m_options;
     int m_selected;
-    double m_height;
-    bool m_fullWidth;
-    double m_fontSize;
+    SegmentedPillsStyle m_style;
     std::vector<Pressable*> m_segments;
     QRectF m_pillFrom;
     AnimatedValue* m_glide;

@@ -37,6 +37,78 @@ bool untouchable(const QString& path, const QStringList& shared, const QString& 
     return false;
 }
 
+// Where an app's items may be, each folder asked of the system once, and the items named so far.
+class Candidates {
+public:
+    explicit Candidates(const UserFiles& files) : m_files(files) {}
+
+    std::vector<AppLeftovers::Item> items;
+
+    const UserFiles::AppFolder& folder(const QString& coreName)
+    {
+        auto it = m_folders.find(coreName);
+        if (it == m_folders.end())
+            it = m_folders.insert(coreName, m_files.appFolder(coreName));
+        return *it;
+    }
+
+    // One item named `key` + suffix directly in the folder; a key that could leave it is dropped.
+    void add(const QString& coreName, const QString& key, bool usable, const QString& suffix, const QString& label)
+    {
+        const UserFiles::AppFolder& f = folder(coreName);
+        if (f.root.isEmpty() || !usable)
+            return;
+        const QString itemName = key + suffix;
+        if (f.denied.contains(itemName))
+            return;
+        items.push_back({f.root + QLatin1Char('/') + itemName, label, f.root});
+    }
+
+    // In a scanned folder, the names of the identifier's own family ("<id>.<word>..."), never the exact one.
+    void addFamily(const QString& coreName, const QString& bundleID, const QString& label)
+    {
+        const UserFiles::AppFolder& f = folder(coreName);
+        if (f.root.isEmpty())
+            return;
+        const QString prefix = bundleID + QLatin1Char('.');
+        const QString exact = bundleID + f.itemSuffix;
+        for (const UserFiles::Entry& entry : m_files.list(f.root).entries) {
+            const QString entryName = entry.path.section(QLatin1Char('/'), -1);
+            if (!entryName.startsWith(prefix) || !entryName.endsWith(f.scanSuffix) || entryName == exact)
+                continue;
+            if (!AppLeftovers::usableKey(entryName) || f.denied.contains(entryName))
+                continue;
+            items.push_back({f.root + QLatin1Char('/') + entryName, label, f.root});
+        }
+    }
+
+private:
+    const UserFiles& m_files;
+    QHash<QString, UserFiles::AppFolder> m_folders;
+};
+
+// The candidates that exist now, each once, never a shared folder nor the app bundle.
+std::vector<AppLeftovers::Item> existing(std::vector<AppLeftovers::Item> possible, const UserFiles& files,
+                                         const QString& bundle)
+{
+    const QStringList shared = files.sharedFolders();
+    std::vector<AppLeftovers::Item> kept;
+    QSet<QString> seen;
+    for (AppLeftovers::Item& item : possible) {
+        const QString path = QDir::cleanPath(item.url);
+        if (seen.contains(path))
+            continue;
+        // Examined as itself: a link is offered and moved as the link, and only when it leads somewhere.
+        if (!files.entry(path) || !files.leadsSomewhere(path))
+            continue;
+        if (untouchable(path, shared, bundle))
+            continue;
+        seen.insert(path);
+        kept.push_back(std::move(item));
+    }
+    return kept;
+}
+
 } // namespace
 
 bool AppLeftovers::usableKey(const QString& key)
@@ -61,89 +133,38 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
     const bool idUsable = usableKey(bundleID);
     const bool nameUsable = usableKey(name);
     const bool otherUsable = usableKey(otherName) && otherName != name;
-    const QStringList shared = m_files.sharedFolders();
-    const QString bundle = QDir::cleanPath(appURL);
-
-    QHash<QString, UserFiles::AppFolder> folders;
-    const auto folder = [&](const QString& coreName) -> const UserFiles::AppFolder& {
-        auto it = folders.find(coreName);
-        if (it == folders.end())
-            it = folders.insert(coreName, m_files.appFolder(coreName));
-        return *it;
-    };
-
-    std::vector<Item> possible;
-    // One item named `key` + suffix directly in the folder; a key that could leave it is dropped.
-    const auto add = [&](const QString& coreName, const QString& key, bool usable, const QString& suffix,
-                         const QString& label) {
-        const UserFiles::AppFolder& f = folder(coreName);
-        if (f.root.isEmpty() || !usable)
-            return;
-        const QString itemName = key + suffix;
-        if (f.denied.contains(itemName))
-            return;
-        possible.push_back({f.root + QLatin1Char('/') + itemName, label, f.root});
-    };
+    Candidates found(m_files);
     const auto addBoth = [&](const QString& coreName, const QString& label) {
-        add(coreName, bundleID, idUsable, {}, label);
-        add(coreName, name, nameUsable, {}, label);
-        add(coreName, otherName, otherUsable, {}, label);
+        found.add(coreName, bundleID, idUsable, {}, label);
+        found.add(coreName, name, nameUsable, {}, label);
+        found.add(coreName, otherName, otherUsable, {}, label);
     };
 
     addBoth(QStringLiteral("Library/Application Support"), dataLabel);
     addBoth(QStringLiteral("Library/Caches"), cacheLabel);
     addBoth(QStringLiteral("Library/Logs"), logLabel);
-    add(QStringLiteral("Library/Saved Application State"), bundleID, idUsable, QStringLiteral(".savedState"), windowLabel);
-    add(QStringLiteral("Library/HTTPStorages"), bundleID, idUsable, {}, webLabel);
-    add(QStringLiteral("Library/HTTPStorages"), bundleID, idUsable, QStringLiteral(".binarycookies"), webLabel);
-    add(QStringLiteral("Library/WebKit"), bundleID, idUsable, {}, webLabel);
-    add(QStringLiteral("Library/Cookies"), bundleID, idUsable, QStringLiteral(".binarycookies"), webLabel);
+    found.add(QStringLiteral("Library/Saved Application State"), bundleID, idUsable, QStringLiteral(".savedState"),
+              windowLabel);
+    found.add(QStringLiteral("Library/HTTPStorages"), bundleID, idUsable, {}, webLabel);
+    found.add(QStringLiteral("Library/HTTPStorages"), bundleID, idUsable, QStringLiteral(".binarycookies"), webLabel);
+    found.add(QStringLiteral("Library/WebKit"), bundleID, idUsable, {}, webLabel);
+    found.add(QStringLiteral("Library/Cookies"), bundleID, idUsable, QStringLiteral(".binarycookies"), webLabel);
     {
         const QString preferences = QStringLiteral("Library/Preferences");
-        const UserFiles::AppFolder& f = folder(preferences);
-        add(preferences, bundleID, idUsable, f.itemSuffix, settingsLabel);
+        const UserFiles::AppFolder& f = found.folder(preferences);
+        found.add(preferences, bundleID, idUsable, f.itemSuffix, settingsLabel);
         if (f.takesNames) {
-            add(preferences, name, nameUsable, f.itemSuffix, settingsLabel);
-            add(preferences, otherName, otherUsable, f.itemSuffix, settingsLabel);
+            found.add(preferences, name, nameUsable, f.itemSuffix, settingsLabel);
+            found.add(preferences, otherName, otherUsable, f.itemSuffix, settingsLabel);
         }
     }
     if (includeContainers)
-        add(QStringLiteral("Library/Containers"), bundleID, idUsable, {}, containerLabel);
-
-    // The scanned folders: names of the identifier's own family ("<id>.<word>..."), never the exact one.
-    for (const auto& [coreName, label] :
-         {std::pair{QStringLiteral("Library/Preferences"), settingsLabel},
-          std::pair{QStringLiteral("Library/LaunchAgents"), launchLabel}}) {
-        const UserFiles::AppFolder& f = folder(coreName);
-        if (f.root.isEmpty() || !idUsable)
-            continue;
-        const QString prefix = bundleID + QLatin1Char('.');
-        const QString exact = bundleID + f.itemSuffix;
-        for (const UserFiles::Entry& entry : m_files.list(f.root).entries) {
-            const QString entryName = entry.path.section(QLatin1Char('/'), -1);
-            if (!entryName.startsWith(prefix) || !entryName.endsWith(f.scanSuffix) || entryName == exact)
-                continue;
-            if (!usableKey(entryName) || f.denied.contains(entryName))
-                continue;
-            possible.push_back({f.root + QLatin1Char('/') + entryName, label, f.root});
-        }
+        found.add(QStringLiteral("Library/Containers"), bundleID, idUsable, {}, containerLabel);
+    if (idUsable) {
+        found.addFamily(QStringLiteral("Library/Preferences"), bundleID, settingsLabel);
+        found.addFamily(QStringLiteral("Library/LaunchAgents"), bundleID, launchLabel);
     }
-
-    std::vector<Item> kept;
-    QSet<QString> seen;
-    for (Item& item : possible) {
-        const QString path = QDir::cleanPath(item.url);
-        if (seen.contains(path))
-            continue;
-        // Examined as itself: a link is offered and moved as the link, and only when it leads somewhere.
-        if (!m_files.entry(path) || !m_files.leadsSomewhere(path))
-            continue;
-        if (untouchable(path, shared, bundle))
-            continue;
-        seen.insert(path);
-        kept.push_back(std::move(item));
-    }
-    return kept;
+    return existing(std::move(found.items), m_files, QDir::cleanPath(appURL));
 }
 
 std::vector<AppLeftovers::Part> AppLeftovers::find(const QString& appURL, const QString& bundleID,

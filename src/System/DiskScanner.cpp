@@ -44,6 +44,82 @@ std::optional<QDateTime> later(const std::optional<QDateTime>& a, const std::opt
     return std::max(*a, *b);
 }
 
+// What each category is, whatever was found of it.
+struct CategoryLook {
+    CleanCategory::ID id;
+    QString title;
+    QString note;
+    QString symbol;
+    CleanCategory::Removal removal;
+    bool review;
+};
+
+const CategoryLook& lookOf(CleanCategory::ID id)
+{
+    using ID = CleanCategory::ID;
+    using Removal = CleanCategory::Removal;
+    static const CategoryLook looks[] = {
+        {ID::caches, QStringLiteral("Fichiers temporaires des apps"),
+         QStringLiteral("Recréés automatiquement si besoin. Sans risque."), QStringLiteral("shippingbox"),
+         Removal::deleteNow, false},
+        {ID::trash, QStringLiteral("Corbeille"), QStringLiteral("Les fichiers que vous avez déjà supprimés."),
+         QStringLiteral("trash"), Removal::deleteForever, false},
+        {ID::downloads, QStringLiteral("Anciens téléchargements"),
+         QStringLiteral("Fichiers de plus de 6 mois dans le dossier Téléchargements."),
+         QStringLiteral("arrow.down.circle"), Removal::moveToTrash, false},
+        {ID::largeFiles, QStringLiteral("Gros fichiers oubliés"),
+         QStringLiteral("Installateurs à retélécharger si besoin, et gros fichiers qui n'ont pas servi depuis longtemps."),
+         QStringLiteral("shippingbox"), Removal::moveToTrash, true},
+        {ID::mail, QStringLiteral("Pièces jointes de Mail"),
+         QStringLiteral("Copies locales, toujours disponibles dans vos e-mails."), QStringLiteral("paperclip"),
+         Removal::deleteNow, false},
+        {ID::iosBackups, QStringLiteral("Anciennes sauvegardes d'iPhone"),
+         QStringLiteral("Vérifiez qu'elles ne vous servent plus avant de les supprimer."), QStringLiteral("iphone"),
+         Removal::deleteForever, true},
+    };
+    return *std::find_if(std::begin(looks), std::end(looks), [id](const CategoryLook& look) { return look.id == id; });
+}
+
+// A category of its look, with what was found of it, largest first.
+CleanCategory categoryOf(CleanCategory::ID id, std::vector<CleanItem> items, bool accessDenied)
+{
+    const CategoryLook& look = lookOf(id);
+    DiskScanner::sortBySize(items);
+    CleanCategory category;
+    category.id = id;
+    category.title = look.title;
+    category.note = look.note;
+    category.symbol = look.symbol;
+    category.removal = look.removal;
+    category.review = look.review;
+    category.items = std::move(items);
+    category.accessDenied = accessDenied;
+    return category;
+}
+
+// Each entry measured in parallel within `budget` seconds and made into an item by `itemOf` (none:
+// left out), in the entries' order; an item is where its entry is and as large as its measure.
+template <class ItemOf>
+std::vector<CleanItem> measuredItems(const DiskScanner& scanner, const std::vector<UserFiles::Entry>& entries,
+                                     double budget, ItemOf itemOf)
+{
+    QStringList paths;
+    QHash<QString, const UserFiles::Entry*> byPath;
+    for (const UserFiles::Entry& entry : entries) {
+        paths.append(entry.path);
+        byPath.insert(entry.path, &entry);
+    }
+    std::vector<CleanItem> items;
+    for (const auto& [path, measure] : scanner.measureAll(paths, 6, budget)) {
+        if (std::optional<CleanItem> item = itemOf(*byPath.value(path), measure)) {
+            item->url = path;
+            item->size = measure.size;
+            items.push_back(std::move(*item));
+        }
+    }
+    return items;
+}
+
 // One slot per measured path, shared by the caller and every measuring job: a job that ends after
 // the caller gave up writes into a box nobody reads any more.
 struct ResultBox {
@@ -202,71 +278,51 @@ std::optional<QString> DiskScanner::appURL(const QString& bundleID) const
 
 CleanCategory DiskScanner::caches(const Options& options) const
 {
+    // The caches of running apps, of this app and of the system stay.
     const QString own = m_apps.ownBundleIdentifier().value_or(QString());
     const std::optional<QString> ownFolder = m_files.ownCacheFolder();
-    QStringList candidates;
-    for (const UserFiles::Entry& entry : m_files.list(QStringLiteral("Library/Caches")).entries) {
+    std::vector<UserFiles::Entry> spare = m_files.list(QStringLiteral("Library/Caches")).entries;
+    std::erase_if(spare, [&](const UserFiles::Entry& entry) {
         const QString name = lastComponent(entry.path);
         const QString lower = name.toLower();
-        if (name == own || entry.path == ownFolder || systemOwned(lower) || options.runningBundleIDs.contains(name)
-            || options.runningTokens.contains(lower))
-            continue;
-        if (std::any_of(options.runningBundleIDs.begin(), options.runningBundleIDs.end(),
-                        [&lower](const QString& id) { return lower.startsWith(id.toLower()); }))
-            continue;
-        candidates.append(entry.path);
-    }
-    std::vector<CleanItem> items;
-    for (const auto& [path, measure] : measureAll(candidates, 6, 8)) {
+        return name == own || entry.path == ownFolder || systemOwned(lower) || options.runningBundleIDs.contains(name)
+            || options.runningTokens.contains(lower)
+            || std::any_of(options.runningBundleIDs.begin(), options.runningBundleIDs.end(),
+                           [&lower](const QString& id) { return lower.startsWith(id.toLower()); });
+    });
+    std::vector<CleanItem> items = measuredItems(*this, spare, 8, [&](const UserFiles::Entry& entry, const Measure& measure) {
+        std::optional<CleanItem> item;
         if (measure.size < minimumCacheSize)
-            continue;
-        const QString folder = lastComponent(path);
-        const std::optional<QString> app = appURL(folder);
-        CleanItem item;
-        item.url = path;
+            return item;
+        const QString folder = lastComponent(entry.path);
+        item.emplace();
+        item->appPath = appURL(folder);
         if (options.appNames.contains(folder))
-            item.name = options.appNames.value(folder);
-        else if (app)
-            item.name = m_apps.displayName(*app).remove(QStringLiteral(".app"));
+            item->name = options.appNames.value(folder);
+        else if (item->appPath)
+            item->name = m_apps.displayName(*item->appPath).remove(QStringLiteral(".app"));
         else
-            item.name = folder;
-        item.size = measure.size;
-        item.detail = measure.complete ? QStringLiteral("Fichiers temporaires")
-                                       : QStringLiteral("Fichiers temporaires · dossier très volumineux");
-        item.preselected = true;
-        item.appPath = app;
-        items.push_back(item);
-    }
+            item->name = folder;
+        item->detail = measure.complete ? QStringLiteral("Fichiers temporaires")
+                                        : QStringLiteral("Fichiers temporaires · dossier très volumineux");
+        item->preselected = true;
+        return item;
+    });
 
-    QStringList logs;
-    QHash<QString, QString> logNames;
-    for (const UserFiles::Entry& entry : m_files.list(QStringLiteral("Library/Logs")).entries) {
-        if (systemOwned(entry.displayName.toLower()))
-            continue;
-        logs.append(entry.path);
-        logNames.insert(entry.path, entry.displayName);
-    }
-    for (const auto& [path, measure] : measureAll(logs, 6, 8)) {
+    std::vector<UserFiles::Entry> logs = m_files.list(QStringLiteral("Library/Logs")).entries;
+    std::erase_if(logs, [](const UserFiles::Entry& entry) { return systemOwned(entry.displayName.toLower()); });
+    std::vector<CleanItem> journals = measuredItems(*this, logs, 8, [](const UserFiles::Entry& entry, const Measure& measure) {
+        std::optional<CleanItem> item;
         if (measure.size < minimumCacheSize)
-            continue;
-        CleanItem item;
-        item.url = path;
-        item.name = QStringLiteral("Journal · ") + logNames.value(path);
-        item.size = measure.size;
-        item.detail = QStringLiteral("Journal d'activité");
-        item.preselected = true;
-        items.push_back(item);
-    }
-    sortBySize(items);
-
-    CleanCategory category;
-    category.id = CleanCategory::ID::caches;
-    category.title = QStringLiteral("Fichiers temporaires des apps");
-    category.note = QStringLiteral("Recréés automatiquement si besoin. Sans risque.");
-    category.symbol = QStringLiteral("shippingbox");
-    category.removal = CleanCategory::Removal::deleteNow;
-    category.items = std::move(items);
-    return category;
+            return item;
+        item.emplace();
+        item->name = QStringLiteral("Journal · ") + entry.displayName;
+        item->detail = QStringLiteral("Journal d'activité");
+        item->preselected = true;
+        return item;
+    });
+    items.insert(items.end(), std::make_move_iterator(journals.begin()), std::make_move_iterator(journals.end()));
+    return categoryOf(CleanCategory::ID::caches, std::move(items), false);
 }
 
 CleanCategory DiskScanner::downloads() const
@@ -274,54 +330,25 @@ CleanCategory DiskScanner::downloads() const
     const QDateTime now = m_clock.now();
     const QDateTime cutoff = now.addSecs(-oldAge);
     const UserFiles::Listing listing = m_files.list(QStringLiteral("Downloads"));
-    struct Candidate {
-        UserFiles::Entry entry;
-        QDateTime label;
-        bool folder;
-    };
-    std::vector<Candidate> candidates;
-    QStringList paths;
+    std::vector<UserFiles::Entry> old;
     for (const UserFiles::Entry& entry : listing.entries) {
-        const QDateTime age = later(entry.added, entry.modified).value_or(now);
-        if (!(age < cutoff))
-            continue;
-        const bool folder = entry.isDirectory && extensionOf(lastComponent(entry.path)).toLower() != QLatin1String("app");
-        candidates.push_back({entry, entry.added.value_or(age), folder});
-        paths.append(entry.path);
+        if (later(entry.added, entry.modified).value_or(now) < cutoff)
+            old.push_back(entry);
     }
-    QHash<QString, Measure> measures;
-    for (const auto& [path, measure] : measureAll(paths, 6, 8))
-        if (!measures.contains(path))
-            measures.insert(path, measure);
-
-    std::vector<CleanItem> items;
-    for (const Candidate& c : candidates) {
-        const auto found = measures.constFind(c.entry.path);
-        if (found == measures.cend())
-            continue;
-        const QString fileName = lastComponent(c.entry.path);
-        const FileKind kind = fileKind(extensionOf(fileName).toLower(), c.folder);
+    std::vector<CleanItem> items = measuredItems(*this, old, 8, [&](const UserFiles::Entry& entry, const Measure&) {
+        const QString fileName = lastComponent(entry.path);
+        const bool folder = entry.isDirectory && extensionOf(fileName).toLower() != QLatin1String("app");
+        const FileKind kind = fileKind(extensionOf(fileName).toLower(), folder);
+        const QDateTime label = entry.added.value_or(later(entry.added, entry.modified).value_or(now));
         CleanItem item;
-        item.url = c.entry.path;
-        item.size = found->size;
-        item.name = c.entry.displayName;
-        item.detail = QStringLiteral("Téléchargé en ") + monthYear(c.label);
+        item.name = entry.displayName;
+        item.detail = QStringLiteral("Téléchargé en ") + monthYear(label);
         item.preselected = kind == FileKind::installer;
         item.warning = downloadWarning(kind);
-        item.badge = c.folder ? std::nullopt : badge(fileName);
-        items.push_back(item);
-    }
-    sortBySize(items);
-
-    CleanCategory category;
-    category.id = CleanCategory::ID::downloads;
-    category.title = QStringLiteral("Anciens téléchargements");
-    category.note = QStringLiteral("Fichiers de plus de 6 mois dans le dossier Téléchargements.");
-    category.symbol = QStringLiteral("arrow.down.circle");
-    category.removal = CleanCategory::Removal::moveToTrash;
-    category.items = std::move(items);
-    category.accessDenied = listing.denied;
-    return category;
+        item.badge = folder ? std::nullopt : badge(fileName);
+        return std::optional(item);
+    });
+    return categoryOf(CleanCategory::ID::downloads, std::move(items), listing.denied);
 }
 
 std::vector<QString> DiskScanner::bigFiles(const QString& root) const
@@ -359,12 +386,9 @@ QString DiskScanner::folderName(const QString& path) const
     return folder ? folder->displayName : lastComponent(parent);
 }
 
-CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullDiskAccess) const
+std::vector<CleanItem> DiskScanner::systemInstallers() const
 {
-    const QDateTime now = m_clock.now();
-    const QDateTime cutoff = now.addSecs(-oldAge);
     std::vector<CleanItem> items;
-
     for (const QString& folder : m_files.folder(QStringLiteral("/Applications")).listed) {
         for (const UserFiles::Entry& entry : m_files.list(folder).entries) {
             if (extensionOf(lastComponent(entry.path)) != QLatin1String("app"))
@@ -385,7 +409,12 @@ CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullD
             items.push_back(item);
         }
     }
+    return items;
+}
 
+std::vector<CleanItem> DiskScanner::deviceUpdates() const
+{
+    std::vector<CleanItem> items;
     for (const char* updates : {"Library/iTunes", "Library/iTunes/iPhone Software Updates",
                                 "Library/iTunes/iPad Software Updates"}) {
         for (const UserFiles::Entry& entry : m_files.list(QString::fromLatin1(updates)).entries) {
@@ -401,6 +430,40 @@ CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullD
             items.push_back(item);
         }
     }
+    return items;
+}
+
+std::optional<CleanItem> DiskScanner::forgottenFile(const QString& path) const
+{
+    const std::optional<UserFiles::Entry> entry = m_files.entry(path);
+    if (!entry || !entry->isRegular || entry->allocated < bigFileSize)
+        return std::nullopt;
+    const QDateTime now = m_clock.now();
+    const QString name = lastComponent(path);
+    const QString ext = extensionOf(name).toLower();
+    const FileKind kind = fileKind(ext, false);
+    const QDateTime date = later(entry->added, entry->modified).value_or(now);
+    const bool installerLike = kind == FileKind::installer || ext == QLatin1String("ipsw");
+    if (!installerLike && !(entry->allocated >= hugeFileSize && date < now.addSecs(-oldAge)))
+        return std::nullopt;
+    CleanItem item;
+    item.url = path;
+    item.name = entry->displayName;
+    item.size = entry->allocated;
+    item.detail = (installerLike ? QStringLiteral("Image disque ou installateur")
+                                 : QStringLiteral("Pas modifié depuis ") + monthYear(date))
+        + QStringLiteral(" · ") + folderName(path);
+    item.preselected = installerLike;
+    item.warning = installerLike ? std::nullopt : largeFileWarning(kind);
+    item.badge = badge(name);
+    return item;
+}
+
+CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullDiskAccess) const
+{
+    std::vector<CleanItem> items = systemInstallers();
+    std::vector<CleanItem> updates = deviceUpdates();
+    items.insert(items.end(), std::make_move_iterator(updates.begin()), std::make_move_iterator(updates.end()));
 
     bool refused = false;
     QStringList roots = {QStringLiteral("Downloads"), QStringLiteral("Movies")};
@@ -417,118 +480,51 @@ CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullD
         for (const QString& path : bigFiles(listed.first())) {
             if (excluding.contains(path))
                 continue;
-            const std::optional<UserFiles::Entry> entry = m_files.entry(path);
-            if (!entry || !entry->isRegular || entry->allocated < bigFileSize)
-                continue;
-            const QString name = lastComponent(path);
-            const QString ext = extensionOf(name).toLower();
-            const FileKind kind = fileKind(ext, false);
-            const QDateTime date = later(entry->added, entry->modified).value_or(now);
-            const bool installerLike = kind == FileKind::installer || ext == QLatin1String("ipsw");
-            if (!installerLike && !(entry->allocated >= hugeFileSize && date < cutoff))
-                continue;
-            CleanItem item;
-            item.url = path;
-            item.name = entry->displayName;
-            item.size = entry->allocated;
-            item.detail = (installerLike ? QStringLiteral("Image disque ou installateur")
-                                         : QStringLiteral("Pas modifié depuis ") + monthYear(date))
-                + QStringLiteral(" · ") + folderName(path);
-            item.preselected = installerLike;
-            item.warning = installerLike ? std::nullopt : largeFileWarning(kind);
-            item.badge = badge(name);
-            items.push_back(item);
+            if (std::optional<CleanItem> item = forgottenFile(path))
+                items.push_back(std::move(*item));
         }
     }
-    sortBySize(items);
-
-    CleanCategory category;
-    category.id = CleanCategory::ID::largeFiles;
-    category.title = QStringLiteral("Gros fichiers oubliés");
-    category.note = QStringLiteral(
-        "Installateurs à retélécharger si besoin, et gros fichiers qui n'ont pas servi depuis longtemps.");
-    category.symbol = QStringLiteral("shippingbox");
-    category.removal = CleanCategory::Removal::moveToTrash;
-    category.review = true;
-    category.accessDenied = refused && items.empty();
-    category.items = std::move(items);
-    return category;
+    const bool denied = refused && items.empty();
+    return categoryOf(CleanCategory::ID::largeFiles, std::move(items), denied);
 }
 
 CleanCategory DiskScanner::trash() const
 {
     const UserFiles::Listing listing = m_files.list(QStringLiteral(".Trash"));
-    QStringList paths;
-    QHash<QString, QString> names;
-    for (const UserFiles::Entry& entry : listing.entries) {
-        paths.append(entry.path);
-        names.insert(entry.path, entry.displayName);
-    }
-    std::vector<CleanItem> items;
-    for (const auto& [path, measure] : measureAll(paths, 6, 8)) {
+    std::vector<CleanItem> items = measuredItems(*this, listing.entries, 8, [](const UserFiles::Entry& entry, const Measure&) {
         CleanItem item;
-        item.url = path;
-        item.name = names.value(path);
-        item.size = measure.size;
+        item.name = entry.displayName;
         item.detail = QStringLiteral("Dans la corbeille");
         item.preselected = true;
         item.badge = badge(item.name);
-        items.push_back(item);
-    }
-    sortBySize(items);
-
-    CleanCategory category;
-    category.id = CleanCategory::ID::trash;
-    category.title = QStringLiteral("Corbeille");
-    category.note = QStringLiteral("Les fichiers que vous avez déjà supprimés.");
-    category.symbol = QStringLiteral("trash");
-    category.removal = CleanCategory::Removal::deleteForever;
-    category.items = std::move(items);
-    category.accessDenied = listing.denied;
-    return category;
+        return std::optional(item);
+    });
+    return categoryOf(CleanCategory::ID::trash, std::move(items), listing.denied);
 }
 
 CleanCategory DiskScanner::mail() const
 {
     const UserFiles::Listing listing =
         m_files.list(QStringLiteral("Library/Containers/com.apple.mail/Data/Library/Mail Downloads"));
-    QStringList paths;
-    for (const UserFiles::Entry& entry : listing.entries)
-        paths.append(entry.path);
-    std::vector<CleanItem> items;
-    for (const auto& [path, measure] : measureAll(paths, 6, 8)) {
+    std::vector<CleanItem> items = measuredItems(*this, listing.entries, 8, [](const UserFiles::Entry& entry, const Measure& measure) {
+        std::optional<CleanItem> item;
         if (measure.size <= 0)
-            continue;
-        CleanItem item;
-        item.url = path;
-        item.name = QStringLiteral("Pièces jointes · ") + lastComponent(path).left(8);
-        item.size = measure.size;
-        item.detail = QStringLiteral("Copie locale");
-        item.preselected = true;
-        items.push_back(item);
-    }
-    sortBySize(items);
-
-    CleanCategory category;
-    category.id = CleanCategory::ID::mail;
-    category.title = QStringLiteral("Pièces jointes de Mail");
-    category.note = QStringLiteral("Copies locales, toujours disponibles dans vos e-mails.");
-    category.symbol = QStringLiteral("paperclip");
-    category.removal = CleanCategory::Removal::deleteNow;
-    category.items = std::move(items);
-    category.accessDenied = listing.denied;
-    return category;
+            return item;
+        item.emplace();
+        item->name = QStringLiteral("Pièces jointes · ") + lastComponent(entry.path).left(8);
+        item->detail = QStringLiteral("Copie locale");
+        item->preselected = true;
+        return item;
+    });
+    return categoryOf(CleanCategory::ID::mail, std::move(items), listing.denied);
 }
 
 CleanCategory DiskScanner::iosBackups() const
 {
     const UserFiles::Listing listing = m_files.list(QStringLiteral("Library/Application Support/MobileSync/Backup"));
-    QStringList paths;
-    for (const UserFiles::Entry& entry : listing.entries)
-        paths.append(entry.path);
-    std::vector<CleanItem> items;
-    for (const auto& [path, measure] : measureAll(paths, 6, 15)) {
-        const std::optional<UserFiles::PropertyList> info = m_files.readPropertyList(path + QStringLiteral("/Info.plist"));
+    std::vector<CleanItem> items = measuredItems(*this, listing.entries, 15, [this](const UserFiles::Entry& entry, const Measure&) {
+        const std::optional<UserFiles::PropertyList> info =
+            m_files.readPropertyList(entry.path + QStringLiteral("/Info.plist"));
         const QString device = info && info->texts.contains(QStringLiteral("Device Name"))
             ? info->texts.value(QStringLiteral("Device Name"))
             : QStringLiteral("iPhone ou iPad");
@@ -536,26 +532,13 @@ CleanCategory DiskScanner::iosBackups() const
             ? std::optional(info->dates.value(QStringLiteral("Last Backup Date")))
             : std::nullopt;
         CleanItem item;
-        item.url = path;
         item.name = QStringLiteral("Sauvegarde de ") + device;
-        item.size = measure.size;
         item.detail = last ? QStringLiteral("Dernière sauvegarde : ") + monthYear(*last) : QStringLiteral("Date inconnue");
         item.preselected = false;
         item.warning = QStringLiteral("À vérifier");
-        items.push_back(item);
-    }
-    sortBySize(items);
-
-    CleanCategory category;
-    category.id = CleanCategory::ID::iosBackups;
-    category.title = QStringLiteral("Anciennes sauvegardes d'iPhone");
-    category.note = QStringLiteral("Vérifiez qu'elles ne vous servent plus avant de les supprimer.");
-    category.symbol = QStringLiteral("iphone");
-    category.removal = CleanCategory::Removal::deleteForever;
-    category.review = true;
-    category.items = std::move(items);
-    category.accessDenied = listing.denied;
-    return category;
+        return std::optional(item);
+    });
+    return categoryOf(CleanCategory::ID::iosBackups, std::move(items), listing.denied);
 }
 
 DiskReport DiskScanner::scan(const Options& options) const

@@ -84,6 +84,11 @@ public:
 private:
     [[nodiscard]] std::optional<QString> appURL(const QString& bundleID) const;
     [[nodiscard]] std::vector<QString> bigFiles(const QString& root) const;
+    // The parts of the large files: the system's installer apps, the saved device updates, and a big
+    // file found in the user's folders when it is an installer or old enough.
+    [[nodiscard]] std::vector<CleanItem> systemInstallers() const;
+    [[nodiscard]] std::vector<CleanItem> deviceUpdates() const;
+    [[nodiscard]] std::optional<CleanItem> forgottenFile(const QString& path) const;
 
     UserFiles& m_files;
     Apps& m_apps;

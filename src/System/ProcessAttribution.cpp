@@ -101,6 +101,51 @@ const QHash<QString, QString>& ProcessAttribution::systemApps()
     return notes;
 }
 
+namespace {
+
+// The row of an app: its own facts and the sums of its processes.
+AppUsage appRow(const RunningApplication& app, const AppSums& s, const QDateTime& date,
+                const ProcessAttribution::Context& ctx)
+{
+    AppUsage row;
+    row.id = app.pid;
+    row.startTime = app.startTime;
+    row.name = app.localizedName.value_or(QStringLiteral("Application"));
+    row.bundleID = app.bundleID;
+    if (ctx.icon)
+        row.icon = ctx.icon(app);
+    row.systemNote = systemNote(app);
+    row.kind = row.systemNote ? AppUsage::Kind::system : AppUsage::Kind::app;
+    row.isProtected = app.bundleID && ctx.isProtected && ctx.isProtected(*app.bundleID);
+    row.cpu = std::min(s.cpu, 100.0);
+    row.memory = s.memory;
+    row.idleFor = idleFor(app, date, ctx);
+    row.runningApp = app;
+    row.isMenuBarApp = app.activationPolicy == RunningApplication::ActivationPolicy::accessory;
+    row.energy = s.energy;
+    row.preventsSleep = s.preventsSleep;
+    row.pids = s.pids;
+    row.starts = s.starts;
+    return row;
+}
+
+// The row of a background task, named after it, on its first process.
+AppUsage taskRow(const QString& name, const TaskSums& t)
+{
+    AppUsage row;
+    row.id = t.firstPID;
+    row.startTime = t.firstStart;
+    row.name = name;
+    row.kind = AppUsage::Kind::background;
+    row.cpu = std::min(t.cpu, 100.0);
+    row.memory = t.memory;
+    row.systemNote = BackgroundTasks::notes().contains(name) ? std::optional(BackgroundTasks::notes().value(name))
+                                                              : std::nullopt;
+    return row;
+}
+
+} // namespace
+
 std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSample>& samples, uint64_t memoryTotal,
                                                     const QDateTime& date, const QSet<int32_t>& sleepPreventers,
                                                     const Context& ctx)
@@ -154,43 +199,13 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
         const AppSums& s = sums[i];
         if (s.pids.empty())
             continue;
-        const RunningApplication& app = *candidates[i];
-        AppUsage row;
-        row.id = app.pid;
-        row.startTime = app.startTime;
-        row.name = app.localizedName.value_or(QStringLiteral("Application"));
-        row.bundleID = app.bundleID;
-        if (ctx.icon)
-            row.icon = ctx.icon(app);
-        row.systemNote = systemNote(app);
-        row.kind = row.systemNote ? AppUsage::Kind::system : AppUsage::Kind::app;
-        row.isProtected = app.bundleID && ctx.isProtected && ctx.isProtected(*app.bundleID);
-        row.cpu = std::min(s.cpu, 100.0);
-        row.memory = s.memory;
-        row.idleFor = idleFor(app, date, ctx);
-        row.runningApp = app;
-        row.isMenuBarApp = app.activationPolicy == RunningApplication::ActivationPolicy::accessory;
-        row.energy = s.energy;
-        row.preventsSleep = s.preventsSleep;
-        row.pids = s.pids;
-        row.starts = s.starts;
-        rows.push_back(std::move(row));
+        rows.push_back(appRow(*candidates[i], s, date, ctx));
     }
 
     std::vector<std::pair<QString, TaskSums>> taskRows(tasks.keyValueBegin(), tasks.keyValueEnd());
     std::sort(taskRows.begin(), taskRows.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
-    for (const auto& [name, t] : taskRows) {
-        AppUsage row;
-        row.id = t.firstPID;
-        row.startTime = t.firstStart;
-        row.name = name;
-        row.kind = AppUsage::Kind::background;
-        row.cpu = std::min(t.cpu, 100.0);
-        row.memory = t.memory;
-        row.systemNote = BackgroundTasks::notes().contains(name) ? std::optional(BackgroundTasks::notes().value(name))
-                                                                  : std::nullopt;
-        rows.push_back(std::move(row));
-    }
+    for (const auto& [name, t] : taskRows)
+        rows.push_back(taskRow(name, t));
 
     const double total = memoryTotal == 0 ? 1 : double(memoryTotal);
     const auto weight = [total](const AppUsage& r) { return r.cpu / 100 + double(r.memory) / total; };

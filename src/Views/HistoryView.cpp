@@ -1,13 +1,13 @@
 #include "Views/HistoryView.h"
 
 #include "Actions/ToastCenter.h"
-#include "Design/FilterBar.h"
 #include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"
 #include "Design/Card.h"
 #include "Design/ListPage.h"
 #include "Design/ScrollColumn.h"
+#include "Design/SegmentedPills.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Platform/Clock.h"
@@ -141,7 +141,7 @@ QString HistoryView::emptyTitle(bool journalEmpty)
     return journalEmpty ? QStringLiteral("Rien pour l'instant") : QStringLiteral("Rien dans cette catégorie");
 }
 
-HistoryView::HistoryView(const Stores& stores, QWidget* parent)
+HistoryView::HistoryView(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
@@ -151,8 +151,8 @@ HistoryView::HistoryView(const Stores& stores, QWidget* parent)
     QStringList labels;
     for (Filter filter : filters)
         labels << label(filter);
-    m_filterBar = new FilterBar(labels, 0);
-    connect(m_filterBar, &FilterBar::chosen, this, [this](int index) { setFilter(filters[size_t(index)]); });
+    m_filterBar = new SegmentedPills(labels, 0, SegmentedPillsStyle{SegmentedPillsStyle::Kind::filter, 42, 15, false, std::nullopt});
+    connect(m_filterBar, &SegmentedPills::selectionChanged, this, [this](int index) { setFilter(filters[size_t(index)]); });
     QLabel* subtitle = ListPage::subtitle(QStringLiteral("Tout ce que Sorvel a fait. La plupart des actions peuvent être annulées."));
     subtitle->setWordWrap(true); // the filter bar keeps its size: the sentence gives way
     column->addLayout(ListPage::header(QStringLiteral("Votre"), QStringLiteral("historique"), subtitle, m_filterBar));

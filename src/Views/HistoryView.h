@@ -2,7 +2,6 @@
 
 #include "Actions/HistoryEntry.h"
 #include "Actions/HistoryStore.h"
-#include "Views/Stores.h"
 #include "Design/TotalPill.h"
 
 #include <QDateTime>
@@ -13,10 +12,12 @@
 #include <optional>
 #include <vector>
 
-class FilterBar;
+class Clock;
+class SegmentedPills;
 class HistoryRow;
 class QLabel;
 class QVBoxLayout;
+class ToastCenter;
 
 // The journal screen: everything the app did, by calendar day with the newest day first, filtered by
 // kind of action, with this week's totals above and an undo on each line. It only reads the journal;
@@ -50,12 +51,18 @@ public:
     // The title of the empty card.
     [[nodiscard]] static QString emptyTitle(bool journalEmpty);
 
-    explicit HistoryView(const Stores& stores, QWidget* parent = nullptr);
+    struct Needs {
+        HistoryStore& history;
+        ToastCenter& toasts; // each row's undo answers in a toast
+        const Clock& clock;
+    };
+
+    explicit HistoryView(const Needs& stores, QWidget* parent = nullptr);
 
     [[nodiscard]] Filter filter() const { return m_filter; }
     void setFilter(Filter filter);
 
-    [[nodiscard]] FilterBar* filterBar() const { return m_filterBar; }
+    [[nodiscard]] SegmentedPills* filterBar() const { return m_filterBar; }
     [[nodiscard]] const std::array<TotalPill*, 3>& totalPills() const { return m_totals; }
     // The empty card and its title, when shown.
     [[nodiscard]] QWidget* emptyCard() const { return m_empty; }
@@ -70,9 +77,9 @@ private:
     void rebuild(const std::vector<DayGroup>& shown);
     [[nodiscard]] bool sameShape(const std::vector<DayGroup>& shown) const;
 
-    Stores m_stores;
+    Needs m_stores;
     Filter m_filter = Filter::all;
-    FilterBar* m_filterBar;
+    SegmentedPills* m_filterBar;
     std::array<TotalPill*, 3> m_totals{};
     QVBoxLayout* m_list;
     QWidget* m_empty = nullptr;

@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-NoticesView::NoticesView(const Stores& stores, bool settingsAvailable, QWidget* parent)
+NoticesView::NoticesView(const Needs& stores, bool settingsAvailable, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {

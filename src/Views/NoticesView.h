@@ -1,12 +1,14 @@
 #pragma once
 
-#include "Views/Stores.h"
-
 #include <QWidget>
 
+class Clock;
 class InboxCard;
+class InboxStore;
 class PillButton;
 class QVBoxLayout;
+class Router;
+class Timers;
 
 // The notices screen: every notice of the inbox, newest first, or a reassuring card when there is
 // none. Each visit marks every notice read a second later, however short the visit.
@@ -16,8 +18,15 @@ class NoticesView final : public QWidget {
 public:
     static constexpr double markReadDelay = 1.0;
 
+    struct Needs {
+        InboxStore& inbox;
+        Router& router; // the settings button, and each notice's own way
+        const Clock& clock;
+        Timers& timers; // the marking a second after the visit
+    };
+
     // settingsAvailable: whether the settings screen has a page to open.
-    NoticesView(const Stores& stores, bool settingsAvailable, QWidget* parent = nullptr);
+    NoticesView(const Needs& stores, bool settingsAvailable, QWidget* parent = nullptr);
 
     [[nodiscard]] PillButton* settingsButton() const { return m_settings; }
     [[nodiscard]] QList<InboxCard*> cards() const;
@@ -29,7 +38,7 @@ protected:
 private:
     void rebuild();
 
-    Stores m_stores;
+    Needs m_stores;
     PillButton* m_settings;
     QVBoxLayout* m_list;
     QWidget* m_empty = nullptr;

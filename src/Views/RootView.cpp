@@ -1,10 +1,5 @@
 #include "Views/RootView.h"
 
-#include "Actions/AppActions.h"
-#include "Actions/AppThrottler.h"
-#include "Actions/BackgroundPauser.h"
-#include "Actions/BrowserTabsStore.h"
-#include "Actions/LightenSession.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Router.h"
@@ -15,30 +10,9 @@
 #include "Design/NacreBackground.h"
 #include "Design/PageHost.h"
 #include "Design/Theme.h"
-#include "Views/Disk/DiskCategoryView.h"
-#include "Views/Disk/DiskCleaningView.h"
-#include "Views/Disk/DiskView.h"
-#include "Views/Detail/AppDetailView.h"
-#include "Views/HistoryView.h"
-#include "Views/Health/HealthHomeCard.h"
-#include "Views/Health/HealthView.h"
-#include "Views/Disk/PermanentDeleteDialog.h"
-#include "Views/Battery/BatteryView.h"
-#include "Views/Home/HomeBatteryCard.h"
-#include "Views/Home/HomeView.h"
-#include "Views/Lighten/LightenResultView.h"
-#include "Views/Lighten/LighteningView.h"
-#include "Views/LiveState.h"
-#include "Views/LiveView.h"
-#include "Views/NoticesView.h"
-#include "Views/Settings/AddProtectedAppView.h"
-#include "Views/Settings/SettingsView.h"
 #include "Views/Sidebar.h"
-#include "Views/Startup/StartupView.h"
 #include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
-#include "Views/Uninstall/UninstallDialog.h"
-#include "Views/Uninstall/UninstallView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -126,117 +100,9 @@ private:
     AnimatedValue* m_opacity;
 };
 
-// The home and live pages act through the relief stores; a window built without them has neither.
-bool hasReliefStores(const Stores& stores)
-{
-    return stores.actions && stores.session && stores.pauser && stores.throttler && stores.tabs && stores.liveList;
-}
-
-QWidget* homePage(const Stores& stores)
-{
-    if (!hasReliefStores(stores))
-        return nullptr;
-    BrowserTabsStore* tabs = stores.tabs;
-    auto* page = new HomeView(stores.monitor, stores.router, stores.clock, stores.timers,
-                              [tabs](const AppUsage& app) { return tabs->note(app); });
-    if (stores.battery)
-        page->setBatteryCard(new HomeBatteryCard(*stores.battery, stores.router));
-    if (stores.health)
-        page->setHealthCard(new HealthHomeCard(*stores.health, stores.router));
-    LightenSession* session = stores.session;
-    const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
-    running();
-    QObject::connect(session, &LightenSession::phaseChanged, page, running);
-    QObject::connect(page, &HomeView::reliefStartRequested, session,
-                     [session](const SystemSnapshot& snapshot) { session->start(snapshot, false); });
-    AppActions* actions = stores.actions;
-    ToastCenter* toasts = &stores.toasts;
-    QObject::connect(page, &HomeView::quitRequested, page, [page, actions, toasts](const AppUsage& app) {
-        actions->quitWithToast(app, *toasts, page, [page = QPointer<HomeView>(page), app](AppActions::QuitOutcome outcome) {
-            if (page)
-                page->quitFinished(app, outcome == AppActions::QuitOutcome::quit);
-        });
-    });
-    return page;
-}
-
-// What the relief stores know of a live row.
-AppRowModel::Facts liveFacts(const AppUsage& app, const BackgroundPauser& pauser, const AppThrottler& throttler,
-                             const BrowserTabsStore& tabs)
-{
-    AppRowModel::Facts facts;
-    facts.pausable = BackgroundPauser::pausable().contains(app.name);
-    if (const auto pause = pauser.pauses().find(app.name); pause != pauser.pauses().end())
-        facts.pauseEnd = BackgroundPauser::time(pause->second.until);
-    if (const auto slowed = throttler.throttled().find(app.id); slowed != throttler.throttled().end()) {
-        switch (slowed->second.reason) {
-        case AppThrottler::Reason::slowdown: facts.throttle = AppRowModel::SlowedBy::slowdown; break;
-        case AppThrottler::Reason::videoCall: facts.throttle = AppRowModel::SlowedBy::videoCall; break;
-        case AppThrottler::Reason::heat: facts.throttle = AppRowModel::SlowedBy::heat; break;
-        }
-    }
-    facts.tabNote = tabs.note(app);
-    return facts;
-}
-
-QWidget* livePage(const Stores& stores)
-{
-    if (!hasReliefStores(stores))
-        return nullptr;
-    BackgroundPauser* pauser = stores.pauser;
-    AppThrottler* throttler = stores.throttler;
-    BrowserTabsStore* tabs = stores.tabs;
-    auto* page = new LiveView(stores.monitor, stores.router, *stores.liveList, stores.machineIcon,
-                              [pauser, throttler, tabs](const AppUsage& app) {
-                                  return liveFacts(app, *pauser, *throttler, *tabs);
-                              });
-    QObject::connect(page, &LiveView::tabsRefreshRequested, tabs,
-                     [tabs](const std::vector<AppUsage>& apps) { tabs->refreshRunning(apps); });
-    AppActions* actions = stores.actions;
-    ToastCenter* toasts = &stores.toasts;
-    const Clock* clock = &stores.clock;
-    QObject::connect(page, &LiveView::actionRequested, page,
-                     [page, actions, toasts, clock, pauser, throttler](AppRowModel::Action action, const AppUsage& app) {
-        switch (action) {
-        case AppRowModel::Action::quit:
-            page->state().beginQuit(app);
-            actions->quitWithToast(app, *toasts, page,
-                                   [page = QPointer<LiveView>(page), app](AppActions::QuitOutcome outcome) {
-                                       if (page)
-                                           page->state().finishQuit(app, outcome == AppActions::QuitOutcome::quit);
-                                   });
-            break;
-        case AppRowModel::Action::pause: {
-            const QDateTime until = clock->now().addSecs(qint64(AppRowModel::pauseSeconds));
-            if (!pauser->pause(app.name, until, false)) {
-                Toast refused;
-                refused.text = AppRowModel::pauseRefusedText();
-                refused.duration = AppRowModel::pauseRefusedSeconds;
-                toasts->show(std::move(refused));
-            }
-            break;
-        }
-        case AppRowModel::Action::resume:
-            pauser->resume(app.name);
-            break;
-        case AppRowModel::Action::restore:
-            (void)throttler->restore(app.id, app.bundleID, true);
-            break;
-        default:
-            break;
-        }
-    });
-    return page;
-}
-
 } // namespace
 
-RootView::RootView(const Stores& stores, QWidget* parent)
-    : RootView(stores, standardPages(), standardDialogs(), parent)
-{
-}
-
-RootView::RootView(const Stores& stores, Pages pages, Dialogs dialogs, QWidget* parent)
+RootView::RootView(const Needs& stores, Pages pages, Dialogs dialogs, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
     , m_pages(std::move(pages))
@@ -247,7 +113,8 @@ RootView::RootView(const Stores& stores, Pages pages, Dialogs dialogs, QWidget* 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(14);
-    m_sidebar = new Sidebar(m_stores, [this](Screen screen) { return hasPage(screen); });
+    m_sidebar = new Sidebar(m_stores.router, m_stores.inbox, m_stores.mac,
+                            [this](Screen screen) { return hasPage(screen); });
     row->addWidget(m_sidebar);
     m_column = new QWidget;
     auto* column = new QVBoxLayout(m_column);
@@ -263,76 +130,6 @@ RootView::RootView(const Stores& stores, Pages pages, Dialogs dialogs, QWidget* 
     showPage();
     showToast();
     showModal();
-}
-
-RootView::Pages RootView::standardPages()
-{
-    return {
-        {Screen::home, &homePage},
-        {Screen::live, &livePage},
-        {Screen::disk,
-         [](const Stores& stores) -> QWidget* {
-             return stores.disk ? new DiskView(*stores.disk, stores.router, stores.clock) : nullptr;
-         }},
-        {Screen::diskCleaning,
-         [](const Stores& stores) -> QWidget* {
-             return stores.disk ? new DiskCleaningView(*stores.disk, stores.router) : nullptr;
-         }},
-        {Screen::history, [](const Stores& stores) -> QWidget* { return new HistoryView(stores); }},
-        {Screen::appDetail,
-         [](const Stores& stores) -> QWidget* {
-             return AppDetailView::canShow(stores) ? new AppDetailView(stores) : nullptr;
-         }},
-        {Screen::diskCategory,
-         [](const Stores& stores) -> QWidget* {
-             return stores.disk ? new DiskCategoryView(*stores.disk, stores.router, stores.toasts) : nullptr;
-         }},
-        {Screen::lighten,
-         [](const Stores& stores) -> QWidget* {
-             return stores.session ? new LighteningView(*stores.session, stores.router) : nullptr;
-         }},
-        {Screen::lightenDone,
-         [](const Stores& stores) -> QWidget* {
-             return stores.session ? new LightenResultView(*stores.session, stores.router) : nullptr;
-         }},
-        {Screen::settings, [](const Stores& stores) -> QWidget* { return new SettingsView(stores); }},
-        {Screen::notifications,
-         [](const Stores& stores) -> QWidget* {
-             return new NoticesView(stores, standardPages().count(Screen::settings) > 0);
-         }},
-        {Screen::startup,
-         [](const Stores& stores) -> QWidget* {
-             return stores.startup ? new StartupView(*stores.startup) : nullptr;
-         }},
-        {Screen::battery,
-         [](const Stores& stores) -> QWidget* {
-             return stores.battery ? new BatteryView(stores.monitor, *stores.battery) : nullptr;
-         }},
-        {Screen::health,
-         [](const Stores& stores) -> QWidget* {
-             return stores.health ? new HealthView(*stores.health, stores.router, stores.clock) : nullptr;
-         }},
-        {Screen::uninstall,
-         [](const Stores& stores) -> QWidget* {
-             return stores.uninstaller ? new UninstallView(*stores.uninstaller, stores.router, stores.clock) : nullptr;
-         }},
-    };
-}
-
-RootView::Dialogs RootView::standardDialogs()
-{
-    return {
-        {Modal::confirmPermanentDelete,
-         [](const Stores& stores) -> QWidget* {
-             return stores.disk ? new PermanentDeleteDialog(*stores.disk, stores.router) : nullptr;
-         }},
-        {Modal::addProtectedApp, [](const Stores& stores) -> QWidget* { return new AddProtectedAppView(stores); }},
-        {Modal::uninstall,
-         [](const Stores& stores) -> QWidget* {
-             return stores.uninstaller ? new UninstallDialog(*stores.uninstaller, stores.router, stores.timers)
-                                       : nullptr;
-         }},
-    };
 }
 
 QString RootView::caseName(Screen screen)
@@ -377,7 +174,7 @@ void RootView::showPage()
         return;
     m_pageID = id;
     const auto factory = m_pages.find(screen);
-    m_host->setPage(factory == m_pages.end() ? nullptr : factory->second(m_stores), m_stores.router.direction());
+    m_host->setPage(factory == m_pages.end() ? nullptr : factory->second(), m_stores.router.direction());
 }
 
 void RootView::showToast()
@@ -421,7 +218,7 @@ void RootView::showModal()
     const auto factory = m_dialogs.find(*modal);
     if (factory == m_dialogs.end())
         return;
-    QWidget* dialog = factory->second(m_stores);
+    QWidget* dialog = factory->second();
     if (!dialog)
         return; // its store is not in this window
     auto* layer = new DimLayer([this] { m_stores.router.setModal(std::nullopt); }, this);

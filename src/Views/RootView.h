@@ -3,7 +3,6 @@
 #include "Actions/DetailTarget.h"
 #include "Actions/Modal.h"
 #include "Actions/Screen.h"
-#include "Views/Stores.h"
 #include "Views/ToastView.h"
 
 #include <QPointer>
@@ -14,32 +13,43 @@
 #include <map>
 #include <optional>
 
+class Clock;
+class InboxStore;
 class PageHost;
+class Router;
 class StuckAppCenter;
 class Sidebar;
+class ToastCenter;
 class ToastView;
+struct MachineInfo;
 
 // The whole content of the main window: the sidebar beside the page of the router's screen, and over
 // them the toast, then the modal dialog, then the stuck-app dialog. A page lives only while its
-// identity stays the same; a new identity builds it afresh. The tables below are the one place where the pages and dialogs of the
-// screens plug in: a screen or a dialog without an entry has no page yet, and its sidebar row is
-// drawn disabled.
+// identity stays the same; a new identity builds it afresh. The pages and dialogs plug in through the
+// tables the window is built with, each factory holding what its page reads: a screen or a dialog
+// without an entry has no page, and its sidebar row is drawn disabled.
 class RootView final : public QWidget {
     Q_OBJECT
 
 public:
-    using Factory = std::function<QWidget*(const Stores&)>;
+    // Builds the page or the dialog afresh; none where this window has no store for it.
+    using Factory = std::function<QWidget*()>;
     using Pages = std::map<Screen, Factory>;
     using Dialogs = std::map<Modal, Factory>;
 
     static constexpr double dimOpacity = 0.34;
 
-    explicit RootView(const Stores& stores, QWidget* parent = nullptr);
-    RootView(const Stores& stores, Pages pages, Dialogs dialogs, QWidget* parent = nullptr);
+    // What the host reads itself: the router it follows, the toasts it shows, the clock of the
+    // stuck-app dialog; and what it hands its sidebar.
+    struct Needs {
+        Router& router;
+        ToastCenter& toasts;
+        const Clock& clock;
+        InboxStore& inbox;
+        const MachineInfo& mac;
+    };
 
-    // The pages and dialogs that have landed.
-    [[nodiscard]] static Pages standardPages();
-    [[nodiscard]] static Dialogs standardDialogs();
+    RootView(const Needs& stores, Pages pages, Dialogs dialogs, QWidget* parent = nullptr);
 
     // The identity of the page on show: the screen's case name, or "detail:" and the item's key.
     [[nodiscard]] static QString pageID(Screen screen, const std::optional<DetailTarget>& detail);
@@ -76,7 +86,7 @@ private:
     void showModal();
     void showStuck();
 
-    Stores m_stores;
+    Needs m_stores;
     Pages m_pages;
     Dialogs m_dialogs;
     Sidebar* m_sidebar;

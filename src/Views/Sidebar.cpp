@@ -2,7 +2,6 @@
 
 #include "Actions/InboxStore.h"
 #include "Actions/Router.h"
-#include "Views/Stores.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
 #include "Design/SorvelLogo.h"
@@ -66,10 +65,11 @@ private:
 
 } // namespace
 
-Sidebar::Sidebar(const Stores& stores, std::function<bool(Screen)> hasPage, QWidget* parent)
+Sidebar::Sidebar(Router& router, InboxStore& inbox, const MachineInfo& mac, std::function<bool(Screen)> hasPage,
+                 QWidget* parent)
     : GlassPanel(sidebarRadius, Theme::white(sidebarFillOpacity), true, parent)
-    , m_router(stores.router)
-    , m_inbox(stores.inbox)
+    , m_router(router)
+    , m_inbox(inbox)
     , m_hasPage(std::move(hasPage))
     , m_head(new AnimatedValue(0, this))
     , m_tail(new AnimatedValue(0, this))
@@ -106,14 +106,14 @@ Sidebar::Sidebar(const Stores& stores, std::function<bool(Screen)> hasPage, QWid
     headerRow->addStretch();
     column->addWidget(header);
 
-    for (Screen screen : mainScreens(stores.mac.isLaptop))
+    for (Screen screen : mainScreens(mac.isLaptop))
         column->addWidget(addRow(screen));
     column->addStretch(1);
     column->addSpacing(20);
     column->addWidget(addRow(Screen::settings));
     column->addWidget(addRow(Screen::notifications));
     column->addSpacing(10);
-    m_card = new DeviceCard(stores.mac);
+    m_card = new DeviceCard(mac);
     column->addWidget(m_card);
 
     m_labels = new PillLabels(this);

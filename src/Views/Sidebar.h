@@ -19,7 +19,6 @@ class NavRow;
 class Router;
 class TrafficLights;
 struct MachineInfo;
-struct Stores;
 
 // The navigation column of the main window: the window buttons, the logo and name, one row per main
 // screen, then at the foot the settings and notices rows and the card of this machine. The current
@@ -33,7 +32,8 @@ public:
     // How far the pill may spill over the rows' column (the sidebar's own padding).
     static constexpr qreal overhang = 14;
 
-    Sidebar(const Stores& stores, std::function<bool(Screen)> hasPage, QWidget* parent = nullptr);
+    Sidebar(Router& router, InboxStore& inbox, const MachineInfo& mac, std::function<bool(Screen)> hasPage,
+            QWidget* parent = nullptr);
 
     // The main rows, the battery only on a laptop.
     [[nodiscard]] static std::vector<Screen> mainScreens(bool isLaptop);

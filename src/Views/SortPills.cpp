@@ -19,9 +19,8 @@ SortPills::SortPills(LiveList::Sort sort, QWidget* parent)
     , m_sort(sort)
     , m_pills(new SegmentedPills({LiveList::pillTitle(keys[0], sort), LiveList::pillTitle(keys[1], sort),
                                   LiveList::pillTitle(keys[2], sort)},
-                                 indexOf(sort.key), 32, false, 13.5, this))
+                                 indexOf(sort.key), SegmentedPillsStyle{SegmentedPillsStyle::Kind::segments, 32, 13.5, false, 14}, this))
 {
-    m_pills->setSegmentPadding(14);
     m_pills->setAccessibleName(QStringLiteral("Trier par"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_pills, &SegmentedPills::selectionChanged, this, [this](int index) { Q_EMIT chosen(keys[index]); });

@@ -157,6 +157,30 @@ TEST_F(AppActionsTest, AnnulerReopensOnceAndSaysHowItWent)
     EXPECT_EQ(rig.toastText(), "Autre n'a pas pu être rouvert");
 }
 
+TEST_F(AppActionsTest, TheJournalsUndoOfAQuitReopensAndSaysHowItWent)
+{
+    rig.history.setUndoHandler(rig.actions);
+    rig.apps.openFails.insert("/apps/other.desktop");
+    const struct {
+        const char* path;
+        bool undone;
+        const char* toast;
+    } rows[] = {{"/apps/notes.desktop", true, "C'est rouvert"}, {"/apps/other.desktop", false, "L'app n'a pas pu être rouverte"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        HistoryEntry e;
+        e.date = rig.clock.now();
+        e.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReopenApp{row.path}};
+        rig.history.record(e);
+        rig.apps.opened.clear();
+        rig.history.undo(rig.history.entries().front(), &rig.toasts);
+        ASSERT_EQ(rig.apps.opened.size(), 1u);
+        EXPECT_EQ(rig.apps.opened[0].first, row.path);
+        EXPECT_EQ(rig.history.entries().front().undone, row.undone);
+        EXPECT_EQ(rig.toastText(), row.toast);
+    }
+}
+
 TEST_F(AppActionsTest, WatchReportsOnceWithinItsTimeout)
 {
     RunningApplication app;

@@ -2,6 +2,7 @@
 
 #include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
+#include "Actions/ToastCenter.h"
 #include "DrainWorkers.h"
 #include "FakeActivity.h"
 #include "FakeCallApps.h"
@@ -304,6 +305,48 @@ TEST_F(AppThrottlerTest, EachWayOfGivingBack)
     EXPECT_FALSE(throttler->restore(100, std::nullopt, true)) << "none matches only none";
     EXPECT_TRUE(throttler->restore(100, QStringLiteral("org.example.App100"), true));
     EXPECT_TRUE(throttler->throttled().empty());
+}
+
+TEST_F(AppThrottlerTest, TheJournalsUndoGivesTheSpeedBackAndSaysHowItWent)
+{
+    const struct {
+        const char* name;
+        bool slowed;
+        bool refused;
+        bool undone;
+        const char* toast;
+    } rows[] = {
+        {"given back", true, false, true, "L'app a retrouvé sa vitesse"},
+        {"refused", true, true, false, "L'app n'a pas pu retrouver sa vitesse"},
+        {"nothing slowed", false, false, true, "L'app a déjà retrouvé sa vitesse"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        make();
+        history.setUndoHandler(*throttler);
+        slowing.refuseGiveBack.clear();
+        if (row.slowed) {
+            feed({app(101, 50)});
+            feed({app(101, 50)});
+            ASSERT_EQ(slowed(), std::vector<int32_t>{101});
+        } else {
+            HistoryEntry e;
+            e.date = clock.now();
+            e.undo = HistoryEntry::Undo{HistoryEntry::Undo::RestoreSpeed{101, QStringLiteral("org.example.App101")}};
+            history.record(e);
+        }
+        if (row.refused)
+            slowing.refuseGiveBack.insert(groupOf(101));
+        ToastCenter toasts{timers};
+        history.undo(history.entries().front(), &toasts);
+        settle();
+        ASSERT_TRUE(toasts.current());
+        EXPECT_EQ(toasts.current()->text, row.toast);
+        EXPECT_EQ(history.entries().front().undone, row.undone);
+        EXPECT_EQ(throttler->throttled().contains(101), row.refused);
+        throttler.reset();
+        rig.defaults.remove(AppThrottler::throttledKey);
+    }
 }
 
 TEST_F(AppThrottlerTest, AFailedGiveBackKeepsTheThrottleAndIsRetried)

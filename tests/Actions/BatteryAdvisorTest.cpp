@@ -6,11 +6,13 @@
 #include "Actions/BackgroundPauser.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
+#include "Actions/ToastCenter.h"
 #include "Core/Format.h"
 #include "FakeNotificationCenter.h"
 #include "FakePowerSource.h"
 #include "FakeProcessControl.h"
 #include "FakeTimers.h"
+#include "FakeUndo.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
 #include "TempAppFiles.h"
@@ -299,22 +301,25 @@ TEST(BatteryAdvisorApply, NothingTickedDemoAndASecondCallChangeNothing)
 
 TEST(BatteryAdvisorUndo, ReversedOnlyWhenTheJournalEntryIs)
 {
-    struct Owner {
-        std::vector<HistoryStore::UndoOwners::Done> pending;
-    };
+    using Undo = HistoryEntry::Undo;
     BatteryRig r;
-    Owner owner;
-    HistoryStore::UndoOwners owners;
-    owners.restoreBrightness = [&](double, const QObject*, HistoryStore::UndoOwners::Done done) {
-        owner.pending.push_back(std::move(done));
+    // The features hold their answers; each says its own failure.
+    FakeUndo<Undo::ReopenApp> reopen;
+    FakeUndo<Undo::RestoreBrightness> dim;
+    FakeUndo<Undo::DisableLowPowerMode> lowPower;
+    reopen.hold = dim.hold = lowPower.hold = true;
+    r.history.setUndoHandler(reopen);
+    r.history.setUndoHandler(dim);
+    r.history.setUndoHandler(lowPower);
+    auto held = [&] { return reopen.held.size() + dim.held.size() + lowPower.held.size(); };
+    auto answer = [&](bool worked) {
+        if (!reopen.held.empty())
+            reopen.answerHeld(worked, {}, QStringLiteral("Pas rouverte"));
+        else if (!dim.held.empty())
+            dim.answerHeld(worked, {}, QStringLiteral("Luminosité refusée"));
+        else
+            lowPower.answerHeld(worked, {}, QStringLiteral("Économie refusée"));
     };
-    owners.disableLowPowerMode = [&](const QObject*, HistoryStore::UndoOwners::Done done) {
-        owner.pending.push_back(std::move(done));
-    };
-    owners.reopenApp = [&](const QString&, const QObject*, HistoryStore::UndoOwners::Done done) {
-        owner.pending.push_back(std::move(done));
-    };
-    r.history.setUndoOwners(owners);
     r.onlyAdvice(true, true);
     r.make();
     r.addIdleEditor(QStringLiteral("/opt/Editor/editor.desktop"));
@@ -329,9 +334,9 @@ TEST(BatteryAdvisorUndo, ReversedOnlyWhenTheJournalEntryIs)
     struct Case {
         QString id;
         QString failure;
-    } cases[] = {{QStringLiteral("quit:org.example.Editor"), QStringLiteral("L'app n'a pas pu être rouverte")},
-                 {QStringLiteral("dim"), QStringLiteral("La luminosité n'a pas pu être rétablie")},
-                 {QStringLiteral("lowpower"), QStringLiteral("Le mode Économie d'énergie est resté activé")}};
+    } cases[] = {{QStringLiteral("quit:org.example.Editor"), QStringLiteral("Pas rouverte")},
+                 {QStringLiteral("dim"), QStringLiteral("Luminosité refusée")},
+                 {QStringLiteral("lowpower"), QStringLiteral("Économie refusée")}};
     for (size_t i = 0; i < 3; ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.id.toStdString());
@@ -344,20 +349,61 @@ TEST(BatteryAdvisorUndo, ReversedOnlyWhenTheJournalEntryIs)
         };
         r.advisor->undo(c.id);
         r.advisor->undo(c.id); // in flight: nothing more
-        ASSERT_EQ(owner.pending.size(), 1u);
-        std::exchange(owner.pending, {}).front()(false);
+        ASSERT_EQ(held(), 1u);
+        answer(false);
         EXPECT_FALSE(result().undone);
-        EXPECT_EQ(result().detail, c.failure);
+        EXPECT_EQ(result().detail, c.failure) << "what the journal was told";
         EXPECT_TRUE(result().undoLabel);
         EXPECT_FALSE(entry().undone);
 
         r.advisor->undo(c.id);
-        ASSERT_EQ(owner.pending.size(), 1u);
-        std::exchange(owner.pending, {}).front()(true);
+        ASSERT_EQ(held(), 1u);
+        answer(true);
         EXPECT_TRUE(result().undone);
         EXPECT_TRUE(entry().undone);
         r.advisor->undo(c.id);
-        EXPECT_TRUE(owner.pending.empty());
+        EXPECT_EQ(held(), 0u);
+    }
+}
+
+TEST(BatteryAdvisorUndo, TheJournalsReversalsSayWhatTheSystemDid)
+{
+    using Undo = HistoryEntry::Undo;
+    BatteryRig r;
+    r.power.lowPowerMode = true;
+    r.make();
+    r.history.setUndoHandler(*r.advisor);
+    ToastCenter toasts{r.timers};
+    const struct {
+        const char* name;
+        Undo undo;
+        bool refused;
+        const char* toast;
+    } rows[] = {
+        {"brightness", Undo{Undo::RestoreBrightness{0.6}}, false, "Luminosité rétablie"},
+        {"brightness refused", Undo{Undo::RestoreBrightness{0.6}}, true, "La luminosité n'a pas pu être rétablie"},
+        {"low power", Undo{Undo::DisableLowPowerMode{}}, false, "Mode Économie d'énergie désactivé"},
+        {"low power refused", Undo{Undo::DisableLowPowerMode{}}, true, "Le mode Économie d'énergie est resté activé"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        r.power.refuseChanges = row.refused;
+        r.power.level = 0.2f;
+        r.power.lowPowerModeOn = true;
+        HistoryEntry e;
+        e.date = r.clock.now();
+        e.kind = HistoryEntry::Kind::battery;
+        e.undo = row.undo;
+        const QUuid id = r.history.record(e);
+        r.history.undo(r.history.entries().front(), &toasts);
+        ASSERT_TRUE(waitUntil([&] { return !r.history.isUndoing(id); }));
+        EXPECT_EQ(toasts.current()->text, row.toast);
+        EXPECT_EQ(r.history.entries().front().undone, !row.refused);
+        if (std::holds_alternative<Undo::RestoreBrightness>(row.undo.value)) {
+            EXPECT_EQ(r.power.level, row.refused ? 0.2f : 0.6f);
+        } else {
+            EXPECT_EQ(r.power.lowPowerModeOn, row.refused);
+        }
     }
 }
 

@@ -159,6 +159,28 @@ TEST_F(BrowserTabsStoreTest, ReopenOpensOnlyAbsoluteWebAddresses)
     EXPECT_EQ(rig.apps.opened[0].second, QStringList({"https://a.fr/p?q=1", "http://b.fr/"}));
 }
 
+TEST_F(BrowserTabsStoreTest, TheJournalsUndoReopensTheTabsAndSaysHowItWent)
+{
+    rig.history.setUndoHandler(store);
+    const struct {
+        QString browser;
+        bool undone;
+        const char* toast;
+    } rows[] = {{chrome, true, "Les onglets sont rouverts"}, {"org.unknown", false, "Les onglets n'ont pas pu être rouverts"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.browser.toStdString());
+        HistoryEntry e;
+        e.date = rig.clock.now();
+        e.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReopenTabs{row.browser, {"https://a.fr/"}}};
+        rig.history.record(e);
+        rig.history.undo(rig.history.entries().front(), &rig.toasts);
+        EXPECT_EQ(rig.history.entries().front().undone, row.undone);
+        EXPECT_EQ(rig.toastText(), row.toast);
+    }
+    ASSERT_EQ(rig.apps.opened.size(), 1u);
+    EXPECT_EQ(rig.apps.opened[0].second, QStringList{"https://a.fr/"});
+}
+
 TEST_F(BrowserTabsStoreTest, AskingStoresThePermissionThenReads)
 {
     scripting.permissions.clear();

@@ -2,6 +2,7 @@
 #include "Actions/ToastCenter.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
+#include "FakeUndo.h"
 #include "TempAppFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,59 +10,22 @@
 namespace {
 
 using Undo = HistoryEntry::Undo;
-using Owners = HistoryStore::UndoOwners;
 using Move = HistoryEntry::FileMove;
 
-// Every owner answers at once with what the row says, and records what it was asked.
-struct FakeOwners {
-    bool works = true;
-    std::vector<Owners::MoveOutcome> moves;
-    Owners::SpeedOutcome speed = Owners::SpeedOutcome::restored;
+// One feature that reverses two kinds of change, as the battery advisor does.
+class TwoKinds final : public UndoHandler<Undo::RestoreBrightness>, public UndoHandler<Undo::DisableLowPowerMode> {
+public:
     QStringList calls;
-    std::vector<Owners::Done> held; // answers kept back when `hold` is set
-    bool hold = false;
 
-    Owners owners()
+    void undo(const Undo::RestoreBrightness& change, const QObject*, UndoAnswer answer) override
     {
-        Owners o;
-        auto answer = [this](Owners::Done done) {
-            if (hold)
-                held.push_back(std::move(done));
-            else
-                done(works);
-        };
-        o.reopenApp = [this, answer](const QString& path, const QObject*, Owners::Done done) {
-            calls << "reopen " + path;
-            answer(std::move(done));
-        };
-        o.restoreFiles = [this](const std::vector<Move>& list, const QObject*,
-                                std::function<void(std::vector<Owners::MoveOutcome>)> done) {
-            calls << QStringLiteral("files %1").arg(list.size());
-            done(moves);
-        };
-        o.reenableStartup = [this, answer](const std::vector<HistoryEntry::StartupItem>&, const QObject*, Owners::Done done) {
-            calls << "startup";
-            answer(std::move(done));
-        };
-        o.resumeTask = [this](const QString& task) { calls << "resume " + task; };
-        o.restoreBrightness = [this, answer](double v, const QObject*, Owners::Done done) {
-            calls << QStringLiteral("brightness %1").arg(v);
-            answer(std::move(done));
-        };
-        o.disableLowPowerMode = [this, answer](const QObject*, Owners::Done done) {
-            calls << "lowPower";
-            answer(std::move(done));
-        };
-        o.reopenTabs = [this](const QString& id, const QStringList& urls) {
-            calls << id + " " + urls.join(',');
-            return works;
-        };
-        o.restoreSpeed = [this](int32_t pid, const std::optional<QString>&, const QObject*,
-                                std::function<void(Owners::SpeedOutcome)> done) {
-            calls << QStringLiteral("speed %1").arg(pid);
-            done(speed);
-        };
-        return o;
+        calls << QStringLiteral("brightness %1").arg(change.brightness);
+        answer({true, std::nullopt, QStringLiteral("Luminosité")});
+    }
+    void undo(const Undo::DisableLowPowerMode&, const QObject*, UndoAnswer answer) override
+    {
+        calls << QStringLiteral("lowPower");
+        answer({false, std::nullopt, QStringLiteral("Économie")});
     }
 };
 
@@ -72,7 +36,8 @@ protected:
     TempAppFiles files;
     HistoryStore store{files, clock, false};
     ToastCenter toasts{timers};
-    FakeOwners fake;
+    FakeUndo<Undo::ReopenApp> reopen;
+    FakeUndo<Undo::RestoreFiles> restore;
 
     QUuid add(Undo undo)
     {
@@ -92,123 +57,88 @@ protected:
     QString toast() const { return toasts.current() ? toasts.current()->text : QString(); }
 };
 
-struct UndoCase {
-    const char* name;
-    Undo undo;
-    bool works;
-    Owners::SpeedOutcome speed;
-    bool marked;
-    const char* toast;
-    const char* call;
-};
-
-class HistoryUndoCases : public HistoryUndoTest, public ::testing::WithParamInterface<UndoCase> {};
-
-TEST_P(HistoryUndoCases, CallsTheOwnerMarksOnItsMeasureAndSaysSo)
+TEST_F(HistoryUndoTest, TheFeaturesAnswerMarksNarrowsOrLeavesTheEntryAndIsSaid)
 {
-    const UndoCase c = GetParam();
-    fake.works = c.works;
-    fake.speed = c.speed;
-    store.setUndoOwners(fake.owners());
-    const QUuid id = add(c.undo);
-    store.undo(entry(id), &toasts);
-    EXPECT_EQ(fake.calls, QStringList{c.call});
-    EXPECT_EQ(entry(id).undone, c.marked);
-    EXPECT_EQ(toast(), c.toast);
-    EXPECT_EQ(toasts.current()->duration, 3);
-    EXPECT_FALSE(toasts.current()->actionLabel);
-
-    // Without toasts (the battery screen): the same reversal, nothing shown.
-    const QUuid second = add(c.undo);
-    fake.calls.clear();
-    store.undo(entry(second), nullptr);
-    EXPECT_EQ(fake.calls, QStringList{c.call});
-    EXPECT_EQ(entry(second).undone, c.marked);
-}
-
-using S = Owners::SpeedOutcome;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HistoryUndoCases,
-    ::testing::Values(
-        UndoCase{"reopen", Undo{Undo::ReopenApp{"/a.desktop"}}, true, S::restored, true, "C'est rouvert", "reopen /a.desktop"},
-        UndoCase{"reopenFails", Undo{Undo::ReopenApp{"/a.desktop"}}, false, S::restored, false,
-                 "L'app n'a pas pu être rouverte", "reopen /a.desktop"},
-        UndoCase{"startup", Undo{Undo::ReenableStartup{}}, true, S::restored, true, "Rétabli au démarrage", "startup"},
-        UndoCase{"startupFails", Undo{Undo::ReenableStartup{}}, false, S::restored, false,
-                 "Certaines apps n'ont pas pu être rétablies", "startup"},
-        UndoCase{"resume", Undo{Undo::ResumeTask{"photoanalysisd"}}, false, S::restored, true, "photoanalysisd a repris",
-                 "resume photoanalysisd"},
-        UndoCase{"brightnessLow", Undo{Undo::RestoreBrightness{0.01}}, true, S::restored, true, "Luminosité rétablie",
-                 "brightness 0.05"},
-        UndoCase{"brightnessHigh", Undo{Undo::RestoreBrightness{1.3}}, false, S::restored, false,
-                 "La luminosité n'a pas pu être rétablie", "brightness 1"},
-        UndoCase{"lowPower", Undo{Undo::DisableLowPowerMode{}}, true, S::restored, true,
-                 "Mode Économie d'énergie désactivé", "lowPower"},
-        UndoCase{"lowPowerFails", Undo{Undo::DisableLowPowerMode{}}, false, S::restored, false,
-                 "Le mode Économie d'énergie est resté activé", "lowPower"},
-        UndoCase{"tabs", Undo{Undo::ReopenTabs{"com.apple.Safari", {"https://a.fr/"}}}, true, S::restored, true,
-                 "Les onglets sont rouverts", "com.apple.Safari https://a.fr/"},
-        UndoCase{"tabsFail", Undo{Undo::ReopenTabs{"com.apple.Safari", {"https://a.fr/"}}}, false, S::restored, false,
-                 "Les onglets n'ont pas pu être rouverts", "com.apple.Safari https://a.fr/"},
-        UndoCase{"speed", Undo{Undo::RestoreSpeed{12, {}}}, true, S::restored, true, "L'app a retrouvé sa vitesse", "speed 12"},
-        UndoCase{"speedAlready", Undo{Undo::RestoreSpeed{12, {}}}, true, S::none, true,
-                 "L'app a déjà retrouvé sa vitesse", "speed 12"},
-        UndoCase{"speedFails", Undo{Undo::RestoreSpeed{12, {}}}, true, S::failed, false,
-                 "L'app n'a pas pu retrouver sa vitesse", "speed 12"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(HistoryUndoTest, FilesComeBackWholeOrKeepTheOnesStillInTheTrash)
-{
-    using O = Owners::MoveOutcome;
-    store.setUndoOwners(fake.owners());
-    const std::vector<Move> three = {{"/h/a", "/t/a"}, {"/h/b", "/t/b"}, {"/h/c", "/t/c"}};
+    store.setUndoHandler(restore);
+    const std::vector<Move> two = {{"/h/a", "/t/a"}, {"/h/b", "/t/b"}};
+    const Undo rest{Undo::RestoreFiles{{two[1]}}};
     const struct {
-        std::vector<O> outcomes;
-        const char* toast;
+        const char* name;
+        Reversal answer;
         bool marked;
-        std::vector<Move> left; // the undo kept open, when not marked
+        Undo undoAfter;
     } rows[] = {
-        {{O::moved, O::moved, O::moved}, "Les fichiers sont revenus à leur place", true, {}},
-        {{O::moved, O::missing, O::moved}, "2 fichiers sont revenus à leur place", true, {}},
-        {{O::moved, O::failed, O::missing}, "1 fichier est revenu à leur place", false, {{"/h/b", "/t/b"}}},
-        {{O::missing, O::missing, O::missing}, "Ces fichiers ne sont plus dans la corbeille", false, three},
-        {{O::failed, O::failed, O::failed}, "Ces fichiers ne sont plus dans la corbeille", false, three},
+        {"reversed", {true, std::nullopt, "Revenus"}, true, Undo{Undo::RestoreFiles{two}}},
+        {"refused", {false, std::nullopt, "Refusé"}, false, Undo{Undo::RestoreFiles{two}}},
+        {"partly", {false, rest, "1 sur 2"}, false, rest},
     };
     for (const auto& row : rows) {
-        fake.moves = row.outcomes;
-        const QUuid id = add(Undo{Undo::RestoreFiles{three}});
-        store.undo(entry(id), &toasts);
-        EXPECT_EQ(toast(), row.toast);
-        EXPECT_EQ(entry(id).undone, row.marked) << row.toast;
-        if (!row.marked) {
-            EXPECT_EQ(entry(id).undo, (Undo{Undo::RestoreFiles{row.left}})) << row.toast;
-        }
+        SCOPED_TRACE(row.name);
+        restore.answer = row.answer;
+        const QUuid id = add(Undo{Undo::RestoreFiles{two}});
+        std::vector<std::pair<bool, QString>> told;
+        store.undo(entry(id), &toasts, [&](bool undone, const QString& message) { told.emplace_back(undone, message); });
+        EXPECT_EQ(restore.asked.back(), (Undo::RestoreFiles{two}));
+        EXPECT_EQ(entry(id).undone, row.marked);
+        EXPECT_EQ(entry(id).undo, row.undoAfter);
+        EXPECT_FALSE(store.isUndoing(id));
+        EXPECT_EQ(toast(), row.answer.message);
+        EXPECT_EQ(toasts.current()->duration, 3);
+        EXPECT_FALSE(toasts.current()->actionLabel);
+        EXPECT_EQ(told, (std::vector<std::pair<bool, QString>>{{row.marked, row.answer.message}}));
+
+        // Without toasts (the battery screen): the same reversal, nothing shown.
+        timers.advance(3); // the toast has left
+        ASSERT_FALSE(toasts.current());
+        const QUuid second = add(Undo{Undo::RestoreFiles{two}});
+        store.undo(entry(second), nullptr);
+        EXPECT_EQ(entry(second).undone, row.marked);
+        EXPECT_FALSE(toasts.current());
     }
-    const QUuid empty = add(Undo{Undo::RestoreFiles{}});
-    fake.moves.clear();
-    store.undo(entry(empty), &toasts);
-    EXPECT_EQ(toast(), "Les fichiers sont revenus à leur place");
-    EXPECT_FALSE(entry(empty).undone);
+}
+
+TEST_F(HistoryUndoTest, EachKindGoesToTheFeatureThatTookIt)
+{
+    TwoKinds battery;
+    store.setUndoHandler(battery);
+    store.setUndoHandler(reopen);
+    const QUuid dim = add(Undo{Undo::RestoreBrightness{0.5}});
+    const QUuid lowPower = add(Undo{Undo::DisableLowPowerMode{}});
+    const QUuid quit = add(Undo{Undo::ReopenApp{"/a.desktop"}});
+    const QUuid files = add(Undo{Undo::RestoreFiles{{{"/h/a", "/t/a"}}}}); // no feature took these
+    for (const QUuid& id : {dim, lowPower, quit, files})
+        store.undo(entry(id), &toasts);
+    EXPECT_EQ(battery.calls, (QStringList{"brightness 0.5", "lowPower"}));
+    ASSERT_EQ(reopen.asked.size(), 1u);
+    EXPECT_EQ(reopen.asked[0].path, "/a.desktop");
+    EXPECT_TRUE(entry(dim).undone);
+    EXPECT_FALSE(entry(lowPower).undone);
+    EXPECT_TRUE(entry(quit).undone);
+    EXPECT_FALSE(entry(files).undone);
+    EXPECT_FALSE(store.isUndoing(files));
+    EXPECT_EQ(toast(), "Fait") << "the files said nothing";
 }
 
 TEST_F(HistoryUndoTest, AnUndoUnderWayIsNotStartedAgain)
 {
-    fake.hold = true;
-    store.setUndoOwners(fake.owners());
+    reopen.hold = true;
+    store.setUndoHandler(reopen);
     const QUuid id = add(Undo{Undo::ReopenApp{"/a.desktop"}});
+    bool told = true;
     store.undo(entry(id), &toasts);
-    store.undo(entry(id), &toasts);
-    EXPECT_EQ(fake.calls.size(), 1);
-    fake.held.front()(false);
-    EXPECT_EQ(toast(), "L'app n'a pas pu être rouverte");
+    store.undo(entry(id), &toasts, [&](bool undone, const QString& message) { told = undone || !message.isEmpty(); });
+    EXPECT_EQ(reopen.asked.size(), 1u);
+    EXPECT_FALSE(told) << "a second press hears at once that nothing was done";
+    reopen.answerHeld(false, "Rouvert", "Pas rouvert");
+    EXPECT_EQ(toast(), "Pas rouvert");
     store.undo(entry(id), &toasts); // failed: it may be tried again
-    EXPECT_EQ(fake.calls.size(), 2);
+    EXPECT_EQ(reopen.asked.size(), 2u);
 }
 
 TEST_F(HistoryUndoTest, AReversalUnderWayIsPublishedUntilItsAnswerComesBack)
 {
-    fake.hold = true;
-    store.setUndoOwners(fake.owners());
+    reopen.hold = true;
+    store.setUndoHandler(reopen);
     const QUuid failing = add(Undo{Undo::ReopenApp{"/a.desktop"}});
     const QUuid working = add(Undo{Undo::ReopenApp{"/b.desktop"}});
     QList<QUuid> heard;
@@ -220,8 +150,8 @@ TEST_F(HistoryUndoTest, AReversalUnderWayIsPublishedUntilItsAnswerComesBack)
     store.undo(entry(working), &toasts);
     EXPECT_TRUE(store.isUndoing(failing));
     EXPECT_TRUE(store.isUndoing(working));
-    fake.held[0](false);
-    fake.held[1](true);
+    reopen.answerHeld(false);
+    reopen.answerHeld(true);
     EXPECT_FALSE(store.isUndoing(failing));
     EXPECT_FALSE(store.isUndoing(working));
     EXPECT_EQ(heard, (QList<QUuid>{failing, working, failing, working}));
@@ -229,50 +159,69 @@ TEST_F(HistoryUndoTest, AReversalUnderWayIsPublishedUntilItsAnswerComesBack)
     EXPECT_TRUE(entry(working).undone);
 }
 
+TEST_F(HistoryUndoTest, AnAnswerAfterTheJournalIsGoneIsStillSaidButChangesNothing)
+{
+    reopen.hold = true;
+    auto journal = std::make_unique<HistoryStore>(files, clock, false);
+    journal->setUndoHandler(reopen);
+    HistoryEntry e;
+    e.date = clock.now();
+    e.undo = Undo{Undo::ReopenApp{"/a.desktop"}};
+    journal->record(e);
+    std::optional<bool> told;
+    journal->undo(journal->entries()[0], &toasts, [&](bool undone, const QString&) { told = undone; });
+    journal.reset();
+    reopen.answerHeld(true, "Rouvert");
+    EXPECT_EQ(toast(), "Rouvert");
+    EXPECT_EQ(told, false) << "no journal holds it undone";
+}
+
 TEST_F(HistoryUndoTest, TheJournalsLineDecidesNotTheCallersCopy)
 {
-    store.setUndoOwners(fake.owners());
+    store.setUndoHandler(reopen);
+    store.setUndoHandler(restore);
     const QUuid id = add(Undo{Undo::ReopenApp{"/a.desktop"}});
     const HistoryEntry shown = entry(id); // a page's copy, taken before the undo
     store.undo(shown, &toasts);
     ASSERT_TRUE(entry(id).undone);
     store.undo(shown, &toasts); // the stale copy still offers the undo
-    EXPECT_EQ(fake.calls, QStringList{"reopen /a.desktop"});
+    EXPECT_EQ(reopen.asked.size(), 1u);
     EXPECT_FALSE(store.beginReversal(id)); // nor may a toast reverse it again
 
     // A partial restore narrowed the undo: a second press moves back only what is left.
-    using O = Owners::MoveOutcome;
-    fake.calls.clear();
-    fake.moves = {O::moved, O::failed};
-    const QUuid files = add(Undo{Undo::RestoreFiles{{{"/h/a", "/t/a"}, {"/h/b", "/t/b"}}}});
+    const Move a{"/h/a", "/t/a"}, b{"/h/b", "/t/b"};
+    restore.answer = {false, Undo{Undo::RestoreFiles{{b}}}, "1 sur 2"};
+    const QUuid files = add(Undo{Undo::RestoreFiles{{a, b}}});
     const HistoryEntry before = entry(files);
     store.undo(before, &toasts);
-    fake.moves = {O::moved};
+    restore.answer = {true, std::nullopt, "Revenus"};
     store.undo(before, &toasts);
-    EXPECT_EQ(fake.calls, (QStringList{"files 2", "files 1"}));
+    ASSERT_EQ(restore.asked.size(), 2u);
+    EXPECT_EQ(restore.asked[1], (Undo::RestoreFiles{{b}}));
     EXPECT_TRUE(entry(files).undone);
 
     HistoryEntry gone = shown; // dropped from the journal meanwhile
     gone.id = QUuid::createUuid();
     gone.undone = false;
     store.undo(gone, &toasts);
-    EXPECT_EQ(fake.calls.size(), 2);
+    EXPECT_EQ(reopen.asked.size(), 1u);
 }
 
-TEST_F(HistoryUndoTest, NothingHappensWithoutUndoOnAnUndoneEntryOrWithoutAnOwner)
+TEST_F(HistoryUndoTest, NothingHappensWithoutUndoOnAnUndoneEntryOrWithoutAFeature)
 {
-    const QUuid id = add(Undo{Undo::ReenableStartup{}});
-    store.undo(entry(id), &toasts); // no startup store given
+    const QUuid id = add(Undo{Undo::ReopenApp{"/a.desktop"}});
+    store.undo(entry(id), &toasts); // no feature took it yet
     EXPECT_FALSE(toasts.current());
     EXPECT_FALSE(entry(id).undone);
+    EXPECT_FALSE(store.isUndoing(id));
 
-    store.setUndoOwners(fake.owners());
+    store.setUndoHandler(reopen);
     HistoryEntry plain;
     plain.date = clock.now();
     store.undo(entry(store.record(plain)), &toasts);
     store.markUndone(id);
     store.undo(entry(id), &toasts);
-    EXPECT_TRUE(fake.calls.isEmpty());
+    EXPECT_TRUE(reopen.asked.empty());
     EXPECT_FALSE(toasts.current());
 }
 

@@ -417,11 +417,7 @@ TEST_F(StartupStoreTest, UndoThroughTheJournalSwitchesBackOnAndReadsAgain)
         items.ownWhenOn = row.ownWhenOn;
         items.own = Own::disabled;
         remember({notes});
-        HistoryStore::UndoOwners owners;
-        owners.reenableStartup = [this](const std::vector<Item>& list, const QObject* context, std::function<void(bool)> done) {
-            store->reenable(list, context, std::move(done));
-        };
-        history.setUndoOwners(owners);
+        history.setUndoHandler(*store);
         HistoryEntry e;
         e.date = clock.now();
         e.kind = HistoryEntry::Kind::startup;

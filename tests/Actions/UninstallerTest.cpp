@@ -2,6 +2,7 @@
 #include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeTrash.h"
+#include "FakeUndo.h"
 #include "TempAppFiles.h"
 #include "UninstallRig.h"
 #include "WaitUntil.h"
@@ -280,14 +281,8 @@ TEST_F(UninstallerTest, RestaurerPutsBackInOrderOnceAndNeverAfterTheJournalsUndo
         const DrainedWorkers drained;
         Uninstaller local{apps, files, localTrash, workspace, identity, localHistory, clock};
         local.toasts = &toasts;
-        std::vector<HistoryEntry::FileMove> undone;
-        HistoryStore::UndoOwners owners;
-        owners.restoreFiles = [&](const std::vector<HistoryEntry::FileMove>& moves, const QObject*,
-                                  std::function<void(std::vector<HistoryStore::UndoOwners::MoveOutcome>)> done) {
-            undone = moves;
-            done(std::vector(moves.size(), HistoryStore::UndoOwners::MoveOutcome::moved));
-        };
-        localHistory.setUndoOwners(owners);
+        FakeUndo<HistoryEntry::Undo::RestoreFiles> restore;
+        localHistory.setUndoHandler(restore);
         if (row.failing)
             localTrash.putBacks[*row.failing] = Trash::PutBack::missing;
         local.load();
@@ -308,7 +303,8 @@ TEST_F(UninstallerTest, RestaurerPutsBackInOrderOnceAndNeverAfterTheJournalsUndo
         if (row.undoFirst) {
             QCoreApplication::processEvents();
             EXPECT_TRUE(localTrash.putBackCalls().empty());
-            EXPECT_EQ(undone.size(), 3u);
+            ASSERT_EQ(restore.asked.size(), 1u);
+            EXPECT_EQ(restore.asked[0].moves.size(), 3u);
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return toasts.current() && toasts.current()->id != restoreToast.id; }));

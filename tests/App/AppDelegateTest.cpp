@@ -9,6 +9,7 @@
 #include "Actions/StartupStore.h"
 #include "Actions/StuckAppCenter.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/TrashRestorer.h"
 #include "Actions/AlertWatcher.h"
 #include "App/AppMenu.h"
 #include "App/MainWindowController.h"
@@ -23,6 +24,7 @@
 #include "Views/LiveState.h"
 #include "Views/LiveView.h"
 #include "Views/RootView.h"
+#include "Views/Startup/StartupView.h"
 #include "WaitUntil.h"
 
 #include <QAction>
@@ -218,13 +220,13 @@ TEST_F(AppDelegateTest, TheLaunchMakesTheReliefStoresOnce)
         ASSERT_NE(delegate->session(), nullptr);
         ASSERT_NE(delegate->tabs(), nullptr);
         EXPECT_EQ(delegate->throttler()->isActive(), !snapshotMode) << "presentation mode slows nothing";
-        const Stores& stores = delegate->stores();
-        EXPECT_EQ(stores.pauser, delegate->pauser());
-        EXPECT_EQ(stores.throttler, delegate->throttler());
-        EXPECT_EQ(stores.actions, delegate->actions());
-        EXPECT_EQ(stores.session, delegate->session());
-        EXPECT_EQ(stores.tabs, delegate->tabs());
-        EXPECT_EQ(stores.disk, &delegate->disk());
+        // The window's pages are built from the stores the launch made.
+        RootView* root = delegate->mainWindow()->rootView();
+        for (Screen screen : {Screen::home, Screen::live, Screen::appDetail, Screen::lighten, Screen::disk}) {
+            SCOPED_TRACE(RootView::caseName(screen).toStdString());
+            delegate->router().setScreen(screen);
+            EXPECT_NE(root->page(), nullptr);
+        }
         EXPECT_TRUE(delegate->stuckApps()->showMainWindow()) << "the stuck centre can open the window";
 
         // The stuck-app centre opens the window from its notification only while an app is shown as stuck.
@@ -255,7 +257,7 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
              ASSERT_EQ(apps.opened.size(), 1u);
              EXPECT_EQ(apps.opened[0].first, editor);
          }},
-        {"put files back", Undo{Undo::RestoreFiles{{move}}}, {}, HistoryStore::filesRestoredText(1, 1),
+        {"put files back", Undo{Undo::RestoreFiles{{move}}}, {}, TrashRestorer::restoredText(1, 1),
          [&] {
              EXPECT_EQ(trash.putBackCalls(), (std::vector<Trash::Move>{{move.original, move.trashed}}));
          }},
@@ -294,7 +296,7 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
         delegate->launch();
         if (c.arrange)
             c.arrange(*delegate);
-        HistoryStore& history = delegate->stores().history;
+        HistoryStore& history = delegate->history();
         HistoryEntry entry;
         entry.kind = HistoryEntry::Kind::lighten;
         entry.date = clock.now();
@@ -304,7 +306,7 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
         const auto recorded = std::find_if(history.entries().begin(), history.entries().end(),
                                            [&](const HistoryEntry& e) { return e.id == id; });
         ASSERT_NE(recorded, history.entries().end());
-        ToastCenter& toasts = delegate->stores().toasts;
+        ToastCenter& toasts = delegate->toasts();
         history.undo(*recorded, &toasts);
         EXPECT_TRUE(waitUntil([&] { return toasts.current() && toasts.current()->text == c.toast; }))
             << (toasts.current() ? toasts.current()->text.toStdString() : std::string("no toast"));
@@ -373,9 +375,9 @@ TEST_F(AppDelegateTest, TheHomeAndLivePagesActThroughTheReliefStores)
     task.kind = AppUsage::Kind::background;
     task.runningApp.reset();
     Q_EMIT live->actionRequested(AppRowModel::Action::pause, task);
-    ASSERT_TRUE(delegate->stores().toasts.current());
-    EXPECT_EQ(delegate->stores().toasts.current()->text, AppRowModel::pauseRefusedText());
-    EXPECT_EQ(delegate->stores().toasts.current()->duration, AppRowModel::pauseRefusedSeconds);
+    ASSERT_TRUE(delegate->toasts().current());
+    EXPECT_EQ(delegate->toasts().current()->text, AppRowModel::pauseRefusedText());
+    EXPECT_EQ(delegate->toasts().current()->duration, AppRowModel::pauseRefusedSeconds);
 
     // A known task pauses for an hour from the row, and resumes from it.
     processes.add({photoPID, 6100});
@@ -399,7 +401,6 @@ TEST_F(AppDelegateTest, TheStartupListIsReadThirtySecondsAfterLaunchAndTheJourna
     delegate->launch();
     StartupStore* startup = delegate->startup();
     ASSERT_NE(startup, nullptr);
-    EXPECT_EQ(delegate->stores().startup, startup);
     ASSERT_NE(delegate->loginItem(), nullptr);
     timers.advance(29);
     EXPECT_FALSE(startup->isLoading());
@@ -410,18 +411,22 @@ TEST_F(AppDelegateTest, TheStartupListIsReadThirtySecondsAfterLaunchAndTheJourna
     ASSERT_EQ(startup->entries().size(), 2u) << "the login item and the app itself";
 
     startup->setEnabled(startup->entries()[0], false);
-    ASSERT_TRUE(waitUntil([&] { return startup->busy().isEmpty() && !delegate->stores().history.entries().empty(); }));
-    const HistoryEntry journal = delegate->stores().history.entries().front();
+    ASSERT_TRUE(waitUntil([&] { return startup->busy().isEmpty() && !delegate->history().entries().empty(); }));
+    const HistoryEntry journal = delegate->history().entries().front();
     EXPECT_EQ(journal.title, "Outil retiré du démarrage");
     bool answered = false;
     bool undone = false;
-    delegate->stores().history.undo(journal, nullptr, [&](bool ok) {
+    delegate->history().undo(journal, nullptr, [&](bool ok, const QString&) {
         answered = true;
         undone = ok;
     });
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_TRUE(undone);
     EXPECT_EQ(startupItems.calls(), (QStringList{"login /auto/outil.desktop off", "login /auto/outil.desktop on"}));
+
+    delegate->router().setScreen(Screen::startup);
+    EXPECT_NE(qobject_cast<StartupView*>(delegate->mainWindow()->rootView()->page()), nullptr)
+        << "the window's startup page reads the same store";
 }
 
 } // namespace

@@ -58,11 +58,14 @@ protected:
     ShellRig shell;
     MotionSwitch motion{false};
     FakeDesktopSettings desktop;
+
+    // The window's root on the shell's stores, no page built.
+    RootView* root() { return new RootView(shell.window(), ShellRig::everyScreen({}), {}); }
 };
 
 TEST_F(MainWindowTest, TheWindowFollowsTheInterfaceFlag)
 {
-    MainWindowController controller(shell.stores, shell.rig.defaults, desktop);
+    MainWindowController controller(root(), shell.rig.monitor, shell.timers, shell.rig.defaults, desktop);
     QWidget* window = controller.window();
     EXPECT_FALSE(window->isVisible()) << "built, not shown";
     EXPECT_EQ(window->size(), QSize(1240, 860));
@@ -94,7 +97,7 @@ TEST_F(MainWindowTest, TheFrameIsSavedOnceTheWindowStopsAndComesBackNextRun)
 {
     QRect saved;
     {
-        MainWindowController controller(shell.stores, shell.rig.defaults, desktop);
+        MainWindowController controller(root(), shell.rig.monitor, shell.timers, shell.rig.defaults, desktop);
         controller.present();
         controller.window()->setGeometry(100, 80, 1100, 760);
         EXPECT_FALSE(shell.rig.defaults.dataValue(MainWindowController::frameKey));
@@ -102,14 +105,14 @@ TEST_F(MainWindowTest, TheFrameIsSavedOnceTheWindowStopsAndComesBackNextRun)
         ASSERT_TRUE(shell.rig.defaults.dataValue(MainWindowController::frameKey));
         saved = controller.window()->geometry();
     }
-    MainWindowController next(shell.stores, shell.rig.defaults, desktop);
+    MainWindowController next(root(), shell.rig.monitor, shell.timers, shell.rig.defaults, desktop);
     EXPECT_EQ(next.window()->geometry(), saved);
 }
 
 TEST_F(MainWindowTest, AnUnreadableFrameLeavesTheWindowCentred)
 {
     shell.rig.defaults.setData(MainWindowController::frameKey, QByteArray("not a frame"));
-    MainWindowController controller(shell.stores, shell.rig.defaults, desktop);
+    MainWindowController controller(root(), shell.rig.monitor, shell.timers, shell.rig.defaults, desktop);
     EXPECT_EQ(controller.window()->size(), QSize(1240, 860));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_NEAR(controller.window()->geometry().center().x(), area.center().x(), 1);
@@ -117,7 +120,7 @@ TEST_F(MainWindowTest, AnUnreadableFrameLeavesTheWindowCentred)
 
 TEST_F(MainWindowTest, ADoubleClickInTheTitleZoneDoesWhatTheDesktopSays)
 {
-    MainWindowController controller(shell.stores, shell.rig.defaults, desktop);
+    MainWindowController controller(root(), shell.rig.monitor, shell.timers, shell.rig.defaults, desktop);
     controller.present();
     desktop.doubleClickAction = QStringLiteral("Minimize");
     controller.performTitleBarDoubleClick();

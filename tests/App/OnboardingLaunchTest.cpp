@@ -129,9 +129,9 @@ TEST_F(OnboardingLaunchTest, AReplacedOnboardingOnlyGoesWhenItsWindowCloses)
     ASSERT_TRUE(mainShown(*delegate)) << "\"--snapshot\" on a first run opens the main window";
     delegate->mainWindow()->window()->close();
 
-    delegate->stores().showOnboarding();
+    delegate->showOnboarding();
     QPointer<OnboardingWindowController> a = delegate->onboarding();
-    delegate->stores().showOnboarding();
+    delegate->showOnboarding();
     QPointer<OnboardingWindowController> b = delegate->onboarding();
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);

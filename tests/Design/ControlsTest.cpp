@@ -31,6 +31,11 @@ void clickAt(QWidget& widget, QPointF point)
     QCoreApplication::sendEvent(&widget, &release);
 }
 
+SegmentedPillsStyle segments(qreal height, qreal fontSize, bool fullWidth)
+{
+    return {SegmentedPillsStyle::Kind::segments, height, fontSize, fullWidth, std::nullopt};
+}
+
 TEST(SwitchTest, AClickSlidesTheKnobAndDarkensTheTrack)
 {
     MotionSwitch motion(false); // the slide runs whatever the switch says
@@ -101,27 +106,45 @@ TEST(SwitchTest, NamedWithItsState)
     EXPECT_EQ(toggle.accessibleDescription(), "désactivé");
 }
 
-TEST(SegmentedPillsTest, NaturalSegmentsAreTheirTextPlusThirtyTwo)
+TEST(SegmentedPillsTest, NaturalPillsAreTheirTextPlusPaddingInTheirKindsRow)
 {
+    using Kind = SegmentedPillsStyle::Kind;
     const QStringList options{"Nom", "Processeur", "Mémoire"};
-    SegmentedPills pills(options, 0, 30, false, 13);
-    pills.resize(pills.sizeHint());
-    pills.show();
-    EXPECT_EQ(pills.height(), 38);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(pills.segmentRect(i).width(), Theme::textWidth(options[i], 13, QFont::DemiBold) + 32);
-        EXPECT_EQ(pills.segmentRect(i).height(), 30);
-        EXPECT_EQ(pills.segmentRect(i).top(), 4);
+    const struct Row {
+        const char* name;
+        SegmentedPillsStyle style;
+        int weight;
+        int extra; // added to the text's width
+        int height;
+        int inset;
+        int gap;
+    } rows[] = {
+        {"segments", segments(30, 13, false), QFont::DemiBold, 32, 38, 4, 4},
+        {"segments with their own padding", {Kind::segments, 32, 13.5, false, 14}, QFont::DemiBold, 28, 40, 4, 4},
+        {"filter", {Kind::filter, 42, 15, false, std::nullopt}, QFont::Normal, 36, 52, 5, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SegmentedPills pills(options, 0, row.style);
+        pills.resize(pills.sizeHint());
+        pills.show();
+        EXPECT_EQ(pills.height(), row.height);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pills.segmentRect(i).width(), Theme::textWidth(options[i], row.style.fontSize, row.weight) + row.extra);
+            EXPECT_EQ(pills.segmentRect(i).height(), row.style.height);
+            EXPECT_EQ(pills.segmentRect(i).top(), row.inset);
+        }
+        EXPECT_EQ(pills.segmentRect(0).left(), row.inset);
+        EXPECT_EQ(pills.segmentRect(1).left(), pills.segmentRect(0).right() + row.gap);
+        EXPECT_EQ(pills.width(), pills.segmentRect(2).right() + row.inset);
+        EXPECT_EQ(pills.segment(1)->accessibleName(), "Processeur");
     }
-    EXPECT_EQ(pills.segmentRect(0).left(), 4);
-    EXPECT_EQ(pills.segmentRect(1).left(), pills.segmentRect(0).right() + 4);
-    EXPECT_EQ(pills.segment(1)->accessibleName(), "Processeur");
 }
 
 TEST(SegmentedPillsTest, FullWidthSegmentsShareTheRow)
 {
-    SegmentedPills pills({"Général", "Apps", "Aide"}, 1, 28, true, 12);
+    SegmentedPills pills({"Général", "Apps", "Aide"}, 1, segments(28, 12, true));
     pills.resize(400, pills.sizeHint().height());
     pills.show();
     const double share = (400 - 8 - 8) / 3.0;
@@ -132,7 +155,7 @@ TEST(SegmentedPillsTest, FullWidthSegmentsShareTheRow)
 TEST(SegmentedPillsTest, WithMotionOffThePillMovesAtOnce)
 {
     MotionSwitch motion(false);
-    SegmentedPills pills({"Nom", "Processeur", "Mémoire"}, 0, 30, false, 13);
+    SegmentedPills pills({"Nom", "Processeur", "Mémoire"}, 0, segments(30, 13, false));
     pills.resize(pills.sizeHint());
     pills.show();
     EXPECT_EQ(pills.pillRect(), pills.segmentRect(0));
@@ -162,7 +185,7 @@ TEST(SegmentedPillsTest, WithMotionThePillGlides)
 {
     MotionSwitch motion(true, true); // Reduce Motion does not stop the glide
     AnimationDriver driver;
-    SegmentedPills pills({"Nom", "Processeur", "Mémoire"}, 0, 30, false, 13);
+    SegmentedPills pills({"Nom", "Processeur", "Mémoire"}, 0, segments(30, 13, false));
     pills.resize(pills.sizeHint());
     pills.show();
     pills.segment(1)->click();
@@ -272,11 +295,11 @@ TEST(ControlsTest, ReviewSheet)
         boxes.push_back(new CheckBox(state, 24));
         grid->addWidget(boxes.back(), 2, column++, Qt::AlignCenter);
     }
-    auto* sort = new SegmentedPills({"Nom", "Processeur", "Mémoire"}, 1, 30, false, 13);
+    auto* sort = new SegmentedPills({"Nom", "Processeur", "Mémoire"}, 1, segments(30, 13, false));
     grid->addWidget(sort, 3, 0, 1, 4, Qt::AlignLeft);
-    auto* tabs = new SegmentedPills({"Général", "Apps protégées", "Aide"}, 0, 28, true, 12);
+    auto* tabs = new SegmentedPills({"Général", "Apps protégées", "Aide"}, 0, segments(28, 12, true));
     grid->addWidget(tabs, 4, 0, 1, 4);
-    auto* narrow = new SegmentedPills({"Une très longue étiquette de segment", "Court"}, 1, 26, true, 13);
+    auto* narrow = new SegmentedPills({"Une très longue étiquette de segment", "Court"}, 1, segments(26, 13, true));
     narrow->setFixedWidth(260);
     grid->addWidget(narrow, 5, 0, 1, 4, Qt::AlignLeft);
     sheet.resize(480, sheet.sizeHint().height());
@@ -342,7 +365,7 @@ TEST(ControlsTest, ReviewSheet)
     // Sharing the row: the tabs split the width evenly; the narrow pair keeps its 260 pt.
     EXPECT_NEAR(tabs->segmentRect(0).width(), tabs->segmentRect(2).width(), 1.0);
     EXPECT_EQ(narrow->width(), 260);
-    EXPECT_LE(narrow->segmentRect(1).right(), 260 - SegmentedPills::inset + 0.5);
+    EXPECT_LE(narrow->segmentRect(1).right(), 260 - narrow->style().inset() + 0.5);
 }
 
 } // namespace

@@ -1,18 +1,20 @@
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/TrashRestorer.h"
 #include "Design/CapsuleChip.h"
 #include "Design/ClampedText.h"
-#include "Design/FilterBar.h"
 #include "Core/Format.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
+#include "Design/SegmentedPills.h"
 #include "Design/Theme.h"
 #include "Design/TotalPill.h"
 #include "Views/HistoryRow.h"
 #include "Views/HistoryView.h"
 
 #include "Clicks.h"
+#include "FakeUndo.h"
 #include "MotionSwitch.h"
 #include "ParisTime.h"
 #include "PixelProbe.h"
@@ -33,7 +35,6 @@ namespace {
 using Kind = HistoryEntry::Kind;
 using Undo = HistoryEntry::Undo;
 using Filter = HistoryView::Filter;
-using Owners = HistoryStore::UndoOwners;
 
 QDateTime paris(int month, int day, int hour, int minute)
 {
@@ -222,23 +223,16 @@ TEST(HistoryRowTest, StyleTimeLabelAndTrailingFollowTheEntry)
     EXPECT_EQ(HistoryRow::trailing(e), T::undone) << "undone wins over the tag";
 }
 
-// The journal on fakes: owners that hold their answers until the test gives them.
+// The journal on fakes: features that hold their answers until the test gives them.
 class HistoryViewTest : public ::testing::Test {
 protected:
     HistoryViewTest()
     {
         shell.clock.wall = paris(3, 4, 12, 0);
-        Owners owners;
-        owners.reopenApp = [this](const QString& path, const QObject*, Owners::Done done) {
-            calls << "reopen " + path;
-            held.push_back(std::move(done));
-        };
-        owners.restoreFiles = [this](const std::vector<HistoryEntry::FileMove>& moves, const QObject*,
-                                     std::function<void(std::vector<Owners::MoveOutcome>)> done) {
-            calls << QStringLiteral("files %1").arg(moves.size());
-            heldFiles.push_back(std::move(done));
-        };
-        shell.history.setUndoOwners(std::move(owners));
+        reopen.hold = true;
+        restore.hold = true;
+        shell.history.setUndoHandler(reopen);
+        shell.history.setUndoHandler(restore);
     }
 
     QUuid add(Kind kind, const QDateTime& date, const QString& title, std::optional<Undo> undo = {})
@@ -251,14 +245,13 @@ protected:
     ParisTime zone;
     ShellRig shell;
     MotionSwitch motion{false};
-    QStringList calls;
-    std::vector<Owners::Done> held;
-    std::vector<std::function<void(std::vector<Owners::MoveOutcome>)>> heldFiles;
+    FakeUndo<Undo::ReopenApp> reopen;
+    FakeUndo<Undo::RestoreFiles> restore;
 };
 
 TEST_F(HistoryViewTest, AnEmptyJournalShowsZeroTotalsAndTheSameCardUnderEveryFilter)
 {
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     const QImage image = host.picture();
@@ -284,10 +277,10 @@ TEST_F(HistoryViewTest, AnEmptyJournalShowsZeroTotalsAndTheSameCardUnderEveryFil
     }
 
     // The filter bar: the chosen pill on ink, the others on white; its whole capsule takes the click.
-    FilterBar* bar = view->filterBar();
+    SegmentedPills* bar = view->filterBar();
     EXPECT_EQ(bar->height(), 52);
-    Pressable* all = bar->pill(0);
-    Pressable* cleaning = bar->pill(2);
+    Pressable* all = bar->segment(0);
+    Pressable* cleaning = bar->segment(2);
     EXPECT_EQ(all->accessibleName(), "Tout");
     EXPECT_EQ(cleaning->accessibleName(), "Nettoyages");
     EXPECT_EQ(all->height(), 42);
@@ -317,7 +310,7 @@ TEST_F(HistoryViewTest, AFilterThatKeepsNothingSaysSoAndLeavesTheTotalsAlone)
     old.memoryFreed = int64_t(5) << 30;
     shell.history.record(old);
 
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     const QString memory = "2,0" + Format::nbsp + "Go de mémoire";
@@ -329,7 +322,7 @@ TEST_F(HistoryViewTest, AFilterThatKeepsNothingSaysSoAndLeavesTheTotalsAlone)
     EXPECT_EQ(view->totalPills()[0]->content().value, memory);
     const QImage image = host.picture();
     save(image, "filtered-empty");
-    expectColor(at(image, view->filterBar()->pill(3), &host, QPointF(8, 21)), Theme::ink, "chosen pill");
+    expectColor(at(image, view->filterBar()->segment(3), &host, QPointF(8, 21)), Theme::ink, "chosen pill");
 
     view->setFilter(Filter::lighten);
     ASSERT_EQ(view->dayLabels().size(), 3u);
@@ -351,7 +344,7 @@ TEST_F(HistoryViewTest, UndoneTaggedAndPlainRowsShowHowTheyStand)
         "bien au-delà de ce qu'une ligne de cette carte peut montrer à cette largeur, et même au-delà de deux");
     shell.history.markUndone(undone);
 
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     const QImage image = host.picture();
@@ -393,7 +386,7 @@ TEST_F(HistoryViewTest, UndoneTaggedAndPlainRowsShowHowTheyStand)
 TEST_F(HistoryViewTest, TheUndoButtonRunsOnceEvenAcrossANewPageAndAgainAfterAFailure)
 {
     const QUuid id = add(Kind::lighten, paris(3, 4, 9, 5), "Mail quitté", Undo{Undo::ReopenApp{"/mail"}});
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     HistoryRow* row = view->row(id);
@@ -406,10 +399,11 @@ TEST_F(HistoryViewTest, TheUndoButtonRunsOnceEvenAcrossANewPageAndAgainAfterAFai
     expectColor(at(host.picture(), button, &host, QPointF(6, 19)), enabled, "muted pill", 2);
 
     Clicks::click(button, QPoint(1, 1)); // outside the capsule's round end
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(reopen.asked.empty());
     Clicks::click(button, QPoint(5, 19));
     Clicks::click(button, QPoint(5, 19));
-    EXPECT_EQ(calls, QStringList{"reopen /mail"});
+    ASSERT_EQ(reopen.asked.size(), 1u);
+    EXPECT_EQ(reopen.asked[0].path, "/mail");
     EXPECT_FALSE(button->isEnabled());
     const QImage busy = host.picture();
     save(busy, "undo-in-flight");
@@ -417,15 +411,16 @@ TEST_F(HistoryViewTest, TheUndoButtonRunsOnceEvenAcrossANewPageAndAgainAfterAFai
                 "disabled pill", 2);
 
     // The user leaves and comes back while the app reopens: the new page knows.
-    auto* again = new HistoryView(shell.stores);
+    auto* again = new HistoryView(shell.journal());
     TestPageHost second(again, QSize(900, 700));
     second.show();
     PillButton* secondButton = again->row(id)->undoButton();
     EXPECT_FALSE(secondButton->isEnabled());
     Clicks::click(secondButton);
-    EXPECT_EQ(calls.size(), 1);
+    EXPECT_EQ(reopen.asked.size(), 1u);
 
-    held.front()(false); // it did not reopen: the entry may be tried again
+    // It did not reopen: the entry may be tried again.
+    reopen.answerHeld(false, "C'est rouvert", "L'app n'a pas pu être rouverte");
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(secondButton->isEnabled());
     EXPECT_EQ(shell.toasts.current()->text, "L'app n'a pas pu être rouverte");
@@ -434,8 +429,8 @@ TEST_F(HistoryViewTest, TheUndoButtonRunsOnceEvenAcrossANewPageAndAgainAfterAFai
     expectColor(at(failed, button, &host, QPointF(6, 19)), enabled, "enabled again", 2);
 
     Clicks::click(secondButton);
-    EXPECT_EQ(calls.size(), 2);
-    held.back()(true);
+    EXPECT_EQ(reopen.asked.size(), 2u);
+    reopen.answerHeld(true, "C'est rouvert", "L'app n'a pas pu être rouverte");
     QCoreApplication::processEvents();
     EXPECT_EQ(view->row(id), row) << "changed in place";
     ASSERT_NE(row->undoneLabel(), nullptr);
@@ -447,24 +442,25 @@ TEST_F(HistoryViewTest, RestaurerMovesTheFilesBackOnce)
 {
     const QUuid id = add(Kind::cleaning, paris(3, 4, 9, 5), "Téléchargements",
                          Undo{Undo::RestoreFiles{{{"/h/a", "/t/a"}, {"/h/b", "/t/b"}}}});
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     PillButton* button = view->row(id)->undoButton();
     ASSERT_EQ(button->text(), "Restaurer");
     Clicks::click(button);
     Clicks::click(button);
-    ASSERT_EQ(heldFiles.size(), 1u);
-    heldFiles.front()({Owners::MoveOutcome::moved, Owners::MoveOutcome::moved});
+    ASSERT_EQ(restore.held.size(), 1u);
+    restore.held.front()(TrashRestorer::reversal(restore.asked[0].moves, {Trash::PutBack::moved, Trash::PutBack::moved}));
     EXPECT_EQ(shell.toasts.current()->text, "Les fichiers sont revenus à leur place");
     EXPECT_EQ(view->row(id)->undoneLabel()->text(), "Annulé");
-    EXPECT_EQ(calls, QStringList{"files 2"});
+    ASSERT_EQ(restore.asked.size(), 1u);
+    EXPECT_EQ(restore.asked[0].moves.size(), 2u);
 }
 
 TEST_F(HistoryViewTest, ANewEntryJoinsTodayWhileTheScreenIsOpen)
 {
     const QUuid yesterday = add(Kind::startup, paris(3, 3, 9, 0), "Dropbox retiré du démarrage");
-    auto* view = new HistoryView(shell.stores);
+    auto* view = new HistoryView(shell.journal());
     TestPageHost host(view, QSize(900, 700));
     host.show();
     HistoryRow* kept = view->row(yesterday);

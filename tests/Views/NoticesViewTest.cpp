@@ -82,7 +82,7 @@ TEST_F(NoticesViewTest, ACardsActionRemovesItsNoticeAndOpensItsScreen)
 {
     shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Votre Mac chauffe"));
     shell.addNotice(InboxItem::Kind::startup, QStringLiteral("Démarrage chargé"));
-    NoticesView view(shell.stores, false);
+    NoticesView view(shell.notices(), false);
     view.resize(900, 800);
     view.show();
         EXPECT_FALSE(view.settingsButton()->isEnabled()) << "the settings have no page yet";
@@ -117,7 +117,7 @@ TEST_F(NoticesViewTest, EveryNoticeIsReadOneSecondAfterAnyVisit)
 {
     shell.addNotice(InboxItem::Kind::disk, QStringLiteral("Disque presque plein"));
     {
-        auto view = std::make_unique<NoticesView>(shell.stores, false);
+        auto view = std::make_unique<NoticesView>(shell.notices(), false);
         view->show();
         shell.timers.advance(0.5);
         EXPECT_EQ(shell.inbox.unreadCount(), 1);

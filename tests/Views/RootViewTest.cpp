@@ -13,6 +13,7 @@
 #include "ShellRig.h"
 #include "System/HangDetector.h"
 #include "Views/NavRow.h"
+#include "Views/NoticesView.h"
 #include "Views/Sidebar.h"
 #include "Views/StuckAppDialog.h"
 #include "Views/ToastView.h"
@@ -32,7 +33,7 @@ struct PageLog {
     int built = 0;
     RootView::Factory page(const QString& name)
     {
-        return [this, name](const Stores&) -> QWidget* {
+        return [this, name]() -> QWidget* {
             ++built;
             auto* label = new QLabel(name);
             label->setObjectName(name);
@@ -51,12 +52,12 @@ protected:
     {
         RootView::Pages pages{{Screen::home, log.page("home")}, {Screen::appDetail, log.page("detail")},
                               {Screen::live, log.page("live")}};
-        RootView::Dialogs dialogs{{Modal::uninstall, [](const Stores&) -> QWidget* {
+        RootView::Dialogs dialogs{{Modal::uninstall, []() -> QWidget* {
                                        auto* dialog = new QLabel(QStringLiteral("dialogue"));
                                        dialog->setFixedSize(300, 200);
                                        return dialog;
                                    }}};
-        auto root = std::make_unique<RootView>(shell.stores, pages, dialogs);
+        auto root = std::make_unique<RootView>(shell.window(), pages, dialogs);
         root->resize(1240, 860);
         root->show();
                 return root;
@@ -156,7 +157,9 @@ TEST_F(RootViewTest, ANewToastReplacesTheOneOnShowAtTheFootOfThePageColumn)
 TEST_F(RootViewTest, TheWindowIsPictured)
 {
     shell.addNotice(InboxItem::Kind::slowdown, QStringLiteral("Votre Mac a ralenti"));
-    RootView root(shell.stores);
+    const RootView::Pages pages = ShellRig::everyScreen(
+        {{Screen::notifications, [&]() -> QWidget* { return new NoticesView(shell.notices(), true); }}});
+    RootView root(shell.window(), pages, {});
     root.resize(1240, 860);
     root.show();
         shell.router.setScreen(Screen::notifications);

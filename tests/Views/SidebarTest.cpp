@@ -171,7 +171,8 @@ protected:
 
 TEST_F(SidebarWidgetTest, RowsRouteAndRowsWithoutAPageAreDisabled)
 {
-    Sidebar sidebar(shell.stores, [](Screen s) { return s == Screen::home || s == Screen::notifications; });
+    Sidebar sidebar(shell.router, shell.inbox, shell.mac,
+                    [](Screen s) { return s == Screen::home || s == Screen::notifications; });
     sidebar.resize(232, 820);
     sidebar.show();
         EXPECT_EQ(sidebar.width(), 232);
@@ -208,7 +209,7 @@ TEST_F(SidebarWidgetTest, TheBadgeAndThePillArePainted)
 {
     shell.addNotice(InboxItem::Kind::disk, QStringLiteral("Disque presque plein"));
     shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Chaleur"));
-    Sidebar sidebar(shell.stores, [](Screen) { return true; });
+    Sidebar sidebar(shell.router, shell.inbox, shell.mac, [](Screen) { return true; });
     sidebar.resize(232, 820);
     sidebar.show();
         NavRow* notices = sidebar.row(Screen::notifications);
@@ -233,7 +234,7 @@ TEST_F(SidebarWidgetTest, TheBadgeAndThePillArePainted)
 
 TEST_F(SidebarWidgetTest, ThePillAtStretchAndSquashIsPictured)
 {
-    Sidebar sidebar(shell.stores, [](Screen) { return true; });
+    Sidebar sidebar(shell.router, shell.inbox, shell.mac, [](Screen) { return true; });
     sidebar.resize(232, 820);
     sidebar.show();
         const QRectF home = sidebar.row(Screen::home)->geometry();

@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         out << "RESULT " << result.title << " | " << result.detail << Qt::endl;
     out << "CHIP " << (page->statusCard()->lowPowerChip()->isVisible() ? "shown" : "hidden") << Qt::endl;
     int entries = 0;
-    for (const HistoryEntry& entry : delegate.stores().history.entries())
+    for (const HistoryEntry& entry : delegate.history().entries())
         entries += entry.kind == HistoryEntry::Kind::battery ? 1 : 0;
     out << "ENTRIES " << entries << Qt::endl;
     grab(QStringLiteral("end-to-end-laptop-applied"));

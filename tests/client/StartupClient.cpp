@@ -12,7 +12,6 @@
 #include "Actions/ToastCenter.h"
 #include "Actions/Preferences.h"
 #include "Actions/Router.h"
-#include "Views/Stores.h"
 #include "Design/SorvelSwitch.h"
 #include "Platform/Linux/LinuxClock.h"
 #include "Platform/Linux/LinuxStartupItems.h"
@@ -64,18 +63,18 @@ int main(int argc, char** argv)
     XdgAppFiles appFiles(home + "/data/Sorvel");
     HistoryStore history(appFiles, clock);
     StartupStore startup({items, loginItem, monitor, protection, apps, defaults, history, clock});
-    HistoryStore::UndoOwners owners;
-    owners.reenableStartup = [&startup](const std::vector<HistoryEntry::StartupItem>& list, const QObject* context,
-                                        HistoryStore::UndoOwners::Done done) { startup.reenable(list, context, std::move(done)); };
-    history.setUndoOwners(std::move(owners));
+    history.setUndoHandler(startup);
     Router router;
     ToastCenter toasts(timers);
     InboxStore inbox(defaults, clock);
     const MachineInfo mac{};
-    Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
-    stores.startup = &startup;
-
-    RootView window(stores);
+    // Every screen has an entry, as in the app's window; this run opens two of them.
+    RootView::Pages pages;
+    for (Screen screen : allScreens)
+        pages[screen] = []() -> QWidget* { return nullptr; };
+    pages[Screen::startup] = [&]() -> QWidget* { return new StartupView(startup); };
+    pages[Screen::history] = [&]() -> QWidget* { return new HistoryView({history, toasts, clock}); };
+    RootView window({router, toasts, clock, inbox, mac}, pages, {});
     window.setWindowTitle(QStringLiteral("Sorvel"));
     window.resize(1240, 860);
     window.show();

@@ -9,6 +9,7 @@
 #include "HomeFolders.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/ToastCenter.h"
+#include "Actions/TrashRestorer.h"
 #include "Actions/Uninstaller.h"
 #include "Actions/Router.h"
 #include "Design/PillButton.h"
@@ -88,21 +89,8 @@ int main(int argc, char** argv)
     LinuxMachineIdentity identity;
     XdgAppFiles appFiles(home + "/.local/share/Sorvel");
     HistoryStore history(appFiles, clock);
-    HistoryStore::UndoOwners owners;
-    owners.restoreFiles = [&trash](const std::vector<HistoryEntry::FileMove>& moves, const QObject* context,
-                                   std::function<void(std::vector<HistoryStore::UndoOwners::MoveOutcome>)> done) {
-        std::vector<Trash::Move> asked;
-        for (const HistoryEntry::FileMove& move : moves)
-            asked.push_back({move.original, move.trashed});
-        trash.putBackLater(std::move(asked)).then(const_cast<QObject*>(context), [done](std::vector<Trash::PutBack> results) {
-            std::vector<HistoryStore::UndoOwners::MoveOutcome> outcomes;
-            for (Trash::PutBack result : results)
-                outcomes.push_back(result == Trash::PutBack::moved ? HistoryStore::UndoOwners::MoveOutcome::moved
-                                                                   : HistoryStore::UndoOwners::MoveOutcome::failed);
-            done(std::move(outcomes));
-        });
-    };
-    history.setUndoOwners(std::move(owners));
+    TrashRestorer restorer(trash);
+    history.setUndoHandler(restorer);
     Router router;
     ToastCenter toasts(timers);
     Uninstaller uninstaller(apps, files, trash, workspace, identity, history, clock);

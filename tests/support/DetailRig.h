@@ -14,6 +14,7 @@
 #include "ShellRig.h"
 #include "System/AudioActivity.h"
 #include "System/CameraWatcher.h"
+#include "Views/Detail/DetailView.h"
 
 // The stores of the solutions screen on fakes: the window's stores of ShellRig with the relief
 // stores and the solutions actions, none of which acts on the machine.
@@ -36,16 +37,8 @@ public:
     SolutionActions solutions{actions, scripting};
     // The look-ups and probes may still be using the fakes: they end first.
     ~DetailRig() { drainWorkers(); }
-    Stores& stores = shell.stores;
-
-    DetailRig()
-    {
-        stores.actions = &actions;
-        stores.pauser = &pauser;
-        stores.throttler = &throttler;
-        stores.tabs = &tabs;
-        stores.solutions = &solutions;
-    }
+    DetailView::Needs stores{shell.rig.monitor, shell.router, shell.rig.preferences, shell.toasts, shell.clock,
+                             solutions, tabs, throttler, pauser};
 
     // A running app in the next samples: its process at `cpu` percent and `memory` bytes, installed
     // at a desktop entry of its name.

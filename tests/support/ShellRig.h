@@ -4,12 +4,15 @@
 #include "Actions/InboxStore.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Router.h"
-#include "Views/Stores.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
 #include "MonitorRig.h"
 #include "System/MachineInfo.h"
 #include "TempAppFiles.h"
+#include "Views/HistoryView.h"
+#include "Views/NoticesView.h"
+#include "Views/RootView.h"
+#include "Views/Settings/SettingsView.h"
 
 // The stores of the main window on fakes: a monitor that samples only when asked, an inbox and a
 // journal that write nothing, a laptop, and waits that fire when the test moves the clock.
@@ -24,7 +27,25 @@ public:
     HistoryStore history{files, clock, false};
     InboxStore inbox{rig.defaults, clock, false};
     MachineInfo mac = laptop();
-    Stores stores{rig.monitor, router, toasts, rig.preferences, history, inbox, mac, clock, timers};
+
+    // What the window's host and its pages read, on these fakes. The settings reach none of the
+    // system: a test hands them its own.
+    [[nodiscard]] RootView::Needs window() { return {router, toasts, clock, inbox, mac}; }
+    [[nodiscard]] HistoryView::Needs journal() { return {history, toasts, clock}; }
+    [[nodiscard]] NoticesView::Needs notices() { return {inbox, router, clock, timers}; }
+    [[nodiscard]] SettingsView::Needs settings()
+    {
+        return {router, mac, {rig.preferences}, {rig.preferences, router, toasts}};
+    }
+
+    // Every screen with an entry, as in the app's window, so that every sidebar row is live; only the
+    // pages given are built.
+    [[nodiscard]] static RootView::Pages everyScreen(RootView::Pages built)
+    {
+        for (Screen screen : allScreens)
+            built.try_emplace(screen, []() -> QWidget* { return nullptr; });
+        return built;
+    }
 
     static MachineInfo laptop()
     {

@@ -1,5 +1,6 @@
 #include "Platform/Linux/StartupDisks.h"
 
+#include "Platform/Linux/MountTable.h"
 #include "Platform/Linux/ProcFile.h"
 
 #include <QDir>
@@ -11,61 +12,12 @@
 
 namespace {
 
-struct RootMount {
-    unsigned major = 0;
-    unsigned minor = 0;
-    QString source;
-};
-
-// Mount-table fields escape spaces and the like as octal: "\040".
-QString unescape(const QByteArray& field)
+// The mount of "/"; none when the table cannot be read or has none.
+std::optional<MountTable::Mount> rootMount(const QString& procRoot)
 {
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(value));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QString::fromUtf8(out);
-}
-
-// The last mount of "/" wins: a later one covers the earlier.
-std::optional<RootMount> rootMount(const QString& procRoot)
-{
-    ProcFile file;
-    if (!file.read(procRoot + QStringLiteral("/self/mountinfo")))
-        return std::nullopt;
-    const QByteArray text(file.contents().data(), qsizetype(file.contents().size()));
-    std::optional<RootMount> found;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 10 || fields[4] != "/")
-            continue;
-        const qsizetype dash = fields.indexOf("-", 6);
-        if (dash < 0 || dash + 2 >= fields.size())
-            continue;
-        const QList<QByteArray> numbers = fields[2].split(':');
-        bool majorOk = false;
-        bool minorOk = false;
-        RootMount mount;
-        if (numbers.size() == 2) {
-            mount.major = numbers[0].toUInt(&majorOk);
-            mount.minor = numbers[1].toUInt(&minorOk);
-        }
-        if (!majorOk || !minorOk)
-            continue;
-        mount.source = unescape(fields[dash + 2]);
-        found = mount;
-    }
-    return found;
+    const std::optional<MountTable> table = MountTable::read(procRoot + QStringLiteral("/self/mountinfo"));
+    const MountTable::Mount* root = table ? table->topmostAt(QStringLiteral("/")) : nullptr;
+    return root ? std::optional(*root) : std::nullopt;
 }
 
 // The block device's name in the sysfs block class.
@@ -132,11 +84,11 @@ uint64_t StartupDisks::deviceNumber(unsigned major, unsigned minor)
 
 std::vector<uint64_t> StartupDisks::read(const QString& procRoot, const QString& sysRoot, const QString& devRoot)
 {
-    const std::optional<RootMount> mount = rootMount(procRoot);
+    const std::optional<MountTable::Mount> mount = rootMount(procRoot);
     if (!mount)
         return {};
-    const QString name = mount->major != 0 ? blockNamed(sysRoot, mount->major, mount->minor)
-                                           : blockOfSource(sysRoot, devRoot, mount->source);
+    const QString name = major(mount->device) != 0 ? blockNamed(sysRoot, major(mount->device), minor(mount->device))
+                                                   : blockOfSource(sysRoot, devRoot, mount->source);
     std::vector<uint64_t> disks;
     addDisks(sysRoot, name, 0, disks);
     return disks;

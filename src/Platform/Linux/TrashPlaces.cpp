@@ -1,5 +1,7 @@
 #include "Platform/Linux/TrashPlaces.h"
 
+#include "Platform/Linux/MountTable.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -17,26 +19,6 @@ QByteArray bytes(const QString& path)
 bool lstatOf(const QString& path, struct stat& st)
 {
     return ::lstat(bytes(path).constData(), &st) == 0;
-}
-
-// The mount table escapes blanks, tabs, new lines and backslashes as three octal digits.
-QString unescapeMount(const QByteArray& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok && value < 256) {
-                out.append(char(value));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QFile::decodeName(out);
 }
 
 bool remote(const QByteArray& type)
@@ -60,16 +42,14 @@ bool pseudo(const QByteArray& type)
 std::vector<QString> TrashPlaces::localMounts() const
 {
     std::vector<QString> mounts;
-    QFile file(m_folders.mounts);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<MountTable> table = MountTable::read(m_folders.mounts);
+    if (!table)
         return mounts;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3 || remote(fields[2]) || pseudo(fields[2]))
+    for (const MountTable::Mount& mount : table->mounts) {
+        if (remote(mount.type) || pseudo(mount.type))
             continue;
-        const QString point = unescapeMount(fields[1]);
-        if (std::find(mounts.begin(), mounts.end(), point) == mounts.end())
-            mounts.push_back(point);
+        if (std::find(mounts.begin(), mounts.end(), mount.target) == mounts.end())
+            mounts.push_back(mount.target);
     }
     std::stable_sort(mounts.begin(), mounts.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return mounts;

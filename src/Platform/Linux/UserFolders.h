@@ -16,7 +16,7 @@ struct UserFolders {
     QString desktop;
     QString documents;
     QString ownCache;   // the app's own cache folder (the toolkit's cache location)
-    QString mounts = QStringLiteral("/proc/self/mounts");
+    QString mounts = QStringLiteral("/proc/self/mountinfo"); // either layout of the table reads
     uid_t uid = 0;
     QString configHome; // $XDG_CONFIG_HOME; empty: the apps' settings are not looked at
 

@@ -7,6 +7,71 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// The managed windows and the active one, as the window manager lists them.
+struct ClientList {
+    std::vector<xcb_window_t> ids;
+    bool listed = false; // the window manager answered
+    xcb_window_t active = XCB_WINDOW_NONE;
+};
+
+ClientList clientList(xcb_ewmh_connection_t* ewmh, int screen)
+{
+    const xcb_get_property_cookie_t listCookie = xcb_ewmh_get_client_list(ewmh, screen);
+    const xcb_get_property_cookie_t activeCookie = xcb_ewmh_get_active_window(ewmh, screen);
+    ClientList clients;
+    xcb_ewmh_get_windows_reply_t list{};
+    clients.listed = xcb_ewmh_get_client_list_reply(ewmh, listCookie, &list, nullptr);
+    if (clients.listed) {
+        clients.ids.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    if (!xcb_ewmh_get_active_window_reply(ewmh, activeCookie, &clients.active, nullptr))
+        clients.active = XCB_WINDOW_NONE;
+    return clients;
+}
+
+// The first type the window names that we know decides; none at all means normal.
+bool isNormalType(xcb_ewmh_connection_t* ewmh, xcb_get_property_cookie_t cookie)
+{
+    xcb_ewmh_get_atoms_reply_t types{};
+    if (!xcb_ewmh_get_wm_window_type_reply(ewmh, cookie, &types, nullptr))
+        return true;
+    const xcb_atom_t known[] = {
+        ewmh->_NET_WM_WINDOW_TYPE_NORMAL,  ewmh->_NET_WM_WINDOW_TYPE_DIALOG, ewmh->_NET_WM_WINDOW_TYPE_DESKTOP,
+        ewmh->_NET_WM_WINDOW_TYPE_DOCK,    ewmh->_NET_WM_WINDOW_TYPE_TOOLBAR, ewmh->_NET_WM_WINDOW_TYPE_MENU,
+        ewmh->_NET_WM_WINDOW_TYPE_UTILITY, ewmh->_NET_WM_WINDOW_TYPE_SPLASH, ewmh->_NET_WM_WINDOW_TYPE_NOTIFICATION,
+    };
+    bool normal = true;
+    for (uint32_t i = 0; i < types.atoms_len; ++i) {
+        const xcb_atom_t type = types.atoms[i];
+        if (std::find(std::begin(known), std::end(known), type) == std::end(known))
+            continue;
+        normal = type == ewmh->_NET_WM_WINDOW_TYPE_NORMAL || type == ewmh->_NET_WM_WINDOW_TYPE_DIALOG;
+        break;
+    }
+    xcb_ewmh_get_atoms_reply_wipe(&types);
+    return normal;
+}
+
+// Minimized, and left out of the task bar, as _NET_WM_STATE says now.
+void readState(xcb_ewmh_connection_t* ewmh, xcb_get_property_cookie_t cookie, X11WindowReader::Window& window)
+{
+    xcb_ewmh_get_atoms_reply_t state{};
+    if (!xcb_ewmh_get_wm_state_reply(ewmh, cookie, &state, nullptr))
+        return;
+    for (uint32_t i = 0; i < state.atoms_len; ++i) {
+        if (state.atoms[i] == ewmh->_NET_WM_STATE_HIDDEN)
+            window.hidden = true;
+        else if (state.atoms[i] == ewmh->_NET_WM_STATE_SKIP_TASKBAR)
+            window.inTaskbar = false;
+    }
+    xcb_ewmh_get_atoms_reply_wipe(&state);
+}
+
+} // namespace
+
 X11WindowReader::X11WindowReader(QByteArray display)
     : m_display(std::move(display))
 {
@@ -26,18 +91,8 @@ X11WindowReader::Windows X11WindowReader::read()
     xcb_connection_t* c = m_x->xcb();
     xcb_ewmh_connection_t* ewmh = m_x->ewmh();
 
-    const xcb_get_property_cookie_t listCookie = xcb_ewmh_get_client_list(ewmh, m_x->screen());
-    const xcb_get_property_cookie_t activeCookie = xcb_ewmh_get_active_window(ewmh, m_x->screen());
-    std::vector<xcb_window_t> ids;
-    xcb_ewmh_get_windows_reply_t list{};
-    const bool listed = xcb_ewmh_get_client_list_reply(ewmh, listCookie, &list, nullptr);
-    if (listed) {
-        ids.assign(list.windows, list.windows + list.windows_len);
-        xcb_ewmh_get_windows_reply_wipe(&list);
-    }
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (!xcb_ewmh_get_active_window_reply(ewmh, activeCookie, &active, nullptr))
-        active = XCB_WINDOW_NONE;
+    const ClientList clients = clientList(ewmh, m_x->screen());
+    const std::vector<xcb_window_t>& ids = clients.ids;
 
     // Every question is sent before any answer is awaited: one round trip for all the windows.
     struct Asked {
@@ -75,38 +130,10 @@ X11WindowReader::Windows X11WindowReader::read()
                 facts.className = QByteArray(wmClass.class_name);
                 xcb_icccm_get_wm_class_reply_wipe(&wmClass);
             }
-            // The first type the window names that we know decides; none at all means normal.
-            xcb_ewmh_get_atoms_reply_t types{};
-            if (xcb_ewmh_get_wm_window_type_reply(ewmh, a.type, &types, nullptr)) {
-                const xcb_atom_t known[] = {
-                    ewmh->_NET_WM_WINDOW_TYPE_NORMAL, ewmh->_NET_WM_WINDOW_TYPE_DIALOG,
-                    ewmh->_NET_WM_WINDOW_TYPE_DESKTOP, ewmh->_NET_WM_WINDOW_TYPE_DOCK,
-                    ewmh->_NET_WM_WINDOW_TYPE_TOOLBAR, ewmh->_NET_WM_WINDOW_TYPE_MENU,
-                    ewmh->_NET_WM_WINDOW_TYPE_UTILITY, ewmh->_NET_WM_WINDOW_TYPE_SPLASH,
-                    ewmh->_NET_WM_WINDOW_TYPE_NOTIFICATION,
-                };
-                for (uint32_t i = 0; i < types.atoms_len; ++i) {
-                    const xcb_atom_t type = types.atoms[i];
-                    if (std::find(std::begin(known), std::end(known), type) == std::end(known))
-                        continue;
-                    facts.normalType = type == ewmh->_NET_WM_WINDOW_TYPE_NORMAL
-                        || type == ewmh->_NET_WM_WINDOW_TYPE_DIALOG;
-                    break;
-                }
-                xcb_ewmh_get_atoms_reply_wipe(&types);
-            }
+            facts.normalType = isNormalType(ewmh, a.type);
         }
         Window window{a.id, facts.pid, facts.instance, facts.className, false, facts.normalType};
-        xcb_ewmh_get_atoms_reply_t state{};
-        if (xcb_ewmh_get_wm_state_reply(ewmh, a.state, &state, nullptr)) {
-            for (uint32_t i = 0; i < state.atoms_len; ++i) {
-                if (state.atoms[i] == ewmh->_NET_WM_STATE_HIDDEN)
-                    window.hidden = true;
-                else if (state.atoms[i] == ewmh->_NET_WM_STATE_SKIP_TASKBAR)
-                    window.inTaskbar = false;
-            }
-            xcb_ewmh_get_atoms_reply_wipe(&state);
-        }
+        readState(ewmh, a.state, window);
         result.windows.push_back(std::move(window));
         lasting.emplace(a.id, std::move(facts));
     }
@@ -120,7 +147,7 @@ X11WindowReader::Windows X11WindowReader::read()
         m_lasting.clear();
         return {};
     }
-    result.available = listed;
-    result.active = active;
+    result.available = clients.listed;
+    result.active = clients.active;
     return result;
 }

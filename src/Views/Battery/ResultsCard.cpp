@@ -58,7 +58,7 @@ void ResultsCard::rebuild()
     for (const BatteryAdvisor::Result& result : m_shown) {
         m_list->addWidget(new Hairline(Theme::divider));
         auto* row = new ResultRow(result);
-        connect(row, &ResultRow::undoRequested, &m_advisor, &BatteryAdvisor::undo);
+        connect(row, &ResultRow::undoRequested, &m_advisor, qOverload<const QString&>(&BatteryAdvisor::undo));
         auto* box = new QWidget;
         auto* padded = new QVBoxLayout(box);
         padded->setContentsMargins(0, rowPadding, 0, rowPadding);

@@ -13,11 +13,6 @@
 
 #include <QVBoxLayout>
 
-bool AppDetailView::canShow(const Stores& stores)
-{
-    return stores.solutions && stores.tabs && stores.throttler && stores.pauser;
-}
-
 AppDetailView::Shown AppDetailView::shownFor(const std::optional<DetailTarget>& target)
 {
     if (!target)
@@ -42,7 +37,7 @@ std::optional<AppUsage> AppDetailView::usageFor(const std::optional<DetailTarget
     return std::nullopt;
 }
 
-AppDetailView::AppDetailView(const Stores& stores, QWidget* parent)
+AppDetailView::AppDetailView(const DetailView::Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
     , m_column(ScrollColumn::fill(this, 10, 16))

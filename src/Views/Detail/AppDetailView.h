@@ -1,16 +1,15 @@
 #pragma once
 
 #include "Actions/DetailTarget.h"
-#include "Views/Stores.h"
 #include "System/SystemSnapshot.h"
 #include "Views/Detail/DetailLayout.h"
+#include "Views/Detail/DetailView.h"
 
 #include <QWidget>
 
 #include <optional>
 
 class BackPill;
-class DetailView;
 class QVBoxLayout;
 
 // The solutions screen: finds the subject of the router's detail in the latest snapshot and hands
@@ -23,15 +22,13 @@ class AppDetailView final : public QWidget {
 public:
     enum class Shown { backOnly, app, task, systemItem };
 
-    // The stores the screen acts through; a window built without them shows no solutions screen.
-    [[nodiscard]] static bool canShow(const Stores& stores);
     // The view a subject calls for, from its stored kind and name only.
     [[nodiscard]] static Shown shownFor(const std::optional<DetailTarget>& target);
     // The subject's row: the first in the snapshot's order whose key is the subject's.
     [[nodiscard]] static std::optional<AppUsage> usageFor(const std::optional<DetailTarget>& target,
                                                          const std::optional<SystemSnapshot>& snapshot);
 
-    explicit AppDetailView(const Stores& stores, QWidget* parent = nullptr);
+    explicit AppDetailView(const DetailView::Needs& stores, QWidget* parent = nullptr);
 
     [[nodiscard]] Shown shown() const { return m_shown; }
     // The view on show; none with only the back pill.
@@ -45,7 +42,7 @@ protected:
 private:
     void refresh();
 
-    Stores m_stores;
+    DetailView::Needs m_stores;
     QVBoxLayout* m_column;
     Shown m_shown = Shown::backOnly;
     DetailView* m_view = nullptr;

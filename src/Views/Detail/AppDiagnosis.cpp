@@ -72,77 +72,95 @@ Recommendation recommend(const Measures& m, bool isProtected)
     return Recommendation::leaveOpen;
 }
 
-DetailContent make(const Inputs& in)
+namespace {
+
+// The figures every part of the page speaks of, in French.
+struct Texts {
+    QString cpu;
+    QString memory;
+    QString share;
+    QString idle;
+};
+
+// The options the page may offer, the recommended one apart.
+struct Options {
+    DetailOption relaunch;
+    DetailOption quit;
+    DetailOption protect;
+    DetailOption countTabs;
+    DetailOption readTabs;
+    DetailOption closeTabs;
+    DetailOption memorySaver;
+    QString closeWhat;      // the background tabs, as the wordings name them
+    uint64_t estimate = 0; // what closing them frees
+    bool canRelaunch = false;
+};
+
+StageChips chipsOf(const Inputs& in, const Measures& m, const Texts& t)
 {
     const AppUsage& u = in.usage;
-    const Measures m = measure(in);
-    const QString& name = u.name;
-    const QString id = u.bundleID.value_or(QString());
-    const QString cpuText = Format::percent(u.cpu);
-    const QString memoryText = Format::memory(u.memory);
-    const QString shareText = Format::percent(m.share * 100);
-    const QString idleText = Format::duration(m.idle);
-    const qint64 b = in.backgroundTabs;
-
-    DetailContent c;
-    c.title = name;
-    c.icon.kind = DetailIcon::Kind::app;
-    c.icon.icon = u.icon;
-    c.icon.placeholder = u.kind == AppUsage::Kind::app ? AppIconView::Placeholder::app : AppIconView::Placeholder::service;
-
-    // Chips.
+    StageChips chips;
     if (in.tabNote)
-        c.chips.leftTop = *in.tabNote;
+        chips.leftTop = *in.tabNote;
     else if (!m.openFor)
-        c.chips.leftTop = u.statusNote();
+        chips.leftTop = u.statusNote();
     else
-        c.chips.leftTop = QStringLiteral("Ouvert depuis ") + DetailText::longDuration(*m.openFor);
-    c.chips.leftBottom = cpuText + QStringLiteral(" du processeur");
-    c.chips.memory = memoryText + QStringLiteral(" de mémoire");
-    c.chips.memoryWarm = m.memoryHeavy;
+        chips.leftTop = QStringLiteral("Ouvert depuis ") + DetailText::longDuration(*m.openFor);
+    chips.leftBottom = t.cpu + QStringLiteral(" du processeur");
+    chips.memory = t.memory + QStringLiteral(" de mémoire");
+    chips.memoryWarm = m.memoryHeavy;
     if (u.isProtected)
-        c.chips.state = StageChips::State{QStringLiteral("Protégée"), Theme::control, Theme::inkTertiary};
+        chips.state = StageChips::State{QStringLiteral("Protégée"), Theme::control, Theme::inkTertiary};
     else if (in.slowed)
-        c.chips.state = StageChips::State{QStringLiteral("Mis au ralenti"), Theme::okSoft, Theme::okInk};
+        chips.state = StageChips::State{QStringLiteral("Mis au ralenti"), Theme::okSoft, Theme::okInk};
     else if (m.memoryHeavy)
-        c.chips.state = StageChips::State{QStringLiteral("Gourmand en mémoire"), Theme::warnSoft, Theme::warnInk};
+        chips.state = StageChips::State{QStringLiteral("Gourmand en mémoire"), Theme::warnSoft, Theme::warnInk};
     else if (m.processorHeavy)
-        c.chips.state = StageChips::State{QStringLiteral("Gourmand en processeur"), Theme::warnSoft, Theme::warnInk};
+        chips.state = StageChips::State{QStringLiteral("Gourmand en processeur"), Theme::warnSoft, Theme::warnInk};
     else if (m.longIdle)
-        c.chips.state = StageChips::State{QStringLiteral("Inutilisé depuis ") + idleText, Theme::control, Theme::inkTertiary};
+        chips.state = StageChips::State{QStringLiteral("Inutilisé depuis ") + t.idle, Theme::control, Theme::inkTertiary};
     else
-        c.chips.state = StageChips::State{QStringLiteral("Raisonnable"), Theme::okSoft, Theme::okInk};
+        chips.state = StageChips::State{QStringLiteral("Raisonnable"), Theme::okSoft, Theme::okInk};
+    return chips;
+}
 
-    // Explanation and glow.
+void explain(DetailContent& c, const Inputs& in, const Measures& m, const Texts& t)
+{
+    const QString& name = in.usage.name;
     const bool manyTabs = m.tabCount && *m.tabCount >= 2;
     if (m.browser && m.memoryHeavy && !manyTabs) {
-        c.explanation = QStringLiteral("Chaque onglet ouvert garde sa page en mémoire. Avec ") + memoryText
-                        + QStringLiteral(", ") + name + QStringLiteral(" occupe à lui seul ") + shareText
+        c.explanation = QStringLiteral("Chaque onglet ouvert garde sa page en mémoire. Avec ") + t.memory
+                        + QStringLiteral(", ") + name + QStringLiteral(" occupe à lui seul ") + t.share
                         + QStringLiteral(" de la mémoire de votre Mac : les autres apps doivent attendre leur tour, d'où les ralentissements.");
         c.glow = StageGlow::warm;
     } else if (m.browser && m.memoryHeavy) {
         c.explanation = QStringLiteral("Chaque onglet garde sa page en mémoire. Avec ") + QString::number(*m.tabCount)
-                        + QStringLiteral(" onglets, ") + name + QStringLiteral(" occupe ") + shareText
+                        + QStringLiteral(" onglets, ") + name + QStringLiteral(" occupe ") + t.share
                         + QStringLiteral(" de la mémoire de votre Mac : les autres apps attendent leur tour.");
         c.glow = StageGlow::warm;
     } else if (m.memoryHeavy) {
-        c.explanation = name + QStringLiteral(" occupe ") + memoryText + QStringLiteral(", soit ") + shareText
+        c.explanation = name + QStringLiteral(" occupe ") + t.memory + QStringLiteral(", soit ") + t.share
                         + QStringLiteral(" de la mémoire de votre Mac. Quand la mémoire manque, macOS doit jongler entre les apps, et tout ralentit.");
         c.glow = StageGlow::warm;
     } else if (m.processorHeavy) {
-        c.explanation = name + QStringLiteral(" utilise ") + cpuText
+        c.explanation = name + QStringLiteral(" utilise ") + t.cpu
                         + QStringLiteral(" du processeur en ce moment. Il en reste moins pour les autres apps, et le Mac peut chauffer.");
         c.glow = StageGlow::warm;
     } else if (m.longIdle) {
-        c.explanation = name + QStringLiteral(" est ouvert mais inutilisé depuis ") + idleText
-                        + QStringLiteral(". Il garde pourtant ") + memoryText + QStringLiteral(" de mémoire.");
+        c.explanation = name + QStringLiteral(" est ouvert mais inutilisé depuis ") + t.idle
+                        + QStringLiteral(". Il garde pourtant ") + t.memory + QStringLiteral(" de mémoire.");
         c.glow = StageGlow::cool;
     } else {
         c.explanation = name + QStringLiteral(" utilise peu de ressources en ce moment. Rien d'urgent : vous pouvez le laisser ouvert.");
         c.glow = StageGlow::cool;
     }
+}
 
-    // The options.
+Options optionsOf(const Inputs& in, const Measures& m, const Texts& t)
+{
+    const AppUsage& u = in.usage;
+    const QString& name = u.name;
+    const qint64 b = in.backgroundTabs;
     const bool canRelaunch = u.runningApp && !u.runningApp->bundlePath.isEmpty();
     const QString what = b == 1 ? QStringLiteral("l'onglet en arrière-plan")
                                 : QStringLiteral("les ") + QString::number(b) + QStringLiteral(" onglets en arrière-plan");
@@ -157,8 +175,8 @@ DetailContent make(const Inputs& in)
                               + QStringLiteral(" normalement puis le rouvre. Selon ses réglages, il peut rouvrir vos fenêtres")
                               + (m.browser ? QStringLiteral(" et vos onglets") : QString()) + QStringLiteral(".")};
     DetailOption quit{DetailAction::quit, QStringLiteral("power"), QStringLiteral("Quitter ") + name,
-                      memoryText + QStringLiteral(" · ")
-                          + (m.longIdle ? QStringLiteral("inutilisé depuis ") + idleText
+                      t.memory + QStringLiteral(" · ")
+                          + (m.longIdle ? QStringLiteral("inutilisé depuis ") + t.idle
                                         : QStringLiteral("si vous n'en avez plus besoin")),
                       QStringLiteral("Quitter"), in.working,
                       QStringLiteral("Il vous demandera d'enregistrer vos documents si besoin. Vous pourrez le rouvrir depuis l'Historique.")};
@@ -184,9 +202,13 @@ DetailContent make(const Inputs& in)
                                    QStringLiteral("Économiseur de mémoire"),
                                    name + QStringLiteral(" met en veille les onglets inutilisés, sans les fermer"),
                                    QStringLiteral("Ouvrir"), false, std::nullopt};
+    return {relaunch, quit, protect, countTabs, readTabs, closeTabs, memorySaver, what, estimate, canRelaunch};
+}
 
-    // The primary action.
-    const Recommendation rec = recommend(m, u.isProtected);
+void recommendAction(DetailContent& c, const Inputs& in, const Measures& m, const Texts& t, const Options& o,
+                     Recommendation rec)
+{
+    const QString& name = in.usage.name;
     switch (rec) {
     case Recommendation::unprotect:
         c.primary = PrimaryAction{DetailAction::unprotect, QStringLiteral("Retirer la protection"),
@@ -196,70 +218,81 @@ DetailContent make(const Inputs& in)
         break;
     case Recommendation::quit:
         c.primary = PrimaryAction{DetailAction::quit, QStringLiteral("Quitter ") + name,
-                                  m.longIdle ? QStringLiteral("Inutilisé depuis ") + idleText
+                                  m.longIdle ? QStringLiteral("Inutilisé depuis ") + t.idle
                                                    + QStringLiteral(" · vous pourrez le rouvrir depuis l'Historique")
-                                             : approx() + memoryText
+                                             : approx() + t.memory
                                                    + QStringLiteral(" libérés · il vous demandera d'enregistrer vos documents si besoin"),
                                   in.working, std::nullopt};
-        c.options = {relaunch, protect};
+        c.options = {o.relaunch, o.protect};
         break;
     case Recommendation::quitAndReopen:
         c.primary = PrimaryAction{DetailAction::relaunch, QStringLiteral("Quitter et rouvrir ") + name,
                                   QStringLiteral("Vide la mémoire accumulée au fil des heures · selon ses réglages, il rouvre vos fenêtres")
                                       + (m.browser ? QStringLiteral(" et vos onglets") : QString()),
-                                  in.working || !canRelaunch, std::nullopt};
-        c.options = {quit, protect};
+                                  in.working || !o.canRelaunch, std::nullopt};
+        c.options = {o.quit, o.protect};
         break;
     case Recommendation::leaveOpen:
         c.primary = PrimaryAction{DetailAction::goBack, QStringLiteral("Laisser ") + name + QStringLiteral(" ouvert"),
                                   QStringLiteral("Rien d'urgent : Sorvel continue de veiller."), false, std::nullopt};
-        c.options = {relaunch, quit};
+        c.options = {o.relaunch, o.quit};
         c.link = DetailContent::Link{QStringLiteral("Ne plus me proposer de quitter ") + name,
                                      QStringLiteral("Ajoute ") + name
                                          + QStringLiteral(" aux apps protégées. Modifiable dans les Réglages.")};
         break;
     }
+}
 
-    if (m.tabCapable) {
-        using Permission = BrowserTabs::Permission;
-        // No reading counts as not asked yet.
-        const Permission permission = in.reading ? in.reading->permission : Permission::notDetermined;
-        if (permission == Permission::notDetermined || permission == Permission::unavailable) {
-            c.options.insert(c.options.begin(), countTabs);
-        } else if (permission == Permission::denied) {
-            c.options.insert(c.options.begin(), readTabs);
-        } else if (b >= 1 && (rec == Recommendation::quit || rec == Recommendation::quitAndReopen)) {
-            c.options.insert(c.options.begin(), rec == Recommendation::quit ? quit : relaunch);
-            std::erase_if(c.options, [](const DetailOption& o) { return o.title == QStringLiteral("Ne plus me le proposer"); });
-            c.primary = PrimaryAction{DetailAction::closeTabs, QStringLiteral("Fermer ") + what,
-                                      approx() + Format::memory(estimate)
-                                          + QStringLiteral(" libérés · Sorvel garde leur liste pour les rouvrir plus tard"),
-                                      in.tabsBusy,
-                                      QStringLiteral("L'onglet affiché de chaque fenêtre reste ouvert. Ce que vous avez tapé sans l'envoyer dans les autres sera perdu.")};
-        } else if (b >= 1) {
-            c.options.insert(c.options.begin(), closeTabs);
-        }
-        if (BrowserTabsStore::isChromium(u.bundleID) && id == QStringLiteral("com.google.Chrome")
-            && permission == Permission::granted)
-            c.options.push_back(memorySaver);
+// What a readable browser adds: asking for its tabs, or closing the background ones.
+void offerTabs(DetailContent& c, const Inputs& in, const Options& o, Recommendation rec)
+{
+    const AppUsage& u = in.usage;
+    const QString id = u.bundleID.value_or(QString());
+    const qint64 b = in.backgroundTabs;
+    using Permission = BrowserTabs::Permission;
+    // No reading counts as not asked yet.
+    const Permission permission = in.reading ? in.reading->permission : Permission::notDetermined;
+    if (permission == Permission::notDetermined || permission == Permission::unavailable) {
+        c.options.insert(c.options.begin(), o.countTabs);
+    } else if (permission == Permission::denied) {
+        c.options.insert(c.options.begin(), o.readTabs);
+    } else if (b >= 1 && (rec == Recommendation::quit || rec == Recommendation::quitAndReopen)) {
+        c.options.insert(c.options.begin(), rec == Recommendation::quit ? o.quit : o.relaunch);
+        std::erase_if(c.options, [](const DetailOption& option) { return option.title == QStringLiteral("Ne plus me le proposer"); });
+        c.primary = PrimaryAction{DetailAction::closeTabs, QStringLiteral("Fermer ") + o.closeWhat,
+                                  approx() + Format::memory(o.estimate)
+                                      + QStringLiteral(" libérés · Sorvel garde leur liste pour les rouvrir plus tard"),
+                                  in.tabsBusy,
+                                  QStringLiteral("L'onglet affiché de chaque fenêtre reste ouvert. Ce que vous avez tapé sans l'envoyer dans les autres sera perdu.")};
+    } else if (b >= 1) {
+        c.options.insert(c.options.begin(), o.closeTabs);
     }
-    if (in.slowed) {
-        QString reason;
-        switch (*in.slowed) {
-        case AppThrottler::Reason::slowdown: reason = QStringLiteral("le temps que le Mac se libère"); break;
-        case AppThrottler::Reason::videoCall: reason = QStringLiteral("pendant votre visio"); break;
-        case AppThrottler::Reason::heat: reason = QStringLiteral("pour aider le Mac à refroidir"); break;
-        }
-        c.options.insert(c.options.begin(),
-                         DetailOption{DetailAction::restoreSpeed, QStringLiteral("tortoise"),
-                                      QStringLiteral("Rendre sa vitesse à ") + name,
-                                      QStringLiteral("Mis au ralenti ") + reason
-                                          + QStringLiteral(" · il la retrouve dès que vous y revenez"),
-                                      QStringLiteral("Rétablir"), false,
-                                      QStringLiteral("Sorvel l'a mis en priorité basse : il n'utilise le processeur que quand vos autres apps n'en ont pas besoin. Rien n'a été fermé.")});
-    }
+    if (BrowserTabsStore::isChromium(u.bundleID) && id == QStringLiteral("com.google.Chrome")
+        && permission == Permission::granted)
+        c.options.push_back(o.memorySaver);
+}
 
-    // The memory curve.
+void offerSpeed(DetailContent& c, const Inputs& in)
+{
+    const QString& name = in.usage.name;
+    QString reason;
+    switch (*in.slowed) {
+    case AppThrottler::Reason::slowdown: reason = QStringLiteral("le temps que le Mac se libère"); break;
+    case AppThrottler::Reason::videoCall: reason = QStringLiteral("pendant votre visio"); break;
+    case AppThrottler::Reason::heat: reason = QStringLiteral("pour aider le Mac à refroidir"); break;
+    }
+    c.options.insert(c.options.begin(),
+                     DetailOption{DetailAction::restoreSpeed, QStringLiteral("tortoise"),
+                                  QStringLiteral("Rendre sa vitesse à ") + name,
+                                  QStringLiteral("Mis au ralenti ") + reason
+                                      + QStringLiteral(" · il la retrouve dès que vous y revenez"),
+                                  QStringLiteral("Rétablir"), false,
+                                  QStringLiteral("Sorvel l'a mis en priorité basse : il n'utilise le processeur que quand vos autres apps n'en ont pas besoin. Rien n'a été fermé.")});
+}
+
+CurveContent memoryCurve(const Inputs& in)
+{
+    const QString& name = in.usage.name;
     CurveContent curve;
     for (const SystemMonitor::AppPoint& point : in.history)
         curve.values.push_back(double(point.memory));
@@ -274,22 +307,53 @@ DetailContent make(const Inputs& in)
     curve.footer = CurveContent::Switch{QStringLiteral("Me prévenir quand une app ralentit le Mac"),
                                         QStringLiteral("Une notification discrète, rien de plus."),
                                         CurveContent::Preference::alerts};
-    c.curve = curve;
+    return curve;
+}
 
-    // The figures.
-    c.figures.emplace_back(QStringLiteral("Mémoire"), memoryText);
-    c.figures.emplace_back(QStringLiteral("Part de la mémoire du Mac"), shareText);
-    c.figures.emplace_back(QStringLiteral("Processeur"), cpuText);
+DetailContent::Figures figuresOf(const Inputs& in, const Measures& m, const Texts& t)
+{
+    DetailContent::Figures figures;
+    figures.emplace_back(QStringLiteral("Mémoire"), t.memory);
+    figures.emplace_back(QStringLiteral("Part de la mémoire du Mac"), t.share);
+    figures.emplace_back(QStringLiteral("Processeur"), t.cpu);
     if (!in.history.empty()) {
         double peak = in.history.front().cpu;
         for (const SystemMonitor::AppPoint& point : in.history)
             peak = std::max(peak, point.cpu);
-        c.figures.emplace_back(QStringLiteral("Pic récent du processeur"), Format::percent(peak));
+        figures.emplace_back(QStringLiteral("Pic récent du processeur"), Format::percent(peak));
     }
     if (m.tabCount)
-        c.figures.emplace_back(QStringLiteral("Onglets ouverts"), QString::number(*m.tabCount));
+        figures.emplace_back(QStringLiteral("Onglets ouverts"), QString::number(*m.tabCount));
     if (m.openFor)
-        c.figures.emplace_back(QStringLiteral("Ouvert depuis"), DetailText::longDuration(*m.openFor));
+        figures.emplace_back(QStringLiteral("Ouvert depuis"), DetailText::longDuration(*m.openFor));
+    return figures;
+}
+
+} // namespace
+
+DetailContent make(const Inputs& in)
+{
+    const AppUsage& u = in.usage;
+    const Measures m = measure(in);
+    const Texts t{Format::percent(u.cpu), Format::memory(u.memory), Format::percent(m.share * 100),
+                  Format::duration(m.idle)};
+
+    DetailContent c;
+    c.title = u.name;
+    c.icon.kind = DetailIcon::Kind::app;
+    c.icon.icon = u.icon;
+    c.icon.placeholder = u.kind == AppUsage::Kind::app ? AppIconView::Placeholder::app : AppIconView::Placeholder::service;
+    c.chips = chipsOf(in, m, t);
+    explain(c, in, m, t);
+    const Options options = optionsOf(in, m, t);
+    const Recommendation rec = recommend(m, u.isProtected);
+    recommendAction(c, in, m, t, options, rec);
+    if (m.tabCapable)
+        offerTabs(c, in, options, rec);
+    if (in.slowed)
+        offerSpeed(c, in);
+    c.curve = memoryCurve(in);
+    c.figures = figuresOf(in, m, t);
     return c;
 }
 

@@ -16,7 +16,7 @@ constexpr double protectedSeconds = 3;
 
 } // namespace
 
-AppSolutions::AppSolutions(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+AppSolutions::AppSolutions(const Needs& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                            DetailLayout layout, QWidget* parent)
     : DetailView(stores, target, usage, layout, parent)
 {
@@ -24,11 +24,11 @@ AppSolutions::AppSolutions(const Stores& stores, const DetailTarget& target, con
     connect(m_body, &DetailBody::actionRequested, this, &AppSolutions::run);
 
     const auto redraw = [this] { refresh(); };
-    connect(m_stores.tabs, &BrowserTabsStore::infoChanged, this, redraw);
-    connect(m_stores.tabs, &BrowserTabsStore::workingChanged, this, redraw);
-    connect(m_stores.throttler, &AppThrottler::throttledChanged, this, redraw);
+    connect(&m_stores.tabs, &BrowserTabsStore::infoChanged, this, redraw);
+    connect(&m_stores.tabs, &BrowserTabsStore::workingChanged, this, redraw);
+    connect(&m_stores.throttler, &AppThrottler::throttledChanged, this, redraw);
     connect(&m_stores.preferences, &Preferences::protectedAppsChanged, this, redraw);
-    connect(m_stores.solutions, &SolutionActions::workingChanged, this, [this](const QString& key) {
+    connect(&m_stores.solutions, &SolutionActions::workingChanged, this, [this](const QString& key) {
         if (key == m_target.key)
             refresh();
     });
@@ -36,7 +36,7 @@ AppSolutions::AppSolutions(const Stores& stores, const DetailTarget& target, con
 
 bool AppSolutions::working() const
 {
-    return m_stores.solutions->isWorking(m_target.key);
+    return m_stores.solutions.isWorking(m_target.key);
 }
 
 AppDiagnosis::Inputs AppSolutions::inputs(const AppUsage& usage) const
@@ -45,16 +45,16 @@ AppDiagnosis::Inputs AppSolutions::inputs(const AppUsage& usage) const
     in.usage = usage;
     const SystemMonitor& monitor = m_stores.monitor;
     in.memoryTotal = monitor.snapshot() ? monitor.snapshot()->memoryTotal : 0;
-    if (const auto slowed = m_stores.throttler->throttled().find(usage.id); slowed != m_stores.throttler->throttled().end())
+    if (const auto slowed = m_stores.throttler.throttled().find(usage.id); slowed != m_stores.throttler.throttled().end())
         in.slowed = slowed->second.reason;
     if (usage.bundleID) {
         const QString& id = *usage.bundleID;
-        if (const auto reading = m_stores.tabs->info().constFind(id); reading != m_stores.tabs->info().cend())
+        if (const auto reading = m_stores.tabs.info().constFind(id); reading != m_stores.tabs.info().cend())
             in.reading = *reading;
-        in.backgroundTabs = qint64(m_stores.tabs->background(id).size());
-        in.tabsBusy = m_stores.tabs->working().contains(id);
+        in.backgroundTabs = qint64(m_stores.tabs.background(id).size());
+        in.tabsBusy = m_stores.tabs.working().contains(id);
     }
-    in.tabNote = m_stores.tabs->note(usage);
+    in.tabNote = m_stores.tabs.note(usage);
     in.working = working();
     in.now = m_stores.clock.now();
     in.history = subjectHistory();
@@ -73,7 +73,7 @@ void AppSolutions::refresh()
 {
     if (!m_usage && !m_iconAsked && !m_target.key.startsWith(QStringLiteral("task:"))) {
         m_iconAsked = true;
-        m_stores.solutions->lookUpIcon(m_target.key, this, [this](const QIcon& icon) {
+        m_stores.solutions.lookUpIcon(m_target.key, this, [this](const QIcon& icon) {
             m_installedIcon = icon;
             QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
         });
@@ -87,7 +87,7 @@ void AppSolutions::showEvent(QShowEvent* event)
     DetailView::showEvent(event);
     if (!m_refreshedTabs && m_usage && m_usage->bundleID) {
         m_refreshedTabs = true;
-        m_stores.tabs->refresh(*m_usage->bundleID, false);
+        m_stores.tabs.refresh(*m_usage->bundleID, false);
     }
 }
 
@@ -103,10 +103,10 @@ void AppSolutions::run(DetailAction action)
     const std::optional<QString>& id = usage.bundleID;
     switch (action) {
     case DetailAction::quit:
-        m_stores.solutions->quit(usage, m_stores.toasts);
+        m_stores.solutions.quit(usage, m_stores.toasts);
         break;
     case DetailAction::relaunch:
-        m_stores.solutions->relaunch(usage, m_stores.toasts);
+        m_stores.solutions.relaunch(usage, m_stores.toasts);
         break;
     case DetailAction::protect: {
         if (!id)
@@ -114,7 +114,7 @@ void AppSolutions::run(DetailAction action)
         Preferences* preferences = &m_stores.preferences;
         ToastCenter* toasts = &m_stores.toasts;
         const QString name = usage.name;
-        m_stores.solutions->lookUpProtected(*id, this, [preferences, toasts, name](std::optional<ProtectedApp> app) {
+        m_stores.solutions.lookUpProtected(*id, this, [preferences, toasts, name](std::optional<ProtectedApp> app) {
             if (!app)
                 return;
             preferences->protect({*app});
@@ -131,21 +131,21 @@ void AppSolutions::run(DetailAction action)
         break;
     case DetailAction::countTabs:
         if (id)
-            m_stores.tabs->requestAccess(*id);
+            m_stores.tabs.requestAccess(*id);
         break;
     case DetailAction::readTabs:
-        m_stores.tabs->openAutomationSettings();
+        m_stores.tabs.openAutomationSettings();
         break;
     case DetailAction::closeTabs:
-        m_stores.tabs->closeBackground(usage, &m_stores.toasts);
+        m_stores.tabs.closeBackground(usage, &m_stores.toasts);
         break;
     case DetailAction::memorySaver:
         if (id)
-            m_stores.solutions->openMemorySaver(*id);
+            m_stores.solutions.openMemorySaver(*id);
         break;
     case DetailAction::restoreSpeed:
-        if (const auto slowed = m_stores.throttler->throttled().find(usage.id); slowed != m_stores.throttler->throttled().end())
-            (void)m_stores.throttler->restore(slowed->second.pid, slowed->second.bundleID, true);
+        if (const auto slowed = m_stores.throttler.throttled().find(usage.id); slowed != m_stores.throttler.throttled().end())
+            (void)m_stores.throttler.restore(slowed->second.pid, slowed->second.bundleID, true);
         break;
     default:
         break;

@@ -10,7 +10,7 @@ class AppSolutions final : public DetailView {
     Q_OBJECT
 
 public:
-    AppSolutions(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+    AppSolutions(const Needs& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                  DetailLayout layout, QWidget* parent = nullptr);
 
     // A quit or relaunch of this app is under way.

@@ -14,15 +14,15 @@ constexpr double refusedSeconds = 4;
 
 } // namespace
 
-BackgroundTaskDetail::BackgroundTaskDetail(const Stores& stores, const DetailTarget& target,
+BackgroundTaskDetail::BackgroundTaskDetail(const Needs& stores, const DetailTarget& target,
                                            const std::optional<AppUsage>& usage, DetailLayout layout, QWidget* parent)
     : DetailView(stores, target, usage, layout, parent)
 {
     setBody(new DetailBody(stores.router, stores.preferences, TaskDiagnosis::make(inputs()), target.origin, layout,
                            false));
     connect(m_body, &DetailBody::actionRequested, this, &BackgroundTaskDetail::run);
-    connect(m_stores.pauser, &BackgroundPauser::pausesChanged, this, [this] { refresh(); });
-    m_stores.solutions->lookUpIcon(QStringLiteral("com.apple.Photos"), this, [this](const QIcon& icon) {
+    connect(&m_stores.pauser, &BackgroundPauser::pausesChanged, this, [this] { refresh(); });
+    m_stores.solutions.lookUpIcon(QStringLiteral("com.apple.Photos"), this, [this](const QIcon& icon) {
         m_photosIcon = icon;
         QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
     });
@@ -34,7 +34,7 @@ TaskDiagnosis::Inputs BackgroundTaskDetail::inputs() const
     in.target = m_target;
     in.originTitle = screenTitle(m_target.origin);
     in.usage = m_usage;
-    if (const auto pause = m_stores.pauser->pauses().find(m_target.name); pause != m_stores.pauser->pauses().end())
+    if (const auto pause = m_stores.pauser.pauses().find(m_target.name); pause != m_stores.pauser.pauses().end())
         in.pausedUntil = pause->second.until;
     in.tonight = BackgroundPauser::tonight(m_stores.clock.now());
     in.history = subjectHistory();
@@ -51,7 +51,7 @@ void BackgroundTaskDetail::refresh()
 
 void BackgroundTaskDetail::pause(const QDateTime& until)
 {
-    if (m_stores.pauser->pause(m_target.name, until, false))
+    if (m_stores.pauser.pause(m_target.name, until, false))
         return;
     Toast toast;
     toast.text = QStringLiteral("macOS n'a pas permis de mettre l'analyse en pause");
@@ -66,7 +66,7 @@ void BackgroundTaskDetail::run(DetailAction action)
         m_stores.router.setScreen(m_target.origin);
         break;
     case DetailAction::resume:
-        m_stores.pauser->resume(m_target.name);
+        m_stores.pauser.resume(m_target.name);
         break;
     case DetailAction::pauseHour:
         pause(m_stores.clock.now().addSecs(qint64(TaskDiagnosis::hourSeconds)));

@@ -9,7 +9,7 @@ class BackgroundTaskDetail final : public DetailView {
     Q_OBJECT
 
 public:
-    BackgroundTaskDetail(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+    BackgroundTaskDetail(const Needs& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                          DetailLayout layout, QWidget* parent = nullptr);
 
     [[nodiscard]] TaskDiagnosis::Inputs inputs() const;

@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-DetailView::DetailView(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+DetailView::DetailView(const Needs& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                        DetailLayout layout, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Actions/DetailTarget.h"
-#include "Views/Stores.h"
 #include "System/AppUsage.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailLayout.h"
@@ -11,7 +10,15 @@
 #include <optional>
 #include <vector>
 
+class AppThrottler;
+class BackgroundPauser;
+class BrowserTabsStore;
+class Clock;
 class DetailBody;
+class Preferences;
+class Router;
+class SolutionActions;
+class ToastCenter;
 
 // One of the three solutions views, shown for a subject: it is handed the subject's latest row
 // (none once it no longer runs) and the screen's width, and changes its body in place.
@@ -19,6 +26,19 @@ class DetailView : public QWidget {
     Q_OBJECT
 
 public:
+    // What the solutions screen reads and acts through, whichever view its subject calls for.
+    struct Needs {
+        SystemMonitor& monitor;
+        Router& router;
+        Preferences& preferences;
+        ToastCenter& toasts;
+        const Clock& clock;
+        SolutionActions& solutions;
+        BrowserTabsStore& tabs;
+        AppThrottler& throttler;
+        BackgroundPauser& pauser;
+    };
+
     void setReading(const DetailTarget& target, const std::optional<AppUsage>& usage, DetailLayout layout)
     {
         m_target = target;
@@ -33,7 +53,7 @@ public:
     [[nodiscard]] DetailBody* body() const { return m_body; }
 
 protected:
-    DetailView(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+    DetailView(const Needs& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                DetailLayout layout, QWidget* parent);
 
     // Lays the view's body in it, edge to edge, once.
@@ -44,7 +64,7 @@ protected:
     // Works the content out again from the reading and the stores, and shows it.
     virtual void refresh() = 0;
 
-    Stores m_stores;
+    Needs m_stores;
     DetailTarget m_target;
     std::optional<AppUsage> m_usage;
     DetailLayout m_layout;

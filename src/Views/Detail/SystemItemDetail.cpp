@@ -3,7 +3,7 @@
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailBody.h"
 
-SystemItemDetail::SystemItemDetail(const Stores& stores, const DetailTarget& target,
+SystemItemDetail::SystemItemDetail(const Needs& stores, const DetailTarget& target,
                                    const std::optional<AppUsage>& usage, DetailLayout layout, QWidget* parent)
     : DetailView(stores, target, usage, layout, parent)
 {

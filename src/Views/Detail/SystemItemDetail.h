@@ -9,7 +9,7 @@ class SystemItemDetail final : public DetailView {
     Q_OBJECT
 
 public:
-    SystemItemDetail(const Stores& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
+    SystemItemDetail(const Needs& stores, const DetailTarget& target, const std::optional<AppUsage>& usage,
                      DetailLayout layout, QWidget* parent = nullptr);
 
     [[nodiscard]] SystemItemModel::Inputs inputs() const;

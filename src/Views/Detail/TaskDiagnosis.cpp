@@ -16,47 +16,19 @@ double peak(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-} // namespace
-
-DetailContent make(const Inputs& in)
+// The recommended action and the other options: resume a pause, pause while the task works, or
+// let it be.
+void chooseActions(DetailContent& c, const Inputs& in, bool active, const QString& percentText)
 {
-    const double cpu = in.usage ? in.usage->cpu : 0;
-    const bool active = cpu >= activeFrom;
     const bool paused = in.pausedUntil.has_value();
     const QString pausedTime = paused ? BackgroundPauser::time(*in.pausedUntil) : QString();
     const QString tonightTime = in.tonight ? BackgroundPauser::time(*in.tonight) : QString();
-
-    DetailContent c;
-    c.title = in.target.name;
-    c.chips.leftTop = in.usage && in.usage->systemNote ? *in.usage->systemNote : QStringLiteral("Tâche de fond de macOS");
-    c.chips.leftBottom = paused ? QStringLiteral("Processeur libéré") : Format::percent(cpu) + QStringLiteral(" du processeur");
-    if (in.usage)
-        c.chips.memory = Format::memory(in.usage->memory) + QStringLiteral(" de mémoire");
-    if (paused)
-        c.chips.state = StageChips::State{QStringLiteral("En pause jusqu'à ") + pausedTime, Theme::okSoft, Theme::okInk};
-    else if (!in.usage)
-        c.chips.state = StageChips::State{QStringLiteral("Ne travaille plus"), Theme::okSoft, Theme::okInk};
-    else if (active)
-        c.chips.state = StageChips::State{QStringLiteral("Travaille en ce moment"), Theme::warnSoft, Theme::warnInk};
-    else
-        c.chips.state = StageChips::State{QStringLiteral("Travaille très peu"), Theme::okSoft, Theme::okInk};
-
-    const QString tail = QStringLiteral(" C'est utile, mais gourmand sur un Mac qui a quelques années. Cette tâche peut attendre un moment où vous n'utilisez pas le Mac.");
-    c.explanation = in.target.name == QStringLiteral("Analyse de Photos")
-                        ? QStringLiteral("Photos analyse vos images pour reconnaître les visages, les lieux et les objets.") + tail
-                        : QStringLiteral("macOS analyse vos photos et vidéos pour les rendre faciles à retrouver.") + tail;
-    c.glow = active && !paused ? StageGlow::warm : StageGlow::lilac;
-    c.icon.kind = DetailIcon::Kind::fallback;
-    c.icon.icon = in.photosIcon;
-    c.icon.symbol = QStringLiteral("photo.on.rectangle");
-
     const DetailOption hour{DetailAction::pauseHour, QStringLiteral("pause"), QStringLiteral("Pause pendant 1 heure"),
                             QStringLiteral("Pendant une visio ou un travail important"), QStringLiteral("Pause 1 h"),
                             false, std::nullopt};
     const DetailOption leave{DetailAction::goBack, QStringLiteral("play"), QStringLiteral("Laisser continuer"),
                              QStringLiteral("Mac au repos, elle finira plus vite"), QStringLiteral("Laisser faire"), false,
                              std::nullopt};
-    const QString percentText = Format::percent(cpu);
     if (paused) {
         c.primary = PrimaryAction{DetailAction::resume, QStringLiteral("Reprendre maintenant"),
                                   QStringLiteral("En pause jusqu'à ") + pausedTime
@@ -92,6 +64,10 @@ DetailContent make(const Inputs& in)
         c.options.push_back(hour);
     }
 
+}
+
+CurveContent cpuCurve(const Inputs& in)
+{
     CurveContent curve;
     for (const SystemMonitor::AppPoint& point : in.history)
         curve.values.push_back(point.cpu);
@@ -106,10 +82,51 @@ DetailContent make(const Inputs& in)
     curve.footer = CurveContent::Switch{QStringLiteral("Mettre en pause automatiquement"),
                                         QStringLiteral("Dès que le Mac est chargé, Sorvel met l'analyse en pause pendant une heure."),
                                         CurveContent::Preference::autoPause};
-    c.curve = curve;
+    return curve;
+}
+
+} // namespace
+
+DetailContent make(const Inputs& in)
+{
+    const double cpu = in.usage ? in.usage->cpu : 0;
+    const bool active = cpu >= activeFrom;
+    const bool paused = in.pausedUntil.has_value();
+    const QString pausedTime = paused ? BackgroundPauser::time(*in.pausedUntil) : QString();
+
+    DetailContent c;
+    c.title = in.target.name;
+    c.chips.leftTop = in.usage && in.usage->systemNote ? *in.usage->systemNote : QStringLiteral("Tâche de fond de macOS");
+    c.chips.leftBottom = paused ? QStringLiteral("Processeur libéré") : Format::percent(cpu) + QStringLiteral(" du processeur");
+    if (in.usage)
+        c.chips.memory = Format::memory(in.usage->memory) + QStringLiteral(" de mémoire");
+    if (paused)
+        c.chips.state = StageChips::State{QStringLiteral("En pause jusqu'à ") + pausedTime, Theme::okSoft, Theme::okInk};
+    else if (!in.usage)
+        c.chips.state = StageChips::State{QStringLiteral("Ne travaille plus"), Theme::okSoft, Theme::okInk};
+    else if (active)
+        c.chips.state = StageChips::State{QStringLiteral("Travaille en ce moment"), Theme::warnSoft, Theme::warnInk};
+    else
+        c.chips.state = StageChips::State{QStringLiteral("Travaille très peu"), Theme::okSoft, Theme::okInk};
+
+    const QString tail = QStringLiteral(" C'est utile, mais gourmand sur un Mac qui a quelques années. Cette tâche peut attendre un moment où vous n'utilisez pas le Mac.");
+    c.explanation = in.target.name == QStringLiteral("Analyse de Photos")
+                        ? QStringLiteral("Photos analyse vos images pour reconnaître les visages, les lieux et les objets.") + tail
+                        : QStringLiteral("macOS analyse vos photos et vidéos pour les rendre faciles à retrouver.") + tail;
+    c.glow = active && !paused ? StageGlow::warm : StageGlow::lilac;
+    c.icon.kind = DetailIcon::Kind::fallback;
+    c.icon.icon = in.photosIcon;
+    c.icon.symbol = QStringLiteral("photo.on.rectangle");
+
+    const QString percentText = Format::percent(cpu);
+    chooseActions(c, in, active, percentText);
+
+    c.curve = cpuCurve(in);
+    const std::vector<double>& values = c.curve->values;
+    const double largest = peak(values);
 
     c.figures.emplace_back(QStringLiteral("Processeur"), paused ? QStringLiteral("0") + Format::nbsp + QStringLiteral("%") : percentText);
-    if (!curve.values.empty())
+    if (!values.empty())
         c.figures.emplace_back(QStringLiteral("Pic récent"), Format::percent(largest));
     if (in.usage)
         c.figures.emplace_back(QStringLiteral("Mémoire"), Format::memory(in.usage->memory));

@@ -279,6 +279,73 @@ void DiskCategoryView::clear()
     m_column->addWidget(m_content);
 }
 
+namespace {
+
+// The page while the scan runs: the back pill, then the wait.
+void addWaiting(QVBoxLayout* column, QWidget* back, QWidget* page)
+{
+    auto* backRow = new QHBoxLayout;
+    backRow->addWidget(back);
+    backRow->addStretch();
+    column->addLayout(backRow);
+    auto* waiting = new QWidget(page);
+    waiting->setMinimumHeight(200);
+    auto* row = new QHBoxLayout(waiting);
+    row->setSpacing(12);
+    row->addStretch();
+    row->addWidget(new WaitRing(waiting));
+    row->addWidget(textLabel(QStringLiteral("Sorvel analyse votre disque…"), Theme::sans(16), Theme::inkSecondary, waiting));
+    row->addStretch();
+    column->addWidget(waiting);
+    column->addStretch();
+}
+
+// The header: icon on its glow, title, note and total, with the back pill over its top left.
+QWidget* headerOf(const CleanCategory& shown, QWidget* back, QWidget* page)
+{
+    auto* header = new QWidget(page);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(0);
+    auto* icon = new HeaderIcon(shown.symbol, diskColor(shown.id), header);
+    headerColumn->addSpacing(20 - 49); // the glow reaches past the 72 pt circle
+    headerColumn->addWidget(icon, 0, Qt::AlignHCenter);
+    headerColumn->addSpacing(18 - 49);
+    const auto [plain, accent] = DiskCategoryView::titleParts(shown.title);
+    headerColumn->addWidget(new Headline(Theme::title(plain, accent, QString(), 40), header));
+    headerColumn->addSpacing(8);
+    QLabel* note = textLabel(shown.note + QStringLiteral(" · ") + Format::disk(shown.totalSize()) + QStringLiteral(" au total"),
+                             Theme::numberFont(16), Theme::inkSecondary, header);
+    note->setObjectName(QStringLiteral("note"));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignHCenter);
+    note->setMaximumWidth(540);
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addStretch(1);
+    noteRow->addWidget(note, 100);
+    noteRow->addStretch(1);
+    headerColumn->addLayout(noteRow);
+    back->setParent(header);
+    back->move(0, 0);
+    back->raise();
+    return header;
+}
+
+// A category found empty.
+QWidget* emptyCard(QWidget* page)
+{
+    auto* card = new GlassPanel(26, Theme::glass, true, page);
+    card->setMinimumHeight(140);
+    auto* inner = new QVBoxLayout(card);
+    QLabel* none = textLabel(QStringLiteral("Rien à libérer ici pour l'instant."), Theme::sans(16), Theme::inkSecondary, card);
+    none->setAlignment(Qt::AlignCenter);
+    inner->addWidget(none);
+    return card;
+}
+
+} // namespace
+
 void DiskCategoryView::rebuild()
 {
     const CleanCategory* found = category();
@@ -300,66 +367,25 @@ void DiskCategoryView::rebuild()
 
     if (!shown) {
         m_appearance = Appearance::waiting;
-        auto* backRow = new QHBoxLayout;
-        backRow->addWidget(back);
-        backRow->addStretch();
-        column->addLayout(backRow);
-        auto* waiting = new QWidget(page);
-        waiting->setMinimumHeight(200);
-        auto* row = new QHBoxLayout(waiting);
-        row->setSpacing(12);
-        row->addStretch();
-        row->addWidget(new WaitRing(waiting));
-        row->addWidget(textLabel(QStringLiteral("Sorvel analyse votre disque…"), Theme::sans(16), Theme::inkSecondary, waiting));
-        row->addStretch();
-        column->addWidget(waiting);
-        column->addStretch();
+        addWaiting(column, back, page);
         return;
     }
-
-    // The header: icon on its glow, title, note and total, with the back pill over its top left.
-    auto* header = new QWidget(page);
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(0);
-    auto* icon = new HeaderIcon(shown->symbol, diskColor(shown->id), header);
-    headerColumn->addSpacing(20 - 49); // the glow reaches past the 72 pt circle
-    headerColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    headerColumn->addSpacing(18 - 49);
-    const auto [plain, accent] = titleParts(shown->title);
-    headerColumn->addWidget(new Headline(Theme::title(plain, accent, QString(), 40), header));
-    headerColumn->addSpacing(8);
-    QLabel* note = textLabel(shown->note + QStringLiteral(" · ") + Format::disk(shown->totalSize()) + QStringLiteral(" au total"),
-                             Theme::numberFont(16), Theme::inkSecondary, header);
-    note->setObjectName(QStringLiteral("note"));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignHCenter);
-    note->setMaximumWidth(540);
-    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto* noteRow = new QHBoxLayout;
-    noteRow->addStretch(1);
-    noteRow->addWidget(note, 100);
-    noteRow->addStretch(1);
-    headerColumn->addLayout(noteRow);
-    back->setParent(header);
-    back->move(0, 0);
-    back->raise();
-    column->addWidget(header);
-
+    column->addWidget(headerOf(*shown, back, page));
     if (shown->items.empty()) {
         m_appearance = Appearance::empty;
-        auto* card = new GlassPanel(26, Theme::glass, true, page);
-        card->setMinimumHeight(140);
-        auto* inner = new QVBoxLayout(card);
-        QLabel* none = textLabel(QStringLiteral("Rien à libérer ici pour l'instant."), Theme::sans(16), Theme::inkSecondary, card);
-        none->setAlignment(Qt::AlignCenter);
-        inner->addWidget(none);
-        column->addWidget(card);
+        column->addWidget(emptyCard(page));
         column->addStretch();
         return;
     }
     m_appearance = Appearance::review;
+    column->addLayout(fileSection(page));
+    column->addWidget(actionBar(*shown, page));
+    column->addStretch();
+    refreshSelection();
+}
 
+QLayout* DiskCategoryView::fileSection(QWidget* page)
+{
     auto* selectAll = new PagePill(QStringLiteral("Tout sélectionner"), 8, 8, 14, page);
     selectAll->check = CheckBox::State::off;
     connect(selectAll, &QAbstractButton::clicked, this, [this] {
@@ -380,8 +406,11 @@ void DiskCategoryView::rebuild()
     m_list = new FileList(m_store, m_shown, !m_working, card);
     list->addWidget(m_list);
     files->addWidget(card);
-    column->addLayout(files);
+    return files;
+}
 
+QWidget* DiskCategoryView::actionBar(const CleanCategory& shown, QWidget* page)
+{
     auto* bar = new GlassPanel(26, Theme::glass, true, page);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(22, 14, 14, 14);
@@ -391,18 +420,16 @@ void DiskCategoryView::rebuild()
     m_selectionLabel = textLabel(QString(), Theme::numberFont(16, QFont::DemiBold), Theme::ink, bar);
     m_selectionLabel->setObjectName(QStringLiteral("selection"));
     texts->addWidget(m_selectionLabel);
-    QLabel* removal = textLabel(removalNote(shown->removal), Theme::sans(13.5), Theme::inkSecondary, bar);
+    QLabel* removal = textLabel(removalNote(shown.removal), Theme::sans(13.5), Theme::inkSecondary, bar);
     removal->setObjectName(QStringLiteral("removal"));
     removal->setWordWrap(true);
     texts->addWidget(removal);
     barRow->addLayout(texts, 1);
     m_action = new PillButton(PillButtonStyle{PillButtonStyle::Kind::primary, 52, 16, false, 26},
-                              actionLabel(shown->removal, m_working), bar);
+                              actionLabel(shown.removal, m_working), bar);
     connect(m_action, &QAbstractButton::clicked, this, &DiskCategoryView::act);
     barRow->addWidget(m_action);
-    column->addWidget(bar);
-    column->addStretch();
-    refreshSelection();
+    return bar;
 }
 
 QList<FileRow*> DiskCategoryView::rows() const

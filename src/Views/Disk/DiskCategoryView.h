@@ -12,6 +12,7 @@ class FileList;
 class FileRow;
 class PillButton;
 class QLabel;
+class QLayout;
 class QVBoxLayout;
 class Router;
 class ToastCenter;
@@ -48,6 +49,9 @@ public:
 
 private:
     void rebuild();
+    // The files with their select-all pill, and the bar that acts on the selection.
+    [[nodiscard]] QLayout* fileSection(QWidget* page);
+    [[nodiscard]] QWidget* actionBar(const CleanCategory& shown, QWidget* page);
     void refreshSelection();
     void act();
     void clear();

@@ -126,24 +126,40 @@ void DiskCleaningView::rebuild()
     column->setSpacing(0);
 
     if (!m_run) {
-        auto* notice = new QWidget(m_content);
-        notice->setMinimumHeight(300);
-        auto* inner = new QVBoxLayout(notice);
-        inner->setSpacing(14);
-        inner->addStretch();
-        inner->addWidget(label(QStringLiteral("Aucun nettoyage en cours."), Theme::sans(16), Theme::inkSecondary, notice), 0,
-                         Qt::AlignHCenter);
-        m_noticeButton = new PillButton(PillButtonStyle{PillButtonStyle::Kind::secondary, 44, 15, false, {}},
-                                        QStringLiteral("Voir l'espace disque"), notice);
-        connect(m_noticeButton, &QAbstractButton::clicked, this, [this] { m_router.setScreen(Screen::disk); });
-        inner->addWidget(m_noticeButton, 0, Qt::AlignHCenter);
-        inner->addStretch();
-        column->addWidget(notice);
-        column->addStretch();
+        addNotice(column);
         return;
     }
+    addHero(column);
+    addEndButtons(column);
+    addSteps(column);
 
-    // The hero.
+    connect(m_run, &CleaningRun::stepsChanged, this, &DiskCleaningView::refresh);
+    connect(m_run, &CleaningRun::progressChanged, this, &DiskCleaningView::refresh);
+    connect(m_run, &CleaningRun::isFinishedChanged, this, &DiskCleaningView::refresh);
+    connect(m_run, &CleaningRun::wasStoppedChanged, this, &DiskCleaningView::refresh);
+    refresh();
+}
+
+void DiskCleaningView::addNotice(QVBoxLayout* column)
+{
+    auto* notice = new QWidget(m_content);
+    notice->setMinimumHeight(300);
+    auto* inner = new QVBoxLayout(notice);
+    inner->setSpacing(14);
+    inner->addStretch();
+    inner->addWidget(label(QStringLiteral("Aucun nettoyage en cours."), Theme::sans(16), Theme::inkSecondary, notice), 0,
+                     Qt::AlignHCenter);
+    m_noticeButton = new PillButton(PillButtonStyle{PillButtonStyle::Kind::secondary, 44, 15, false, {}},
+                                    QStringLiteral("Voir l'espace disque"), notice);
+    connect(m_noticeButton, &QAbstractButton::clicked, this, [this] { m_router.setScreen(Screen::disk); });
+    inner->addWidget(m_noticeButton, 0, Qt::AlignHCenter);
+    inner->addStretch();
+    column->addWidget(notice);
+    column->addStretch();
+}
+
+void DiskCleaningView::addHero(QVBoxLayout* column)
+{
     m_pill = new LightenStatusPill(LightenStatusPill::State::running, QString(), m_content);
     column->addWidget(m_pill, 0, Qt::AlignHCenter);
     column->addSpacing(6);
@@ -166,7 +182,10 @@ void DiskCleaningView::rebuild()
             m_run->stop();
     });
     centred(column, m_stop, 18);
+}
 
+void DiskCleaningView::addEndButtons(QVBoxLayout* column)
+{
     m_endButtons = new QWidget(m_content);
     auto* ends = new QVBoxLayout(m_endButtons);
     ends->setContentsMargins(0, 0, 0, 0);
@@ -187,8 +206,10 @@ void DiskCleaningView::rebuild()
     });
     centred(ends, m_historyButton, 6);
     column->addWidget(m_endButtons);
+}
 
-    // The steps.
+void DiskCleaningView::addSteps(QVBoxLayout* column)
+{
     column->addSpacing(16);
     m_count = label(QString(), Theme::numberFont(13.5), Theme::inkSecondary, nullptr);
     column->addWidget(new SectionTitle(QStringLiteral("Étape par"), QStringLiteral("étape"), 20, m_count, m_content));
@@ -216,12 +237,6 @@ void DiskCleaningView::rebuild()
     }
     column->addWidget(list);
     column->addStretch();
-
-    connect(m_run, &CleaningRun::stepsChanged, this, &DiskCleaningView::refresh);
-    connect(m_run, &CleaningRun::progressChanged, this, &DiskCleaningView::refresh);
-    connect(m_run, &CleaningRun::isFinishedChanged, this, &DiskCleaningView::refresh);
-    connect(m_run, &CleaningRun::wasStoppedChanged, this, &DiskCleaningView::refresh);
-    refresh();
 }
 
 void DiskCleaningView::refresh()

@@ -53,6 +53,12 @@ public:
 
 private:
     void rebuild();
+    // The page's parts: the notice without a run; with one, the hero and its stop button, the buttons
+    // of the end, and the steps.
+    void addNotice(QVBoxLayout* column);
+    void addHero(QVBoxLayout* column);
+    void addEndButtons(QVBoxLayout* column);
+    void addSteps(QVBoxLayout* column);
     void refresh();
     [[nodiscard]] std::optional<int64_t> available() const;
 

@@ -74,6 +74,53 @@ QWidget* wrapped(QLayout* layout, QWidget* widget = nullptr)
     return host;
 }
 
+// The four meters, two by two.
+QGridLayout* meterGrid(const SystemSnapshot& snapshot)
+{
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    const Meter::Kind order[2][2] = {{Meter::Kind::cpu, Meter::Kind::memory}, {Meter::Kind::heat, Meter::Kind::disk}};
+    for (int r = 0; r < 2; ++r) {
+        int column = 0;
+        for (Meter::Kind kind : order[r]) {
+            for (const Meter& meter : snapshot.meters) {
+                if (meter.kind == kind) {
+                    grid->addWidget(new MeterTile(meter), r, column++);
+                    break;
+                }
+            }
+        }
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+// The app that works the most now, with its share of the processor.
+QWidget* busiestTile(const SystemSnapshot& snapshot)
+{
+    auto* tile = new PanelTile;
+    auto* tileRow = new QHBoxLayout(tile);
+    tileRow->setSpacing(12);
+    const AppUsage busiest = *snapshot.mostActive();
+    tile->setAccessibleName(QStringLiteral("Le plus actif en ce moment ") + busiest.name);
+    tileRow->setContentsMargins(10, 10, 12, 10);
+    auto* iconFrame = new QWidget;
+    iconFrame->setFixedSize(38, 38);
+    auto* icon = new AppIconView(busiest.icon, AppPicture::placeholder(busiest), 44, iconFrame);
+    icon->setGeometry(-3, -3, 44, 44);
+    tileRow->addWidget(iconFrame);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(text(QStringLiteral("Le plus actif en ce moment"), Theme::sans(12), Theme::inkSecondary));
+    texts->addWidget(text(busiest.name, Theme::sans(14.5, QFont::DemiBold), Theme::ink));
+    tileRow->addLayout(texts, 1);
+    tileRow->addSpacing(8);
+    tileRow->addWidget(text(Format::percent(busiest.cpu), Theme::numberFont(14, QFont::DemiBold), Theme::inkTertiary));
+    return tile;
+}
+
 } // namespace
 
 MenuBarPanelView::MenuBarPanelView(SystemMonitor& monitor, InboxStore& inbox, MenuBarPanelState& state,
@@ -292,78 +339,46 @@ void MenuBarPanelView::buildStatus()
         QLabel* line = text(explanation(*snapshot), Theme::sans(14), Theme::inkSecondary);
         line->setWordWrap(true);
         m_column->addWidget(line);
-
         m_column->addSpacing(14);
-        auto* grid = new QGridLayout;
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(8);
-        const Meter::Kind order[2][2] = {{Meter::Kind::cpu, Meter::Kind::memory},
-                                         {Meter::Kind::heat, Meter::Kind::disk}};
-        for (int r = 0; r < 2; ++r) {
-            int column = 0;
-            for (Meter::Kind kind : order[r]) {
-                for (const Meter& meter : snapshot->meters) {
-                    if (meter.kind == kind) {
-                        grid->addWidget(new MeterTile(meter), r, column++);
-                        break;
-                    }
-                }
-            }
-        }
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        m_column->addWidget(wrapped(grid));
-
+        m_column->addWidget(wrapped(meterGrid(*snapshot)));
         const Row fourth = row(*snapshot);
         if (fourth != Row::none) {
             m_column->addSpacing(10);
-            auto* tile = new PanelTile;
-            auto* tileRow = new QHBoxLayout(tile);
-            tileRow->setSpacing(12);
-            if (fourth == Row::battery) {
-                const BatteryStatus& battery = *snapshot->battery;
-                tileRow->setContentsMargins(10, 10, 10, 10);
-                const bool low = isLow(battery);
-                tileRow->addWidget(new IconCircle(QStringLiteral("battery.100"), 38, 15,
-                                                  low ? Theme::warnSoft : Theme::okSoft,
-                                                  low ? Theme::warnInk : Theme::okInk, QFont::Normal));
-                auto* texts = new QVBoxLayout;
-                texts->setSpacing(0);
-                texts->addWidget(text(QStringLiteral("Batterie · ") + QString::number(battery.percent) + Format::nbsp
-                                          + QStringLiteral("%"),
-                                      Theme::numberFont(14.5, QFont::DemiBold), Theme::ink));
-                const int advice = m_callbacks.batteryAdviceCount ? m_callbacks.batteryAdviceCount(*snapshot) : 0;
-                texts->addWidget(text(batteryDetail(battery, advice), Theme::numberFont(12), Theme::inkSecondary));
-                tileRow->addLayout(texts, 1);
-                if (advice >= 1 && m_callbacks.showBatteryAdvice) {
-                    m_save = new PillButton({PillButtonStyle::Kind::primary, 34, 13.5, false, 14.0},
-                                            QStringLiteral("Économiser"));
-                    m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-                    connect(m_save, &QAbstractButton::clicked, this, [this] { m_callbacks.showBatteryAdvice(); });
-                    tileRow->addWidget(m_save, 0, Qt::AlignVCenter);
-                }
-            } else {
-                const AppUsage busiest = *snapshot->mostActive();
-                tile->setAccessibleName(QStringLiteral("Le plus actif en ce moment ") + busiest.name);
-                tileRow->setContentsMargins(10, 10, 12, 10);
-                auto* iconFrame = new QWidget;
-                iconFrame->setFixedSize(38, 38);
-                auto* icon = new AppIconView(busiest.icon, AppPicture::placeholder(busiest), 44, iconFrame);
-                icon->setGeometry(-3, -3, 44, 44);
-                tileRow->addWidget(iconFrame);
-                auto* texts = new QVBoxLayout;
-                texts->setSpacing(0);
-                texts->addWidget(text(QStringLiteral("Le plus actif en ce moment"), Theme::sans(12), Theme::inkSecondary));
-                texts->addWidget(text(busiest.name, Theme::sans(14.5, QFont::DemiBold), Theme::ink));
-                tileRow->addLayout(texts, 1);
-                tileRow->addSpacing(8);
-                tileRow->addWidget(text(Format::percent(busiest.cpu), Theme::numberFont(14, QFont::DemiBold),
-                                        Theme::inkTertiary));
-            }
-            m_column->addWidget(tile);
+            m_column->addWidget(fourth == Row::battery ? batteryTile(*snapshot) : busiestTile(*snapshot));
         }
     }
+    addStatusFooter();
+}
 
+QWidget* MenuBarPanelView::batteryTile(const SystemSnapshot& snapshot)
+{
+    auto* tile = new PanelTile;
+    auto* tileRow = new QHBoxLayout(tile);
+    tileRow->setSpacing(12);
+    const BatteryStatus& battery = *snapshot.battery;
+    tileRow->setContentsMargins(10, 10, 10, 10);
+    const bool low = isLow(battery);
+    tileRow->addWidget(new IconCircle(QStringLiteral("battery.100"), 38, 15, low ? Theme::warnSoft : Theme::okSoft,
+                                      low ? Theme::warnInk : Theme::okInk, QFont::Normal));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(text(QStringLiteral("Batterie · ") + QString::number(battery.percent) + Format::nbsp
+                              + QStringLiteral("%"),
+                          Theme::numberFont(14.5, QFont::DemiBold), Theme::ink));
+    const int advice = m_callbacks.batteryAdviceCount ? m_callbacks.batteryAdviceCount(snapshot) : 0;
+    texts->addWidget(text(batteryDetail(battery, advice), Theme::numberFont(12), Theme::inkSecondary));
+    tileRow->addLayout(texts, 1);
+    if (advice >= 1 && m_callbacks.showBatteryAdvice) {
+        m_save = new PillButton({PillButtonStyle::Kind::primary, 34, 13.5, false, 14.0}, QStringLiteral("Économiser"));
+        m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(m_save, &QAbstractButton::clicked, this, [this] { m_callbacks.showBatteryAdvice(); });
+        tileRow->addWidget(m_save, 0, Qt::AlignVCenter);
+    }
+    return tile;
+}
+
+void MenuBarPanelView::addStatusFooter()
+{
     m_column->addSpacing(14);
     m_open = new PillButton({PillButtonStyle::Kind::primary, 48, 15, true, std::nullopt}, QStringLiteral("Ouvrir Sorvel"));
     connect(m_open, &QAbstractButton::clicked, this, [this] {

@@ -70,6 +70,10 @@ private:
     void rebuild();
     void buildNotices();
     void buildStatus();
+    // The battery's tile, with its button to the advice when there is some.
+    [[nodiscard]] QWidget* batteryTile(const SystemSnapshot& snapshot);
+    // The open button and the links under it.
+    void addStatusFooter();
     QWidget* header(QWidget* chip);
 
     SystemMonitor& m_monitor;

@@ -144,7 +144,7 @@ private:
 
 } // namespace
 
-AddProtectedAppView::AddProtectedAppView(const Stores& stores, QWidget* parent)
+AddProtectedAppView::AddProtectedAppView(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {

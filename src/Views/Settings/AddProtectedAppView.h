@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Views/Stores.h"
 #include "System/InstalledApps.h"
 
 #include <QSet>
@@ -9,10 +8,13 @@
 #include <vector>
 
 class PillButton;
+class Preferences;
 class QLabel;
 class QListView;
 class QStackedWidget;
+class Router;
 class SearchField;
+class ToastCenter;
 
 // The dialog in which the user ticks installed apps to protect. It lists, on a worker, the apps not
 // protected yet, lets the user search them by name and tick any number, and on "Ajouter" protects the
@@ -29,7 +31,14 @@ public:
     static constexpr double radius = 32;
     static constexpr double toastSeconds = 3;
 
-    explicit AddProtectedAppView(const Stores& stores, QWidget* parent = nullptr);
+    struct Needs {
+        Preferences& preferences;
+        Router& router;      // closing is clearing the router's dialog
+        ToastCenter& toasts; // says what was added
+        InstalledApps* installedApps = nullptr; // none lists nothing
+    };
+
+    explicit AddProtectedAppView(const Needs& stores, QWidget* parent = nullptr);
 
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     [[nodiscard]] const std::vector<InstalledApps::Entry>& apps() const { return m_apps; }
@@ -68,7 +77,7 @@ private:
     void refreshButton();
     [[nodiscard]] bool handleKey(int key);
 
-    const Stores& m_stores;
+    Needs m_stores;
     std::vector<InstalledApps::Entry> m_apps;
     QSet<QString> m_selection;
     bool m_loaded = false;

@@ -39,7 +39,7 @@ SorvelSwitch* makeSwitch(const QString& title, bool on, QWidget* owner, std::fun
 
 } // namespace
 
-GeneralSettings::GeneralSettings(const Stores& stores, QWidget* parent)
+GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
@@ -84,7 +84,8 @@ GeneralSettings::GeneralSettings(const Stores& stores, QWidget* parent)
     choice->setContentsMargins(0, 12, 0, 0);
     choice->setSpacing(10);
     m_sensitivity = new SegmentedPills({QStringLiteral("Discrète"), QStringLiteral("Normale"), QStringLiteral("Attentive")},
-                                       int(p.alertSensitivity()), 32, true, 13.5);
+                                       int(p.alertSensitivity()),
+                                       SegmentedPillsStyle{SegmentedPillsStyle::Kind::segments, 32, 13.5, true, std::nullopt});
     connect(m_sensitivity, &SegmentedPills::selectionChanged, this, [&p](int index) {
         p.setAlertSensitivity(allAlertSensitivities.at(size_t(index)));
     });

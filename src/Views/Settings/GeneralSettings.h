@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Actions/AlertWatcher.h"
-#include "Views/Stores.h"
 #include "System/LoginItem.h"
 
 #include <QWidget>
 
+#include <functional>
+
 class CardRow;
+class Preferences;
 class QGraphicsOpacityEffect;
 class QLabel;
 class SegmentedPills;
@@ -23,7 +25,19 @@ class GeneralSettings final : public QWidget {
 public:
     static constexpr double disabledChoiceOpacity = 0.45;
 
-    explicit GeneralSettings(const Stores& stores, QWidget* parent = nullptr);
+    // The settings it writes, and what it reaches of the system: a part left out leaves its control out.
+    struct Needs {
+        Preferences& preferences;
+        LoginItem* loginItem = nullptr;
+        // The notification permission, told later on the main thread while the context lives.
+        using Told = std::function<void(AlertWatcher::Permission)>;
+        std::function<void(QObject* context, Told told)> notificationPermission = {};
+        // The system's pages for the notifications and for approving the app opening at login.
+        std::function<void()> openNotificationSettings = {};
+        std::function<void()> openLoginItemsSettings = {};
+    };
+
+    explicit GeneralSettings(const Needs& stores, QWidget* parent = nullptr);
 
     [[nodiscard]] static QString sensitivityLine(AlertSensitivity sensitivity);
     [[nodiscard]] static QString loginDetail(LoginItem::Status status);
@@ -54,7 +68,7 @@ private:
     void refresh();
     void readLoginStatus();
 
-    const Stores& m_stores;
+    Needs m_stores;
     AlertWatcher::Permission m_permission = AlertWatcher::Permission::unknown;
     LoginItem::Status m_loginStatus = LoginItem::Status::unsupported;
     std::vector<CardRow*> m_rows;

@@ -86,7 +86,7 @@ GlassPanel* helpCard(const QString& symbol, const QString& title, const QString&
 
 } // namespace
 
-HelpTab::HelpTab(const Stores& stores, QWidget* parent)
+HelpTab::HelpTab(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Views/Stores.h"
-
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CardRow;
+class DiagnosticReport;
 class PillButton;
 class QLabel;
 class QVBoxLayout;
@@ -19,7 +19,12 @@ class HelpTab final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HelpTab(const Stores& stores, QWidget* parent = nullptr);
+    struct Needs {
+        DiagnosticReport* diagnostic = nullptr;    // none leaves the save button off
+        std::function<void()> showOnboarding = {}; // empty leaves the presentation button off
+    };
+
+    explicit HelpTab(const Needs& stores, QWidget* parent = nullptr);
 
     [[nodiscard]] std::optional<int> open() const { return m_open; }
     [[nodiscard]] bool diagnosticSaved() const { return m_diagnosticSaved; }
@@ -46,7 +51,7 @@ private:
     void toggle(int index);
     void refreshDiagnostic();
 
-    const Stores& m_stores;
+    Needs m_stores;
     std::optional<int> m_open = 0;
     bool m_diagnosticSaved = false;
     SearchField* m_search;

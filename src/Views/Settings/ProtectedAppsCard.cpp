@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ProtectedAppsCard::ProtectedAppsCard(const Stores& stores, QWidget* parent)
+ProtectedAppsCard::ProtectedAppsCard(const Needs& stores, QWidget* parent)
     : GlassPanel(26, Theme::glass, true, parent)
     , m_stores(stores)
 {

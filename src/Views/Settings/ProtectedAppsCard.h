@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Views/Stores.h"
 #include "Design/GlassPanel.h"
 #include "System/ProtectedApp.h"
 
@@ -9,7 +8,11 @@
 
 class AppChip;
 class ChipFlow;
+class InstalledApps;
 class PillButton;
+class Preferences;
+class Router;
+class ToastCenter;
 
 // The general tab's last card: the apps the relief actions never touch, as chips that remove their
 // protection (with a toast whose "Annuler" puts it back), then "Ajouter", which opens the add dialog.
@@ -17,7 +20,14 @@ class ProtectedAppsCard final : public GlassPanel {
     Q_OBJECT
 
 public:
-    explicit ProtectedAppsCard(const Stores& stores, QWidget* parent = nullptr);
+    struct Needs {
+        Preferences& preferences;
+        Router& router;      // "Ajouter" opens the dialog
+        ToastCenter& toasts; // the removal and its undo
+        InstalledApps* installedApps = nullptr; // the chips' icons; none draws none
+    };
+
+    explicit ProtectedAppsCard(const Needs& stores, QWidget* parent = nullptr);
 
     // The widths the flow breaks its rows on.
     [[nodiscard]] static double chipWidth(const QString& name);
@@ -37,7 +47,7 @@ public:
 private:
     void rebuild();
 
-    const Stores& m_stores;
+    Needs m_stores;
     ChipFlow* m_flow;
     PillButton* m_add;
     // The chips shown, by bundle identifier: an app whose entry did not change keeps its chip.

@@ -29,7 +29,7 @@ namespace {
 constexpr SettingsTab allTabs[] = {SettingsTab::general, SettingsTab::privacy, SettingsTab::help, SettingsTab::about};
 
 // The column of a tab, its parts 22 pt apart.
-QWidget* tabContent(const Stores& stores, SettingsTab tab)
+QWidget* tabContent(const SettingsView::Needs& stores, SettingsTab tab)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -37,14 +37,14 @@ QWidget* tabContent(const Stores& stores, SettingsTab tab)
     column->setSpacing(22);
     switch (tab) {
     case SettingsTab::general:
-        column->addWidget(new GeneralSettings(stores));
-        column->addWidget(new ProtectedAppsCard(stores));
+        column->addWidget(new GeneralSettings(stores.general));
+        column->addWidget(new ProtectedAppsCard(stores.protectedApps));
         break;
     case SettingsTab::privacy:
         column->addWidget(new PrivacyTab);
         break;
     case SettingsTab::help:
-        column->addWidget(new HelpTab(stores));
+        column->addWidget(new HelpTab({stores.diagnostic, stores.showOnboarding}));
         break;
     case SettingsTab::about: {
         const std::optional<QString> version = stores.diagnostic ? stores.diagnostic->version() : std::nullopt;
@@ -117,7 +117,7 @@ private:
     double m_offset = 0;
 };
 
-SettingsView::SettingsView(const Stores& stores, QWidget* parent)
+SettingsView::SettingsView(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
@@ -138,7 +138,8 @@ SettingsView::SettingsView(const Stores& stores, QWidget* parent)
     QStringList labels;
     for (SettingsTab tab : allTabs)
         labels << tabLabel(tab);
-    m_pills = new SegmentedPills(labels, int(stores.router.settingsTab()), 38, false, 15);
+    m_pills = new SegmentedPills(labels, int(stores.router.settingsTab()),
+                                 SegmentedPillsStyle{SegmentedPillsStyle::Kind::segments, 38, 15, false, std::nullopt});
     auto* pills = new QHBoxLayout;
     pills->addWidget(m_pills);
     pills->addStretch(1);

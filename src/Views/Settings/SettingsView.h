@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Actions/SettingsTab.h"
-#include "Views/Stores.h"
+#include "Views/Settings/GeneralSettings.h"
+#include "Views/Settings/ProtectedAppsCard.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class DiagnosticReport;
+class Router;
 class SegmentedPills;
+class Updater;
+struct MachineInfo;
 
 // The settings page: the headline, the four tab pills bound to the router's tab, and the chosen tab's
 // content. Changing tab builds the arriving content afresh (the leaving one goes, its state with it):
@@ -18,7 +23,19 @@ class SettingsView final : public QWidget {
 public:
     static constexpr double pillsPullUp = 4;
 
-    explicit SettingsView(const Stores& stores, QWidget* parent = nullptr);
+    struct Needs {
+        Router& router; // the tab on show
+        const MachineInfo& mac;
+        GeneralSettings::Needs general;
+        ProtectedAppsCard::Needs protectedApps;
+        // The help and about tabs: the report saved from one, its version shown in the other; the
+        // first-run window opened again; the updates.
+        DiagnosticReport* diagnostic = nullptr;
+        std::function<void()> showOnboarding = {};
+        Updater* updater = nullptr;
+    };
+
+    explicit SettingsView(const Needs& stores, QWidget* parent = nullptr);
 
     [[nodiscard]] static QString tabLabel(SettingsTab tab);
 
@@ -31,7 +48,7 @@ public:
 private:
     void showTab();
 
-    const Stores& m_stores;
+    Needs m_stores;
     SegmentedPills* m_pills;
     class Stage;
     Stage* m_stage;

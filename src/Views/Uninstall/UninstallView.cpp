@@ -142,7 +142,7 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
     QStringList labels;
     for (const Sort sort : allSorts)
         labels.append(label(sort));
-    m_pills = new SegmentedPills(labels, 0, pillsHeight, false, 13.5, page);
+    m_pills = new SegmentedPills(labels, 0, SegmentedPillsStyle{SegmentedPillsStyle::Kind::segments, pillsHeight, 13.5, false, std::nullopt}, page);
     m_pills->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_pills, &SegmentedPills::selectionChanged, this, [this](int index) { setSort(allSorts[index]); });
     tools->addWidget(m_pills);

@@ -1,4 +1,4 @@
-#include "Actions/AppThrottler.h"
+#include "Actions/VideoCallMode.h"
 #include "Platform/Linux/DesktopCallApps.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ TEST(DesktopCallAppsTest, NamesTheCallAppsOfTheTable)
         SCOPED_TRACE(id);
         const auto table = apps.tableIdentifier(QString::fromLatin1(id));
         ASSERT_TRUE(table);
-        EXPECT_TRUE(AppThrottler::callApps().contains(*table)) << table->toStdString();
+        EXPECT_TRUE(VideoCallMode::callApps().contains(*table)) << table->toStdString();
     }
     EXPECT_EQ(apps.tableIdentifier(QStringLiteral("firefox-esr")), std::nullopt);
     EXPECT_EQ(apps.tableIdentifier(QString()), std::nullopt);

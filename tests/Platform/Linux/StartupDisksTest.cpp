@@ -114,3 +114,18 @@ TEST(StartupDisksTest, TheLastMountOfRootWinsAndAMissingTableTellsNothing)
     tree.mountRoot("8:17", "ext4", "/dev/sdb1");
     EXPECT_EQ(tree.read(), std::vector<uint64_t>{sdb});
 }
+
+TEST(StartupDisksTest, ACapturedTableWithTaggedMountsAndSubvolumesLeadsToItsDisk)
+{
+    // The table of a laptop: optional tags between the fields, the root a btrfs subvolume named by its
+    // device, other disks mounted elsewhere.
+    QFile captured(QStringLiteral(SORVEL_FIXTURES "/mounts/mountinfo"));
+    ASSERT_TRUE(captured.open(QIODevice::ReadOnly));
+    BlockTree tree;
+    disks(tree);
+    tree.device("nvme0n1", "259:0");
+    tree.device("nvme0n1p1", "259:1", "nvme0n1", true);
+    tree.device("nvme0n1p2", "259:2", "nvme0n1", true);
+    tree.write("proc/self/mountinfo", captured.readAll());
+    EXPECT_EQ(tree.read(), std::vector<uint64_t>{StartupDisks::deviceNumber(259, 0)});
+}

@@ -21,6 +21,7 @@
 
 #include "BatteryRig.h"
 #include "Clicks.h"
+#include "FakeUndo.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
 #include "WidgetPictures.h"
@@ -311,11 +312,11 @@ TEST(ResultsCard, TrailingElementsUndoneRowsAndFailedUndo)
 {
     MotionSwitch motion(false);
     BatteryRig r;
-    HistoryStore::UndoOwners owners;
-    std::vector<HistoryStore::UndoOwners::Done> pending;
-    owners.disableLowPowerMode = [&](const QObject*, HistoryStore::UndoOwners::Done done) { pending.push_back(std::move(done)); };
-    owners.restoreBrightness = [&](double, const QObject*, HistoryStore::UndoOwners::Done done) { done(true); };
-    r.history.setUndoOwners(owners);
+    FakeUndo<HistoryEntry::Undo::DisableLowPowerMode> lowPower;
+    lowPower.hold = true;
+    FakeUndo<HistoryEntry::Undo::RestoreBrightness> dim;
+    r.history.setUndoHandler(lowPower);
+    r.history.setUndoHandler(dim);
     r.onlyAdvice(true, true);
     r.make();
     r.addPhotoTask(5);
@@ -338,8 +339,8 @@ TEST(ResultsCard, TrailingElementsUndoneRowsAndFailedUndo)
     ASSERT_TRUE(waitUntil([&] { return card.rows().size() == 3 && card.rows()[1]->result().undone; }));
     // Low Power Mode: the system refuses; the failure text, the button kept.
     Clicks::click(card.rows()[2]->undoButton());
-    ASSERT_EQ(pending.size(), 1u);
-    std::exchange(pending, {}).front()(false);
+    ASSERT_EQ(lowPower.held.size(), 1u);
+    lowPower.answerHeld(false, {}, QStringLiteral("Le mode Économie d'énergie est resté activé"));
     ASSERT_EQ(card.rows().size(), 3u);
     ResultRow* low = card.rows()[2];
     EXPECT_EQ(low->result().detail, QStringLiteral("Le mode Économie d'énergie est resté activé"));

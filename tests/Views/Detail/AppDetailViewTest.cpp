@@ -318,7 +318,8 @@ TEST_F(AppDetailViewTest, TheWindowFrameShowsTheSolutionsPageFromALiveRow)
 {
     rig.addApp(507, QStringLiteral("Pages"), 30, 800'000'000);
     ASSERT_TRUE(rig.sample());
-    RootView root(rig.stores, RootView::standardPages(), {});
+    RootView root(rig.shell.window(),
+                  {{Screen::appDetail, [&]() -> QWidget* { return new AppDetailView(rig.stores); }}}, {});
     ASSERT_TRUE(root.hasPage(Screen::appDetail));
     router.openDetail(*rig.row(QStringLiteral("Pages")), Screen::live);
     auto* page = qobject_cast<AppDetailView*>(root.page());

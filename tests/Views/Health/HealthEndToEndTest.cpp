@@ -1,4 +1,3 @@
-#include "Views/Stores.h"
 #include "Platform/MachineIdentity.h"
 #include "System/MachineInfo.h"
 #include "Views/NavRow.h"
@@ -29,7 +28,7 @@ QPoint healthRow(QSize size)
 {
     ShellRig shell;
     shell.mac = MachineInfo::read(MachineIdentity::system());
-    RootView root(shell.stores, {}, {});
+    RootView root(shell.window(), {}, {});
     root.resize(size);
     root.show();
     QCoreApplication::processEvents();

@@ -5,7 +5,6 @@
 #include "Actions/ToastCenter.h"
 #include "Actions/Preferences.h"
 #include "Actions/Router.h"
-#include "Views/Stores.h"
 #include "Design/PillButton.h"
 #include "Platform/Linux/LinuxApps.h"
 #include "Platform/Linux/LinuxClock.h"
@@ -185,11 +184,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         HistoryStore history(files, clock, false);
         AppActions actions(apps, history, clock, timers);
         // The journal's undo of a quit reopens through the same actions, as at launch.
-        HistoryStore::UndoOwners owners;
-        owners.reopenApp = [&actions](const QString& path, const QObject* context, HistoryStore::UndoOwners::Done done) {
-            actions.reopen(path, context, std::move(done));
-        };
-        history.setUndoOwners(std::move(owners));
+        history.setUndoHandler(actions);
         MemoryDefaults defaults;
         Preferences preferences(defaults, apps);
         AppProtection protection([&preferences](const QString& id) { return preferences.isProtected(id); });
@@ -220,27 +215,22 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         ToastCenter toasts(timers);
         InboxStore inbox(defaults, clock, false);
         MachineInfo mac;
-        Stores stores(monitor, router, toasts, preferences, history, inbox, mac, clock, timers);
-        stores.actions = &actions;
-        stores.session = &session;
 
-        // The home page as the window wires it to the session; the relief pages from the window's table.
-        RootView::Pages pages = RootView::standardPages();
+        // The home page as the window wires it to the session; the relief pages as the window builds them.
         RootView::Pages used;
-        used[Screen::lighten] = pages.at(Screen::lighten);
-        used[Screen::lightenDone] = pages.at(Screen::lightenDone);
-        used[Screen::history] = pages.at(Screen::history);
-        used[Screen::home] = [](const Stores& s) -> QWidget* {
-            auto* home = new HomeView(s.monitor, s.router, s.clock, s.timers);
-            LightenSession* session = s.session;
-            QObject::connect(session, &LightenSession::phaseChanged, home, [home, session] {
-                home->setSessionRunning(session->phase() == LightenSession::Phase::running);
+        used[Screen::lighten] = [&]() -> QWidget* { return new LighteningView(session, router); };
+        used[Screen::lightenDone] = [&]() -> QWidget* { return new LightenResultView(session, router); };
+        used[Screen::history] = [&]() -> QWidget* { return new HistoryView({history, toasts, clock}); };
+        used[Screen::home] = [&]() -> QWidget* {
+            auto* home = new HomeView(monitor, router, clock, timers);
+            QObject::connect(&session, &LightenSession::phaseChanged, home, [home, &session] {
+                home->setSessionRunning(session.phase() == LightenSession::Phase::running);
             });
-            QObject::connect(home, &HomeView::reliefStartRequested, session,
-                             [session](const SystemSnapshot& snapshot) { session->start(snapshot, false); });
+            QObject::connect(home, &HomeView::reliefStartRequested, &session,
+                             [&session](const SystemSnapshot& snapshot) { session.start(snapshot, false); });
             return home;
         };
-        auto* root = new RootView(stores, std::move(used), {});
+        auto* root = new RootView({router, toasts, clock, inbox, mac}, std::move(used), {});
         TestPageHost host(root, QSize(1240, 860));
         host.show();
         monitor.setUIVisible(true);

@@ -191,11 +191,7 @@ TEST_F(LightenResultViewTest, RouvrirLaunchesOnceThenTheTileShowsTheAppBack)
 // off while the row's launch runs, then the app back, and it never starts the app a second time.
 TEST_F(LightenResultViewTest, AQuitUndoneFromTheHistoryTurnsItsTileIntoTheAppBack)
 {
-    HistoryStore::UndoOwners owners;
-    owners.reopenApp = [this](const QString& path, const QObject* context, HistoryStore::UndoOwners::Done done) {
-        rig.actions.reopen(path, context, std::move(done));
-    };
-    rig.history.setUndoOwners(std::move(owners));
+    rig.history.setUndoHandler(rig.actions);
     showMeasured();
     TestPageHost& host = *this->host;
     DoneTile* notes = view->doneSection()->tile(1);

@@ -45,12 +45,15 @@ Points settingsPoints(QSize window)
     ShellRig shell;
     FakeStartupItems items;
     LoginItem login{items};
-    shell.stores.loginItem = &login;
+    SettingsView::Needs settings = shell.settings();
+    settings.general.loginItem = &login;
     // No notification server on the private bus: the app reads the permission as refused.
-    shell.stores.notificationPermission = [](QObject* context, std::function<void(AlertWatcher::Permission)> told) {
+    settings.general.notificationPermission = [](QObject* context, std::function<void(AlertWatcher::Permission)> told) {
         QMetaObject::invokeMethod(context, [told] { told(AlertWatcher::Permission::denied); }, Qt::QueuedConnection);
     };
-    RootView root(shell.stores);
+    const RootView::Pages pages = ShellRig::everyScreen(
+        {{Screen::settings, [&]() -> QWidget* { return new SettingsView(settings); }}});
+    RootView root(shell.window(), pages, {});
     root.resize(window);
     shell.router.setScreen(Screen::settings);
     root.resize(window);

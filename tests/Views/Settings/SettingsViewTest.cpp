@@ -76,17 +76,26 @@ public:
                              QStringLiteral("7"), [this](const QString& path) { files.revealed << path; },
                              [this](QWidget*, std::function<void(std::optional<QString>)> answer) { answer(chosen); }}};
 
+    SettingsView::Needs stores = shell.settings();
+
     SettingsRig()
     {
-        Stores& s = shell.stores;
-        s.diagnostic = &report;
-        s.loginItem = &login;
-        s.installedApps = &installed;
-        s.notificationPermission = [this](QObject* context, std::function<void(AlertWatcher::Permission)> told) {
+        stores.diagnostic = &report;
+        stores.general.loginItem = &login;
+        stores.protectedApps.installedApps = &installed;
+        stores.general.notificationPermission = [this](QObject* context,
+                                                       std::function<void(AlertWatcher::Permission)> told) {
             ++permissionAsked;
             QMetaObject::invokeMethod(context, [told, p = permission] { told(p); }, Qt::QueuedConnection);
         };
-        s.openNotificationSettings = [this] { ++notificationPagesOpened; };
+        stores.general.openNotificationSettings = [this] { ++notificationPagesOpened; };
+    }
+
+    // The add dialog, with the same reach as the card that opens it.
+    [[nodiscard]] AddProtectedAppView::Needs adding()
+    {
+        const ProtectedAppsCard::Needs& card = stores.protectedApps;
+        return {card.preferences, card.router, card.toasts, card.installedApps};
     }
 
     void install(const QString& id, const QString& name)
@@ -140,10 +149,10 @@ struct TabPage {
     }
 
 private:
-    static const Stores& onTab(SettingsRig& rig, SettingsTab tab)
+    static const SettingsView::Needs& onTab(SettingsRig& rig, SettingsTab tab)
     {
         rig.shell.router.setSettingsTab(tab);
-        return rig.shell.stores;
+        return rig.stores;
     }
 };
 
@@ -151,7 +160,9 @@ TEST(SettingsViewTest, OpensOnTheGeneralTabAndKeepsTheTabChosenWhileTheAppRuns)
 {
     MotionSwitch motion(false);
     SettingsRig rig;
-    RootView root(rig.shell.stores);
+    const RootView::Pages pages = ShellRig::everyScreen(
+        {{Screen::settings, [&]() -> QWidget* { return new SettingsView(rig.stores); }}});
+    RootView root(rig.shell.window(), pages, {});
     root.resize(1200, 860);
     rig.shell.router.setScreen(Screen::settings);
     auto* view = qobject_cast<SettingsView*>(root.page());
@@ -207,11 +218,10 @@ TEST(SettingsViewTest, EachControlWritesItsSettingAtOnce)
             std::unique_ptr<SettingsDefaults> stored = file ? std::make_unique<SettingsDefaults>(path) : nullptr;
             Defaults& defaults = file ? static_cast<Defaults&>(*stored) : rig.shell.rig.defaults;
             Preferences preferences(defaults, rig.shell.rig.apps);
-            const Stores& base = rig.shell.stores;
-            Stores stores(base.monitor, base.router, base.toasts, preferences, base.history, base.inbox, base.mac,
-                          base.clock, base.timers);
-            stores.loginItem = base.loginItem;
-            stores.notificationPermission = base.notificationPermission;
+            const SettingsView::Needs& base = rig.stores;
+            SettingsView::Needs stores{base.router, base.mac, {preferences, base.general.loginItem},
+                                       {preferences, base.router, base.protectedApps.toasts}};
+            stores.general.notificationPermission = base.general.notificationPermission;
             SettingsView view(stores);
             view.resize(1000, 1400);
             view.show();
@@ -256,7 +266,7 @@ TEST(SettingsViewTest, DisabledControlsKeepTheirValueAndTakeNoClick)
     p.setAlertSensitivity(AlertSensitivity::attentive);
     rig.shell.rig.defaults.values.clear();
     rig.permission = AlertWatcher::Permission::denied;
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     view.resize(1000, 1400);
     view.show();
     flush();
@@ -284,7 +294,7 @@ TEST(SettingsViewTest, TheNotificationBandFollowsThePermissionReadAtEachShow)
     MotionSwitch motion(false);
     SettingsRig rig;
     rig.permission = AlertWatcher::Permission::denied;
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     view.resize(1000, 1400);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return general(view)->notificationNotice() != nullptr; }, 2000));
@@ -328,7 +338,7 @@ TEST(SettingsViewTest, TheLoginSwitchShowsWhatTheSystemAnswers)
         SCOPED_TRACE(int(c.status));
         SettingsRig rig;
         rig.items.own = c.status;
-        SettingsView view(rig.shell.stores);
+        SettingsView view(rig.stores);
         view.resize(1000, 1400);
         view.show();
         GeneralSettings* g = general(view);
@@ -340,7 +350,7 @@ TEST(SettingsViewTest, TheLoginSwitchShowsWhatTheSystemAnswers)
     // A refused registration falls back to off.
     SettingsRig rig;
     rig.items.failing.insert(QStringLiteral("own"));
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     view.resize(1000, 1400);
     view.show();
     Clicks::click(general(view)->loginSwitch());
@@ -361,10 +371,10 @@ TEST(SettingsViewTest, TheLoginSwitchWritesTheAppsOwnAutostartEntry)
     roots.ownEntry = "[Desktop Entry]\nType=Application\nName=Sorvel\nExec=sorvel\n";
     LinuxStartupItems items(roots);
     LoginItem login(items);
-    rig.shell.stores.loginItem = &login;
+    rig.stores.general.loginItem = &login;
     const QString entry = roots.configHome + QStringLiteral("/autostart/sorvel.desktop");
 
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     view.resize(1000, 1400);
     view.show();
     GeneralSettings* g = general(view);
@@ -390,7 +400,7 @@ TEST(SettingsViewTest, TheCardRowsShareTheWidthAndTakeTheTallestHeight)
     SettingsRig rig;
     for (int width : {760, 1000, 1400}) {
         SCOPED_TRACE(width);
-        SettingsView view(rig.shell.stores);
+        SettingsView view(rig.stores);
         const QImage image = picture(view, {width, 1600});
         if (width == 760)
             ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("general-narrowest"));
@@ -415,7 +425,7 @@ TEST(SettingsViewTest, GeneralPictureShowsTheExactTexts)
 {
     MotionSwitch motion(false);
     SettingsRig rig;
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     const QImage image = picture(view, {1100, 1500});
     ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("general"));
     GeneralSettings* g = general(view);
@@ -444,7 +454,7 @@ TEST(ProtectedAppsTest, RemovingOffersToPutTheAppBackOnce)
     SettingsRig rig;
     Preferences& p = rig.shell.rig.preferences;
     p.protect({{QStringLiteral("org.a.mail"), QStringLiteral("Mail"), {}}, {QStringLiteral("org.a.music"), QStringLiteral("Musique"), {}}});
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     const QImage image = picture(view, {1100, 1500});
     ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("chips-two"));
     auto* card = view.findChild<ProtectedAppsCard*>();
@@ -495,7 +505,7 @@ TEST(ProtectedAppsTest, ChipPicturesEmptyAndWithALongName)
         SCOPED_TRACE(c.picture);
         SettingsRig rig;
         rig.shell.rig.preferences.protect(c.apps);
-        SettingsView view(rig.shell.stores);
+        SettingsView view(rig.stores);
         const QImage image = picture(view, {900, 1500});
         ShellPictures::save(image, QStringLiteral("settings"), QString::fromLatin1(c.picture));
         auto* card = view.findChild<ProtectedAppsCard*>();
@@ -562,7 +572,7 @@ TEST(ProtectedAppsTest, ChipsLeaveArriveAndMoveOnAShortEaseOut)
     p.protect({{QStringLiteral("org.a.mail"), QStringLiteral("Mail"), {}},
                {QStringLiteral("org.a.music"), QStringLiteral("Musique"), {}},
                {QStringLiteral("org.a.notes"), QStringLiteral("Notes"), {}}});
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     (void)picture(view, {1100, 1500});
     driver.run(1000);
     auto* card = view.findChild<ProtectedAppsCard*>();
@@ -630,9 +640,9 @@ TEST(ProtectedAppsTest, ARemovalKeepsWhatCouldNotBeRead)
         defaults.values.insert(QStringLiteral("protectedApps"), c.stored);
         Preferences preferences(defaults, rig.shell.rig.apps);
         preferences.protect({{QStringLiteral("org.a.notes"), QStringLiteral("Notes"), {}}});
-        const Stores& base = rig.shell.stores;
-        Stores stores(base.monitor, base.router, base.toasts, preferences, base.history, base.inbox, base.mac,
-                      base.clock, base.timers);
+        const SettingsView::Needs& base = rig.stores;
+        SettingsView::Needs stores{base.router, base.mac, {preferences},
+                                   {preferences, base.router, base.protectedApps.toasts}};
         SettingsView view(stores);
         (void)picture(view, {1100, 1500});
         auto* card = view.findChild<ProtectedAppsCard*>();
@@ -656,7 +666,7 @@ TEST(ProtectedAppsTest, TheAddDialogProtectsTheTickedAppsHiddenOrNot)
     rig.install(QStringLiteral("org.a.music"), QStringLiteral("Musique"));
     rig.install(QStringLiteral("org.a.photos"), QStringLiteral("Photos"));
     rig.shell.router.setModal(Modal::addProtectedApp);
-    AddProtectedAppView dialog(rig.shell.stores);
+    AddProtectedAppView dialog(rig.adding());
     QImage image = picture(dialog, {});
     ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("dialog-loading"));
     EXPECT_EQ(dialog.width(), 460);
@@ -693,7 +703,7 @@ TEST(ProtectedAppsTest, CancellingStoresNothingAndReturnWaitsForATick)
     SettingsRig rig;
     rig.install(QStringLiteral("org.a.notes"), QStringLiteral("Notes"));
     rig.shell.router.setModal(Modal::addProtectedApp);
-    AddProtectedAppView dialog(rig.shell.stores);
+    AddProtectedAppView dialog(rig.adding());
     ASSERT_TRUE(waitUntil([&] { return dialog.isLoaded(); }, 5000));
     Clicks::key(dialog.searchField()->edit(), Qt::Key_Return);
     EXPECT_EQ(rig.shell.router.modal(), Modal::addProtectedApp);
@@ -712,7 +722,7 @@ TEST(ProtectedAppsTest, OnlyTheRowsShownAskForTheirIcons)
     SettingsRig rig;
     for (int i = 0; i < 2000; ++i)
         rig.install(QStringLiteral("org.many.app%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("App %1").arg(i, 4, 10, QLatin1Char('0')));
-    AddProtectedAppView dialog(rig.shell.stores);
+    AddProtectedAppView dialog(rig.adding());
     ASSERT_TRUE(waitUntil([&] { return dialog.isLoaded(); }, 10000));
     ASSERT_EQ(dialog.apps().size(), 2000u);
     (void)picture(dialog, {});
@@ -816,7 +826,7 @@ TEST(SettingsViewTest, WithMotionTheLeavingTabFadesOverTheArrivingOne)
 {
     MotionSwitch motion(true);
     SettingsRig rig;
-    SettingsView view(rig.shell.stores);
+    SettingsView view(rig.stores);
     view.resize(1000, 1400);
     view.show();
     rig.shell.router.setSettingsTab(SettingsTab::privacy);
