@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 

@@ -76,13 +76,11 @@ TEST_P(ShellEndToEndTest, TheWindowTheTrayPanelAndASingleCopy)
         ASSERT_TRUE(waitUntil([&] { return !panel(); })) << "Escape closes it";
     }
 
-    // Closing the window leaves the app watching: it still answers after it took in the close.
-    const xcb_window_t closed = mainWindow()->id;
-    desktop.closeWindow(closed);
+    // Closing the window leaves the app watching. The window is gone with its close, so nothing of
+    // it can answer: the second launch below is the proof, since it ends only when a first copy
+    // still runs to take its request (had the close ended the app, it would stay as the only copy).
+    desktop.closeWindow(mainWindow()->id);
     ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }));
-    EXPECT_TRUE(desktop.roundTrip(closed));
-    EXPECT_TRUE(desktop.roundTrip(closed)) << "its event loop goes on";
-    EXPECT_EQ(app.state(), QProcess::Running);
 
     // A second launch brings the first forward and ends.
     QProcess second;

@@ -163,6 +163,37 @@ void AppThrottler::watch(SystemMonitor& monitor, Preferences& preferences)
 
 void AppThrottler::observe(const SystemSnapshot& snapshot)
 {
+    followSlowed(snapshot);
+    if (!m_isActive || !m_preferences)
+        return;
+    if (isHot(snapshot)) {
+        if (!m_heatSince)
+            m_heatSince = snapshot.date;
+    } else {
+        m_heatSince.reset();
+    }
+    for (const AppUsage& app : snapshot.apps) {
+        const auto it = m_throttled.find(app.id);
+        if (it != m_throttled.end() && it->second.start == app.startTime)
+            addProcesses(app);
+    }
+
+    const std::optional<Trigger> trigger = triggerOf(snapshot);
+    const QDateTime now = m_services.clock.now();
+    for (auto it = m_spared.begin(); it != m_spared.end();) {
+        if (it.value().secsTo(now) >= spareSeconds)
+            it = m_spared.erase(it);
+        else
+            ++it;
+    }
+    std::vector<AppUsage> chosen = candidates(snapshot, trigger);
+    if (!trigger || chosen.empty() || m_choosing)
+        return;
+    chooseOutsideSound(std::move(chosen), *trigger);
+}
+
+void AppThrottler::followSlowed(const SystemSnapshot& snapshot)
+{
     for (const AppUsage& app : snapshot.apps) {
         const auto it = m_throttled.find(app.id);
         if (it == m_throttled.end())
@@ -174,64 +205,44 @@ void AppThrottler::observe(const SystemSnapshot& snapshot)
             restore(app.id, frontTag);
     }
     retryGiveBacks();
+}
 
-    if (!m_isActive || !m_preferences)
-        return;
-    const Preferences& prefs = *m_preferences;
+std::optional<AppThrottler::Trigger> AppThrottler::triggerOf(const SystemSnapshot& snapshot)
+{
+    const bool automatic = m_preferences->autoThrottleApps();
+    if (m_call.isOn())
+        return Trigger{Reason::videoCall, 5, 5};
+    if (automatic && m_heatSince && m_heatSince->secsTo(snapshot.date) >= 60)
+        return Trigger{Reason::heat, 3, 10};
+    if (automatic && snapshot.state == MachineState::loaded)
+        return Trigger{Reason::slowdown, 3, 15};
+    return std::nullopt;
+}
 
-    if (isHot(snapshot)) {
-        if (!m_heatSince)
-            m_heatSince = snapshot.date;
-    } else {
-        m_heatSince.reset();
-    }
-
-    for (const AppUsage& app : snapshot.apps) {
-        const auto it = m_throttled.find(app.id);
-        if (it != m_throttled.end() && it->second.start == app.startTime)
-            addProcesses(app);
-    }
-
-    std::optional<Reason> reason;
-    int limit = 0;
-    double threshold = 0;
-    if (m_call.isOn()) {
-        reason = Reason::videoCall, limit = 5, threshold = 5;
-    } else if (prefs.autoThrottleApps() && m_heatSince && m_heatSince->secsTo(snapshot.date) >= 60) {
-        reason = Reason::heat, limit = 3, threshold = 10;
-    } else if (prefs.autoThrottleApps() && snapshot.state == MachineState::loaded) {
-        reason = Reason::slowdown, limit = 3, threshold = 15;
-    }
-
-    const QDateTime now = m_services.clock.now();
-    for (auto it = m_spared.begin(); it != m_spared.end();) {
-        if (it.value().secsTo(now) >= spareSeconds)
-            it = m_spared.erase(it);
-        else
-            ++it;
-    }
-
+std::vector<AppUsage> AppThrottler::candidates(const SystemSnapshot& snapshot, const std::optional<Trigger>& trigger)
+{
     QHash<int32_t, int> streak;
-    std::vector<AppUsage> candidates;
-    if (reason) {
+    std::vector<AppUsage> found;
+    if (trigger) {
         for (const AppUsage& app : snapshot.apps) {
-            if (!isEligible(app) || app.cpu < threshold)
+            if (!isEligible(app) || app.cpu < trigger->threshold)
                 continue;
             const int n = m_streak.value(app.id, 0) + 1;
             streak.insert(app.id, n);
             if (n >= 2)
-                candidates.push_back(app);
+                found.push_back(app);
         }
     }
     m_streak = streak;
+    return found;
+}
 
-    if (!reason || candidates.empty() || m_choosing)
-        return;
-    // The sound probe may wait on the sound server: it runs on a worker.
+void AppThrottler::chooseOutsideSound(std::vector<AppUsage> candidates, const Trigger& trigger)
+{
     m_choosing = true;
     // The probe holds its own copy of the sound activity, which names only the platform's sources.
     takeOnLaterTurn(QtConcurrent::run([audio = m_services.audio] { return audio.busyPIDs(); }), this,
-        [this, candidates = std::move(candidates), limit, reason = *reason](QSet<int32_t> busy) mutable {
+        [this, candidates = std::move(candidates), limit = trigger.limit, reason = trigger.reason](QSet<int32_t> busy) mutable {
             m_choosing = false;
             if (reason == Reason::videoCall && !m_call.isOn())
                 return; // the call ended while the probe ran

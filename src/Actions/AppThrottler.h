@@ -130,8 +130,23 @@ private:
         std::set<QString> slowedGroups;
     };
 
+    // What makes the throttler slow apps now, how many at most and from what share of a core.
+    struct Trigger {
+        Reason reason = Reason::slowdown;
+        int limit = 0;
+        double threshold = 0;
+    };
+
     void repairAfterCrash();
     [[nodiscard]] bool isEligible(const AppUsage& app) const;
+    // The slowed apps that ended or came to the front are given back; those still slowed take in
+    // their new processes.
+    void followSlowed(const SystemSnapshot& snapshot);
+    [[nodiscard]] std::optional<Trigger> triggerOf(const SystemSnapshot& snapshot);
+    // The apps over the trigger's threshold in two samples in a row.
+    [[nodiscard]] std::vector<AppUsage> candidates(const SystemSnapshot& snapshot, const std::optional<Trigger>& trigger);
+    // Leaves out the apps making sound (the probe may wait on the sound server: on a worker), then chooses.
+    void chooseOutsideSound(std::vector<AppUsage> candidates, const Trigger& trigger);
     void choose(std::vector<AppUsage> candidates, int limit, Reason reason);
     void throttle(const AppUsage& app, Reason reason);
     void prepared(int32_t id);

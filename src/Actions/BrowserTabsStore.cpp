@@ -169,17 +169,17 @@ void BrowserTabsStore::closeBackground(const AppUsage& row, ToastCenter* toastCe
 {
     if (!row.bundleID || m_working.contains(*row.bundleID))
         return;
-    const QString bundleID = *row.bundleID;
-    const std::vector<BrowserTabs::Tab> planned = background(bundleID);
+    Closing asked;
+    asked.bundleID = *row.bundleID;
+    const std::vector<BrowserTabs::Tab> planned = background(asked.bundleID);
     if (planned.empty())
         return;
-    const qint64 total = qint64(m_info.value(bundleID).tabs.size());
-    QStringList urls;
+    asked.total = qint64(m_info.value(asked.bundleID).tabs.size());
     for (const BrowserTabs::Tab& tab : planned)
-        urls.append(tab.url);
-    const bool dryRun = m_dryRun;
-    const QString name = row.name;
-    const uint64_t memory = row.memory;
+        asked.urls.append(tab.url);
+    asked.dryRun = m_dryRun;
+    asked.name = row.name;
+    asked.memory = row.memory;
     const QPointer<ToastCenter> toasts(toastCenter);
 
     struct Result {
@@ -187,65 +187,70 @@ void BrowserTabsStore::closeBackground(const AppUsage& row, ToastCenter* toastCe
         Info reading;
         bool listed = false;
     };
-    setWorking(bundleID, true);
-    const auto close = [tabs = m_tabs, bundleID, urls, dryRun]() mutable {
+    setWorking(asked.bundleID, true);
+    const auto close = [tabs = m_tabs, bundleID = asked.bundleID, urls = asked.urls, dryRun = asked.dryRun]() mutable {
         Result result;
         result.closed = dryRun ? qint64(urls.size()) : tabs.close(bundleID, urls).value_or(0);
         // Read again at once: what was closed shows in what is left.
         result.reading = readBrowser(tabs, bundleID, &result.listed);
         return result;
     };
-    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(), std::move(close)), this,
-                    [this, bundleID, urls, total, dryRun, name, memory, toasts](Result result) {
+    takeOnLaterTurn(QtConcurrent::run(m_workers.pool(), std::move(close)), this, [this, asked, toasts](Result result) {
         const std::vector<BrowserTabs::Tab> remaining = result.reading.tabs;
-        store(bundleID, std::move(result.reading));
-        setWorking(bundleID, false);
-        if (result.closed <= 0) {
-            if (toasts) {
-                Toast toast;
-                toast.text = name + QStringLiteral(" n'a fermé aucun onglet");
-                toast.duration = 4;
-                toasts->show(std::move(toast));
-            }
-            return;
+        store(asked.bundleID, std::move(result.reading));
+        setWorking(asked.bundleID, false);
+        closed(asked, result.closed, remaining, result.listed, toasts);
+    });
+}
+
+void BrowserTabsStore::closed(const Closing& asked, qint64 count, const std::vector<BrowserTabs::Tab>& remaining,
+                              bool listed, const QPointer<ToastCenter>& toasts)
+{
+    if (count <= 0) {
+        if (toasts) {
+            Toast toast;
+            toast.text = asked.name + QStringLiteral(" n'a fermé aucun onglet");
+            toast.duration = 4;
+            toasts->show(std::move(toast));
         }
-        const QString title = result.closed == 1
-            ? QStringLiteral("1 onglet de ") + name + QStringLiteral(" fermé")
-            : QString::number(result.closed) + QStringLiteral(" onglets de ") + name + QStringLiteral(" fermés");
-        if (dryRun)
+        return;
+    }
+    const QString title = count == 1
+        ? QStringLiteral("1 onglet de ") + asked.name + QStringLiteral(" fermé")
+        : QString::number(count) + QStringLiteral(" onglets de ") + asked.name + QStringLiteral(" fermés");
+    if (asked.dryRun)
+        return;
+    // The figures count the tabs the script closed, and the undo the addresses that are gone.
+    const uint64_t freed = estimate(asked.memory, std::min<qint64>(count, asked.urls.size()), asked.total);
+    const QStringList reopened = count >= asked.urls.size() || !listed ? asked.urls : closedOf(asked.urls, remaining);
+    HistoryEntry entry;
+    entry.date = m_clock.now();
+    entry.kind = HistoryEntry::Kind::lighten;
+    entry.title = title;
+    entry.detail = QStringLiteral("≈ ") + Format::memory(freed) + QStringLiteral(" libérés · leur liste est gardée pour les rouvrir");
+    entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReopenTabs{asked.bundleID, reopened}};
+    entry.memoryFreed = int64_t(freed);
+    const QUuid id = m_history.record(std::move(entry));
+    if (!toasts)
+        return;
+    Toast toast;
+    toast.text = title;
+    toast.actionLabel = QStringLiteral("Rouvrir");
+    toast.duration = 8;
+    toast.action = [self = QPointer<BrowserTabsStore>(this), bundleID = asked.bundleID, reopened, id, toasts] {
+        if (!self)
             return;
-        // The figures count the tabs the script closed, and the undo the addresses that are gone.
-        const uint64_t freed = estimate(memory, std::min<qint64>(result.closed, urls.size()), total);
-        const QStringList reopened = result.closed >= urls.size() || !result.listed ? urls : closedOf(urls, remaining);
-        HistoryEntry entry;
-        entry.date = m_clock.now();
-        entry.kind = HistoryEntry::Kind::lighten;
-        entry.title = title;
-        entry.detail = QStringLiteral("≈ ") + Format::memory(freed) + QStringLiteral(" libérés · leur liste est gardée pour les rouvrir");
-        entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReopenTabs{bundleID, reopened}};
-        entry.memoryFreed = int64_t(freed);
-        const QUuid id = m_history.record(std::move(entry));
+        const bool ok = self->reopen(bundleID, reopened);
+        if (ok)
+            self->m_history.markUndone(id);
         if (!toasts)
             return;
-        Toast toast;
-        toast.text = title;
-        toast.actionLabel = QStringLiteral("Rouvrir");
-        toast.duration = 8;
-        toast.action = [self = QPointer<BrowserTabsStore>(this), bundleID, reopened, id, toasts] {
-            if (!self)
-                return;
-            const bool ok = self->reopen(bundleID, reopened);
-            if (ok)
-                self->m_history.markUndone(id);
-            if (!toasts)
-                return;
-            Toast done;
-            done.text = ok ? QStringLiteral("Les onglets sont rouverts") : QStringLiteral("Les onglets n'ont pas pu être rouverts");
-            done.duration = 3;
-            toasts->show(std::move(done));
-        };
-        toasts->show(std::move(toast));
-    });
+        Toast done;
+        done.text = ok ? QStringLiteral("Les onglets sont rouverts") : QStringLiteral("Les onglets n'ont pas pu être rouverts");
+        done.duration = 3;
+        toasts->show(std::move(done));
+    };
+    toasts->show(std::move(toast));
 }
 
 void BrowserTabsStore::undo(const HistoryEntry::Undo::ReopenTabs& change, const QObject*, UndoAnswer answer)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <optional>
@@ -71,6 +72,18 @@ private:
     void granted(const QString& bundleID, BrowserTabs::Permission permission);
     void setWorking(const QString& bundleID, bool working);
     void store(const QString& bundleID, Info info);
+    // What a press asked to close, for the journal and the toasts once the browser answered.
+    struct Closing {
+        QString bundleID;
+        QString name;
+        QStringList urls;
+        qint64 total = 0; // the tabs the browser had
+        uint64_t memory = 0;
+        bool dryRun = false;
+    };
+    // Journals the closed tabs and offers to reopen them; `remaining`: what the browser still shows.
+    void closed(const Closing& asked, qint64 count, const std::vector<BrowserTabs::Tab>& remaining, bool listed,
+                const QPointer<ToastCenter>& toasts);
 
     Scripting& m_scripting;
     BrowserTabs m_tabs;

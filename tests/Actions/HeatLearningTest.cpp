@@ -8,6 +8,8 @@
 #include "MemoryDefaults.h"
 #include "System/SystemSnapshot.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -252,6 +254,8 @@ TEST_F(HeatLearningTest, NoticeAfterTwoMinutesAndNotificationOnlyWhenItShould)
         }
         EXPECT_TRUE(rowInbox.items().empty()); // 110 s so far
         learning.recordThrottling(snapshot(80, ThermalLevel::serious));
+        // The permission's answer is taken in on a later turn: the turn is let run.
+        QCoreApplication::sendPostedEvents();
         ASSERT_EQ(rowInbox.items().size(), 1u);
         EXPECT_EQ(rowInbox.items().front().kind, InboxItem::Kind::heat);
         EXPECT_EQ(rowInbox.items().front().title, QStringLiteral("Votre Mac chauffe et ralentit"));
@@ -259,7 +263,8 @@ TEST_F(HeatLearningTest, NoticeAfterTwoMinutesAndNotificationOnlyWhenItShould)
         // Later throttled snapshots of the episode add nothing within the day.
         clock.advance(10);
         learning.recordThrottling(snapshot(80, ThermalLevel::serious));
-        EXPECT_EQ(rowNotifications.posts.size(), row.posted ? 1u : 0u);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(rowNotifications.posts.size(), row.posted ? 1u : 0u);
         if (row.posted) {
             EXPECT_EQ(rowNotifications.posts.front().identifier, HeatLearning::notificationID);
         }

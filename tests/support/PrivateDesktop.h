@@ -241,17 +241,7 @@ private:
         return false;
     }
 
-    bool hasWindowManager() const
-    {
-        xcb_get_property_reply_t* wm = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, m_root, atom(m_connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
-                             0, 1),
-            nullptr);
-        const bool found = wm && xcb_get_property_value_length(wm) > 0;
-        std::free(wm);
-        return found;
-    }
+    bool hasWindowManager() const { return windowManagerReady(m_connection, m_root); }
 
     bool trayOwned() const
     {

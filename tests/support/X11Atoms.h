@@ -14,3 +14,18 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
     std::free(reply);
     return a;
 }
+
+// Whether a window manager runs and has finished starting. openbox names itself on the root
+// (_NET_SUPPORTING_WM_CHECK) before it publishes its client list: a window mapped in between is
+// taken over as one already there, and never given the focus.
+inline bool windowManagerReady(xcb_connection_t* c, xcb_window_t root)
+{
+    bool ready = true;
+    for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"}) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom(c, name), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        ready = ready && reply && reply->type == XCB_ATOM_WINDOW;
+        std::free(reply);
+    }
+    return ready;
+}

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxSystemSettings.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Linux/GioLauncher.h"
 
 #include <QDBusMessage>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -93,11 +93,11 @@ std::map<QString, QString> LinuxSystemSettings::installed(const QStringList& fol
 
 QFuture<void> LinuxSystemSettings::rescan()
 {
-    return QtConcurrent::run(m_pool, [folders = m_folders] { return installed(folders); })
-        .then(this, [this](const std::map<QString, QString>& found) {
-            QMutexLocker locker(&m_lock);
-            m_installed = found;
-        });
+    return takeOnLaterTurn(QtConcurrent::run(m_pool, [folders = m_folders] { return installed(folders); }), this,
+                           [this](const std::map<QString, QString>& found) {
+                               QMutexLocker locker(&m_lock);
+                               m_installed = found;
+                           });
 }
 
 QString LinuxSystemSettings::entryPathFor(const QString& address) const
@@ -144,7 +144,7 @@ QFuture<bool> LinuxSystemSettings::showUpdates(const QString& path)
             return;
         }
         // Not running and not startable by its name: its entry starts it on its main page.
-        launch(path).then(this, [promise](bool opened) {
+        takeOnLaterTurn(launch(path), this, [promise](bool opened) {
             promise->addResult(opened);
             promise->finish();
         });
@@ -154,13 +154,11 @@ QFuture<bool> LinuxSystemSettings::showUpdates(const QString& path)
 
 QFuture<bool> LinuxSystemSettings::launch(const QString& path)
 {
-    const QPointer<LinuxSystemSettings> self(this);
-    return QtConcurrent::run(m_pool, [path, display = m_display] {
-               return QFileInfo(path).isFile() && GioLauncher::launch(path, {}, display);
-           })
-        .then(this, [self](bool opened) {
-            if (self)
-                (void)self->rescan();
-            return opened;
-        });
+    return takeOnLaterTurn(QtConcurrent::run(m_pool, [path, display = m_display] {
+                               return QFileInfo(path).isFile() && GioLauncher::launch(path, {}, display);
+                           }),
+                           this, [this](bool opened) {
+                               (void)rescan();
+                               return opened;
+                           });
 }

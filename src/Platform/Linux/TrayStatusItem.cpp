@@ -1,5 +1,6 @@
 #include "Platform/Linux/TrayStatusItem.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Linux/X11Connection.h"
 
 #include <QCursor>
@@ -41,7 +42,7 @@ TrayStatusItem::TrayStatusItem(QObject* parent)
             Q_EMIT clicked(QCursor::pos());
     });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QtConcurrent::run(compositorRuns).then(this, [this](bool runs) { m_compositor = runs; });
+        takeOnLaterTurn(QtConcurrent::run(compositorRuns), this, [this](bool runs) { m_compositor = runs; });
     }
 }
 

@@ -84,7 +84,7 @@ protected:
         windowManager.setProcessEnvironment(environment());
         windowManager.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(windowManager.waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return window(root, "_NET_SUPPORTING_WM_CHECK") != 0; }));
+        ASSERT_TRUE(waitUntil([&] { return windowManagerReady(c, root); }));
 
         ASSERT_TRUE(data.isValid());
         writeEntry("org.example.Probe", "SorvelProbe", {"SorvelProbe", "Sonde"});

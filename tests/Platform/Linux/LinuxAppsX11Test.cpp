@@ -129,14 +129,7 @@ protected:
         return env;
     }
 
-    bool hasWindowManager()
-    {
-        xcb_get_property_reply_t* wm = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool found = wm && xcb_get_property_value_length(wm) > 0;
-        std::free(wm);
-        return found;
-    }
+    bool hasWindowManager() { return windowManagerReady(c, root); }
 
     void writeEntry(const QString& id, const QString& name, const QString& frenchName, const QString& windowClass)
     {
