@@ -90,8 +90,9 @@ TEST(LayersTest, EveryIncludeRunsDownTheLayers)
         const auto rule = allowed().find(from);
         ASSERT_NE(rule, allowed().end()) << "a folder without a place in the layers: " << from.toStdString();
         EXPECT_TRUE(rule->second.contains(to)) << from.toStdString() << " may not include " << to.toStdString();
-        if (from == QStringLiteral("Views") && to == QStringLiteral("Platform"))
+        if (from == QStringLiteral("Views") && to == QStringLiteral("Platform")) {
             EXPECT_TRUE(viewsPlatformHeaders.contains(include.to)) << "a screen reaches the platform itself";
+        }
     }
 }
 
