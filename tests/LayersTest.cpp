@@ -1,6 +1,7 @@
 // The program's folders are layers that include one way only: a folder reaches the ones below it,
 // never one above, and within a folder a screen's children never include the screen.
 
+#include "TestPaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

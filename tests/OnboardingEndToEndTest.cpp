@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "FakeNotificationServer.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"

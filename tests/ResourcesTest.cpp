@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>

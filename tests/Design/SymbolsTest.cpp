@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Design/Symbols.h"
 
 #include <QDirIterator>

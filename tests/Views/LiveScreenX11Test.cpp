@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/LiveListSettings.h"
 #include "Actions/Router.h"
 #include "Platform/Linux/LinuxApps.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "System/SystemSnapshot.h"
 
 #include <QDir>

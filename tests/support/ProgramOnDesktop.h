@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "FirstRunDone.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"

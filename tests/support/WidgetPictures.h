@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include <QColor>
 #include <QDir>
 #include <QImage>

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/EnergyShare.h"
 #include "Platform/Linux/RaplEnergy.h"
 

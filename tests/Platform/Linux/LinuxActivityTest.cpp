@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "DrainWorkers.h"
 #include "FakeClock.h"
 #include "Platform/Linux/LinuxActivity.h"

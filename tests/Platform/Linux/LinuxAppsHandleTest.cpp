@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/AppActions.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/LightenSession.h"

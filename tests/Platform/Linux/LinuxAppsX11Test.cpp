@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/LinuxApps.h"
 
 #include "Actions/Preferences.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/LinuxHealthFacts.h"
 
 #include "FixtureCopy.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/LinuxMachineIdentity.h"
 #include "System/MachineInfo.h"
 

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 
 #include "FixtureCopy.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 
 #include "FixtureCopy.h"

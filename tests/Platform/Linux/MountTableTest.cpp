@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/MountTable.h"
 #include "Platform/Linux/TrashPlaces.h"
 

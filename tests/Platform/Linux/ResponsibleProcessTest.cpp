@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/ResponsibleProcess.h"
 
 #include "FixtureCopy.h"

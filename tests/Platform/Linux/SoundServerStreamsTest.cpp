@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/SoundServerStreams.h"
 
 #include "FakeActivity.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/Linux/StartupDisks.h"
 
 #include <QDir>

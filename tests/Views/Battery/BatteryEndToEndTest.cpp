@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Core/Format.h"
 #include "Platform/Linux/FixtureCopy.h"
 #include "Platform/Linux/LinuxPowerSource.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/Router.h"
 #include "Design/AppIconView.h"
 #include "Design/BatteryGaugePainter.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 #include "SessionEnvironment.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "Actions/Router.h"
 #include "Clicks.h"
 #include "Design/Theme.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Core/Format.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"

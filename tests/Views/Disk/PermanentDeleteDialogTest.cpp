@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/Router.h"
 #include "Core/Format.h"
 #include "Design/PillButton.h"

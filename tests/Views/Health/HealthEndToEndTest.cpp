@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Platform/MachineIdentity.h"
 #include "System/MachineInfo.h"
 #include "Views/NavRow.h"

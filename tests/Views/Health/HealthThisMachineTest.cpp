@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/HealthStore.h"
 #include "Actions/InboxStore.h"
 #include "Actions/Router.h"

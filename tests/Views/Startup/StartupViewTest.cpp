@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/StartupStore.h"
 #include "Design/AdaptiveGrid.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/HistoryFile.h"
 #include "FixtureHome.h"
 #include "Inodes.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Actions/Uninstaller.h"
 #include "Actions/Router.h"
 #include "Design/AppIconView.h"
