@@ -415,3 +415,34 @@ TEST(LiveView, ARowOutOfSightShowsItsNewFiguresOnceScrolledIntoView)
     EXPECT_FALSE(last->hasPending());
     EXPECT_EQ(last->processorColumn()->figure().value, QStringLiteral("33") + nb + "%");
 }
+
+TEST(LiveView, APageOffScreenTakesNoSampleUntilItComesBackThenShowsTheLatest)
+{
+    MotionSwitch motion(false);
+    LivePage page;
+    std::vector<AppSpec> apps = LiveReadings::manyApps(3);
+    LiveReadings::setApps(page.rig, apps, 20, 6'000'000'000);
+    ASSERT_TRUE(page.open());
+    AppRow* first = page.view->appsSection()->appRows().front();
+    const QString shownCpu = page.view->activityCard()->half(0).value;
+
+    page.host.hide();
+    EventCounter paints(page.view->activityCard(), QEvent::Paint);
+    apps.front().cpu = 41;
+    LiveReadings::setApps(page.rig, apps, 64, 6'000'000'000);
+    ASSERT_TRUE(page.rig.sample());
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(page.view->activityCard()->half(0).value, shownCpu) << "the closed window's page is left alone";
+    EXPECT_NE(first->processorColumn()->figure().value, QStringLiteral("41") + nb + "%");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+
+    page.host.show();
+    const SystemSnapshot& latest = *page.rig.monitor.snapshot();
+    EXPECT_EQ(page.view->activityCard()->half(0), ActivityCard::processor(latest, page.rig.monitor.history()))
+        << "the latest sample";
+    EXPECT_NE(page.view->activityCard()->half(0).value, shownCpu);
+    EXPECT_EQ(page.view->appsSection()->appRows().front()->processorColumn()->figure().value,
+              QStringLiteral("41") + nb + "%");
+    EXPECT_EQ(page.view->activityCard()->half(0).values.size(), page.rig.monitor.history().size());
+}
