@@ -3,6 +3,7 @@
 // it only watches (window and panel closed) and while its window shows.
 #include "Design/LiquidPillPainter.h"
 #include "FakeStatusItem.h"
+#include "ForkTree.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
 #include "PrivateBus.h"
@@ -13,11 +14,7 @@
 #include "App/AppDelegate.h"
 #include "App/MenuBarController.h"
 #include "Actions/Preferences.h"
-#include "Platform/Apps.h"
-#include "Platform/SystemPlatform.h"
-#include "System/PowerInfo.h"
-#include "System/AppProtection.h"
-#include "System/SampleReader.h"
+#include "System/SystemMonitor.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 
 #include <QDir>
@@ -27,8 +24,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <QThread>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -269,7 +264,12 @@ double corePercentOver(qint64 pid, int seconds)
     return 100 * (processorSeconds(pid) - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
-// The program hidden and shown, against what its monitor's sampling alone costs at the hidden pace.
+// Where the sidebar's row of the live page lies in the main window.
+constexpr QPoint liveRow(110, 192);
+
+// The program on its home, on its live page and hidden (window closed), on a machine brought to
+// `range(0)` processes, against the raw floor: every process's stat and status and the machine's
+// totals read at the hidden pace by a bare process, over the same minute as the hidden program.
 void BM_Idle(benchmark::State& state)
 {
     PrivateDesktop desktop(screen, false);
@@ -277,6 +277,12 @@ void BM_Idle(benchmark::State& state)
         state.SkipWithError("no private X server");
         return;
     }
+    ForkTree tree(int(state.range(0)));
+    if (!tree.isReady()) {
+        state.SkipWithError("the process tree did not come up");
+        return;
+    }
+    state.counters["processes"] = ForkTree::machineProcesses();
     for (auto _ : state) {
         Launch launch(desktop);
         QElapsedTimer sinceLaunch;
@@ -295,38 +301,29 @@ void BM_Idle(benchmark::State& state)
         // are launch work, not idleness: the measured minutes start once they are over.
         const qint64 launchWorkMs = qint64(std::max(HealthStore::firstPassDelay, AppDelegate::startupLoadDelay) * 1000) + 5000;
         waitUntil([&] { return sinceLaunch.elapsed() >= launchWorkMs; }, int(launchWorkMs) + 1000);
-        state.counters["shown_core_percent"] = corePercentOver(launch.app.processId(), 60);
+        const qint64 app = launch.app.processId();
+        state.counters["shown_core_percent"] = corePercentOver(app, 30);
+
+        desktop.click(window->geometry.topLeft() + liveRow);
+        waitUntil([] { return false; }, 3000); // the page's entrance and its first samples settle
+        state.counters["live_core_percent"] = corePercentOver(app, 30);
+
         desktop.closeWindow(window->id);
         waitUntil([] { return false; }, 3000); // the close and the last visible-pace sample settle
-        state.counters["hidden_core_percent"] = corePercentOver(launch.app.processId(), 60);
+        RawFloor floor(int(SystemMonitor::pauseAfterSample(false, false, std::nullopt)));
+        const double floorBefore = processorSeconds(floor.pid());
+        const double hiddenBefore = processorSeconds(app);
+        QElapsedTimer wall;
+        wall.start();
+        waitUntil([&] { return wall.elapsed() >= 60000; }, 61000);
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        const double hidden = 100 * (processorSeconds(app) - hiddenBefore) / seconds;
+        const double raw = 100 * (processorSeconds(floor.pid()) - floorBefore) / seconds;
+        state.counters["hidden_core_percent"] = hidden;
+        state.counters["floor_core_percent"] = raw;
+        state.counters["hidden_floor_ratio"] = raw > 0 ? hidden / raw : 0;
     }
-
-    // The monitor's own work, reading and deriving, on this machine: a few samples in this process,
-    // spread over the hidden pace.
-    const SystemPlatform platform;
-    QThreadPool workers;
-    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
-    Apps& apps = platform.apps();
-    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
-    AppProtection protection;
-    SystemMonitor monitor(reader.reader(), protection, apps, platform.clock(), platform.timers());
-    auto sampleOnce = [&] {
-        const int before = monitor.sampleCount();
-        monitor.tick();
-        waitUntil([&] { return monitor.sampleCount() > before && !monitor.isSampling(); }, 30000);
-    };
-    sampleOnce(); // the first sample reads what later ones reuse
-    constexpr int samples = 6;
-    timespec start{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    for (int i = 0; i < samples; ++i)
-        sampleOnce();
-    timespec end{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    const double seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-    const double hiddenPause = SystemMonitor::pauseAfterSample(false, false, std::nullopt);
-    state.counters["monitor_core_percent"] = 100 * seconds / (samples * hiddenPause);
 }
-BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Idle)->Arg(200)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
