@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 
@@ -255,12 +256,19 @@ double processorSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Sleeps rather than spinning the event loop: the bench must not take the processors the measured
+// processes would have.
+void sleepFor(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
 double corePercentOver(qint64 pid, int seconds)
 {
     const double before = processorSeconds(pid);
     QElapsedTimer wall;
     wall.start();
-    waitUntil([&] { return wall.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    sleepFor(seconds * 1000);
     return 100 * (processorSeconds(pid) - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
@@ -300,22 +308,22 @@ void BM_Idle(benchmark::State& state)
         // The launch's deferred first passes (the health checks at 20 s, the startup items at 30 s)
         // are launch work, not idleness: the measured minutes start once they are over.
         const qint64 launchWorkMs = qint64(std::max(HealthStore::firstPassDelay, AppDelegate::startupLoadDelay) * 1000) + 5000;
-        waitUntil([&] { return sinceLaunch.elapsed() >= launchWorkMs; }, int(launchWorkMs) + 1000);
+        sleepFor(int(std::max<qint64>(0, launchWorkMs - sinceLaunch.elapsed())));
         const qint64 app = launch.app.processId();
         state.counters["shown_core_percent"] = corePercentOver(app, 30);
 
         desktop.click(window->geometry.topLeft() + liveRow);
-        waitUntil([] { return false; }, 3000); // the page's entrance and its first samples settle
+        sleepFor(3000); // the page's entrance and its first samples settle
         state.counters["live_core_percent"] = corePercentOver(app, 30);
 
         desktop.closeWindow(window->id);
-        waitUntil([] { return false; }, 3000); // the close and the last visible-pace sample settle
+        sleepFor(3000); // the close and the last visible-pace sample settle
         RawFloor floor(int(SystemMonitor::pauseAfterSample(false, false, std::nullopt)));
         const double floorBefore = processorSeconds(floor.pid());
         const double hiddenBefore = processorSeconds(app);
         QElapsedTimer wall;
         wall.start();
-        waitUntil([&] { return wall.elapsed() >= 60000; }, 61000);
+        sleepFor(60000);
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
         const double hidden = 100 * (processorSeconds(app) - hiddenBefore) / seconds;
         const double raw = 100 * (processorSeconds(floor.pid()) - floorBefore) / seconds;

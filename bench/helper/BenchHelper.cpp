@@ -32,7 +32,7 @@ void readAll(const char* path)
     ::close(fd);
 }
 
-void idleForever()
+[[noreturn]] void idleForever()
 {
     for (;;)
         ::pause();
@@ -87,9 +87,9 @@ int tree(int processes)
     idleForever();
 }
 
-int floorReads(int seconds)
+[[noreturn]] void floorReads(int seconds)
 {
-    char path[64];
+    char path[300];
     for (;;) {
         readAll("/proc/stat");
         readAll("/proc/meminfo");
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "tree") == 0)
         return tree(std::atoi(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
-        return floorReads(std::atoi(argv[2]));
+        floorReads(std::atoi(argv[2]));
     std::fprintf(stderr, "usage: %s tree N | floor SECONDS\n", argv[0]);
     return 2;
 }
