@@ -290,7 +290,6 @@ void BM_Idle(benchmark::State& state)
         state.SkipWithError("the process tree did not come up");
         return;
     }
-    state.counters["processes"] = ForkTree::machineProcesses();
     for (auto _ : state) {
         Launch launch(desktop);
         QElapsedTimer sinceLaunch;
@@ -321,9 +320,12 @@ void BM_Idle(benchmark::State& state)
         RawFloor floor(int(SystemMonitor::pauseAfterSample(false, false, std::nullopt)));
         const double floorBefore = processorSeconds(floor.pid());
         const double hiddenBefore = processorSeconds(app);
+        const int processesBefore = ForkTree::machineProcesses();
         QElapsedTimer wall;
         wall.start();
         sleepFor(60000);
+        // The machine is shared: what it ran over the minute, not only what the tree brought it to.
+        state.counters["processes"] = (processesBefore + ForkTree::machineProcesses()) / 2;
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
         const double hidden = 100 * (processorSeconds(app) - hiddenBefore) / seconds;
         const double raw = 100 * (processorSeconds(floor.pid()) - floorBefore) / seconds;
