@@ -97,7 +97,7 @@ QWidget* AboutTab::identityCard(const std::optional<QString>& version, const std
     versionLabel->setFont(Theme::numberFont(16));
     names->addWidget(versionLabel);
     names->addSpacing(4);
-    names->addWidget(SettingsText::label(QStringLiteral("Pensé pour les Mac qui ont quelques années."), 15,
+    names->addWidget(SettingsText::label(QStringLiteral("Pensé pour les ordinateurs qui ont quelques années."), 15,
                                          Theme::inkSecondary));
     row->addLayout(names, 1);
     row->addSpacing(16);
@@ -163,7 +163,7 @@ QWidget* AboutTab::machineCard(const MachineInfo& info)
     GlassPanel* macCard = infoCard(QMargins(22, 20, 22, 22));
     auto* macColumn = static_cast<QVBoxLayout*>(macCard->layout());
     macColumn->setSpacing(10);
-    macColumn->addWidget(SettingsText::label(QStringLiteral("Votre Mac"), 19, Theme::ink));
+    macColumn->addWidget(SettingsText::label(QStringLiteral("Votre ordinateur"), 19, Theme::ink));
     const std::pair<QString, QString> rows[] = {
         {QStringLiteral("Modèle"), info.fullName},
         {QStringLiteral("Puce"), info.chip},
