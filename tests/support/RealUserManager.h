@@ -27,10 +27,15 @@ public:
         QByteArray out;
     };
 
-    explicit RealUserManager(QString script)
-        : m_script(std::move(script))
+    explicit RealUserManager(QString program)
+        : m_script(std::move(program))
         , m_state(QDir::tempPath() + QStringLiteral("/sorvel-user-manager-XXXXXX"))
     {
+        const Result machine = script({QStringLiteral("check"), m_state.path()});
+        if (machine.code != 0) {
+            m_unavailable = QString::fromUtf8(machine.out).trimmed();
+            return;
+        }
         m_lock = ::open("/tmp/sorvel-user-manager.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0) {
             m_unavailable = QStringLiteral("the lock of the test user manager could not be taken");
