@@ -33,7 +33,7 @@ public:
     {
         const Result machine = script({QStringLiteral("check"), m_state.path()});
         if (machine.code != 0) {
-            m_unavailable = QString::fromUtf8(machine.out).trimmed();
+            m_unavailable = QString::fromUtf8(machine.out).trimmed().remove(QStringLiteral("unavailable: "));
             return;
         }
         m_lock = ::open("/tmp/sorvel-user-manager.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -61,7 +61,7 @@ public:
     {
         const Result started = script({QStringLiteral("start"), m_state.path()});
         if (started.code != 0) {
-            m_unavailable = QString::fromUtf8(started.out).trimmed();
+            m_unavailable = QString::fromUtf8(started.out).trimmed().remove(QStringLiteral("unavailable: "));
             if (m_unavailable.isEmpty())
                 m_unavailable = QStringLiteral("the user manager did not start");
             return false;
