@@ -137,7 +137,7 @@ CategoryTile::CategoryTile(DiskStore& store, Router& router, const CleanCategory
     if (refused) {
         auto* allow = new PillButton(PillButtonStyle{PillButtonStyle::Kind::secondary, 34, 13.5, false, 14},
                                      QStringLiteral("Autoriser"), this);
-        allow->setToolTip(QStringLiteral("Ouvre Réglages Système pour donner à Sorvel l'accès complet au disque"));
+        allow->setToolTip(QStringLiteral("Ouvre Paramètres pour donner à Sorvel l'accès complet au disque"));
         connect(allow, &QAbstractButton::clicked, this, [this] { m_store.openFullDiskAccessSettings(); });
         m_corner = allow;
     } else {

@@ -210,7 +210,7 @@ QString DiskHero::subtitle(Mode mode, const DiskReport& report, std::optional<in
                               "après de gros téléchargements.");
     case Mode::toClean:
         if (report.freeable() >= worthCleaning)
-            return QStringLiteral("Un disque presque plein ralentit macOS. Gardez au moins 10") + nbsp
+            return QStringLiteral("Un disque presque plein ralentit le système. Gardez au moins 10") + nbsp
                 + QStringLiteral("% d'espace libre.");
         return QStringLiteral("Sorvel a besoin de l'accès complet au disque pour voir certains dossiers. Gardez au moins 10")
             + nbsp + QStringLiteral("% d'espace libre.");

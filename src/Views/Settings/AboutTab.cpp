@@ -87,7 +87,7 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
     versionLabel->setFont(Theme::numberFont(16));
     names->addWidget(versionLabel);
     names->addSpacing(4);
-    names->addWidget(SettingsText::label(QStringLiteral("Pensé pour les Mac qui ont quelques années."), 15,
+    names->addWidget(SettingsText::label(QStringLiteral("Pensé pour les ordinateurs qui ont quelques années."), 15,
                                          Theme::inkSecondary));
     row->addLayout(names, 1);
     row->addSpacing(16);
@@ -144,7 +144,7 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
     GlassPanel* macCard = infoCard(QMargins(22, 20, 22, 22));
     auto* macColumn = static_cast<QVBoxLayout*>(macCard->layout());
     macColumn->setSpacing(10);
-    macColumn->addWidget(SettingsText::label(QStringLiteral("Votre Mac"), 19, Theme::ink));
+    macColumn->addWidget(SettingsText::label(QStringLiteral("Votre ordinateur"), 19, Theme::ink));
     const std::pair<QString, QString> rows[] = {
         {QStringLiteral("Modèle"), info.fullName},
         {QStringLiteral("Puce"), info.chip},

@@ -50,9 +50,9 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                            [&p](bool on) { p.setShowMenuBarIcon(on); });
     m_cpu = makeSwitch(QStringLiteral("Afficher la charge du processeur"), p.showCPUInMenuBar(), this,
                        [&p](bool on) { p.setShowCPUInMenuBar(on); });
-    m_alerts = makeSwitch(QStringLiteral("Me prévenir quand une app ralentit le Mac"), p.alertsEnabled(), this,
+    m_alerts = makeSwitch(QStringLiteral("Me prévenir quand une app ralentit l'ordinateur"), p.alertsEnabled(), this,
                           [&p](bool on) { p.setAlertsEnabled(on); });
-    m_login = makeSwitch(QStringLiteral("Ouvrir Sorvel au démarrage du Mac"), loginSwitchOn(m_loginStatus), this,
+    m_login = makeSwitch(QStringLiteral("Ouvrir Sorvel au démarrage de l'ordinateur"), loginSwitchOn(m_loginStatus), this,
                          [this](bool on) {
                              // The switch shows what the system answers, a refusal included.
                              if (m_stores.loginItem)
@@ -67,12 +67,12 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                          [&p](bool on) { p.setVideoCallMode(on); });
 
     m_notificationNotice = new SettingNotice(
-        QStringLiteral("Les notifications de Sorvel sont coupées dans Réglages Système."), QStringLiteral("Ouvrir"),
+        QStringLiteral("Les notifications de Sorvel sont coupées dans Paramètres."), QStringLiteral("Ouvrir"),
         [this] {
             if (m_stores.openNotificationSettings)
                 m_stores.openNotificationSettings();
         });
-    m_approvalNotice = new SettingNotice(QStringLiteral("macOS demande votre accord dans Réglages Système."),
+    m_approvalNotice = new SettingNotice(QStringLiteral("Le système demande votre accord dans Paramètres."),
                                          QStringLiteral("Ouvrir"), [this] {
                                              if (m_stores.openLoginItemsSettings)
                                                  m_stores.openLoginItemsSettings();
@@ -104,22 +104,22 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
         new SettingCard(QStringLiteral("percent"), QStringLiteral("Barre des menus"),
                         QStringLiteral("Afficher la charge du processeur"), cpuDetail, m_cpu),
         new SettingCard(QStringLiteral("bell.badge"), QStringLiteral("Alertes"),
-                        QStringLiteral("Me prévenir quand une app ralentit le Mac"),
+                        QStringLiteral("Me prévenir quand une app ralentit l'ordinateur"),
                         QStringLiteral("Une notification avec la solution proposée."), m_alerts,
                         bandHolder(m_notificationNotice)),
         new SettingCard(QStringLiteral("speedometer"), QStringLiteral("Alertes"), QStringLiteral("Sensibilité"),
                         std::nullopt, nullptr, m_choice),
         new SettingCard(QStringLiteral("power"), QStringLiteral("Général"),
-                        QStringLiteral("Ouvrir Sorvel au démarrage du Mac"), loginDetail(m_loginStatus), m_login,
+                        QStringLiteral("Ouvrir Sorvel au démarrage de l'ordinateur"), loginDetail(m_loginStatus), m_login,
                         bandHolder(m_approvalNotice)),
         new SettingCard(QStringLiteral("pause.circle"), QStringLiteral("Allègement automatique"),
                         QStringLiteral("Mettre en pause les tâches de fond"),
-                        QStringLiteral("Quand le Mac est chargé ou qu'il chauffe, Sorvel met en pause l'analyse de "
+                        QStringLiteral("Quand l'ordinateur est chargé ou qu'il chauffe, Sorvel met en pause l'analyse de "
                                        "Photos et des médias pendant une heure. Aucune app n'est fermée."),
                         m_pause),
         new SettingCard(QStringLiteral("tortoise"), QStringLiteral("Allègement automatique"),
                         QStringLiteral("Mettre au ralenti les apps en arrière-plan"),
-                        QStringLiteral("Quand le Mac ralentit ou chauffe, une app gourmande que vous n'utilisez pas "
+                        QStringLiteral("Quand l'ordinateur ralentit ou chauffe, une app gourmande que vous n'utilisez pas "
                                        "passe en priorité basse. Elle retrouve sa vitesse dès que vous y revenez. "
                                        "Rien n'est fermé."),
                         m_throttle),
@@ -156,7 +156,7 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
 QString GeneralSettings::sensitivityLine(AlertSensitivity sensitivity)
 {
     switch (sensitivity) {
-    case AlertSensitivity::discreet: return QStringLiteral("Seulement quand le Mac est très ralenti.");
+    case AlertSensitivity::discreet: return QStringLiteral("Seulement quand l'ordinateur est très ralenti.");
     case AlertSensitivity::normal: return QStringLiteral("Quand une app gêne vraiment votre travail.");
     case AlertSensitivity::attentive: return QStringLiteral("Dès qu'une app consomme plus que d'habitude.");
     }
@@ -165,7 +165,7 @@ QString GeneralSettings::sensitivityLine(AlertSensitivity sensitivity)
 
 QString GeneralSettings::loginDetail(LoginItem::Status status)
 {
-    return status == LoginItem::Status::unsupported ? QStringLiteral("Disponible à partir de macOS 13 Ventura.")
+    return status == LoginItem::Status::unsupported ? QStringLiteral("Indisponible sur ce système.")
                                                     : QStringLiteral("Recommandé pour être prévenu à temps.");
 }
 

@@ -176,7 +176,7 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(new SectionTitle(QStringLiteral("Ouverture au"), QStringLiteral("démarrage"), 30));
-    QLabel* subtitle = text(QStringLiteral("Moins d'apps s'ouvrent au démarrage, plus votre Mac est vite prêt."),
+    QLabel* subtitle = text(QStringLiteral("Moins d'apps s'ouvrent au démarrage, plus votre ordinateur est vite prêt."),
                             Theme::sans(14.5), Theme::inkSecondary);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
@@ -230,7 +230,7 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     auto* optimizedText = new QVBoxLayout;
     optimizedText->setSpacing(6);
     optimizedText->addWidget(text(QStringLiteral("Votre démarrage est déjà optimisé"), Theme::sans(28), Theme::ink));
-    QLabel* optimizedLine = text(QStringLiteral("Seules les apps utiles s'ouvrent avec votre Mac. Revenez ici si vous "
+    QLabel* optimizedLine = text(QStringLiteral("Seules les apps utiles s'ouvrent avec votre ordinateur. Revenez ici si vous "
                                                 "installez de nouvelles apps."),
                                  Theme::sans(16.5), Theme::inkSecondary);
     optimizedLine->setWordWrap(true);
@@ -254,7 +254,7 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     m_empty->content()->addWidget(m_emptyText);
     column->addWidget(m_empty);
 
-    QLabel* footer = text(QStringLiteral("Les changements s'appliquent au prochain démarrage du Mac. Les apps restent "
+    QLabel* footer = text(QStringLiteral("Les changements s'appliquent au prochain démarrage de l'ordinateur. Les apps restent "
                                          "installées et peuvent être réactivées ici à tout moment."),
                           Theme::sans(14), Theme::inkSecondary);
     footer->setWordWrap(true);
