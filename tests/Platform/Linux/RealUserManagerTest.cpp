@@ -9,12 +9,10 @@
 #include "FakeActivity.h"
 #include "FakeCallApps.h"
 #include "FakeProcessControl.h"
-#include "FakeSystemdManager.h"
 #include "MonitorRig.h"
 #include "Platform/Linux/LinuxStartupItems.h"
 #include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/SystemdSlowing.h"
-#include "PrivateBus.h"
 #include "RealUserManager.h"
 #include "System/AudioActivity.h"
 #include "System/CameraWatcher.h"
@@ -25,12 +23,10 @@
 #include "WeightCalls.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
