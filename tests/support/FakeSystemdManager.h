@@ -56,14 +56,16 @@ public:
         QByteArray invocation;
         QString controlGroup;
         uint64_t weight = std::numeric_limits<uint64_t>::max();
+        QString description;
     };
 
     std::map<QString, Unit> units;
     std::vector<QString> calls; // "GetUnit app-x.scope", "Get InvocationID", "GetAll", "Set app-x.scope 1"
     bool refuseSet = false;
 
-    FakeSystemdManager(const QString& service, QString cgroupRoot, const QString& busAddress)
-        : m_connectionName("sorvel-fake-systemd-" + service)
+    // tag: tells apart the connections of two managers of one name, on two buses.
+    FakeSystemdManager(const QString& service, QString cgroupRoot, const QString& busAddress, const QString& tag = {})
+        : m_connectionName("sorvel-fake-systemd-" + service + tag)
         , m_service(service)
         , m_cgroupRoot(std::move(cgroupRoot))
         , m_bus(QDBusConnection::connectToBus(busAddress, m_connectionName))
@@ -84,7 +86,7 @@ public:
     void add(const QString& name, const QByteArray& invocation, const QString& controlGroup,
              uint64_t weight = std::numeric_limits<uint64_t>::max())
     {
-        units[name] = {invocation, controlGroup, weight};
+        units[name] = {invocation, controlGroup, weight, {}};
         QDir().mkpath(m_cgroupRoot + controlGroup);
         writeWeight(units[name]);
     }
@@ -135,6 +137,8 @@ public:
             calls.push_back(member == "Get" ? "Get " + args.value(1).toString() : QStringLiteral("GetAll"));
             if (!unit) {
                 reply = message.createErrorReply("org.freedesktop.DBus.Error.UnknownObject", "gone");
+            } else if (member == "Get" && args.value(1).toString() == "Description") {
+                reply = message.createReply(QVariant::fromValue(QDBusVariant(unit->description)));
             } else if (member == "Get") {
                 reply = message.createReply(QVariant::fromValue(QDBusVariant(unit->invocation)));
             } else {

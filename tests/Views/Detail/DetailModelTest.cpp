@@ -424,7 +424,7 @@ TEST(AppDiagnosisTest, AGoneAppOffersOnlyTheWayBack)
 TaskDiagnosis::Inputs task(std::optional<double> cpu, int hour, int minute)
 {
     TaskDiagnosis::Inputs in;
-    in.target = {QStringLiteral("task:Analyse de Photos"), QStringLiteral("Analyse de Photos"), AppUsage::Kind::background,
+    in.target = {QStringLiteral("task:Indexation des fichiers"), QStringLiteral("Indexation des fichiers"), AppUsage::Kind::background,
                  Screen::live};
     in.originTitle = QStringLiteral("En direct");
     if (cpu) {
@@ -500,7 +500,7 @@ TEST(TaskDiagnosisTest, CurveHeadroomAndTheExplanationByName)
     EXPECT_DOUBLE_EQ(c.curve->maxValue, 50);
     EXPECT_EQ(c.curve->range, "40" + nbsp + "% \u2192 4" + nbsp + "%");
     EXPECT_TRUE(c.explanation.startsWith(QStringLiteral("Photos analyse vos images")));
-    in.target.name = QStringLiteral("Analyse des médias");
+    in.target.name = QStringLiteral("Indexation des fichiers de KDE");
     EXPECT_TRUE(TaskDiagnosis::make(in).explanation.startsWith(QStringLiteral("Le système analyse vos photos et vidéos")));
 }
 
@@ -565,10 +565,10 @@ TEST(AppDetailDispatchTest, TheStoredKindAndNameChooseTheView)
     };
     EXPECT_EQ(AppDetailView::shownFor(std::nullopt), Shown::backOnly);
     EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::app, "Pages")), Shown::app);
-    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Analyse de Photos")), Shown::task);
-    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Analyse des médias")), Shown::task);
+    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Indexation des fichiers")), Shown::task);
+    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Indexation des fichiers de KDE")), Shown::task);
     EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Sauvegarde")), Shown::systemItem);
-    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::system, "Analyse de Photos")), Shown::systemItem);
+    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::system, "Indexation des fichiers")), Shown::systemItem);
 }
 
 TEST(AppDetailDispatchTest, TheFirstRowWithTheKeyIsTheSubject)
