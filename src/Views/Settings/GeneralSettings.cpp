@@ -43,9 +43,18 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
-    Preferences& p = stores.preferences;
     readLoginStatus();
+    makeSwitches();
+    makeNotices();
+    makeSensitivityChoice();
+    makeCards();
+    layOutRows();
+    followPreferences();
+}
 
+void GeneralSettings::makeSwitches()
+{
+    Preferences& p = m_stores.preferences;
     m_menuBar = makeSwitch(QStringLiteral("Afficher Sorvel dans la barre des menus"), p.showMenuBarIcon(), this,
                            [&p](bool on) { p.setShowMenuBarIcon(on); });
     m_cpu = makeSwitch(QStringLiteral("Afficher la charge du processeur"), p.showCPUInMenuBar(), this,
@@ -65,7 +74,10 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                             [&p](bool on) { p.setAutoThrottleApps(on); });
     m_video = makeSwitch(QStringLiteral("Mode visio"), p.videoCallMode(), this,
                          [&p](bool on) { p.setVideoCallMode(on); });
+}
 
+void GeneralSettings::makeNotices()
+{
     m_notificationNotice = new SettingNotice(
         QStringLiteral("Les notifications de Sorvel sont coupées dans Paramètres."), QStringLiteral("Ouvrir"),
         [this] {
@@ -77,8 +89,12 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                                              if (m_stores.openLoginItemsSettings)
                                                  m_stores.openLoginItemsSettings();
                                          });
+}
 
-    // The sensitivity choice: the pills, then the line of the chosen value.
+// The sensitivity choice: the pills, then the line of the chosen value.
+void GeneralSettings::makeSensitivityChoice()
+{
+    Preferences& p = m_stores.preferences;
     m_choice = new QWidget;
     auto* choice = new QVBoxLayout(m_choice);
     choice->setContentsMargins(0, 12, 0, 0);
@@ -94,7 +110,11 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     choice->addWidget(m_sensitivityLine);
     m_choiceOpacity = new QGraphicsOpacityEffect(m_choice);
     m_choice->setGraphicsEffect(m_choiceOpacity);
+}
 
+void GeneralSettings::makeCards()
+{
+    const Preferences& p = m_stores.preferences;
     const QString cpuDetail = QStringLiteral("Un pourcentage à côté de l'icône, par exemple « 23") + Format::nbsp
         + QStringLiteral("% ».");
     m_cards = {
@@ -129,7 +149,11 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                                        "n'est jamais ralentie."),
                         m_video),
     };
+}
 
+// Three cards, two, then three.
+void GeneralSettings::layOutRows()
+{
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -142,7 +166,11 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
         m_rows.push_back(row);
         column->addWidget(row);
     }
+}
 
+void GeneralSettings::followPreferences()
+{
+    Preferences& p = m_stores.preferences;
     connect(&p, &Preferences::showMenuBarIconChanged, this, &GeneralSettings::refresh);
     connect(&p, &Preferences::showCPUInMenuBarChanged, this, &GeneralSettings::refresh);
     connect(&p, &Preferences::alertsEnabledChanged, this, &GeneralSettings::refresh);
