@@ -12,6 +12,7 @@
 #include "Actions/Router.h"
 #include "App/AppDelegate.h"
 #include "App/MainWindowController.h"
+#include "Core/WorkerPool.h"
 #include "Design/Motion.h"
 #include "Design/CentredText.h"
 #include "Platform/Defaults.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv)
     QThreadPool workers;
     PowerInfo power(platform.powerSource(), platform.clock(), &workers);
     SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, platform.apps());
+    // The app's jobs may still run on workers when the screens are done: they end before the platform
+    // they read goes, as the app's own main waits for them.
+    const int code = [&] {
     AppDelegate delegate(AppDelegate::Platform::of(platform, platform.powerSource()), reader.reader(),
                          {QStringLiteral("sorvel")});
     platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
@@ -176,4 +180,7 @@ int main(int argc, char** argv)
         return app.exec();
     }
     return 2;
+    }();
+    (void)WorkerPool::waitForAll(QDeadlineTimer(10000));
+    return code;
 }
