@@ -14,19 +14,20 @@
 
 namespace {
 
-// A busy program under a name the desktop's components are known by: a copy of `yes`, writing
-// nowhere, so that its row is active in the live list.
+// A program under a name the desktop's components are known by: a copy of perl holding 150 MB, so
+// that its row is active in the live list without loading the processor, which the other tests of
+// the machine would see.
 struct NamedProgram {
     QProcess process;
 
     NamedProgram(const QTemporaryDir& dir, const QString& name)
     {
         const QString path = dir.filePath(name);
-        QFile::copy(QStringLiteral("/usr/bin/yes"), path);
+        QFile::copy(QStringLiteral("/usr/bin/perl"), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(path, {});
+        process.start(path, {QStringLiteral("-e"), QStringLiteral("$| = 1; $held = 'x' x 150_000_000; print \"held\\n\"; sleep 300")});
         process.waitForStarted();
+        waitUntil([&] { return process.canReadLine() || process.waitForReadyRead(100); }, 10000);
     }
     ~NamedProgram()
     {
