@@ -55,8 +55,8 @@ std::optional<std::vector<uint64_t>> startTimes(const QJsonValue& value)
 const QMap<QString, QStringList>& BackgroundPauser::pausable()
 {
     static const QMap<QString, QStringList> tasks{
-        {QStringLiteral("Analyse de Photos"), {QStringLiteral("photoanalysisd")}},
-        {QStringLiteral("Analyse des médias"), {QStringLiteral("mediaanalysisd")}},
+        {QStringLiteral("Indexation des fichiers"), {QStringLiteral("tracker-miner-fs-3"), QStringLiteral("localsearch-3")}},
+        {QStringLiteral("Indexation des fichiers de KDE"), {QStringLiteral("baloo_file")}},
     };
     return tasks;
 }

@@ -116,5 +116,5 @@ std::vector<BatteryAdvice> BatteryAdvice::list(const SystemSnapshot& snapshot, c
 
 std::vector<BatteryAdvice> BatteryAdvice::demoList()
 {
-    return {pauseAdvice(QStringLiteral("photoanalysisd"), false), dimAdvice(0.8f), lowPowerAdvice()};
+    return {pauseAdvice(QStringLiteral("Indexation des fichiers"), false), dimAdvice(0.8f), lowPowerAdvice()};
 }

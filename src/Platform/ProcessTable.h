@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ProcessRole.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -30,7 +32,8 @@ public:
     // The process the system holds responsible for pid (for example the app that started it);
     // empty when the system names none.
     [[nodiscard]] virtual std::optional<int32_t> responsibleFor(int32_t pid) = 0;
-    // The name of the macOS background process whose work this process does (for example
-    // "mds_stores" for a file indexer); empty when it stands for none.
-    [[nodiscard]] virtual std::optional<QString> standsFor(int32_t pid) = 0;
+    // What the process does for the session or the system when it is no app's (a file indexer, the
+    // display server, a system service); empty when the system says nothing of it. May wait on the
+    // service manager: asked from workers only, once per process.
+    [[nodiscard]] virtual std::optional<ProcessRole> role(int32_t pid) = 0;
 };

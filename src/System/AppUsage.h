@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-// One row of a snapshot: an app of the user, or a named background task summed from its processes.
+// One row of a snapshot: an app of the user, or a background task or system item summed from its processes.
 struct AppUsage {
     enum class Kind { app, background, system };
 

@@ -18,11 +18,12 @@ struct AppSums {
 };
 
 struct TaskSums {
-    int32_t firstPID = 0;
-    uint64_t firstStart = 0;
+    AppUsage::Kind kind = AppUsage::Kind::background;
+    int order = 0;
     double cpu = 0;
     uint64_t memory = 0;
-    int order = 0;
+    std::vector<int32_t> pids; // the first names the row
+    std::vector<uint64_t> starts;
 };
 
 bool isCandidate(const RunningApplication& app, const ProcessAttribution::Context& ctx)
@@ -129,18 +130,21 @@ AppUsage appRow(const RunningApplication& app, const AppSums& s, const QDateTime
     return row;
 }
 
-// The row of a background task, named after it, on its first process.
+// The row of a background task or a system item, named after it, on its first process. It keeps
+// every process, so a pause reaches them all.
 AppUsage taskRow(const QString& name, const TaskSums& t)
 {
     AppUsage row;
-    row.id = t.firstPID;
-    row.startTime = t.firstStart;
+    row.id = t.pids.front();
+    row.startTime = t.starts.front();
     row.name = name;
-    row.kind = AppUsage::Kind::background;
+    row.kind = t.kind;
     row.cpu = std::min(t.cpu, 100.0);
     row.memory = t.memory;
     row.systemNote = BackgroundTasks::notes().contains(name) ? std::optional(BackgroundTasks::notes().value(name))
                                                               : std::nullopt;
+    row.pids = t.pids;
+    row.starts = t.starts;
     return row;
 }
 
@@ -179,18 +183,21 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
             s.preventsSleep = s.preventsSleep || sleepPreventers.contains(sample.pid);
             continue;
         }
-        // Only what the system says a process stands for names a task: a process of another
-        // system that merely shares a daemon's name is not that daemon.
-        if (!sample.standsFor)
+        // Only what the system says of a process makes it a task or an item: a program that merely
+        // shares a daemon's name is not that daemon.
+        if (!sample.role || sample.role->name.isEmpty())
             continue;
-        const auto task = BackgroundTasks::names().constFind(*sample.standsFor);
-        if (task == BackgroundTasks::names().cend())
-            continue;
-        auto it = tasks.find(*task);
-        if (it == tasks.end()) // the first process met names the task's row
-            it = tasks.insert(*task, TaskSums{sample.pid, sample.startTime, 0, 0, int(tasks.size())});
+        const AppUsage::Kind kind = sample.role->kind == ProcessRole::Kind::backgroundTask ? AppUsage::Kind::background
+                                                                                           : AppUsage::Kind::system;
+        // A task and an item never share a row, even under one name.
+        const QString key = (kind == AppUsage::Kind::background ? u'b' : u's') + sample.role->name;
+        auto it = tasks.find(key);
+        if (it == tasks.end())
+            it = tasks.insert(key, TaskSums{kind, int(tasks.size()), 0, 0, {}, {}});
         it->cpu += sample.cpu;
         it->memory += sample.memory;
+        it->pids.push_back(sample.pid);
+        it->starts.push_back(sample.startTime);
     }
 
     std::vector<AppUsage> rows;
@@ -204,8 +211,8 @@ std::vector<AppUsage> ProcessAttribution::attribute(const std::vector<ProcessSam
 
     std::vector<std::pair<QString, TaskSums>> taskRows(tasks.keyValueBegin(), tasks.keyValueEnd());
     std::sort(taskRows.begin(), taskRows.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
-    for (const auto& [name, t] : taskRows)
-        rows.push_back(taskRow(name, t));
+    for (const auto& [key, t] : taskRows)
+        rows.push_back(taskRow(key.mid(1), t));
 
     const double total = memoryTotal == 0 ? 1 : double(memoryTotal);
     const auto weight = [total](const AppUsage& r) { return r.cpu / 100 + double(r.memory) / total; };

@@ -14,7 +14,8 @@
 #include <vector>
 
 // Groups the processes of one sample into rows: one per running app of the user with every process
-// that belongs to it, and one per named background task. Processes that belong to neither are dropped.
+// that belongs to it, and one per background task or system item the platform names (ProcessSample::role).
+// Processes that belong to none are dropped.
 class ProcessAttribution {
 public:
     struct Context {

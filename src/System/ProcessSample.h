@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ProcessRole.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,8 +13,8 @@ struct ProcessSample {
     int32_t responsiblePID = 0; // equals pid when nobody else is responsible for it
     QString path;               // empty when it cannot be read
     QString name;               // last component of path
-    // The macOS background process whose work it does, as the system says; empty for none.
-    std::optional<QString> standsFor;
+    // What it does for the session or the system, as the system says; empty for none.
+    std::optional<ProcessRole> role;
     uint64_t memory = 0;
     double cpu = 0;
     double energy = 0;

@@ -172,11 +172,11 @@ std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
             known.start = times.start;
             known.path = m_processes.executablePath(pid);
             known.name = lastPathComponent(known.path);
-            known.standsFor = m_processes.standsFor(pid);
+            known.role = m_processes.role(pid);
         }
         sample.path = known.path;
         sample.name = known.name;
-        sample.standsFor = known.standsFor;
+        sample.role = known.role;
         newPaths.insert(pid, std::move(known));
 
         const int32_t responsible = m_processes.responsibleFor(pid).value_or(pid);

@@ -49,7 +49,7 @@ private:
         uint64_t start = 0;
         QString path;
         QString name;
-        std::optional<QString> standsFor;
+        std::optional<ProcessRole> role;
     };
 
     std::optional<double> sampleCPU();

@@ -110,6 +110,7 @@ void AppRow::setApp(const AppUsage& app, const AppRowModel::Facts& facts)
     if (textChanged) {
         m_texts.width = -1;
         update(textRect().toAlignedRect());
+        placeBadge();
     }
     if (iconChanged)
         update(layout.icon.adjusted(-10, -10, 10, 18).toAlignedRect());
@@ -207,6 +208,34 @@ void AppRow::place()
         m_button->setGeometry(centred(layout.action, m_button->sizeHint(), true));
     if (m_chip)
         m_chip->setGeometry(centred(layout.action, m_chip->sizeHint(), true));
+    placeBadge();
+}
+
+// The badge is painted with the name; a bare child over it gives it a help text and a name of its
+// own, while presses and the pointer's look pass on to the row.
+void AppRow::placeBadge()
+{
+    if (m_badge == Badge::none) {
+        delete m_badgeSpot;
+        return;
+    }
+    if (m_texts.width != int(textRect().width()))
+        layOutTexts();
+    if (!m_badgeSpot) {
+        m_badgeSpot = new QWidget(this);
+        m_badgeSpot->show();
+    }
+    m_badgeSpot->setGeometry(badgeRect().toAlignedRect());
+    m_badgeSpot->setToolTip(AppRowModel::badgeHelp(m_app, m_badge));
+    m_badgeSpot->setAccessibleName(AppRowModel::badgeLabel(m_app, m_badge));
+}
+
+QRectF AppRow::badgeRect() const
+{
+    const QRectF text = textRect();
+    const qreal top = text.center().y() - (nameHeight + noteHeight) / 2;
+    const qreal left = text.left() + m_texts.nameAdvance + badgeGap;
+    return {QPointF(left, top + (nameHeight - m_texts.badgeSize.height()) / 2), m_texts.badgeSize};
 }
 
 QRectF AppRow::textRect() const
@@ -242,10 +271,7 @@ void AppRow::paintEvent(QPaintEvent*)
     if (m_badge != Badge::none) {
         // The badge keeps its width; the name gives way.
         const CapsuleChip::Style& style = m_badge == Badge::throttle ? CapsuleChip::throttleBadge() : CapsuleChip::unusedBadge();
-        const qreal left = text.left() + m_texts.nameAdvance + badgeGap;
-        CapsuleChip::paint(painter,
-                           QRectF(QPointF(left, top + (nameHeight - m_texts.badgeSize.height()) / 2), m_texts.badgeSize),
-                           style, m_texts.badge);
+        CapsuleChip::paint(painter, badgeRect(), style, m_texts.badge);
     }
     const QFont noteFont = Theme::sans(13);
     painter.setFont(noteFont);

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] AppRowModel::Action action() const { return m_action; }
     [[nodiscard]] QString note() const { return m_note; }
     [[nodiscard]] AppRowModel::Badge badge() const { return m_badge; }
+    // The spot over the badge that carries its help text and its spoken name; null without a badge.
+    [[nodiscard]] QWidget* badgeSpot() const { return m_badgeSpot; }
     [[nodiscard]] UsageColumn* processorColumn() const { return m_cpu; }
     [[nodiscard]] UsageColumn* memoryColumn() const { return m_memory; }
     // The action's button or chip, none when the slot is empty.
@@ -59,6 +61,8 @@ private:
     void applyClosed();
     void place();
     void layOutTexts();
+    void placeBadge();
+    [[nodiscard]] QRectF badgeRect() const;
     [[nodiscard]] QRectF textRect() const;
 
     AppUsage m_app;
@@ -71,6 +75,7 @@ private:
     UsageColumn* m_memory;
     QPointer<PillButton> m_button;
     QPointer<CapsuleChip> m_chip;
+    QPointer<QWidget> m_badgeSpot;
     QSize m_placedSize; // the size the children were last placed for
     // The name, badge and note as last laid out for the text column's width (-1: to do again), so
     // that a row whose texts did not change is drawn without shaping them again.

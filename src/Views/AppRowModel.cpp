@@ -30,6 +30,30 @@ QString slowedEnding(SlowedBy reason)
 
 } // namespace
 
+QString badgeHelp(const AppUsage& app, Badge badge)
+{
+    switch (badge) {
+    case Badge::none: break;
+    case Badge::throttle:
+        return QStringLiteral("Sorvel l'a mise au ralenti : elle n'utilise le processeur que quand vos autres apps n'en "
+                              "ont pas besoin. Elle retrouve sa vitesse dès que vous y revenez.");
+    case Badge::unused:
+        return QStringLiteral("Vous ne vous en êtes pas servi depuis ") + Format::duration(app.idleFor.value_or(0))
+            + QStringLiteral(". La quitter libère sa mémoire.");
+    }
+    return {};
+}
+
+QString badgeLabel(const AppUsage& app, Badge badge)
+{
+    switch (badge) {
+    case Badge::none: break;
+    case Badge::throttle: return QStringLiteral("Mise au ralenti par Sorvel");
+    case Badge::unused: return QStringLiteral("Inutilisée depuis ") + Format::duration(app.idleFor.value_or(0));
+    }
+    return {};
+}
+
 Badge badge(const AppUsage& app, const Facts& facts)
 {
     if (facts.closed)

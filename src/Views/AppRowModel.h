@@ -48,6 +48,9 @@ struct Figure {
 };
 
 [[nodiscard]] Badge badge(const AppUsage& app, const Facts& facts);
+// The badge's help text and the name it is read out by; empty for none.
+[[nodiscard]] QString badgeHelp(const AppUsage& app, Badge badge);
+[[nodiscard]] QString badgeLabel(const AppUsage& app, Badge badge);
 [[nodiscard]] QString note(const AppUsage& app, const Facts& facts);
 [[nodiscard]] Action action(const AppUsage& app, const Facts& facts);
 

@@ -552,7 +552,7 @@ TEST_F(AppThrottlerTest, VideoCallMode)
     processes.add(photo);
     AppUsage photoTask;
     photoTask.kind = AppUsage::Kind::background;
-    photoTask.name = QStringLiteral("Analyse de Photos");
+    photoTask.name = QStringLiteral("Indexation des fichiers");
     photoTask.id = 300;
     photoTask.pids = {300};
     photoTask.starts = {3000};

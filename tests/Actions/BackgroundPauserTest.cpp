@@ -16,8 +16,8 @@
 namespace {
 
 using State = FakeProcessControl::State;
-const QString photos = QStringLiteral("Analyse de Photos");
-const QString media = QStringLiteral("Analyse des médias");
+const QString photos = QStringLiteral("Indexation des fichiers");
+const QString media = QStringLiteral("Indexation des fichiers de KDE");
 
 AppUsage task(const QString& name, double cpu, std::vector<ProcessKey> processes)
 {
@@ -121,7 +121,7 @@ TEST_F(BackgroundPauserTest, PausesJournalsAndRefusesASecondPause)
     EXPECT_EQ(*processes.find(media1), State::running);
 
     ASSERT_EQ(history.entries().size(), 1u);
-    EXPECT_EQ(history.entries()[0].title, "Analyse de Photos mise en pause");
+    EXPECT_EQ(history.entries()[0].title, "Indexation des fichiers mise en pause");
     EXPECT_EQ(history.entries()[0].detail, "Reprendra à 15:30");
     EXPECT_EQ(history.entries()[0].undo, HistoryEntry::Undo{HistoryEntry::Undo::ResumeTask{photos}});
 
@@ -207,7 +207,7 @@ TEST_F(BackgroundPauserTest, PausesAutomaticallyUnderStressFromTenPercent)
         if (row.paused) {
             EXPECT_TRUE(pauser.pauses().at(photos).automatic);
             EXPECT_EQ(pauser.pauses().at(photos).until, clock.now().addSecs(3600));
-            EXPECT_EQ(history.entries()[0].title, "Analyse de Photos mise en pause automatiquement");
+            EXPECT_EQ(history.entries()[0].title, "Indexation des fichiers mise en pause automatiquement");
             pauser.resume(photos);
             pauser.observe(s);
             EXPECT_TRUE(pauser.pauses().contains(photos)) << "paused again after the user resumed it";

@@ -9,7 +9,7 @@
 namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
-const QString photos = QStringLiteral("Analyse de Photos");
+const QString photos = QStringLiteral("Indexation des fichiers");
 
 AppUsage app(const QString& name, double idle, double cpu, double energy = 0, bool preventsSleep = false)
 {
@@ -108,14 +108,14 @@ std::vector<Case> cases()
                    none, {{"quit:task:M", "Quitter M", {}, true}}});
 
     all.push_back({"pausable tasks: 1.9 % none, 10 % strong, paused none, unknown none",
-                   onBattery({task(photos, 1.9), task(QStringLiteral("Analyse des médias"), 10), task("other", 50)}),
+                   onBattery({task(photos, 1.9), task(QStringLiteral("Indexation des fichiers de KDE"), 10), task("other", 50)}),
                    none,
-                   {{QStringLiteral("pause:Analyse des médias"), QStringLiteral("Mettre en pause « Analyse des médias »"),
+                   {{QStringLiteral("pause:Indexation des fichiers de KDE"), QStringLiteral("Mettre en pause « Indexation des fichiers de KDE »"),
                      QStringLiteral("Reprendra dès que l'ordinateur sera rebranché"), true}}});
     all.push_back({"a paused task gets no advice", onBattery({task(photos, 5)}),
                    [](BatteryAdvice::Facts& f) { f.pausedTasks.insert(photos); }, {}});
     all.push_back({"a task at 2 % is moderate", onBattery({task(photos, 2)}), none,
-                   {{QStringLiteral("pause:Analyse de Photos"), QStringLiteral("Mettre en pause « Analyse de Photos »"), {}, false}}});
+                   {{QStringLiteral("pause:Indexation des fichiers"), QStringLiteral("Mettre en pause « Indexation des fichiers »"), {}, false}}});
 
     all.push_back({"brightness 0.6 keeps the screen", onBattery({}), [](auto& f) { f.brightness = 0.6f; }, {}});
     all.push_back({"brightness 0.61 dims", onBattery({}), [](auto& f) { f.brightness = 0.61f; },
@@ -143,12 +143,12 @@ std::vector<Case> cases()
                        f.lowPowerSupported = true;
                    },
                    {{"quit:org.example.A", "Quitter A", {}, false},
-                    {QStringLiteral("pause:Analyse de Photos"), {}, {}, false},
+                    {QStringLiteral("pause:Indexation des fichiers"), {}, {}, false},
                     {"dim", {}, dimDetail80, true},
                     lowPower}});
 
     all.push_back({"demo list", onBattery({app("A", 4000, 30)}), [](auto& f) { f.demo = true; },
-                   {{QStringLiteral("pause:photoanalysisd"), QStringLiteral("Mettre en pause « photoanalysisd »"),
+                   {{QStringLiteral("pause:Indexation des fichiers"), QStringLiteral("Mettre en pause « Indexation des fichiers »"),
                      QStringLiteral("Reprendra dès que l'ordinateur sera rebranché"), false},
                     {"dim", "Baisser la luminosité de l'écran", dimDetail80, true},
                     lowPower}});

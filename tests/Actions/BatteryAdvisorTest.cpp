@@ -410,7 +410,7 @@ TEST(BatteryAdvisorUndo, TheJournalsReversalsSayWhatTheSystemDid)
 // Pauses asked "until plugged in" end at the first mains sample after a battery one, and only those.
 TEST(BatteryAdvisorPause, LiftedAtPlugIn)
 {
-    const QString photo = QStringLiteral("Analyse de Photos");
+    const QString photo = QStringLiteral("Indexation des fichiers");
     enum class Then { plugIn, noBatteryThenPlugIn, undoneThenPausedAgain };
     for (Then then : {Then::plugIn, Then::noBatteryThenPlugIn, Then::undoneThenPausedAgain}) {
         SCOPED_TRACE(int(then));
@@ -420,13 +420,13 @@ TEST(BatteryAdvisorPause, LiftedAtPlugIn)
         r.addPhotoTask(12);
         r.battery(50, true);
         ASSERT_TRUE(r.sample());
-        ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("pause:Analyse de Photos")});
+        ASSERT_EQ(r.ids(), std::vector<QString>{QStringLiteral("pause:Indexation des fichiers")});
         EXPECT_TRUE(r.advice().front().strong);
         r.showPauserThePhotoTask();
         r.advisor->applySelected();
         r.settle();
         ASSERT_EQ(r.advisor->results().size(), 1u);
-        EXPECT_EQ(r.advisor->results()[0].title, QStringLiteral("« Analyse de Photos » en pause"));
+        EXPECT_EQ(r.advisor->results()[0].title, QStringLiteral("« Indexation des fichiers » en pause"));
         ASSERT_EQ(r.pauser.pauses().count(photo), 1u);
         const QDateTime until = r.pauser.pauses().at(photo).until;
         EXPECT_EQ(r.advisor->pausedForBattery(), (std::map<QString, QDateTime>{{photo, until}}));
@@ -473,7 +473,7 @@ TEST(BatteryAdvisorPause, LiftedAtPlugIn)
 
 TEST(BatteryAdvisorPause, AStartOnMainsAndAResultUndoneLiftNothing)
 {
-    const QString photo = QStringLiteral("Analyse de Photos");
+    const QString photo = QStringLiteral("Indexation des fichiers");
     BatteryRig r;
     r.onlyAdvice(false, false);
     r.make();
@@ -493,8 +493,8 @@ TEST(BatteryAdvisorPause, AStartOnMainsAndAResultUndoneLiftNothing)
     r.advisor->applySelected();
     r.settle();
     ASSERT_EQ(r.pauser.pauses().count(photo), 1u);
-    r.advisor->undo(QStringLiteral("pause:Analyse de Photos"));
-    r.advisor->undo(QStringLiteral("pause:Analyse de Photos"));
+    r.advisor->undo(QStringLiteral("pause:Indexation des fichiers"));
+    r.advisor->undo(QStringLiteral("pause:Indexation des fichiers"));
     EXPECT_TRUE(r.advisor->results()[0].undone);
     EXPECT_EQ(r.pauser.pauses().count(photo), 0u);
     EXPECT_TRUE(r.advisor->pausedForBattery().empty());

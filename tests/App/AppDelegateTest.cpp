@@ -196,7 +196,7 @@ TEST_F(AppDelegateTest, ATerminationRequestEndsTheEventLoop)
 
 // A background task the pauser knows, with two processes, in a snapshot of its own.
 constexpr int32_t photoPID = 610;
-const QString photos = QStringLiteral("Analyse de Photos");
+const QString photos = QStringLiteral("Indexation des fichiers");
 
 SystemSnapshot photoSnapshot(const QDateTime& date)
 {

@@ -337,7 +337,7 @@ TEST_F(DiskScannerTest, OneOrSixCategoriesAndTheVolume)
     for (const CleanCategory& c : report.categories)
         ids.push_back(c.id);
     EXPECT_EQ(ids, std::vector<CleanCategory::ID>(CleanCategory::allIDs.begin(), CleanCategory::allIDs.end()));
-    EXPECT_EQ(report.volumeName, "Macintosh HD");
+    EXPECT_EQ(report.volumeName, "Disque principal");
     EXPECT_EQ(report.total, 0);
     EXPECT_EQ(report.available, 0);
     EXPECT_EQ(report.date, clock.now());

@@ -126,13 +126,13 @@ TEST(MachineInfoTest, SystemVersionText)
     };
     const Row rows[] = {
         {S{V{14, 0, 0}, {}, {}, {}}, "Système Sonoma 14.0"},
-        {S{V{15, 1, 1}, {}, {}, {}}, "Le système Sequoia 15.1.1"},
-        {S{V{12, 7, 6}, {}, {}, {}}, "Le système Monterey 12.7.6"},
-        {S{V{13, 6, 0}, {}, {}, {}}, "Le système Ventura 13.6"},
-        {S{V{26, 0, 1}, {}, {}, {}}, "Le système Tahoe 26.0.1"},
+        {S{V{15, 1, 1}, {}, {}, {}}, "Système Sequoia 15.1.1"},
+        {S{V{12, 7, 6}, {}, {}, {}}, "Système Monterey 12.7.6"},
+        {S{V{13, 6, 0}, {}, {}, {}}, "Système Ventura 13.6"},
+        {S{V{26, 0, 1}, {}, {}, {}}, "Système Tahoe 26.0.1"},
         // The same names as the supported-system texts, older releases included.
-        {S{V{11, 7, 10}, {}, {}, {}}, "Le système Big Sur 11.7.10"},
-        {S{V{10, 15, 7}, {}, {}, {}}, "Le système Catalina 10.15.7"},
+        {S{V{11, 7, 10}, {}, {}, {}}, "Système Big Sur 11.7.10"},
+        {S{V{10, 15, 7}, {}, {}, {}}, "Système Catalina 10.15.7"},
         {S{V{10, 12, 6}, {}, {}, {}}, "Système 10.12.6"},
         {S{V{16, 0, 0}, {}, {}, {}}, "Système 16.0"},
         // Another system in its own words.

@@ -32,12 +32,15 @@ ProcessSample process(int32_t pid, const char* path, double cpu, uint64_t memory
     return p;
 }
 
-// A process the system says does the work of the named macOS background process.
-ProcessSample standingFor(ProcessSample p, const char* daemon)
+// A process the system says is a background task or a system item of that name.
+ProcessSample withRole(ProcessSample p, ProcessRole::Kind kind, const char* name)
 {
-    p.standsFor = QString(daemon);
+    p.role = ProcessRole{kind, QString::fromUtf8(name)};
     return p;
 }
+
+constexpr ProcessRole::Kind task = ProcessRole::Kind::backgroundTask;
+constexpr ProcessRole::Kind item = ProcessRole::Kind::systemItem;
 
 class AttributionTest : public ::testing::Test {
 protected:
@@ -107,23 +110,39 @@ TEST_F(AttributionTest, CandidatesLeaveOutSelfDockAndFacelessApps)
     EXPECT_TRUE(attribute({process(5, "/e", 1, 1)}).empty());
 }
 
-TEST_F(AttributionTest, BackgroundTasksAreSummedUnderTheirName)
+TEST_F(AttributionTest, TasksAndItemsAreSummedUnderTheirName)
 {
-    const auto rows = attribute({standingFor(process(10, "/System/mds_stores", 5, 100), "mds_stores"),
-                                 standingFor(process(11, "/x/indexer", 7, 20), "mdworker_shared"),
-                                 standingFor(process(12, "/y/corespotlightd", 1, 1), "corespotlightd"),
-                                 standingFor(process(13, "/z/sync", 80, 0), "bird"),
-                                 process(14, "/usr/sbin/bird", 90, 0), process(15, "/usr/bin/mds_stores", 90, 0)});
-    ASSERT_EQ(rows.size(), 2u) << "a process only named like a le système daemon is not that daemon";
-    const AppUsage* spotlight = row(rows, "Indexation Spotlight");
-    ASSERT_NE(spotlight, nullptr);
-    EXPECT_EQ(spotlight->id, 10);
-    EXPECT_DOUBLE_EQ(spotlight->cpu, 13);
-    EXPECT_EQ(spotlight->memory, 121u);
-    EXPECT_EQ(spotlight->systemNote, "Indexe vos fichiers (système)");
-    EXPECT_EQ(spotlight->kind, AppUsage::Kind::background);
-    EXPECT_TRUE(spotlight->pids.empty());
-    EXPECT_EQ(rows[0].name, "Synchronisation iCloud Drive") << "heaviest first";
+    ctx.runningApps = {running(20, "org.gnome.Nautilus", "Fichiers")};
+    const auto rows = attribute({
+        withRole(process(10, "/usr/libexec/tracker-miner-fs-3", 5, 100), task, "Indexation des fichiers"),
+        withRole(process(11, "/usr/libexec/localsearch-3", 7, 20), task, "Indexation des fichiers"),
+        withRole(process(12, "/usr/bin/pipewire", 1, 1), task, "Son"),
+        withRole(process(13, "/usr/bin/Xwayland", 30, 300), item, "Serveur d'affichage"),
+        withRole(process(14, "/usr/bin/gnome-shell", 2, 20), item, "Serveur d'affichage"),
+        withRole(process(15, "", 1, 0), item, "Son"), // an item and a task never share a row
+        withRole(process(21, "/usr/bin/nautilus-helper", 4, 4, 20), task, "Aide"), // an app's own stays the app's
+        process(16, "/usr/bin/tracker-miner-fs-3", 90, 0), // named like an indexer, said to be nothing
+    });
+    ASSERT_EQ(rows.size(), 5u);
+    const AppUsage* indexing = row(rows, "Indexation des fichiers");
+    ASSERT_NE(indexing, nullptr);
+    EXPECT_EQ(indexing->kind, AppUsage::Kind::background);
+    EXPECT_EQ(indexing->id, 10);
+    EXPECT_DOUBLE_EQ(indexing->cpu, 12);
+    EXPECT_EQ(indexing->memory, 120u);
+    EXPECT_EQ(indexing->systemNote, "Indexe vos fichiers pour la recherche");
+    EXPECT_EQ(indexing->pids, (std::vector<int32_t>{10, 11})) << "a pause must reach every process";
+    const AppUsage* display = row(rows, "Serveur d'affichage");
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->kind, AppUsage::Kind::system);
+    EXPECT_EQ(display->statusNote(), "Affiche les fenêtres à l'écran (système)");
+    EXPECT_FALSE(display->runningApp);
+    EXPECT_EQ(rows[0].name, "Serveur d'affichage") << "heaviest first";
+    int sound = 0;
+    for (const AppUsage& r : rows)
+        sound += r.name == "Son";
+    EXPECT_EQ(sound, 2);
+    EXPECT_EQ(row(rows, "Fichiers")->pids, (std::vector<int32_t>{21}));
 }
 
 TEST_F(AttributionTest, KindsNotesAndProtection)
@@ -189,14 +208,15 @@ TEST_F(AttributionTest, RowsCarryTheStartTimesOfTheirProcesses)
     };
     const auto rows = attribute({started(process(100, "/opt/browser", 1, 10), 7000),
                                  started(process(101, "/opt/helper", 1, 10, 100), 7100),
-                                 started(standingFor(process(10, "/System/mds_stores", 1, 10), "mds_stores"), 500),
-                                 started(process(11, "/x/mdworker_shared", 1, 10), 600)});
+                                 started(withRole(process(10, "/usr/libexec/localsearch-3", 1, 10), task, "Indexation des fichiers"), 500),
+                                 started(withRole(process(11, "/usr/libexec/localsearch-3", 1, 10), task, "Indexation des fichiers"), 600)});
     const AppUsage* app = row(rows, "Browser");
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->identity(), (ProcessKey{100, 7000}));
     EXPECT_EQ(app->pids, (std::vector<int32_t>{100, 101}));
     EXPECT_EQ(app->starts, (std::vector<uint64_t>{7000, 7100}));
-    const AppUsage* task = row(rows, "Indexation Spotlight");
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->identity(), (ProcessKey{10, 500}));
+    const AppUsage* indexing = row(rows, "Indexation des fichiers");
+    ASSERT_NE(indexing, nullptr);
+    EXPECT_EQ(indexing->identity(), (ProcessKey{10, 500}));
+    EXPECT_EQ(indexing->starts, (std::vector<uint64_t>{500, 600}));
 }

@@ -48,7 +48,7 @@ AppUsage protectedApp()
 TEST(AppRowModel, ActionTableFirstMatchWins)
 {
     const AppUsage running = app(1, QStringLiteral("Safari"), 0, 100);
-    const AppUsage task = service(2, QStringLiteral("Analyse de Photos"), 5, 100);
+    const AppUsage task = service(2, QStringLiteral("Indexation des fichiers"), 5, 100);
     const AppUsage system = service(3, QStringLiteral("WindowServer"), 5, 100, AppUsage::Kind::system);
     struct Row {
         const char* trace;
@@ -90,7 +90,7 @@ TEST(AppRowModel, BadgeAndNote)
     menu.isMenuBarApp = true;
     AppUsage hidden = idle(7200);
     hidden.runningApp->isHidden = true;
-    const AppUsage task = service(2, QStringLiteral("Analyse de Photos"), 5, 100);
+    const AppUsage task = service(2, QStringLiteral("Indexation des fichiers"), 5, 100);
     struct Row {
         const char* trace;
         AppUsage app;

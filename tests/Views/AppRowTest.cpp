@@ -39,7 +39,7 @@ TEST(AppRow, StatesSheet)
     idle.idleFor = 3600;
     AppUsage slowed = app(2, QStringLiteral("Photos"), 14.6, 1'610'612'736);
     slowed.idleFor = 9000;
-    const AppUsage task = service(3, QStringLiteral("Analyse de Photos"), 22, 400'000'000);
+    const AppUsage task = service(3, QStringLiteral("Indexation des fichiers"), 22, 400'000'000);
     const AppUsage system = service(4, QStringLiteral("WindowServer"), 15, 900'000'000, AppUsage::Kind::system);
     AppUsage guarded = app(5, QStringLiteral("Mail"), 3, 500'000'000);
     guarded.isProtected = true;
@@ -93,6 +93,38 @@ TEST(AppRow, StatesSheet)
         y += 66;
     }
     EXPECT_TRUE(LiveSamples::save(sheet, QStringLiteral("live"), QStringLiteral("row-states")));
+}
+
+// The badges carry their help text and their spoken name on a spot over the painted capsule, which
+// moves with the name and goes with the badge.
+TEST(AppRow, BadgesCarryHelpAndName)
+{
+    MotionSwitch motion(false);
+    AppUsage idle = app(1, QStringLiteral("Pages"), 0.4, 310'000'000);
+    idle.idleFor = 7199;
+    AppRow row(idle, {}, false);
+    row.resize(900, 58);
+    ASSERT_TRUE(row.badgeSpot());
+    EXPECT_EQ(row.badgeSpot()->toolTip(),
+              "Vous ne vous en êtes pas servi depuis 1" + nb + "h. La quitter libère sa mémoire.");
+    EXPECT_EQ(row.badgeSpot()->accessibleName(), "Inutilisée depuis 1" + nb + "h");
+    const QRect idleSpot = row.badgeSpot()->geometry();
+    EXPECT_GT(idleSpot.width(), 40);
+    EXPECT_GE(idleSpot.left(), 60) << "after the picture and the name";
+
+    AppUsage longer = idle;
+    longer.name = QStringLiteral("Pages et encore des pages");
+    row.setApp(longer, facts([](Facts& f) { f.throttle = AppRowModel::SlowedBy::slowdown; }));
+    ASSERT_TRUE(row.badgeSpot());
+    EXPECT_EQ(row.badgeSpot()->toolTip(),
+              "Sorvel l'a mise au ralenti : elle n'utilise le processeur que quand vos autres apps n'en ont pas besoin. "
+              "Elle retrouve sa vitesse dès que vous y revenez.");
+    EXPECT_EQ(row.badgeSpot()->accessibleName(), "Mise au ralenti par Sorvel");
+    EXPECT_GT(row.badgeSpot()->geometry().left(), idleSpot.left()) << "a longer name pushes the badge";
+
+    idle.idleFor = 60;
+    row.setApp(idle, {});
+    EXPECT_FALSE(row.badgeSpot());
 }
 
 TEST(AppRow, ClosedRowIsGreyedAndShowsDashes)

@@ -204,7 +204,7 @@ TEST(HistoryRowTest, StyleTimeLabelAndTrailingFollowTheEntry)
         {Undo{Undo::ReopenApp{"/a.desktop"}}, "Rouvrir"},
         {Undo{Undo::RestoreFiles{}}, "Restaurer"},
         {Undo{Undo::ReenableStartup{}}, "Rétablir"},
-        {Undo{Undo::ResumeTask{"Analyse de Photos"}}, "Reprendre"},
+        {Undo{Undo::ResumeTask{"Indexation des fichiers"}}, "Reprendre"},
         {Undo{Undo::RestoreBrightness{0.5}}, "Rétablir"},
         {Undo{Undo::ReopenTabs{"com.apple.Safari", {}}}, "Rouvrir"},
         {Undo{Undo::RestoreSpeed{4, {}}}, "Rétablir"},

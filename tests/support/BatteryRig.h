@@ -70,8 +70,8 @@ struct BatteryRig : BatteryFakes {
             p.pid = photoProcess.pid;
             p.responsiblePID = photoProcess.pid;
             p.startTime = photoProcess.start;
-            p.name = QStringLiteral("photoanalysisd");
-            p.standsFor = QStringLiteral("photoanalysisd");
+            p.name = QStringLiteral("tracker-miner-fs-3");
+            p.role = ProcessRole{ProcessRole::Kind::backgroundTask, QStringLiteral("Indexation des fichiers")};
             p.cpu = cpu;
             r.raw.processes.push_back(p);
         });

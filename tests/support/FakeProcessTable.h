@@ -12,7 +12,7 @@ public:
         std::optional<Usage> usage;
         QString path;
         std::optional<int32_t> responsible;
-        std::optional<QString> standsFor;
+        std::optional<ProcessRole> role;
     };
 
     std::vector<Row> rows;
@@ -54,9 +54,9 @@ public:
         const Row* r = find(pid);
         return r ? r->responsible : std::nullopt;
     }
-    std::optional<QString> standsFor(int32_t pid) override
+    std::optional<ProcessRole> role(int32_t pid) override
     {
         const Row* r = find(pid);
-        return r ? r->standsFor : std::nullopt;
+        return r ? r->role : std::nullopt;
     }
 };

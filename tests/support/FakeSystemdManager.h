@@ -58,6 +58,7 @@ public:
         QByteArray invocation;
         QString controlGroup;
         uint64_t weight = std::numeric_limits<uint64_t>::max();
+        QString description;
     };
 
     std::map<QString, Unit> units;
@@ -66,8 +67,9 @@ public:
     std::set<uint64_t> refusedWeights;  // sets of these weights are refused
     bool kernelReadsWeight = true;     // false: the weight is kept but no cpu.weight changes (cpu not delegated)
 
-    FakeSystemdManager(const QString& service, QString cgroupRoot, const QString& busAddress)
-        : m_connectionName("sorvel-fake-systemd-" + service)
+    // tag: tells apart the connections of two managers of one name, on two buses.
+    FakeSystemdManager(const QString& service, QString cgroupRoot, const QString& busAddress, const QString& tag = {})
+        : m_connectionName("sorvel-fake-systemd-" + service + tag)
         , m_service(service)
         , m_cgroupRoot(std::move(cgroupRoot))
         , m_bus(QDBusConnection::connectToBus(busAddress, m_connectionName))
@@ -88,7 +90,7 @@ public:
     void add(const QString& name, const QByteArray& invocation, const QString& controlGroup,
              uint64_t weight = std::numeric_limits<uint64_t>::max())
     {
-        units[name] = {invocation, controlGroup, weight};
+        units[name] = {invocation, controlGroup, weight, {}};
         QDir().mkpath(m_cgroupRoot + controlGroup);
         writeWeight(units[name]);
     }
@@ -118,6 +120,8 @@ public:
             calls.push_back(member == "Get" ? "Get " + args.value(1).toString() : QStringLiteral("GetAll"));
             if (!unit) {
                 reply = message.createErrorReply("org.freedesktop.DBus.Error.UnknownObject", "gone");
+            } else if (member == "Get" && args.value(1).toString() == "Description") {
+                reply = message.createReply(QVariant::fromValue(QDBusVariant(unit->description)));
             } else if (member == "Get") {
                 reply = message.createReply(QVariant::fromValue(QDBusVariant(unit->invocation)));
             } else {

@@ -30,7 +30,7 @@ inline void setApps(MonitorRig& rig, const std::vector<AppSpec>& apps, double cp
             p.path = wanted.running ? QStringLiteral("/opt/%1/%1").arg(wanted.name) : QStringLiteral("/usr/libexec/") + wanted.name;
             p.name = wanted.name;
             if (!wanted.running) // a named background task, as the platform would say
-                p.standsFor = wanted.name;
+                p.role = ProcessRole{ProcessRole::Kind::backgroundTask, wanted.name};
             p.cpu = wanted.cpu;
             p.memory = wanted.memory;
             p.startTime = wanted.start;

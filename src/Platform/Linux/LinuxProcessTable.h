@@ -5,6 +5,7 @@
 #include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/RaplEnergy.h"
 #include "Platform/Linux/ResponsibleProcess.h"
+#include "Platform/Linux/UnitDescriptions.h"
 #include "Platform/ProcessTable.h"
 
 #include <memory>
@@ -12,17 +13,21 @@
 // Processes from procfs. Each listPids() opens a round on one walk of every process, which the other
 // calls then answer from: the package energy and the machine's busy ticks are read once there (when
 // the energy counters can be read at all). The walk may be shared with the apps layer, which then
-// matches the running apps on the same round.
+// matches the running apps on the same round. A process's role comes from its control group
+// (ProcessRoles), named by the well-known components, else by its unit's description (when the
+// managers can be asked), else by its program.
 class LinuxProcessTable final : public ProcessTable {
 public:
     LinuxProcessTable(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"));
-    LinuxProcessTable(std::shared_ptr<ProcessWalk> walk, QString sysRoot);
+    // ownUid: the user whose session this is; the running user when none.
+    LinuxProcessTable(std::shared_ptr<ProcessWalk> walk, QString sysRoot,
+                      std::shared_ptr<UnitDescriptions> descriptions = {}, std::optional<uint32_t> ownUid = {});
 
     std::vector<int32_t> listPids() override;
     std::optional<Usage> usage(int32_t pid) override;
     QString executablePath(int32_t pid) override;
     std::optional<int32_t> responsibleFor(int32_t pid) override;
-    std::optional<QString> standsFor(int32_t pid) override;
+    std::optional<ProcessRole> role(int32_t pid) override;
 
 private:
     std::shared_ptr<ProcessWalk> m_walk;
@@ -33,4 +38,6 @@ private:
     RaplEnergy m_rapl;
     EnergyShare m_energy;
     ProcFile m_file;
+    std::shared_ptr<UnitDescriptions> m_descriptions;
+    uint32_t m_ownUid;
 };

@@ -73,7 +73,9 @@ SystemPlatform::SystemPlatform()
 {
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));
-    m_processTable = std::make_unique<LinuxProcessTable>(walk, QStringLiteral("/sys"));
+    m_processTable = std::make_unique<LinuxProcessTable>(
+        walk, QStringLiteral("/sys"),
+        std::make_shared<UnitDescriptions>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
     LinuxActivity::Roots activity;
     activity.walk = walk;
     m_activity = std::make_unique<LinuxActivity>(*m_clock, activity);

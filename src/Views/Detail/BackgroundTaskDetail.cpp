@@ -22,10 +22,6 @@ BackgroundTaskDetail::BackgroundTaskDetail(const Needs& stores, const DetailTarg
                            false));
     connect(m_body, &DetailBody::actionRequested, this, &BackgroundTaskDetail::run);
     connect(&m_stores.pauser, &BackgroundPauser::pausesChanged, this, [this] { refresh(); });
-    m_stores.solutions.lookUpIcon(QStringLiteral("com.apple.Photos"), this, [this](const QIcon& icon) {
-        m_photosIcon = icon;
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-    });
 }
 
 TaskDiagnosis::Inputs BackgroundTaskDetail::inputs() const
@@ -39,7 +35,6 @@ TaskDiagnosis::Inputs BackgroundTaskDetail::inputs() const
     in.tonight = BackgroundPauser::tonight(m_stores.clock.now());
     in.history = subjectHistory();
     in.machineHistory = m_stores.monitor.history();
-    in.photosIcon = m_photosIcon;
     return in;
 }
 
@@ -54,7 +49,7 @@ void BackgroundTaskDetail::pause(const QDateTime& until)
     if (m_stores.pauser.pause(m_target.name, until, false))
         return;
     Toast toast;
-    toast.text = QStringLiteral("Le système n'a pas permis de mettre l'analyse en pause");
+    toast.text = QStringLiteral("Le système n'a pas permis de mettre l'indexation en pause");
     toast.duration = refusedSeconds;
     m_stores.toasts.show(std::move(toast));
 }

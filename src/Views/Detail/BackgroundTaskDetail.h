@@ -22,5 +22,4 @@ protected:
 private:
     void pause(const QDateTime& until);
 
-    QIcon m_photosIcon;
 };

@@ -41,7 +41,7 @@ void chooseActions(DetailContent& c, const Inputs& in, bool active, const QStrin
     } else if (active && in.tonight) {
         c.primary = PrimaryAction{DetailAction::pauseTonight, QStringLiteral("Mettre en pause jusqu'à ce soir"),
                                   QStringLiteral("\u2248 ") + percentText
-                                      + QStringLiteral(" du processeur libéré · l'analyse reprendra à ") + tonightTime,
+                                      + QStringLiteral(" du processeur libéré · l'indexation reprendra à ") + tonightTime,
                                   false, std::nullopt};
         c.options = {hour, leave};
     } else if (active) {
@@ -52,14 +52,14 @@ void chooseActions(DetailContent& c, const Inputs& in, bool active, const QStrin
         c.options = {leave};
     } else {
         c.primary = PrimaryAction{DetailAction::goBack, QStringLiteral("Laisser continuer"),
-                                  QStringLiteral("L'analyse travaille très peu en ce moment : la mettre en pause ne changerait presque rien."),
+                                  QStringLiteral("L'indexation travaille très peu en ce moment : la mettre en pause ne changerait presque rien."),
                                   false, std::nullopt};
         if (in.tonight)
             c.options.push_back(DetailOption{DetailAction::pauseTonight, QStringLiteral("moon"),
                                              QStringLiteral("Pause jusqu'à ce soir"),
                                              QStringLiteral("Reprise à ") + tonightTime + QStringLiteral(", ordinateur au repos"),
                                              QStringLiteral("Mettre en pause"), false,
-                                             QStringLiteral("L'analyse reprendra à ") + tonightTime
+                                             QStringLiteral("L'indexation reprendra à ") + tonightTime
                                                  + QStringLiteral(", quand vous n'utiliserez plus l'ordinateur.")});
         c.options.push_back(hour);
     }
@@ -78,9 +78,9 @@ CurveContent cpuCurve(const Inputs& in)
     const double largest = peak(curve.values);
     curve.maxValue = curve.values.empty() || largest <= 10 ? 12.5 : 1.25 * largest;
     curve.palette = DetailCurvePalette::cpu;
-    curve.accessibility = QStringLiteral("Processeur utilisé par l'analyse au fil des dernières mesures");
+    curve.accessibility = QStringLiteral("Processeur utilisé par l'indexation au fil des dernières mesures");
     curve.footer = CurveContent::Switch{QStringLiteral("Mettre en pause automatiquement"),
-                                        QStringLiteral("Dès que l'ordinateur est chargé, Sorvel met l'analyse en pause pendant une heure."),
+                                        QStringLiteral("Dès que l'ordinateur est chargé, Sorvel met l'indexation en pause pendant une heure."),
                                         CurveContent::Preference::autoPause};
     return curve;
 }
@@ -110,13 +110,10 @@ DetailContent make(const Inputs& in)
         c.chips.state = StageChips::State{QStringLiteral("Travaille très peu"), Theme::okSoft, Theme::okInk};
 
     const QString tail = QStringLiteral(" C'est utile, mais gourmand sur un ordinateur qui a quelques années. Cette tâche peut attendre un moment où vous n'utilisez pas l'ordinateur.");
-    c.explanation = in.target.name == QStringLiteral("Analyse de Photos")
-                        ? QStringLiteral("Photos analyse vos images pour reconnaître les visages, les lieux et les objets.") + tail
-                        : QStringLiteral("Le système analyse vos photos et vidéos pour les rendre faciles à retrouver.") + tail;
+    c.explanation = QStringLiteral("Le système lit vos fichiers pour que la recherche les retrouve aussitôt.") + tail;
     c.glow = active && !paused ? StageGlow::warm : StageGlow::lilac;
     c.icon.kind = DetailIcon::Kind::fallback;
-    c.icon.icon = in.photosIcon;
-    c.icon.symbol = QStringLiteral("photo.on.rectangle");
+    c.icon.symbol = QStringLiteral("magnifyingglass");
 
     const QString percentText = Format::percent(cpu);
     chooseActions(c, in, active, percentText);

@@ -25,7 +25,6 @@ struct Inputs {
     std::optional<QDateTime> tonight; // today's 22:00 while it is more than an hour away
     std::vector<SystemMonitor::AppPoint> history;
     std::vector<SystemMonitor::HistoryPoint> machineHistory;
-    QIcon photosIcon; // the photo library app's icon, when found
 };
 
 [[nodiscard]] DetailContent make(const Inputs& in);

@@ -134,8 +134,8 @@ void GeneralSettings::makeCards()
                         bandHolder(m_approvalNotice)),
         new SettingCard(QStringLiteral("pause.circle"), QStringLiteral("Allègement automatique"),
                         QStringLiteral("Mettre en pause les tâches de fond"),
-                        QStringLiteral("Quand l'ordinateur est chargé ou qu'il chauffe, Sorvel met en pause l'analyse de "
-                                       "Photos et des médias pendant une heure. Aucune app n'est fermée."),
+                        QStringLiteral("Quand l'ordinateur est chargé ou qu'il chauffe, Sorvel met en pause "
+                                       "l'indexation des fichiers pendant une heure. Aucune app n'est fermée."),
                         m_pause),
         new SettingCard(QStringLiteral("tortoise"), QStringLiteral("Allègement automatique"),
                         QStringLiteral("Mettre au ralenti les apps en arrière-plan"),

@@ -47,7 +47,7 @@ TEST(LinuxMachineIdentityTest, FirmwareAndDeviceTreeMachines)
         {"macbook-air", "MacBookAir7,2", std::nullopt, "MacBook Air", true, "Intel(R) Core(TM) i5-5350U CPU @ 1.80GHz",
          8052076ull * 1024, "Linux", false},
         // Only filler in the tables, an empty brand line, a pretty name alone.
-        {"filler-board", "PC", std::nullopt, "Mac", false, "Processeur inconnu", 65781400ull * 1024, "Arch Linux", false},
+        {"filler-board", "PC", std::nullopt, "Ordinateur", false, "Processeur inconnu", 65781400ull * 1024, "Arch Linux", false},
         // No firmware tables: the device tree's zero-terminated names, the ARM kernel's hardware line.
         {"raspberry-pi", "PC,raspberrypi,4-model-b", QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31),
          "Raspberry Pi 4 Model B Rev 1.4", false, "BCM2835", 3884328ull * 1024, "Raspbian GNU/Linux 11 (bullseye)",

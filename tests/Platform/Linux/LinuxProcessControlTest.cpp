@@ -180,7 +180,7 @@ TEST(LinuxProcessControlPauseTest, ARealTaskPausedThenContinuedAfterACrash)
 
     AppUsage row;
     row.kind = AppUsage::Kind::background;
-    row.name = QStringLiteral("Analyse de Photos");
+    row.name = QStringLiteral("Indexation des fichiers");
     row.id = child.key().pid;
     row.pids = {child.key().pid};
     row.starts = {child.key().start};

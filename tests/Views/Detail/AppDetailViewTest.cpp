@@ -262,11 +262,11 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         return host;
     };
     AppUsage task;
-    task.name = QStringLiteral("Analyse de Photos");
+    task.name = QStringLiteral("Indexation des fichiers");
     task.kind = AppUsage::Kind::background;
     task.cpu = 22;
     task.memory = 400u << 20;
-    const DetailTarget taskTarget{QStringLiteral("task:Analyse de Photos"), task.name, AppUsage::Kind::background, Screen::live};
+    const DetailTarget taskTarget{QStringLiteral("task:Indexation des fichiers"), task.name, AppUsage::Kind::background, Screen::live};
     {
         auto* view = new BackgroundTaskDetail(rig.stores, taskTarget, task, {954});
         auto host = show(view, QStringLiteral("task-active"), 954);

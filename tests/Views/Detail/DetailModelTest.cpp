@@ -424,7 +424,7 @@ TEST(AppDiagnosisTest, AGoneAppOffersOnlyTheWayBack)
 TaskDiagnosis::Inputs task(std::optional<double> cpu, int hour, int minute)
 {
     TaskDiagnosis::Inputs in;
-    in.target = {QStringLiteral("task:Analyse de Photos"), QStringLiteral("Analyse de Photos"), AppUsage::Kind::background,
+    in.target = {QStringLiteral("task:Indexation des fichiers"), QStringLiteral("Indexation des fichiers"), AppUsage::Kind::background,
                  Screen::live};
     in.originTitle = QStringLiteral("En direct");
     if (cpu) {
@@ -466,12 +466,12 @@ TEST(TaskDiagnosisTest, ActivityAndTheEveningDecideThePauseOffered)
         EXPECT_EQ(c.glow, row.glow);
     }
     const DetailContent evening = TaskDiagnosis::make(task(5, 20, 30));
-    EXPECT_EQ(evening.primary->note, "\u2248 5" + nbsp + "% du processeur libéré · l'analyse reprendra à 22:00");
+    EXPECT_EQ(evening.primary->note, "\u2248 5" + nbsp + "% du processeur libéré · l'indexation reprendra à 22:00");
     const DetailContent gone = TaskDiagnosis::make(task(std::nullopt, 20, 30));
     EXPECT_EQ(gone.primary->label, QStringLiteral("Retour à En direct"));
     const DetailContent quiet = TaskDiagnosis::make(task(1, 20, 30));
     EXPECT_EQ(quiet.options[0].subtitle, QStringLiteral("Reprise à 22:00, ordinateur au repos"));
-    EXPECT_EQ(quiet.options[0].help, QStringLiteral("L'analyse reprendra à 22:00, quand vous n'utiliserez plus l'ordinateur."));
+    EXPECT_EQ(quiet.options[0].help, QStringLiteral("L'indexation reprendra à 22:00, quand vous n'utiliserez plus l'ordinateur."));
 }
 
 TEST(TaskDiagnosisTest, APausedTaskFreesTheProcessorUntilItsTime)
@@ -499,9 +499,11 @@ TEST(TaskDiagnosisTest, CurveHeadroomAndTheExplanationByName)
     const DetailContent c = TaskDiagnosis::make(in);
     EXPECT_DOUBLE_EQ(c.curve->maxValue, 50);
     EXPECT_EQ(c.curve->range, "40" + nbsp + "% \u2192 4" + nbsp + "%");
-    EXPECT_TRUE(c.explanation.startsWith(QStringLiteral("Photos analyse vos images")));
-    in.target.name = QStringLiteral("Analyse des médias");
-    EXPECT_TRUE(TaskDiagnosis::make(in).explanation.startsWith(QStringLiteral("Le système analyse vos photos et vidéos")));
+    EXPECT_EQ(c.explanation, "Le système lit vos fichiers pour que la recherche les retrouve aussitôt. C'est utile, mais "
+                             "gourmand sur un ordinateur qui a quelques années. Cette tâche peut attendre un moment où "
+                             "vous n'utilisez pas l'ordinateur.");
+    in.target.name = QStringLiteral("Indexation des fichiers de KDE");
+    EXPECT_EQ(TaskDiagnosis::make(in).explanation, c.explanation);
 }
 
 // The 6.109 items -------------------------------------------------------------------------------
@@ -565,10 +567,10 @@ TEST(AppDetailDispatchTest, TheStoredKindAndNameChooseTheView)
     };
     EXPECT_EQ(AppDetailView::shownFor(std::nullopt), Shown::backOnly);
     EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::app, "Pages")), Shown::app);
-    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Analyse de Photos")), Shown::task);
-    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Analyse des médias")), Shown::task);
+    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Indexation des fichiers")), Shown::task);
+    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Indexation des fichiers de KDE")), Shown::task);
     EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::background, "Sauvegarde")), Shown::systemItem);
-    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::system, "Analyse de Photos")), Shown::systemItem);
+    EXPECT_EQ(AppDetailView::shownFor(target(AppUsage::Kind::system, "Indexation des fichiers")), Shown::systemItem);
 }
 
 TEST(AppDetailDispatchTest, TheFirstRowWithTheKeyIsTheSubject)

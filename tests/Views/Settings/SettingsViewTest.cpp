@@ -332,7 +332,7 @@ TEST(SettingsViewTest, TheLoginSwitchShowsWhatTheSystemAnswers)
         {Status::enabled, true, true, "Recommandé pour être prévenu à temps.", false},
         {Status::disabled, false, true, "Recommandé pour être prévenu à temps.", false},
         {Status::requiresApproval, true, true, "Recommandé pour être prévenu à temps.", true},
-        {Status::unsupported, false, false, "Disponible à partir du système 13 Ventura.", false},
+        {Status::unsupported, false, false, "Indisponible sur ce système.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.status));

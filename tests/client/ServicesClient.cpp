@@ -1,0 +1,186 @@
+// The real app's main window on a real display, its live list showing the system's services and
+// background tasks. Arguments: the folder for the screenshots, then what to do:
+// - "open" and names: each named service row is opened to its page and left again. For each, the
+//   client writes where to press ("ROW x y", then "BACK x y", in screen coordinates), and what the
+//   page shows ("SHOWN task|item", "NAME …", "NOTE …").
+// - "pause" and a task's name: its page is opened, then "PAUSE x y" names the pause button; once
+//   paused ("PAUSED"), "RESUME x y" the button that ends it; once resumed ("RESUMED"), "PAUSE x y"
+//   again, and "PAUSED" again: the client then waits to be killed.
+// - "launch": the app starts, writes "STARTED", and waits to be ended.
+#include "ClientSteps.h"
+#include "Actions/BackgroundPauser.h"
+#include "Actions/Router.h"
+#include "App/AppDelegate.h"
+#include "App/MainWindowController.h"
+#include "Core/WorkerPool.h"
+#include "Design/Motion.h"
+#include "Design/CentredText.h"
+#include "Platform/Defaults.h"
+#include "Platform/SystemPlatform.h"
+#include "System/PowerInfo.h"
+#include "System/SampleReader.h"
+#include "Views/AppRow.h"
+#include "Views/AppsSection.h"
+#include "Views/Detail/AppDetailView.h"
+#include "Design/BackPill.h"
+#include "Views/Detail/DetailBody.h"
+#include "Views/Detail/DetailHero.h"
+#include "Views/Detail/DetailView.h"
+#include "Views/LiveView.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextStream>
+#include <QThreadPool>
+
+namespace {
+
+template <typename T>
+T* shown(QWidget* root)
+{
+    for (T* widget : root->findChildren<T*>())
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+AppRow* serviceRow(QWidget* window, const QString& name)
+{
+    LiveView* live = shown<LiveView>(window);
+    if (!live || !live->appsSection())
+        return nullptr;
+    for (AppRow* row : live->appsSection()->serviceRows())
+        if (row->isVisible() && row->app().name == name && row->app().kind != AppUsage::Kind::app)
+            return row;
+    return nullptr;
+}
+
+QPoint centreOf(QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+QAbstractButton* buttonStartingWith(QWidget& root, const QStringList& starts)
+{
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        for (const QString& start : starts)
+            if (button->isVisible() && button->isEnabled() && button->text().startsWith(start))
+                return button;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SystemPlatform::chooseWindowSystem();
+    QApplication app(argc, argv);
+    const QStringList args = clientArguments(2);
+    if (args.isEmpty())
+        return 2;
+    const QString shots = args.at(1);
+    const QString mode = args.at(2);
+    QTextStream out(stdout);
+    Motion::setEnabled(false);
+
+    const SystemPlatform platform;
+    QThreadPool workers;
+    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
+    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, platform.apps());
+    // The app's jobs may still run on workers when the screens are done: they end before the platform
+    // they read goes, as the app's own main waits for them.
+    const int code = [&] {
+    AppDelegate delegate(AppDelegate::Platform::of(platform, platform.powerSource()), reader.reader(),
+                         {QStringLiteral("sorvel")});
+    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
+    platform.defaults().setBool(QStringLiteral("liveShowServices"), true);
+    delegate.launch();
+    if (!delegate.mainWindow())
+        return 3;
+    if (mode == QLatin1String("launch")) {
+        out << "STARTED" << Qt::endl;
+        return app.exec();
+    }
+    QWidget* window = delegate.mainWindow()->window();
+    const auto page = [&]() -> AppDetailView* { return shown<AppDetailView>(window); };
+
+    // Brings the named row into view and has the test press it; false when it never shows.
+    const auto openRow = [&](const QString& name) {
+        delegate.router().setScreen(Screen::live);
+        if (!waitFor([&] { return serviceRow(window, name) != nullptr; }, 30000)) {
+            out << "NO ROW " << name << Qt::endl;
+            return false;
+        }
+        AppRow* row = serviceRow(window, name);
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                scroll->ensureWidgetVisible(row, 0, 40);
+        waitPlaced(*window);
+        row = serviceRow(window, name);
+        if (!row)
+            return false;
+        const QPoint press = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
+        out << "ROW " << press.x() << ' ' << press.y() << Qt::endl;
+        if (!waitFor([&] { return page() && page()->view() && page()->view()->isVisible(); }, 30000)) {
+            out << "NO DETAIL " << name << Qt::endl;
+            return false;
+        }
+        waitFor([] { return false; }, 300);
+        DetailBody* body = page()->view()->body();
+        out << "SHOWN " << (page()->shown() == AppDetailView::Shown::task ? "task" : "item") << Qt::endl;
+        out << "NAME " << body->hero()->headline()->plainText() << Qt::endl;
+        return true;
+    };
+
+    if (mode == QLatin1String("open")) {
+        for (qsizetype i = 3; i < args.size(); ++i) {
+            if (!openRow(args.at(i)))
+                return 4;
+            saveShot(*window, shots + QStringLiteral("/services-") + QString::number(i - 2) + QStringLiteral(".png"));
+            BackPill* back = page()->view()->body()->hero()->backPill();
+            const QPoint press = back->mapToGlobal(QPoint(back->height() / 2, back->height() / 2));
+            out << "BACK " << press.x() << ' ' << press.y() << Qt::endl;
+            if (!waitFor([&] { return delegate.router().screen() == Screen::live && shown<LiveView>(window); }, 30000)) {
+                out << "STILL ON DETAIL" << Qt::endl;
+                return 5;
+            }
+            out << "LIVE" << Qt::endl;
+        }
+        return 0;
+    }
+
+    if (mode == QLatin1String("pause") && args.size() > 3) {
+        const QString task = args.at(3);
+        if (!openRow(task))
+            return 4;
+        if (!delegate.pauser())
+            return 6;
+        BackgroundPauser& pauser = *delegate.pauser();
+        const QStringList pausing{QStringLiteral("Mettre en pause"), QStringLiteral("Pause 1")};
+        for (int round = 0; round < 2; ++round) {
+            QAbstractButton* pause = nullptr;
+            if (!waitFor([&] { return (pause = buttonStartingWith(*window, pausing)) != nullptr; }, 30000))
+                return 6;
+            out << "PAUSE " << centreOf(pause).x() << ' ' << centreOf(pause).y() << Qt::endl;
+            if (!waitFor([&] { return pauser.pauses().contains(task); }, 30000))
+                return 7;
+            out << "PAUSED" << Qt::endl;
+            if (round == 1)
+                break;
+            QAbstractButton* resume = nullptr;
+            if (!waitFor([&] { return (resume = buttonNamed(*window, QStringLiteral("Reprendre maintenant"))) != nullptr; },
+                         30000))
+                return 8;
+            out << "RESUME " << centreOf(resume).x() << ' ' << centreOf(resume).y() << Qt::endl;
+            if (!waitFor([&] { return !pauser.pauses().contains(task); }, 30000))
+                return 9;
+            out << "RESUMED" << Qt::endl;
+        }
+        return app.exec();
+    }
+    return 2;
+    }();
+    (void)WorkerPool::waitForAll(QDeadlineTimer(10000));
+    return code;
+}
