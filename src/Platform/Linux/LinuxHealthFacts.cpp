@@ -1,5 +1,7 @@
 #include "Platform/Linux/LinuxHealthFacts.h"
 
+#include "Core/LaterTurn.h"
+
 #include "Platform/Linux/ProcFile.h"
 #include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/StartupDisks.h"
@@ -87,12 +89,14 @@ QFuture<std::optional<QString>> LinuxHealthFacts::smartStatus()
     if (!m_disks)
         return QtFuture::makeReadyFuture(std::optional<QString>());
     // The mount table and sysfs are read on a worker; the service is asked from the main thread.
+    // The worker's answer is taken in through a watcher: a continuation attached to a future that a
+    // worker finishes at that very moment may run twice in this Qt, the second time on a spent promise.
     const QPointer<UDisksClient> client(m_disks.get());
-    return QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
-               return StartupDisks::read(proc, sys, dev);
+    const auto devices = QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
+        return StartupDisks::read(proc, sys, dev);
+    });
+    return takeOnLaterTurn(devices, m_disks.get(), [client](const std::vector<uint64_t>& found) {
+               return client ? client->smartStatus(found) : QtFuture::makeReadyFuture(std::optional<QString>());
            })
-        .then(m_disks.get(), [client](const std::vector<uint64_t>& devices) {
-            return client ? client->smartStatus(devices) : QtFuture::makeReadyFuture(std::optional<QString>());
-        })
         .unwrap();
 }
