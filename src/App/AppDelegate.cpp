@@ -30,6 +30,7 @@
 #include "Actions/Router.h"
 #include "App/UnsupportedController.h"
 #include "Actions/Updater.h"
+#include "Core/LaterTurn.h"
 #include "Core/WorkerPool.h"
 #include "Platform/UpdateFramework.h"
 #include "Views/RootView.h"
@@ -366,12 +367,14 @@ QWidget* AppDelegate::livePage()
             break;
         case AppRowModel::Action::pause: {
             const QDateTime until = clock->now().addSecs(qint64(AppRowModel::pauseSeconds));
-            if (!pauser->pause(app.name, until, false)) {
+            takeOnLaterTurn(pauser->pause(app.name, until, false), page, [toasts](bool paused) {
+                if (paused)
+                    return;
                 Toast refused;
                 refused.text = AppRowModel::pauseRefusedText();
                 refused.duration = AppRowModel::pauseRefusedSeconds;
                 toasts->show(std::move(refused));
-            }
+            });
             break;
         }
         case AppRowModel::Action::resume:

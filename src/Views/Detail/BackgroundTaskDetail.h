@@ -21,6 +21,7 @@ protected:
 
 private:
     void pause(const QDateTime& until);
+    void refused();
 
     QIcon m_photosIcon;
 };
