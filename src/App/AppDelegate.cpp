@@ -81,10 +81,12 @@
 #include "System/SystemSupport.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -570,6 +572,23 @@ void AppDelegate::quit()
     m_quitting = true;
     if (m_pauser)
         m_pauser->resumeAll();
+    // A clean under way stops after the file it is removing, and journals what it did before the end.
+    if (CleaningRun* run = m_disk ? m_disk->run() : nullptr; run && !run->isFinished()) {
+        run->stop();
+        if (!run->isFinished()) {
+            connect(run, &CleaningRun::isFinishedChanged, this, &AppDelegate::quitAfterClean);
+            // A removal stuck on the system (a hung mount) holds the end no longer than this.
+            QTimer::singleShot(cleanStopBoundMs, this, &AppDelegate::quitAfterClean);
+            return;
+        }
+    }
+    quitAfterClean();
+}
+
+void AppDelegate::quitAfterClean()
+{
+    if (std::exchange(m_leaving, true))
+        return;
     if (!m_throttler) {
         QCoreApplication::quit();
         return;
