@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxUserFiles.h"
 
+#include "Platform/Linux/RegularFile.h"
 #include "Platform/Linux/TrashInfo.h"
 #include "Platform/Linux/UniqueFd.h"
 
@@ -54,14 +55,10 @@ bool isDot(const char* name)
 // The original name a Trash entry had; none when its record cannot be read or is not text.
 std::optional<QString> originalName(int infoFd, const char* name)
 {
-    const QByteArray infoName = QByteArray(name) + ".trashinfo";
-    const UniqueFd fd(::openat(infoFd, infoName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid())
+    const std::optional<QByteArray> text = RegularFile::readAt(infoFd, QByteArray(name) + ".trashinfo", TrashInfo::largestRecord);
+    if (!text)
         return std::nullopt;
-    QFile file;
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return std::nullopt;
-    const std::optional<QByteArray> path = TrashInfo::originalPath(file.read(64 * 1024));
+    const std::optional<QByteArray> path = TrashInfo::originalPath(*text);
     if (!path)
         return std::nullopt;
     const QByteArray last = path->mid(path->lastIndexOf('/') + 1);
