@@ -375,6 +375,11 @@ void LinuxUserFiles::measure(const QString& path, std::function<bool()> pastDead
     m_sizes.measure(path, std::move(pastDeadline), std::move(done));
 }
 
+void LinuxUserFiles::startMeasures() const
+{
+    m_sizes.startMeasures();
+}
+
 UserFiles::Volume LinuxUserFiles::startVolume() const
 {
     const QStorageInfo root = QStorageInfo::root();
