@@ -61,7 +61,7 @@ void BackgroundTaskDetail::pause(const QDateTime& until)
 void BackgroundTaskDetail::refused()
 {
     Toast toast;
-    toast.text = QStringLiteral("macOS n'a pas permis de mettre l'analyse en pause");
+    toast.text = QStringLiteral("Le système n'a pas permis de mettre l'analyse en pause");
     toast.duration = refusedSeconds;
     m_stores.toasts.show(std::move(toast));
 }
