@@ -9,7 +9,6 @@
 #include "Platform/Linux/UDisksClient.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -88,15 +87,18 @@ QFuture<std::optional<QString>> LinuxHealthFacts::smartStatus()
 {
     if (!m_disks)
         return QtFuture::makeReadyFuture(std::optional<QString>());
-    // The mount table and sysfs are read on a worker; the service is asked from the main thread.
-    // The worker's answer is taken in through a watcher: a continuation attached to a future that a
-    // worker finishes at that very moment may run twice in this Qt, the second time on a spent promise.
-    const QPointer<UDisksClient> client(m_disks.get());
-    const auto devices = QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
+    // The mount table and sysfs are read on a worker; the service is asked from the main thread, while
+    // its client is still there. The worker's answer is taken in through a watcher: a continuation
+    // attached to a future that a worker finishes at that very moment may run twice in this Qt, the
+    // second time on a spent promise.
+    UDisksClient* client = m_disks.get();
+    auto devices = QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
         return StartupDisks::read(proc, sys, dev);
     });
-    return takeOnLaterTurn(devices, m_disks.get(), [client](const std::vector<uint64_t>& found) {
-               return client ? client->smartStatus(found) : QtFuture::makeReadyFuture(std::optional<QString>());
-           })
+    return takeOnLaterTurn(std::move(devices), m_disks.get(),
+                           [client](std::optional<std::vector<uint64_t>> devices) {
+                               return devices ? client->smartStatus(std::move(*devices))
+                                                        : QtFuture::makeReadyFuture(std::optional<QString>());
+                           })
         .unwrap();
 }
