@@ -1,6 +1,7 @@
 #include "Actions/BackgroundPauser.h"
 
 #include "Actions/HistoryStore.h"
+#include "Core/LaterTurn.h"
 #include "Actions/StoredRecords.h"
 #include "Actions/Preferences.h"
 #include "Platform/Clock.h"
@@ -89,10 +90,10 @@ void BackgroundPauser::repairAfterCrash()
     m_defaults.remove(pausesKey);
 }
 
-bool BackgroundPauser::pause(const QString& task, const QDateTime& until, bool automatic)
+QFuture<bool> BackgroundPauser::pause(const QString& task, const QDateTime& until, bool automatic)
 {
-    if (!pausable().contains(task) || m_pauses.contains(task) || !m_latest)
-        return false;
+    if (!pausable().contains(task) || m_pauses.contains(task) || m_planned.contains(task) || !m_latest)
+        return QtFuture::makeReadyFuture(false);
     Pause planned{task, {}, until, automatic, {}};
     for (const AppUsage& row : m_latest->apps) {
         if (row.kind != AppUsage::Kind::background || row.name != task)
@@ -103,12 +104,30 @@ bool BackgroundPauser::pause(const QString& task, const QDateTime& until, bool a
         }
     }
     if (planned.pids.empty())
-        return false;
-    // The processes about to be stopped are on record first, so a crash midway never leaves one stopped.
-    std::map<QString, Pause> withPlan = m_pauses;
-    withPlan[task] = planned;
-    m_defaults.setData(pausesKey, encode(withPlan));
+        return QtFuture::makeReadyFuture(false);
+    // The processes about to be stopped are on the disk first, so that no end of the app (a kill, a
+    // power cut) leaves one stopped that no launch continues; a record that can't be written stops
+    // nothing.
+    m_planned[task] = planned;
+    save();
+    return takeOnLaterTurn(m_defaults.written(), this, [this, task](std::optional<bool> onRecord) {
+        return stopPlanned(task, onRecord.value_or(false));
+    });
+}
 
+bool BackgroundPauser::stopPlanned(const QString& task, bool onRecord)
+{
+    const auto plan = m_planned.find(task);
+    if (plan == m_planned.end())
+        return false;
+    const Pause planned = plan->second;
+    m_planned.erase(plan);
+    if (!onRecord) {
+        save();
+        return false;
+    }
+    const QDateTime until = planned.until;
+    const bool automatic = planned.automatic;
     Pause made{task, {}, until, automatic, {}};
     for (size_t i = 0; i < planned.pids.size(); ++i) {
         if (m_processes.stop({planned.pids[i], planned.starts[i]})) {
@@ -188,7 +207,7 @@ void BackgroundPauser::observe(const SystemSnapshot& snapshot)
     for (const AppUsage& row : snapshot.apps) {
         if (row.kind == AppUsage::Kind::background && pausable().contains(row.name) && row.cpu >= automaticThreshold
             && !m_pauses.contains(row.name))
-            pause(row.name, m_clock.now().addSecs(qint64(automaticPause)), true);
+            (void)pause(row.name, m_clock.now().addSecs(qint64(automaticPause)), true);
     }
 }
 
@@ -210,10 +229,14 @@ QString BackgroundPauser::time(const QDateTime& date)
 
 void BackgroundPauser::save()
 {
-    if (m_pauses.empty())
+    // The pauses planned and not yet made are kept with those made.
+    std::map<QString, Pause> all = m_planned;
+    for (const auto& [task, pause] : m_pauses)
+        all[task] = pause;
+    if (all.empty())
         m_defaults.remove(pausesKey);
     else
-        m_defaults.setData(pausesKey, encode(m_pauses));
+        m_defaults.setData(pausesKey, encode(all));
 }
 
 void BackgroundPauser::startTimer()

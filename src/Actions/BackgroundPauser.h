@@ -7,6 +7,7 @@
 #include "System/SystemSnapshot.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -58,9 +59,10 @@ public:
 
     [[nodiscard]] const std::map<QString, Pause>& pauses() const { return m_pauses; }
 
-    // False, changing nothing, for a task that is not pausable, already paused, or none of whose
-    // processes (in the latest snapshot) could be stopped.
-    bool pause(const QString& task, const QDateTime& until, bool automatic);
+    // True on a later turn once the task's processes are stopped. False, changing nothing, for a task
+    // that is not pausable, already paused or being paused, none of whose processes (in the latest
+    // snapshot) could be stopped, or whose record could not be written to the disk before the stop.
+    [[nodiscard]] QFuture<bool> pause(const QString& task, const QDateTime& until, bool automatic);
     void resume(const QString& task);
     void resumeAll();
     // The journal's undo of a pause: resume() at once.
@@ -85,6 +87,7 @@ Q_SIGNALS:
 
 private:
     void repairAfterCrash();
+    bool stopPlanned(const QString& task, bool onRecord);
     void save();
     void startTimer();
     void resumeExpired();
@@ -98,6 +101,7 @@ private:
     QPointer<Preferences> m_preferences;
     std::optional<SystemSnapshot> m_latest;
     std::map<QString, Pause> m_pauses;
+    std::map<QString, Pause> m_planned; // on their way to the disk; nothing stopped yet
     std::map<QString, QUuid> m_historyIDs;
     std::unique_ptr<Timers::Pending> m_timer;
 };

@@ -405,7 +405,13 @@ void BatteryAdvisor::pause(const BatteryAdvice& advice, const QString& name)
 {
     Q_UNUSED(advice);
     const QDateTime until = m_services.actions.clock().now().addSecs(qint64(pauseLength));
-    if (!m_services.pauser.pause(name, until, false)) {
+    takeOnLaterTurn(m_services.pauser.pause(name, until, false), this,
+                    [this, name, until](bool paused) { pauseAnswered(name, until, paused); });
+}
+
+void BatteryAdvisor::pauseAnswered(const QString& name, const QDateTime& until, bool paused)
+{
+    if (!paused) {
         finishStep(outcome(QStringLiteral("« ") + name + QStringLiteral(" » n'a pas pu être mise en pause"), QStringLiteral("Le système a refusé")));
         return;
     }

@@ -130,6 +130,7 @@ private:
     void finishStep(Result result);
     void quit(const BatteryAdvice& advice, const AppUsage& row);
     void pause(const BatteryAdvice& advice, const QString& name);
+    void pauseAnswered(const QString& name, const QDateTime& until, bool paused);
     void dim(float from);
     void switchLowPowerMode();
     void setApplying(bool applying);

@@ -25,7 +25,18 @@ CleaningRun::CleaningRun(std::vector<Step> steps, bool dryRun, Remove remove, co
 {
 }
 
-CleaningRun::~CleaningRun() = default;
+CleaningRun::~CleaningRun()
+{
+    // Ended before its own end (the app quit mid-run): what was removed is journalled all the same,
+    // so that the history shows it and can undo what went to the Trash.
+    if (m_phase == Phase::idle || m_phase == Phase::finished || m_dryRun)
+        return;
+    m_wait.reset();
+    for (Step& step : m_steps)
+        if (step.state == Step::State::pending || step.state == Step::State::running)
+            step.state = Step::State::stopped;
+    recordHistory();
+}
 
 int64_t CleaningRun::freed() const
 {

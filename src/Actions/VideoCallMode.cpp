@@ -1,6 +1,7 @@
 #include "Actions/VideoCallMode.h"
 
 #include "Actions/BackgroundPauser.h"
+#include "Core/LaterTurn.h"
 #include "Actions/Preferences.h"
 #include "Platform/Apps.h"
 #include "Platform/CallApps.h"
@@ -79,8 +80,12 @@ void VideoCallMode::pauseTasks()
 {
     const QDateTime until = m_services.clock.now().addSecs(qint64(taskPause));
     for (const QString& task : BackgroundPauser::pausable().keys()) {
-        if (!m_services.pauser.pauses().contains(task) && m_services.pauser.pause(task, until, true))
-            m_pausedTasks.insert(task);
+        if (m_services.pauser.pauses().contains(task))
+            continue;
+        takeOnLaterTurn(m_services.pauser.pause(task, until, true), this, [this, task](bool paused) {
+            if (paused)
+                m_pausedTasks.insert(task);
+        });
     }
 }
 

@@ -30,6 +30,7 @@
 #include "Actions/Router.h"
 #include "App/UnsupportedController.h"
 #include "Actions/Updater.h"
+#include "Core/LaterTurn.h"
 #include "Core/WorkerPool.h"
 #include "Platform/UpdateFramework.h"
 #include "Views/RootView.h"
@@ -84,10 +85,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -394,12 +397,14 @@ QWidget* AppDelegate::livePage()
             break;
         case AppRowModel::Action::pause: {
             const QDateTime until = clock->now().addSecs(qint64(AppRowModel::pauseSeconds));
-            if (!pauser->pause(app.name, until, false)) {
+            takeOnLaterTurn(pauser->pause(app.name, until, false), page, [toasts](bool paused) {
+                if (paused)
+                    return;
                 Toast refused;
                 refused.text = AppRowModel::pauseRefusedText();
                 refused.duration = AppRowModel::pauseRefusedSeconds;
                 toasts->show(std::move(refused));
-            }
+            });
             break;
         }
         case AppRowModel::Action::resume:
@@ -595,6 +600,23 @@ void AppDelegate::quit()
     m_quitting = true;
     if (m_pauser)
         m_pauser->resumeAll();
+    // A clean under way stops after the file it is removing, and journals what it did before the end.
+    if (CleaningRun* run = m_disk ? m_disk->run() : nullptr; run && !run->isFinished()) {
+        run->stop();
+        if (!run->isFinished()) {
+            connect(run, &CleaningRun::isFinishedChanged, this, &AppDelegate::quitAfterClean);
+            // A removal stuck on the system (a hung mount) holds the end no longer than this.
+            QTimer::singleShot(cleanStopBoundMs, this, &AppDelegate::quitAfterClean);
+            return;
+        }
+    }
+    quitAfterClean();
+}
+
+void AppDelegate::quitAfterClean()
+{
+    if (std::exchange(m_leaving, true))
+        return;
     if (!m_throttler) {
         QCoreApplication::quit();
         return;

@@ -87,6 +87,8 @@ class AppDelegate final : public QObject {
 public:
     // The startup items are first read this long after launch, out of the launch's way.
     static constexpr double startupLoadDelay = 30;
+    // How long a quit waits for a clean to finish the file it is removing.
+    static constexpr int cleanStopBoundMs = 3000;
 
     // What the delegate reaches of the platform.
     struct Platform {
@@ -189,6 +191,7 @@ private:
     // Where each notification leads; none for a notification that opens nothing.
     void routeNotification(const QString& identifier);
     // The relief stores, in the launch's order, and what the journal's undo reaches through them.
+    void quitAfterClean();
     void makeReliefStores();
     void setUndoHandlers();
     void makeStartupStore();
@@ -249,6 +252,7 @@ private:
     QPointer<OnboardingWindowController> m_onboarding;
     QPointer<StuckAppCenter> m_stuckCenter;
     bool m_quitting = false; // the slowed apps are getting their speed back before the loop ends
+    bool m_leaving = false; // the loop is told to end once the clean and the slowed apps are done
     // What the settings screen reaches of the system.
     std::unique_ptr<FullDiskAccess> m_fullDiskAccess;
     std::unique_ptr<InstalledApps> m_installedApps;

@@ -109,3 +109,8 @@ std::optional<QString> Defaults::keepAside(const QString& key)
     store(aside, v);
     return aside;
 }
+
+QFuture<bool> Defaults::written()
+{
+    return QtFuture::makeReadyFuture(true);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -37,6 +38,10 @@ public:
     // Copies the stored value as it stands, whatever its type, to the first free key of
     // "<key>.unreadable", "<key>.unreadable-2", ...; the key it went to, none when nothing is stored.
     std::optional<QString> keepAside(const QString& key);
+
+    // Finishes once every change made so far has been tried: true when all are on the disk, synced
+    // (or the backend keeps nothing on a disk), false when one could not be written. Any thread.
+    [[nodiscard]] virtual QFuture<bool> written();
 
 protected:
     [[nodiscard]] virtual QVariant stored(const QString& key) const = 0; // invalid when absent

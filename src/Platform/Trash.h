@@ -13,8 +13,9 @@
 // not beneath one of them, or is reached through a link, is left alone and fails.
 //
 // The blocking operations run on a worker. The asynchronous ones run one action after another, in
-// the order asked, on one serial worker of the Trash; their futures are meant to be continued with
-// `.then(context, ...)` so the outcome is handed back on the context's (main) thread.
+// the order asked, on one serial worker of the Trash; their outcome is taken in on the main thread
+// with `takeOnLaterTurn`, never with `.then`: a continuation attached while the worker finishes may
+// run twice in this Qt.
 class Trash {
 public:
     enum class PutBack {

@@ -97,6 +97,9 @@ public:
     // any of them.
     virtual void measure(const QString& path, std::function<bool()> pastDeadline,
                          std::function<void(SizeWalk)> done) const = 0;
+    // Starts a set of measures (a scan): a file with several names (hard links) counts once across
+    // all of them, in the first that meets it, until the next start.
+    virtual void startMeasures() const {}
 
     [[nodiscard]] virtual Volume startVolume() const = 0;
     [[nodiscard]] virtual std::optional<PropertyList> readPropertyList(const QString& path) const = 0;

@@ -544,6 +544,8 @@ CleanCategory DiskScanner::iosBackups() const
 DiskReport DiskScanner::scan(const Options& options) const
 {
     const UserFiles::Volume volume = m_files.startVolume();
+    // A file and its hard links count once in the whole report, and so in what cleaning them frees.
+    m_files.startMeasures();
     DiskReport report;
     report.categories.push_back(caches(options));
     if (options.includeProtectedFolders) {

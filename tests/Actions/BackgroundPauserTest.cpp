@@ -6,12 +6,20 @@
 #include "FakeTimers.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
+#include "Platform/Linux/SettingsDefaults.h"
 #include "TempAppFiles.h"
+#include "WaitUntil.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/mount.h>
 
 namespace {
 
@@ -71,12 +79,17 @@ protected:
 // Notes, at each stop, whether the stored pauses already name the process.
 class WatchedStops final : public ProcessControl {
 public:
-    WatchedStops(ProcessControl& real, Defaults& defaults) : m_real(real), m_defaults(defaults) { }
+    // `record` reads the stored pauses as they stand at the stop.
+    WatchedStops(ProcessControl& real, std::function<QByteArray()> record) : m_real(real), m_record(std::move(record)) { }
+    WatchedStops(ProcessControl& real, Defaults& defaults)
+        : WatchedStops(real, [&defaults] { return defaults.dataValue(BackgroundPauser::pausesKey).value_or(""); })
+    {
+    }
     std::vector<bool> onRecord;
 
     bool stop(const ProcessKey& p) override
     {
-        const auto stored = BackgroundPauser::decode(m_defaults.dataValue(BackgroundPauser::pausesKey).value_or(""));
+        const auto stored = BackgroundPauser::decode(m_record());
         bool named = false;
         for (const auto& [task, pause] : stored.value_or(std::map<QString, BackgroundPauser::Pause>{}))
             for (size_t i = 0; i < pause.pids.size() && i < pause.starts.size(); ++i)
@@ -91,7 +104,7 @@ public:
 
 private:
     ProcessControl& m_real;
-    Defaults& m_defaults;
+    std::function<QByteArray()> m_record;
 };
 
 } // namespace
@@ -101,13 +114,49 @@ TEST_F(BackgroundPauserTest, RecordsTheProcessesBeforeStoppingThem)
     WatchedStops watched(processes, defaults);
     BackgroundPauser pauser(defaults, history, watched, clock, timers);
     pauser.observe(snapshot());
-    ASSERT_TRUE(pauser.pause(photos, clock.now().addSecs(60), false));
+    ASSERT_TRUE(answered(pauser.pause(photos, clock.now().addSecs(60), false)));
     EXPECT_EQ(watched.onRecord, (std::vector<bool>{true, true}));
     pauser.resumeAll();
 
     processes.refused = {FakeProcessControl::Call::stop};
-    EXPECT_FALSE(pauser.pause(photos, clock.now().addSecs(60), false));
+    EXPECT_FALSE(answered(pauser.pause(photos, clock.now().addSecs(60), false)));
     EXPECT_FALSE(defaults.contains(BackgroundPauser::pausesKey)) << "the plan is dropped when nothing stopped";
+}
+
+// The record of a pause is in the settings file on the disk before any process stops, so that a
+// kill -9 of the app right after the stop leaves what the next launch continues from; on a full disk
+// (a small file system filled up) the record can't be written and nothing stops.
+TEST_F(BackgroundPauserTest, StopsOnlyWhatTheDiskAlreadyHolds)
+{
+    QTemporaryDir mountPoint;
+    const QByteArray mounted = QFile::encodeName(mountPoint.path());
+    ASSERT_EQ(::mount("tmpfs", mounted.constData(), "tmpfs", 0, "size=64k"), 0) << "the tests run as root";
+    const auto unmount = qScopeGuard([&] { ::umount2(mounted.constData(), MNT_DETACH); });
+    const QString file = mountPoint.filePath("Sorvel/Sorvel.conf");
+    {
+        SettingsDefaults settings(file);
+        WatchedStops watched(processes, [&file] {
+            return SettingsDefaults(file).dataValue(BackgroundPauser::pausesKey).value_or("");
+        });
+        BackgroundPauser pauser(settings, history, watched, clock, timers);
+        pauser.observe(snapshot());
+        ASSERT_TRUE(answered(pauser.pause(photos, clock.now().addSecs(60), false)));
+        EXPECT_EQ(watched.onRecord, (std::vector<bool>{true, true}));
+        pauser.resumeAll();
+        settings.waitForWrites();
+
+        QFile filler(mountPoint.filePath("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        EXPECT_FALSE(answered(pauser.pause(media, clock.now().addSecs(60), false)));
+        EXPECT_EQ(*processes.find(media1), State::running);
+        EXPECT_TRUE(pauser.pauses().empty());
+        EXPECT_EQ(watched.onRecord.size(), 2u);
+        settings.waitForWrites();
+    }
 }
 
 TEST_F(BackgroundPauserTest, PausesJournalsAndRefusesASecondPause)
@@ -115,7 +164,7 @@ TEST_F(BackgroundPauserTest, PausesJournalsAndRefusesASecondPause)
     clock.wall = QDateTime(QDate(2026, 3, 2), QTime(14, 30), QTimeZone::systemTimeZone());
     auto pauser = make();
     const QDateTime until = clock.now().addSecs(3600);
-    ASSERT_TRUE(pauser->pause(photos, until, false));
+    ASSERT_TRUE(answered(pauser->pause(photos, until, false)));
     EXPECT_EQ(processes.find(photo1) ? *processes.find(photo1) : State::ended, State::stopped);
     EXPECT_EQ(*processes.find(photo2), State::stopped);
     EXPECT_EQ(*processes.find(media1), State::running);
@@ -125,9 +174,9 @@ TEST_F(BackgroundPauserTest, PausesJournalsAndRefusesASecondPause)
     EXPECT_EQ(history.entries()[0].detail, "Reprendra à 15:30");
     EXPECT_EQ(history.entries()[0].undo, HistoryEntry::Undo{HistoryEntry::Undo::ResumeTask{photos}});
 
-    EXPECT_FALSE(pauser->pause(photos, until.addSecs(600), true)) << "already paused";
+    EXPECT_FALSE(answered(pauser->pause(photos, until.addSecs(600), true))) << "already paused";
     EXPECT_EQ(pauser->pauses().at(photos).until, until);
-    EXPECT_FALSE(pauser->pause(QStringLiteral("Spotlight"), until, false)) << "not pausable";
+    EXPECT_FALSE(answered(pauser->pause(QStringLiteral("Spotlight"), until, false))) << "not pausable";
     EXPECT_EQ(history.entries().size(), 1u);
 
     const auto stored = BackgroundPauser::decode(defaults.dataValue(BackgroundPauser::pausesKey).value_or(""));
@@ -148,10 +197,10 @@ TEST_F(BackgroundPauserTest, RefusesWhenNoProcessCouldBeStopped)
 {
     auto pauser = make();
     processes.refused = {FakeProcessControl::Call::stop};
-    EXPECT_FALSE(pauser->pause(photos, clock.now().addSecs(60), false));
+    EXPECT_FALSE(answered(pauser->pause(photos, clock.now().addSecs(60), false)));
     processes.refused.clear();
     processes.processes.clear();
-    EXPECT_FALSE(pauser->pause(media, clock.now().addSecs(60), false)) << "its process ended";
+    EXPECT_FALSE(answered(pauser->pause(media, clock.now().addSecs(60), false))) << "its process ended";
     EXPECT_TRUE(history.entries().empty());
     EXPECT_TRUE(pauser->pauses().empty());
     EXPECT_EQ(timers.pending(), 0);
@@ -160,7 +209,7 @@ TEST_F(BackgroundPauserTest, RefusesWhenNoProcessCouldBeStopped)
 TEST_F(BackgroundPauserTest, AnExpiredPauseEndsAtTheNextCheckAndTheChecksStop)
 {
     auto pauser = make();
-    ASSERT_TRUE(pauser->pause(photos, clock.now().addSecs(45), false));
+    ASSERT_TRUE(answered(pauser->pause(photos, clock.now().addSecs(45), false)));
     timers.advance(30);
     EXPECT_TRUE(pauser->pauses().contains(photos));
     timers.advance(29);
@@ -171,7 +220,7 @@ TEST_F(BackgroundPauserTest, AnExpiredPauseEndsAtTheNextCheckAndTheChecksStop)
     EXPECT_EQ(timers.pending(), 0);
 
     // Resumed by hand: the check still running finds nothing left and stops.
-    ASSERT_TRUE(pauser->pause(media, clock.now().addSecs(3600), false));
+    ASSERT_TRUE(answered(pauser->pause(media, clock.now().addSecs(3600), false)));
     pauser->resume(media);
     EXPECT_EQ(timers.pending(), 1);
     timers.advance(30);
@@ -203,14 +252,16 @@ TEST_F(BackgroundPauserTest, PausesAutomaticallyUnderStressFromTenPercent)
         s.cpuSpeedLimit = row.speedLimit;
         s.thermal = row.thermal;
         pauser.observe(s);
-        EXPECT_EQ(pauser.pauses().contains(photos), row.paused);
+        // The pause lands once its record is written: a moment for the answer, a bound for none.
+        const auto paused = [&pauser] { return pauser.pauses().contains(photos); };
+        EXPECT_EQ(waitUntil(paused, row.paused ? 10000 : 100), row.paused);
         if (row.paused) {
             EXPECT_TRUE(pauser.pauses().at(photos).automatic);
             EXPECT_EQ(pauser.pauses().at(photos).until, clock.now().addSecs(3600));
             EXPECT_EQ(history.entries()[0].title, "Indexation des fichiers mise en pause automatiquement");
             pauser.resume(photos);
             pauser.observe(s);
-            EXPECT_TRUE(pauser.pauses().contains(photos)) << "paused again after the user resumed it";
+            EXPECT_TRUE(waitUntil(paused)) << "paused again after the user resumed it";
         }
         pauser.resumeAll();
     }
@@ -219,14 +270,14 @@ TEST_F(BackgroundPauserTest, PausesAutomaticallyUnderStressFromTenPercent)
     BackgroundPauser pauser(defaults, history, processes, clock, timers);
     pauser.watch(rig.monitor, rig.preferences);
     pauser.observe(snapshot(50, MachineState::loaded));
-    EXPECT_TRUE(pauser.pauses().empty()) << "the user did not allow it";
+    EXPECT_FALSE(waitUntil([&pauser] { return !pauser.pauses().empty(); }, 100)) << "the user did not allow it";
 
     rig.preferences.setAutoPauseBackgroundTasks(true);
     BackgroundPauser frozen(defaults, history, processes, clock, timers, false);
     frozen.watch(rig.monitor, rig.preferences);
     frozen.observe(snapshot(50, MachineState::loaded));
-    EXPECT_TRUE(frozen.pauses().empty()) << "--snapshot";
-    EXPECT_TRUE(frozen.pause(media, clock.now().addSecs(60), false)) << "the screens still pause";
+    EXPECT_FALSE(waitUntil([&frozen] { return !frozen.pauses().empty(); }, 100)) << "--snapshot";
+    EXPECT_TRUE(answered(frozen.pause(media, clock.now().addSecs(60), false))) << "the screens still pause";
     EXPECT_TRUE(defaults.contains(BackgroundPauser::pausesKey));
     frozen.resumeAll();
 }

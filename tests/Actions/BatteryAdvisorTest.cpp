@@ -16,6 +16,7 @@
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
 #include "TempAppFiles.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -446,7 +447,7 @@ TEST(BatteryAdvisorPause, LiftedAtPlugIn)
             r.pauser.resume(photo);
             r.showPauserThePhotoTask();
             r.clock.advance(60);
-            ASSERT_TRUE(r.pauser.pause(photo, r.clock.now().addSecs(3600), false));
+            ASSERT_TRUE(answered(r.pauser.pause(photo, r.clock.now().addSecs(3600), false)));
         }
         const size_t resumes = std::count_if(r.processes.calls.begin(), r.processes.calls.end(),
                                              [](const auto& c) { return c.first == FakeProcessControl::Call::resume; });
@@ -482,7 +483,7 @@ TEST(BatteryAdvisorPause, AStartOnMainsAndAResultUndoneLiftNothing)
     ASSERT_TRUE(r.sample());
     r.showPauserThePhotoTask();
     // Paused by hand before Sorvel ever saw the battery: plugging in is not its end.
-    ASSERT_TRUE(r.pauser.pause(photo, r.clock.now().addSecs(600), false));
+    ASSERT_TRUE(answered(r.pauser.pause(photo, r.clock.now().addSecs(600), false)));
     ASSERT_TRUE(r.sample());
     EXPECT_EQ(r.pauser.pauses().count(photo), 1u);
     r.pauser.resume(photo);

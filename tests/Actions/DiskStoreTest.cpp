@@ -4,7 +4,10 @@
 #include "DiskRig.h"
 #include "SignalCounter.h"
 
+#include <QPromise>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -339,6 +342,49 @@ TEST_F(DiskRunTest, AllFailedAllZeroAndDryRuns)
     EXPECT_EQ(store.lastFreed(), 2400);
     EXPECT_TRUE(history.entries().empty());
     EXPECT_TRUE(trash.trashed().empty());
+}
+
+// A quit in the middle of a run (the run ends with the app, a removal still on its way) journals what
+// was removed, so that the history shows it and can undo what went to the Trash.
+TEST_F(DiskRunTest, EndedMidRunItJournalsWhatItRemoved)
+{
+    CleaningRun::Step step;
+    step.category.id = ID::downloads;
+    step.category.title = QStringLiteral("Anciens téléchargements");
+    step.category.removal = CleanCategory::Removal::moveToTrash;
+    for (const char* name : {"a.iso", "b.iso", "c.iso"}) {
+        CleanItem item;
+        item.url = QStringLiteral("/h/dl/") + QLatin1String(name);
+        item.name = QLatin1String(name);
+        item.size = 1'000'000;
+        step.items.push_back(item);
+    }
+    QPromise<CleaningRun::Removed> stuck; // the third removal never answers before the end
+    auto run = std::make_unique<CleaningRun>(
+        std::vector<CleaningRun::Step>{step}, false,
+        [&stuck](const CleanItem& item, const CleanCategory&) {
+            if (item.url.endsWith(QLatin1String("c.iso"))) {
+                stuck.start();
+                return stuck.future();
+            }
+            return QtFuture::makeReadyFuture(CleaningRun::Removed{true, item.url + QStringLiteral(".trashed")});
+        },
+        clock, timers, history);
+    run->start([](int64_t) {});
+    ASSERT_TRUE(waitUntil([&run] { return run->steps()[0].handled == 2; }));
+    EXPECT_TRUE(history.entries().empty());
+    run.reset();
+
+    ASSERT_EQ(history.entries().size(), 1u);
+    const HistoryEntry& entry = history.entries()[0];
+    EXPECT_EQ(entry.title, "Anciens téléchargements mis à la corbeille");
+    EXPECT_EQ(entry.diskFreed, 2'000'000);
+    ASSERT_TRUE(entry.undo);
+    const auto& moves = std::get<HistoryEntry::Undo::RestoreFiles>(entry.undo->value).moves;
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1].original, "/h/dl/b.iso");
+    EXPECT_EQ(moves[1].trashed, "/h/dl/b.iso.trashed");
+    stuck.finish();
 }
 
 TEST(CleaningRunTitles, SayWhatWasDone)

@@ -290,7 +290,7 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
          [&](AppDelegate& d) {
              processes.add({photoPID, 6100});
              d.pauser()->observe(photoSnapshot(clock.now()));
-             ASSERT_TRUE(d.pauser()->pause(photos, clock.now().addSecs(600), false));
+             ASSERT_TRUE(answered(d.pauser()->pause(photos, clock.now().addSecs(600), false)));
          },
          photos + QStringLiteral(" a repris"),
          [&] {
@@ -386,7 +386,7 @@ TEST_F(AppDelegateTest, QuittingGivesBackWhatIsPaused)
     delegate->launch();
     processes.add({photoPID, 6100});
     delegate->pauser()->observe(photoSnapshot(clock.now()));
-    ASSERT_TRUE(delegate->pauser()->pause(photos, clock.now().addSecs(600), false));
+    ASSERT_TRUE(answered(delegate->pauser()->pause(photos, clock.now().addSecs(600), false)));
     ASSERT_EQ(*processes.find({photoPID, 6100}), FakeProcessControl::State::stopped);
 
     bool resumedInLoop = false;
@@ -436,8 +436,9 @@ TEST_F(AppDelegateTest, TheHomeAndLivePagesActThroughTheReliefStores)
     task.kind = AppUsage::Kind::background;
     task.runningApp.reset();
     Q_EMIT live->actionRequested(AppRowModel::Action::pause, task);
-    ASSERT_TRUE(delegate->toasts().current());
-    EXPECT_EQ(delegate->toasts().current()->text, AppRowModel::pauseRefusedText());
+    ASSERT_TRUE(waitUntil([&] {
+        return delegate->toasts().current() && delegate->toasts().current()->text == AppRowModel::pauseRefusedText();
+    }));
     EXPECT_EQ(delegate->toasts().current()->duration, AppRowModel::pauseRefusedSeconds);
 
     // A known task pauses for an hour from the row, and resumes from it.
@@ -445,7 +446,7 @@ TEST_F(AppDelegateTest, TheHomeAndLivePagesActThroughTheReliefStores)
     delegate->pauser()->observe(photoSnapshot(clock.now()));
     AppUsage photoRow = photoSnapshot(clock.now()).apps[0];
     Q_EMIT live->actionRequested(AppRowModel::Action::pause, photoRow);
-    ASSERT_TRUE(delegate->pauser()->pauses().count(photos));
+    ASSERT_TRUE(waitUntil([&] { return delegate->pauser()->pauses().count(photos) > 0; }));
     EXPECT_EQ(delegate->pauser()->pauses().at(photos).until, clock.now().addSecs(3600));
     Q_EMIT live->actionRequested(AppRowModel::Action::resume, photoRow);
     EXPECT_TRUE(delegate->pauser()->pauses().empty());

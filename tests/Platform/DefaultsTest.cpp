@@ -112,6 +112,65 @@ TEST(SettingsDefaultsFile, AFileThatIsUnsafeToParseIsMovedAsideAtStart)
     }
 }
 
+// A line the settings parser skips (typed by hand, a line of NUL bytes, binary garbage) is dealt with
+// once, at start: the file goes aside as it stood, the app goes on with what parsed, and every write
+// after lands, in this run and the next, without a word on standard error. A stray line added while
+// the app runs stops no write either.
+TEST(SettingsDefaultsFile, ALineThatDoesNotParseNeverStopsTheWrites)
+{
+    const struct {
+        const char* what;
+        QByteArray line;
+    } rows[] = {
+        {"a stray line", "just some words\n"},
+        {"a line of NUL bytes", QByteArray(16, '\0') + '\n'},
+        {"binary garbage", QByteArray("\x01\x02\xff\xfe\x80 \x7f\x1b[2J\n", 12)},
+    };
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { said << m; });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Sorvel.conf");
+        const QByteArray before = "[General]\nalertsEnabled=false\n" + row.line + "alertSensitivity=attentive\n";
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        {
+            SettingsDefaults defaults(file);
+            EXPECT_FALSE(defaults.boolValue("alertsEnabled"));
+            EXPECT_EQ(defaults.stringValue("alertSensitivity"), QString("attentive"));
+            defaults.setData("protectedApps", "[1]");
+            EXPECT_TRUE(defaults.written().result());
+        }
+        QFile aside(dir.filePath("Sorvel-unreadable.conf"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), before) << "kept as it stood";
+
+        {
+            SettingsDefaults defaults(file);
+            EXPECT_EQ(defaults.dataValue("protectedApps"), QByteArray("[1]"));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(row.line);
+            f.close();
+            defaults.setBool("onboardingDone", true);
+            EXPECT_TRUE(defaults.written().result());
+        }
+        const SettingsDefaults reread(file);
+        EXPECT_FALSE(reread.boolValue("alertsEnabled"));
+        EXPECT_EQ(reread.stringValue("alertSensitivity"), QString("attentive"));
+        EXPECT_EQ(reread.dataValue("protectedApps"), QByteArray("[1]"));
+        EXPECT_TRUE(reread.boolValue("onboardingDone"));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+}
+
 // A write that fails (no folder can be made for the file) is said once on standard error and made
 // again, with every change since start, at the next change that can land.
 TEST(SettingsDefaultsFile, AFailedWriteIsSaidOnceAndMadeAgainAtTheNextChange)

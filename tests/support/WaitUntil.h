@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFuture>
 
 #include <functional>
 
@@ -18,3 +19,10 @@ inline bool waitUntil(const std::function<bool()>& condition, int deadlineMs = 1
     return true;
 }
 
+
+// The answer work gives on a later turn, the event loop run until it comes; false when it never does.
+inline bool answered(QFuture<bool> answer, int deadlineMs = 10000)
+{
+    return waitUntil([&answer] { return answer.isFinished(); }, deadlineMs) && answer.resultCount() > 0
+        && answer.result();
+}

@@ -1,5 +1,7 @@
 #include "Platform/Linux/DesktopEntry.h"
 
+#include "Platform/Linux/RegularFile.h"
+
 #include <QFile>
 
 namespace {
@@ -74,10 +76,10 @@ DesktopEntry DesktopEntry::parse(const QByteArray& text)
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSize)
+    const std::optional<QByteArray> text = RegularFile::read(path, maximumSize);
+    if (!text)
         return std::nullopt;
-    return parse(file.read(maximumSize));
+    return parse(*text);
 }
 
 const QString* DesktopEntry::raw(const QString& key, const QString& group) const

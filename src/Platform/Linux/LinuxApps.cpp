@@ -4,19 +4,26 @@
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/GioLauncher.h"
 #include "Platform/Linux/PidfdTerminationWatch.h"
+#include "Platform/Linux/RegularFile.h"
 #include "Platform/Linux/X11ActiveWindowWatch.h"
 #include "Platform/Linux/X11AppWindows.h"
 #include "Platform/ProcessControl.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeDatabase>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
 namespace {
+
+// The largest icon file read: app icons are a few hundred kilobytes at most.
+constexpr qint64 largestIcon = 8 * 1024 * 1024;
 
 // The core names macOS folders; these are the ones with a counterpart here. "/Applications/Utilities",
 // "/System/Applications/Utilities" and the home folder's "Applications" have none: desktop entries
@@ -448,8 +455,19 @@ QIcon LinuxApps::icon(const QString& iconName)
 
 QIcon LinuxApps::lookUpIcon(const QString& iconName) const
 {
-    if (QDir::isAbsolutePath(iconName))
-        return QFileInfo(iconName).isFile() ? QIcon(iconName) : QIcon();
+    if (QDir::isAbsolutePath(iconName)) {
+        // An entry may name any file: read as one of bounded size, never a pipe or a device.
+        const std::optional<QByteArray> data = RegularFile::read(iconName, largestIcon);
+        if (!data)
+            return {};
+        QBuffer buffer;
+        buffer.setData(*data);
+        QImageReader reader(&buffer);
+        if (reader.format() == "svg" || reader.format() == "svgz")
+            reader.setScaledSize(QSize(256, 256));
+        const QImage image = reader.read();
+        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    }
     QIcon themed = QIcon::fromTheme(iconName);
     // A file name where a theme name belongs ("app.png"): the theme knows it without its extension.
     static const QStringList extensions = {".png", ".svg", ".xpm"};

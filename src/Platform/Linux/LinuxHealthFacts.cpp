@@ -88,7 +88,9 @@ QFuture<std::optional<QString>> LinuxHealthFacts::smartStatus()
     if (!m_disks)
         return QtFuture::makeReadyFuture(std::optional<QString>());
     // The mount table and sysfs are read on a worker; the service is asked from the main thread, while
-    // its client is still there.
+    // its client is still there. The worker's answer is taken in through a watcher: a continuation
+    // attached to a future that a worker finishes at that very moment may run twice in this Qt, the
+    // second time on a spent promise.
     UDisksClient* client = m_disks.get();
     auto devices = QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
         return StartupDisks::read(proc, sys, dev);

@@ -1,5 +1,7 @@
 #include "Platform/Linux/LinuxStartupItems.h"
 
+#include "Platform/Linux/RegularFile.h"
+
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/DesktopEntryEdit.h"
 #include "Platform/Linux/DesktopEntryIndex.h"
@@ -20,12 +22,12 @@ namespace {
 
 const QString desktopSuffix = QStringLiteral(".desktop");
 
+// Entries and units are a few kilobytes; anything past this is no file of theirs.
+constexpr qint64 largestEntry = 1 << 20;
+
 std::optional<QByteArray> readAll(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return RegularFile::read(path, largestEntry);
 }
 
 bool isExecutable(const QString& program)

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Linux/BeneathRoot.h"
+#include "Platform/Linux/RegularFile.h"
 #include "Platform/Linux/TrashInfo.h"
 #include "Platform/Linux/UniqueFd.h"
 
@@ -177,14 +178,8 @@ Trash::PutBack LinuxTrash::putBack(const Move& move)
     // The Trash must say it holds this item for that very place: an emptied Trash that got another
     // file of the same name gives the wrong file back otherwise.
     const QByteArray infoName = name + ".trashinfo";
-    const UniqueFd infoFd(::openat(info.get(), infoName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!infoFd.valid())
-        return PutBack::failed;
-    QFile infoFile;
-    if (!infoFile.open(infoFd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return PutBack::failed;
-    std::optional<QByteArray> recorded = TrashInfo::originalPath(infoFile.read(64 * 1024));
-    infoFile.close();
+    const std::optional<QByteArray> text = RegularFile::readAt(info.get(), infoName, TrashInfo::largestRecord);
+    std::optional<QByteArray> recorded = text ? TrashInfo::originalPath(*text) : std::nullopt;
     if (!recorded)
         return PutBack::failed;
     if (!recorded->startsWith('/')) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/DesktopEntryIndex.h"
+#include "Platform/Linux/RegularFile.h"
 #include "Platform/Linux/TrashInfo.h"
 #include "Platform/Linux/UniqueFd.h"
 
@@ -56,14 +57,10 @@ bool isDot(const char* name)
 // The original name a Trash entry had; none when its record cannot be read or is not text.
 std::optional<QString> originalName(int infoFd, const char* name)
 {
-    const QByteArray infoName = QByteArray(name) + ".trashinfo";
-    const UniqueFd fd(::openat(infoFd, infoName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid())
+    const std::optional<QByteArray> text = RegularFile::readAt(infoFd, QByteArray(name) + ".trashinfo", TrashInfo::largestRecord);
+    if (!text)
         return std::nullopt;
-    QFile file;
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return std::nullopt;
-    const std::optional<QByteArray> path = TrashInfo::originalPath(file.read(64 * 1024));
+    const std::optional<QByteArray> path = TrashInfo::originalPath(*text);
     if (!path)
         return std::nullopt;
     const QByteArray last = path->mid(path->lastIndexOf('/') + 1);
@@ -378,6 +375,11 @@ void LinuxUserFiles::measure(const QString& path, std::function<bool()> pastDead
                              std::function<void(SizeWalk)> done) const
 {
     m_sizes.measure(path, std::move(pastDeadline), std::move(done));
+}
+
+void LinuxUserFiles::startMeasures() const
+{
+    m_sizes.startMeasures();
 }
 
 UserFiles::Volume LinuxUserFiles::startVolume() const

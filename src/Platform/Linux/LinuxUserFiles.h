@@ -30,6 +30,7 @@ public:
     void walk(const QString& root, const std::function<Visit(const Entry&)>& visit) const override;
     void measure(const QString& path, std::function<bool()> pastDeadline,
                  std::function<void(SizeWalk)> done) const override;
+    void startMeasures() const override;
     Volume startVolume() const override;
     std::optional<PropertyList> readPropertyList(const QString& path) const override;
     std::optional<QString> launchItemProgram(const QString& path) const override;

@@ -24,6 +24,22 @@ struct FileIdHash {
 
 } // namespace
 
+// The files with several names met by the measures since the last start: each counts once, in the
+// first measure that meets it.
+struct ParallelSizeWalk::Links {
+    std::mutex mutex;
+    std::unordered_set<FileId, FileIdHash> seen;
+
+    // True the first time the file is met.
+    bool first(const struct stat& st)
+    {
+        if (st.st_nlink <= 1 || S_ISDIR(st.st_mode))
+            return true;
+        const std::lock_guard lock(mutex);
+        return seen.insert({st.st_dev, st.st_ino}).second;
+    }
+};
+
 struct ParallelSizeWalk::Tree {
     dev_t device = 0;
     std::function<bool()> pastDeadline;
@@ -33,11 +49,11 @@ struct ParallelSizeWalk::Tree {
     std::atomic<int> unreadable = 0;
     std::atomic<int> jobs = 0;
     std::atomic<bool> stopped = false;
-    std::mutex linksMutex;
-    std::unordered_set<FileId, FileIdHash> links; // files with several names, counted once
+    std::shared_ptr<Links> links;
 };
 
 ParallelSizeWalk::ParallelSizeWalk(int threads)
+    : m_links(std::make_shared<Links>())
 {
     if (threads > 0)
         m_pool.setMaxThreadCount(threads);
@@ -49,9 +65,20 @@ ParallelSizeWalk::~ParallelSizeWalk()
     m_pool.waitForDone();
 }
 
+void ParallelSizeWalk::startMeasures()
+{
+    const std::lock_guard lock(m_linksMutex);
+    m_links = std::make_shared<Links>();
+}
+
 void ParallelSizeWalk::measure(const QString& path, std::function<bool()> pastDeadline,
                                std::function<void(UserFiles::SizeWalk)> done)
 {
+    std::shared_ptr<Links> links;
+    {
+        const std::lock_guard lock(m_linksMutex);
+        links = m_links;
+    }
     const QByteArray bytes = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(bytes.constData(), &st) != 0) {
@@ -59,10 +86,11 @@ void ParallelSizeWalk::measure(const QString& path, std::function<bool()> pastDe
         return;
     }
     if (!S_ISDIR(st.st_mode)) {
-        done({int64_t(st.st_blocks) * 512, true, 0});
+        done({links->first(st) ? int64_t(st.st_blocks) * 512 : 0, true, 0});
         return;
     }
     auto tree = std::make_shared<Tree>();
+    tree->links = std::move(links);
     tree->device = st.st_dev;
     tree->pastDeadline = std::move(pastDeadline);
     tree->done = std::move(done);
@@ -131,12 +159,8 @@ void ParallelSizeWalk::walkFolder(const std::shared_ptr<Tree>& tree, QByteArray 
             }
             continue;
         }
-        if (st.st_nlink > 1 && !S_ISDIR(st.st_mode)) {
-            const std::lock_guard lock(tree->linksMutex);
-            if (!tree->links.insert({st.st_dev, st.st_ino}).second)
-                continue;
-        }
-        sum += int64_t(st.st_blocks) * 512;
+        if (tree->links->first(st))
+            sum += int64_t(st.st_blocks) * 512;
     }
     ::closedir(dir);
     tree->size += sum;

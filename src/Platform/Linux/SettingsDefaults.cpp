@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -57,11 +58,23 @@ qsizetype longestEncodedValue(const QByteArray& text)
     return longest;
 }
 
-// Writes the changes (an invalid value removes its key) into a staged copy of the file, checks the
-// copy by parsing it afresh, and only then puts it in place. Qt's own save file, which the settings
-// write through, reports success when a full disk refuses its final flush, leaving an empty or cut
-// file: that file is the copy here, never the user's settings.
-bool writeChanges(const QString& fileName, const QVariantMap& changes)
+// Flushes a file, or a folder's entries, to the disk.
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return synced;
+}
+
+// Writes the whole of the values into a staged copy, checks the copy by parsing it afresh, syncs it
+// and only then puts it in place. Qt's own save file, which the settings write through, reports
+// success when a full disk refuses its final flush, leaving an empty or cut file: that file is the
+// copy here, never the user's settings. What the file held that the app did not load was dealt with
+// once, at start, so nothing in it can stop a write.
+bool writeValues(const QString& fileName, const QVariantMap& values)
 {
     // A link to the file (a folder of dotfiles) keeps pointing at it: the file it leads to is replaced.
     const QFileInfo given(fileName);
@@ -70,9 +83,6 @@ bool writeChanges(const QString& fileName, const QVariantMap& changes)
     if (!QDir().mkpath(folder))
         return false;
     XdgAppFiles files(folder);
-    const AppFiles::Read current = files.read(target);
-    if (current.status == AppFiles::Read::Status::failed)
-        return false;
 
     const QString stage = XdgAppFiles::temporaryNameOf(target);
     const QString check = XdgAppFiles::temporaryNameOf(target);
@@ -80,24 +90,14 @@ bool writeChanges(const QString& fileName, const QVariantMap& changes)
         QFile::remove(stage);
         QFile::remove(check);
     };
-    if (!files.writeAtomically(stage, current.data)) {
+    if (!files.writeAtomically(stage, QByteArray())) {
         cleanUp();
         return false;
     }
-    QSet<QString> expected;
     {
         QSettings settings(stage, QSettings::IniFormat);
-        const QStringList before = settings.allKeys();
-        expected = QSet<QString>(before.begin(), before.end());
-        for (auto it = changes.begin(); it != changes.end(); ++it) {
-            if (it.value().isValid()) {
-                settings.setValue(it.key(), it.value());
-                expected.insert(it.key());
-            } else {
-                settings.remove(it.key());
-                expected.remove(it.key());
-            }
-        }
+        for (auto it = values.begin(); it != values.end(); ++it)
+            settings.setValue(it.key(), it.value());
         settings.sync();
         if (settings.status() != QSettings::NoError) {
             cleanUp();
@@ -107,21 +107,26 @@ bool writeChanges(const QString& fileName, const QVariantMap& changes)
 
     // Parsed afresh under another name: the settings keep what they parsed of a name in memory.
     const AppFiles::Read written = files.read(stage);
-    bool whole = written.status == AppFiles::Read::Status::ok && (expected.isEmpty() || written.data.endsWith('\n'))
+    bool whole = written.status == AppFiles::Read::Status::ok && (values.isEmpty() || written.data.endsWith('\n'))
         && QFile::link(stage, check);
     if (whole) {
         const QSettings reread(check, QSettings::IniFormat);
         const QStringList keys = reread.allKeys();
-        whole = reread.status() == QSettings::NoError && QSet<QString>(keys.begin(), keys.end()) == expected;
-        for (auto it = changes.begin(); whole && it != changes.end(); ++it)
-            whole = !it.value().isValid() || reread.value(it.key()).toString() == it.value().toString();
+        const QStringList expected = values.keys();
+        whole = reread.status() == QSettings::NoError
+            && QSet<QString>(keys.begin(), keys.end()) == QSet<QString>(expected.begin(), expected.end());
+        for (auto it = values.begin(); whole && it != values.end(); ++it)
+            whole = reread.value(it.key()).toString() == it.value().toString();
     }
     QFile::remove(check);
-    if (!whole || ::rename(QFile::encodeName(stage).constData(), QFile::encodeName(target).constData()) != 0) {
+    // On the disk before it replaces the file, and the replacement on the disk before the write
+    // counts as done: a record written ahead of an act (a pause) must outlive a power cut.
+    if (!whole || !syncPath(stage, O_RDONLY)
+        || ::rename(QFile::encodeName(stage).constData(), QFile::encodeName(target).constData()) != 0) {
         cleanUp();
         return false;
     }
-    return true;
+    return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
 } // namespace
@@ -164,17 +169,20 @@ void SettingsDefaults::waitForWrites()
     m_writer.waitForDone();
 }
 
-bool SettingsDefaults::isSafeToParse(const QString& fileName)
+std::optional<QByteArray> SettingsDefaults::safeText(const QString& fileName)
 {
     const QByteArray name = QFile::encodeName(fileName);
     struct stat st;
-    if (::stat(name.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR; // nothing to parse; a dangling link neither
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QByteArray(); // nothing to parse; a dangling link neither
+        return std::nullopt;
+    }
     if (!S_ISREG(st.st_mode) || st.st_size > maxFileSize)
-        return false;
+        return std::nullopt;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     QByteArray text(maxFileSize + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -190,26 +198,52 @@ bool SettingsDefaults::isSafeToParse(const QString& fileName)
     }
     ::close(fd);
     text.truncate(filled);
-    return ok && filled <= maxFileSize && longestEncodedValue(text) <= maxEncodedValue;
+    if (!ok || filled > maxFileSize || longestEncodedValue(text) > maxEncodedValue)
+        return std::nullopt;
+    return text;
+}
+
+bool SettingsDefaults::isSafeToParse(const QString& fileName)
+{
+    return safeText(fileName).has_value();
 }
 
 void SettingsDefaults::load()
 {
     // A write cut short by a kill leaves a copy of the file beside it.
     XdgAppFiles::removeUnfinishedWritesOf(m_fileName);
-    if (!isSafeToParse(m_fileName) && !XdgAppFiles::moveAside(m_fileName)) {
+    const std::optional<QByteArray> text = safeText(m_fileName);
+    if (!text) {
         // Neither parsed nor out of the way: the app runs on its defaults and writes nothing over it.
-        m_writes = false;
+        if (!XdgAppFiles::moveAside(m_fileName))
+            m_writes = false;
         return;
     }
-    const QSettings settings(m_fileName, QSettings::IniFormat);
-    if (settings.status() == QSettings::FormatError) {
-        // What the parser skipped would be lost at the first write: a copy keeps it.
-        if (!XdgAppFiles(QFileInfo(m_fileName).absolutePath()).keepAside(m_fileName))
+    if (text->isEmpty())
+        return;
+    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile.
+    const QTemporaryDir parsed;
+    const QString copy = parsed.filePath(QStringLiteral("Sorvel.conf"));
+    {
+        QFile file(copy);
+        if (!parsed.isValid() || !file.open(QIODevice::WriteOnly) || file.write(*text) != text->size()
+            || !file.flush()) {
             m_writes = false;
+            return;
+        }
     }
+    const QSettings settings(copy, QSettings::IniFormat);
     for (const QString& key : settings.allKeys())
         m_values.insert(key, settings.value(key));
+    if (settings.status() == QSettings::FormatError) {
+        // A line the parser skipped (a stray line typed by hand, binary garbage) stays in the file
+        // moved aside; the app goes on with what parsed, written at once as the new file.
+        if (!XdgAppFiles::moveAside(m_fileName)) {
+            m_writes = false;
+            return;
+        }
+        write();
+    }
 }
 
 QVariant SettingsDefaults::stored(const QString& key) const
@@ -224,17 +258,14 @@ void SettingsDefaults::store(const QString& key, const QVariant& value)
 
 void SettingsDefaults::storeAll(const QVariantMap& values)
 {
-    for (auto it = values.begin(); it != values.end(); ++it) {
+    for (auto it = values.begin(); it != values.end(); ++it)
         m_values.insert(it.key(), it.value());
-        m_changed.insert(it.key());
-    }
     write();
 }
 
 void SettingsDefaults::erase(const QString& key)
 {
     m_values.remove(key);
-    m_changed.insert(key);
     write();
 }
 
@@ -242,16 +273,20 @@ void SettingsDefaults::write()
 {
     if (!m_writes)
         return;
-    // The changed keys with their values now; an absent value is a removal.
-    QVariantMap changes;
-    for (const QString& key : std::as_const(m_changed))
-        changes.insert(key, m_values.value(key));
-    (void)QtConcurrent::run(&m_writer, [fileName = m_fileName, changes, failing = m_failing] {
-        if (writeChanges(fileName, changes))
+    (void)QtConcurrent::run(&m_writer, [fileName = m_fileName, values = m_values, failing = m_failing] {
+        if (writeValues(fileName, values))
             *failing = false;
         else if (!failing->exchange(true))
             qWarning("Sorvel : les réglages n'ont pas pu être enregistrés dans « %s » ; nouvel essai au "
                      "prochain changement.",
                      qUtf8Printable(fileName));
     });
+}
+
+QFuture<bool> SettingsDefaults::written()
+{
+    if (!m_writes)
+        return QtFuture::makeReadyFuture(false);
+    // The writer takes its jobs in order: this one runs once every change made so far was tried.
+    return QtConcurrent::run(&m_writer, [failing = m_failing] { return !failing->load(); });
 }

@@ -2,22 +2,25 @@
 
 #include "Platform/Defaults.h"
 
-#include <QSet>
+#include <QByteArray>
+#include <QFuture>
 #include <QThreadPool>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // The user's defaults in the desktop's settings file ($XDG_CONFIG_HOME/Sorvel/Sorvel.conf, the
 // format QSettings calls native on this system).
 //
 // The file is read once, at construction, and only when it is safe to hand to the settings parser:
 // a plain file of bounded size whose encoded values cannot nest deep enough to exhaust the stack.
-// Anything else is moved aside and the app starts on the registered defaults. Values are then read
-// from memory; each change is written on a worker of its own, in order, with the keys changed before
-// it, so that a write that failed (a full disk) is made again at the next change. A write goes into a
-// staged copy that is parsed afresh before it replaces the file, so a cut write never reaches it. The
-// first failure after a success is said once on standard error.
+// Anything else is moved aside and the app starts on the registered defaults; a file with lines the
+// parser skips is moved aside too, and the app goes on with what parsed. Values are then read from
+// memory; each change writes them all, on a worker of its own, in order, so that a write that failed
+// (a full disk) is made again at the next change. A write goes into a staged copy that is parsed
+// afresh and synced before it replaces the file, so a cut write never reaches it. The first failure
+// after a success is said once on standard error.
 class SettingsDefaults final : public Defaults {
 public:
     // The largest settings file read: the app's own values stay far below it.
@@ -37,6 +40,8 @@ public:
     // Whether the file (a link to one followed) may be given to the settings parser.
     [[nodiscard]] static bool isSafeToParse(const QString& fileName);
 
+    QFuture<bool> written() override;
+
 protected:
     QVariant stored(const QString& key) const override;
     void store(const QString& key, const QVariant& value) override;
@@ -44,13 +49,14 @@ protected:
     void storeAll(const QVariantMap& values) override;
 
 private:
+    // The file's bytes when they may be given to the settings parser (empty when there is no file).
+    [[nodiscard]] static std::optional<QByteArray> safeText(const QString& fileName);
     void load();
     void write();
 
     QString m_fileName;
     bool m_writes = true; // false when the file could neither be read safely nor moved out of the way
     QVariantMap m_values;
-    QSet<QString> m_changed; // keys set or removed since start: each write carries them all
     std::shared_ptr<std::atomic<bool>> m_failing = std::make_shared<std::atomic<bool>>(false);
     QThreadPool m_writer;
 };

@@ -9,6 +9,9 @@
 // bytes (absolute for the home Trash, relative to the volume's top for a volume's), and when.
 namespace TrashInfo {
 
+// A record is a path and a date; one larger than this is none of the Trash's.
+constexpr qint64 largestRecord = 64 * 1024;
+
 [[nodiscard]] QByteArray escape(const QByteArray& path);
 [[nodiscard]] std::optional<QByteArray> unescape(const QByteArray& escaped);
 

@@ -2,12 +2,40 @@
 
 #include "Platform/Linux/X11Connection.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+// The processes of windows that name none (Tk's default, some Java and Wine windows), from the X
+// server, which knows the process of each local client: all asked at once, one round trip.
+std::unordered_map<uint32_t, int32_t> serverPids(xcb_connection_t* c, const std::vector<uint32_t>& windows)
+{
+    std::unordered_map<uint32_t, int32_t> pids;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present)
+        return pids;
+    std::vector<std::pair<uint32_t, xcb_res_query_client_ids_cookie_t>> asked;
+    for (const uint32_t window : windows) {
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.emplace_back(window, xcb_res_query_client_ids(c, 1, &spec));
+    }
+    for (const auto& [window, cookie] : asked) {
+        xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(c, cookie, nullptr);
+        if (!reply)
+            continue;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                && xcb_res_client_id_value_value_length(it.data) == 1)
+                pids[window] = int32_t(*xcb_res_client_id_value_value(it.data));
+        }
+        std::free(reply);
+    }
+    return pids;
+}
 
 // The managed windows and the active one, as the window manager lists them.
 struct ClientList {
@@ -172,6 +200,19 @@ X11WindowReader::Windows X11WindowReader::read()
         readState(ewmh, a.state, window);
         result.windows.push_back(std::move(window));
         lasting.emplace(a.id, std::move(facts));
+    }
+    std::vector<uint32_t> nameless;
+    for (size_t i = 0; i < asked.size(); ++i)
+        if (!asked[i].known && result.windows[i].pid == 0)
+            nameless.push_back(result.windows[i].id);
+    if (!nameless.empty()) {
+        const std::unordered_map<uint32_t, int32_t> pids = serverPids(c, nameless);
+        for (Window& window : result.windows) {
+            if (const auto found = pids.find(window.id); found != pids.end()) {
+                window.pid = found->second;
+                lasting[window.id].pid = found->second;
+            }
+        }
     }
     m_lasting = std::move(lasting);
     takeEvents();

@@ -19,7 +19,7 @@ class X11WindowReader {
 public:
     struct Window {
         uint32_t id = 0;
-        int32_t pid = 0; // _NET_WM_PID; 0 when the window names none
+        int32_t pid = 0; // _NET_WM_PID, else the X server's own account of a local client; 0 when unknown
         QByteArray instance;
         QByteArray className;
         bool hidden = false;    // minimized (_NET_WM_STATE_HIDDEN)

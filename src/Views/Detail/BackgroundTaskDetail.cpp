@@ -1,6 +1,7 @@
 #include "Views/Detail/BackgroundTaskDetail.h"
 
 #include "Actions/BackgroundPauser.h"
+#include "Core/LaterTurn.h"
 #include "Actions/SolutionActions.h"
 #include "Actions/ToastCenter.h"
 #include "Actions/Router.h"
@@ -46,8 +47,14 @@ void BackgroundTaskDetail::refresh()
 
 void BackgroundTaskDetail::pause(const QDateTime& until)
 {
-    if (m_stores.pauser.pause(m_target.name, until, false))
-        return;
+    takeOnLaterTurn(m_stores.pauser.pause(m_target.name, until, false), this, [this](bool paused) {
+        if (!paused)
+            refused();
+    });
+}
+
+void BackgroundTaskDetail::refused()
+{
     Toast toast;
     toast.text = QStringLiteral("Le système n'a pas permis de mettre l'indexation en pause");
     toast.duration = refusedSeconds;

@@ -21,5 +21,6 @@ protected:
 
 private:
     void pause(const QDateTime& until);
+    void refused();
 
 };

@@ -1,7 +1,18 @@
 #include "TestPaths.h"
 #include "Platform/Linux/LinuxHealthFacts.h"
 
+#include "Core/LaterTurn.h"
+#include "Platform/Linux/UDisksClient.h"
+#include "System/HealthChecker.h"
+
+#include "FakeClock.h"
+#include "FakeTimers.h"
 #include "FixtureCopy.h"
+#include "WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +111,30 @@ TEST(LinuxHealthFactsTest, HeatSourcesFromZonesAndCaps)
     LinuxHealthFacts bare(QStringLiteral(SORVEL_FIXTURES "/linux-host/bare/proc"),
                           QStringLiteral(SORVEL_FIXTURES "/linux-host/bare/sys"));
     EXPECT_EQ(bare.heatSources(), (Sources{false, false}));
+}
+
+// Passes whose disk reads answer at once, as on a machine without disks to list: each pass completes
+// once. A worker finishing while its answer was being awaited used to run the continuation twice, the
+// second time on a spent promise, and the app crashed in the health pass a while after start.
+TEST(LinuxHealthFactsTest, PassesOnQuickWorkersEachCompleteOnce)
+{
+    FixtureCopy tree("linux-host/bare");
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    auto disks = std::make_shared<UDisksClient>(QDBusConnection(QStringLiteral("sorvel-no-bus")));
+    LinuxHealthFacts facts(tree.path(QStringLiteral("proc")), tree.path(QStringLiteral("sys")), disks,
+                           tree.path(QStringLiteral("dev")), &pool);
+    FakeClock clock;
+    FakeTimers timers(clock);
+    HealthChecker checker(facts, {}, {}, timers, &pool);
+    QObject context;
+    constexpr int passes = 40'000;
+    int completed = 0;
+    for (int i = 0; i < passes; ++i) {
+        takeOnLaterTurn(checker.read(&context), &context, [&completed](const HealthReadings&) { ++completed; });
+        if (i % 8 == 0)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(waitUntil([&] { return completed == passes; }, 60'000)) << completed;
+    pool.waitForDone();
 }

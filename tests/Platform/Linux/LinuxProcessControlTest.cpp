@@ -7,6 +7,7 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/ProcessWalk.h"
 #include "TempAppFiles.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,7 @@ TEST(LinuxProcessControlPauseTest, ARealTaskPausedThenContinuedAfterACrash)
     {
         BackgroundPauser crashed(defaults, history, control, clock, timers);
         crashed.observe(snapshot);
-        ASSERT_TRUE(crashed.pause(row.name, clock.now().addSecs(3600), false));
+        ASSERT_TRUE(answered(crashed.pause(row.name, clock.now().addSecs(3600), false)));
         EXPECT_EQ(child.nextChange(), "stopped");
         // Gone without resuming, as in a crash: the record stays behind.
     }

@@ -9,10 +9,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +70,35 @@ protected:
         return files;
     }
 };
+
+// A pipe named like an entry blocked the listing for good, and a link to /dev/zero filled memory: both
+// are passed over at once, with a file too large to be an entry, and the real entries are listed.
+TEST_F(LinuxStartupItemsTest, HostileFilesInTheFoldersArePassedOverAtOnce)
+{
+    write(user() + "/good.desktop", entry("", "Bon"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(user() + "/x.desktop").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", user() + "/zero.desktop"));
+    write(first() + "/other.desktop", entry("", "Autre"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(first() + "/y.desktop").constData(), 0600), 0);
+    {
+        QFile huge(first() + "/huge.desktop");
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(entry(""));
+        ASSERT_TRUE(huge.resize(qint64(3) << 30)); // sparse
+    }
+    auto listing = items();
+    QStringList listed;
+    QFuture<void> read = QtConcurrent::run([&] { listed = paths(listing); });
+    for (int i = 0; i < 500 && !read.isFinished(); ++i)
+        QThread::msleep(10);
+    if (!read.isFinished()) {
+        ADD_FAILURE() << "blocked";
+        std::_Exit(1);
+    }
+    EXPECT_EQ(listed, QStringList({"home/autostart/good.desktop", "etc/autostart/other.desktop"}));
+    EXPECT_FALSE(DesktopEntry::read(user() + "/x.desktop").has_value());
+    EXPECT_FALSE(DesktopEntry::read(user() + "/zero.desktop").has_value());
+}
 
 TEST_F(LinuxStartupItemsTest, ListsWhatOpensAtLoginTheFirstFolderDecidingPerName)
 {

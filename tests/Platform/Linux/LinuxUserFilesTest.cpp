@@ -275,6 +275,39 @@ TEST(LinuxUserFiles, MeasureEqualsDuLessTheFoldersOwnBlocks)
     ::chmod(QFile::encodeName(tree + "/locked").constData(), 0755);
 }
 
+// A file and its hard links, in one folder or in two measured apart, count once across the measures
+// of one scan (60 MB twice offered "Libérer 122 Mo" where nothing would be freed); the next scan
+// counts them afresh.
+TEST(LinuxUserFiles, HardLinksCountOnceAcrossTheMeasuresOfAScan)
+{
+    FixtureHome home;
+    LinuxUserFiles files(home.folders());
+    home.put("dl/film.mkv", 600'000);
+    home.put("other/keep.bin", 20'000);
+    const QString dl = home.path("dl");
+    ASSERT_EQ(::link(QFile::encodeName(dl + "/film.mkv").constData(), QFile::encodeName(dl + "/film-copy.mkv").constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(dl + "/film.mkv").constData(),
+                     QFile::encodeName(home.path("other/film-again.mkv")).constData()),
+              0);
+    struct stat st {};
+    ::lstat(QFile::encodeName(dl + "/film.mkv").constData(), &st);
+    const int64_t film = int64_t(st.st_blocks) * 512;
+    ::lstat(QFile::encodeName(home.path("other/keep.bin")).constData(), &st);
+    const int64_t keep = int64_t(st.st_blocks) * 512;
+
+    files.startMeasures();
+    const int64_t first = measureNow(files, dl + "/film.mkv").size;
+    const int64_t second = measureNow(files, dl + "/film-copy.mkv").size;
+    const int64_t folder = measureNow(files, home.path("other")).size;
+    EXPECT_EQ(first, film);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(folder, keep) << "the link in another folder is the same file";
+
+    files.startMeasures();
+    EXPECT_EQ(measureNow(files, home.path("other")).size, keep + film);
+    EXPECT_EQ(measureNow(files, dl).size, 0);
+}
+
 } // namespace
 
 #include "FakeFileManager.h"

@@ -289,7 +289,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         snapshot.apps = {task};
         rig.pauser.observe(snapshot);
         auto* view = new BackgroundTaskDetail(rig.stores, taskTarget, task, {954});
-        ASSERT_TRUE(rig.pauser.pause(task.name, rig.shell.clock.now().addSecs(3600), false));
+        ASSERT_TRUE(answered(rig.pauser.pause(task.name, rig.shell.clock.now().addSecs(3600), false)));
         auto host = show(view, QStringLiteral("task-paused"), 954);
         EXPECT_EQ(view->body()->hero()->primaryButton()->text(), QStringLiteral("Reprendre maintenant"));
         EXPECT_EQ(view->body()->hero()->stage()->glow(), StageGlow::lilac);
