@@ -8,6 +8,7 @@
 #include "Views/MachineDetailsView.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -61,11 +62,15 @@ void DeviceCard::toggleDetails()
     auto* popup = new GlassPanel(popupRadius, Theme::surface, false);
     popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setAttribute(Qt::WA_TranslucentBackground);
+    // A window with an alpha channel shows black where it is clear on a desktop without a compositor:
+    // the popup is opaque and cut to its card's shape instead.
+    popup->setAttribute(Qt::WA_TranslucentBackground, false);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MachineDetailsView(m_info));
     popup->adjustSize();
+    const QPainterPath shape = ContinuousShape::roundedRect(QRectF(popup->rect()), popupRadius);
+    popup->setMask(QRegion(shape.toFillPolygon().toPolygon()));
     const QPoint trailing = mapToGlobal(QPoint(width() + 8, height() / 2));
     popup->move(trailing.x(), trailing.y() - popup->height() / 2);
     connect(popup, &QObject::destroyed, this, [this] { m_details = false; });
