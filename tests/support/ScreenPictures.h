@@ -29,6 +29,19 @@ inline QImage ofWindow(const QWidget& window)
     return screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// What the screen shows where the widget is: the root window's pixels, whatever window they come
+// from (a short-lived window such as a tooltip may refuse to be read on its own).
+inline QImage onScreen(const QWidget& widget)
+{
+    QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect frame(widget.mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft(), widget.size());
+    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 // A widget's rectangle in its window's picture.
 inline QRect inWindow(const QWidget& widget)
 {
