@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     QCursor::setPos(device->mapToGlobal(device->rect().center()));
     settle(300);
     waitFor([&] {
-        QToolTip::showText(device->mapToGlobal(device->rect().center()), QStringLiteral("Mac de test"), device);
+        QToolTip::showText(device->mapToGlobal(device->rect().center()), QStringLiteral("Ordinateur de test"), device);
         QPointer<QWidget> tip = shownTopLevel([](QWidget* w) { return w->windowType() == Qt::ToolTip; });
         if (!tip)
             return false;
