@@ -56,7 +56,8 @@ void Overhang::watchChain()
     m_chain.clear();
     if (!m_target)
         return;
-    for (QWidget* link = m_target->parentWidget(); link && link != parentWidget(); link = link->parentWidget()) {
+    // Up to the window: a container given a parent of its own later may let the layer climb further.
+    for (QWidget* link = m_target->parentWidget(); link; link = link->parentWidget()) {
         link->installEventFilter(this);
         m_chain.emplace_back(link);
     }
@@ -86,6 +87,11 @@ bool Overhang::eventFilter(QObject* watched, QEvent* event)
         && std::any_of(m_chain.begin(), m_chain.end(),
                        [watched](const QPointer<QWidget>& link) { return link.data() == watched; });
     if (onTarget || onChain) {
+        // Above the host, only a new parent matters.
+        const auto* link = static_cast<QWidget*>(watched);
+        const bool belowHost = onTarget || (parentWidget() && parentWidget()->isAncestorOf(link));
+        if (!belowHost && event->type() != QEvent::ParentChange)
+            return QWidget::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -188,6 +188,17 @@ TEST(SoftShadow, FallsPastTheContainersAroundItsCardAndGoesWithAHiddenCard)
         EXPECT_EQ(shadow->geometry().top(), 150 - SoftShadow::reach(style).top()) << "it follows the row";
         delete row;
     }
+    // Rows are often filled before they are put in their column: the shadow climbs once they are.
+    auto* filled = new QWidget;
+    auto* inner = new QWidget;
+    auto* early = new QWidget(inner);
+    early->setGeometry(0, 0, 300, 200);
+    auto* earlyShadow = new SoftShadow(early, style);
+    inner->setParent(filled);
+    filled->setParent(column);
+    EXPECT_EQ(earlyShadow->parentWidget(), column);
+    delete filled;
+
     auto* other = new QFrame(column);
     other->setGeometry(0, 0, 700, 200);
     auto* card = new QWidget(other);
