@@ -3,6 +3,7 @@
 // it only watches (window and panel closed) and while its window shows.
 #include "Design/LiquidPillPainter.h"
 #include "FakeStatusItem.h"
+#include "ForkTree.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
 #include "PrivateBus.h"
@@ -13,11 +14,7 @@
 #include "App/AppDelegate.h"
 #include "App/MenuBarController.h"
 #include "Actions/Preferences.h"
-#include "Platform/Apps.h"
-#include "Platform/SystemPlatform.h"
-#include "System/PowerInfo.h"
-#include "System/AppProtection.h"
-#include "System/SampleReader.h"
+#include "System/SystemMonitor.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 
 #include <QDir>
@@ -25,10 +22,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
-#include <QThread>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -260,21 +256,38 @@ double processorSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Sleeps rather than spinning the event loop: the bench must not take the processors the measured
+// processes would have.
+void sleepFor(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
 double corePercentOver(qint64 pid, int seconds)
 {
     const double before = processorSeconds(pid);
     QElapsedTimer wall;
     wall.start();
-    waitUntil([&] { return wall.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    sleepFor(seconds * 1000);
     return 100 * (processorSeconds(pid) - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
-// The program hidden and shown, against what its monitor's sampling alone costs at the hidden pace.
+// Where the sidebar's row of the live page lies in the main window.
+constexpr QPoint liveRow(110, 192);
+
+// The program on its home, on its live page and hidden (window closed), on a machine brought to
+// `range(0)` processes, against the raw floor: every process's stat and status and the machine's
+// totals read at the hidden pace by a bare process, over the same minute as the hidden program.
 void BM_Idle(benchmark::State& state)
 {
     PrivateDesktop desktop(screen, false);
     if (!desktop.isReady()) {
         state.SkipWithError("no private X server");
+        return;
+    }
+    ForkTree tree(int(state.range(0)));
+    if (!tree.isReady()) {
+        state.SkipWithError("the process tree did not come up");
         return;
     }
     for (auto _ : state) {
@@ -294,39 +307,33 @@ void BM_Idle(benchmark::State& state)
         // The launch's deferred first passes (the health checks at 20 s, the startup items at 30 s)
         // are launch work, not idleness: the measured minutes start once they are over.
         const qint64 launchWorkMs = qint64(std::max(HealthStore::firstPassDelay, AppDelegate::startupLoadDelay) * 1000) + 5000;
-        waitUntil([&] { return sinceLaunch.elapsed() >= launchWorkMs; }, int(launchWorkMs) + 1000);
-        state.counters["shown_core_percent"] = corePercentOver(launch.app.processId(), 60);
-        desktop.closeWindow(window->id);
-        waitUntil([] { return false; }, 3000); // the close and the last visible-pace sample settle
-        state.counters["hidden_core_percent"] = corePercentOver(launch.app.processId(), 60);
-    }
+        sleepFor(int(std::max<qint64>(0, launchWorkMs - sinceLaunch.elapsed())));
+        const qint64 app = launch.app.processId();
+        state.counters["shown_core_percent"] = corePercentOver(app, 30);
 
-    // The monitor's own work, reading and deriving, on this machine: a few samples in this process,
-    // spread over the hidden pace.
-    const SystemPlatform platform;
-    QThreadPool workers;
-    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
-    Apps& apps = platform.apps();
-    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
-    AppProtection protection;
-    SystemMonitor monitor(reader.reader(), protection, apps, platform.clock(), platform.timers());
-    auto sampleOnce = [&] {
-        const int before = monitor.sampleCount();
-        monitor.tick();
-        waitUntil([&] { return monitor.sampleCount() > before && !monitor.isSampling(); }, 30000);
-    };
-    sampleOnce(); // the first sample reads what later ones reuse
-    constexpr int samples = 6;
-    timespec start{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    for (int i = 0; i < samples; ++i)
-        sampleOnce();
-    timespec end{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    const double seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-    const double hiddenPause = SystemMonitor::pauseAfterSample(false, false, std::nullopt);
-    state.counters["monitor_core_percent"] = 100 * seconds / (samples * hiddenPause);
+        desktop.click(window->geometry.topLeft() + liveRow);
+        sleepFor(3000); // the page's entrance and its first samples settle
+        state.counters["live_core_percent"] = corePercentOver(app, 30);
+
+        desktop.closeWindow(window->id);
+        sleepFor(3000); // the close and the last visible-pace sample settle
+        RawFloor floor(int(SystemMonitor::pauseAfterSample(false, false, std::nullopt)));
+        const double floorBefore = processorSeconds(floor.pid());
+        const double hiddenBefore = processorSeconds(app);
+        const int processesBefore = ForkTree::machineProcesses();
+        QElapsedTimer wall;
+        wall.start();
+        sleepFor(60000);
+        // The machine is shared: what it ran over the minute, not only what the tree brought it to.
+        state.counters["processes"] = (processesBefore + ForkTree::machineProcesses()) / 2;
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        const double hidden = 100 * (processorSeconds(app) - hiddenBefore) / seconds;
+        const double raw = 100 * (processorSeconds(floor.pid()) - floorBefore) / seconds;
+        state.counters["hidden_core_percent"] = hidden;
+        state.counters["floor_core_percent"] = raw;
+        state.counters["hidden_floor_ratio"] = raw > 0 ? hidden / raw : 0;
+    }
 }
-BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Idle)->Arg(200)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

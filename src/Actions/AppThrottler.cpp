@@ -330,7 +330,9 @@ void AppThrottler::prepared(int32_t id)
             const auto it = m_pending.find(id);
             if (it == m_pending.end())
                 return;
-            if (outcome == Slowing::Outcome::done)
+            // A group the platform could not put back counts as slowed: give-back, the crash repair
+            // and the journal's undo must find it.
+            if (outcome == Slowing::Outcome::done || outcome == Slowing::Outcome::leftSlowed)
                 it->second.slowedGroups.insert(group);
             if (--it->second.waiting == 0)
                 slowed(id);
@@ -403,7 +405,7 @@ void AppThrottler::addProcesses(const AppUsage& app)
             }
             m_services.slowing.slow(*record, this, [this, id, key](Slowing::Outcome outcome) {
                 auto it = m_throttled.find(id);
-                if (outcome != Slowing::Outcome::done || it == m_throttled.end()
+                if ((outcome != Slowing::Outcome::done && outcome != Slowing::Outcome::leftSlowed) || it == m_throttled.end()
                     || std::find(it->second.pids.begin(), it->second.pids.end(), key.pid) != it->second.pids.end())
                     return;
                 it->second.pids.push_back(key.pid);

@@ -1,6 +1,7 @@
 #include "Actions/DiskStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Actions/HistoryStore.h"
 #include "Core/LaterTurn.h"
@@ -98,7 +99,17 @@ void DiskStore::scan()
     takeOnLaterTurn(work, this, [this](DiskReport report) {
         apply(std::move(report));
         setScanning(false);
+        if (std::exchange(m_rescanWanted, false))
+            scan();
     });
+}
+
+void DiskStore::rescanAfterChange()
+{
+    if (m_scanning)
+        m_rescanWanted = true;
+    else
+        scan();
 }
 
 QSet<QString> DiskStore::tokens(const std::vector<RunningApplication>& apps)
@@ -403,12 +414,12 @@ QFuture<CleaningRun::Removed> DiskStore::remove(const CleanItem& item, const Cle
     });
 }
 
-void DiskStore::startCleaning(std::optional<CleanCategory::ID> only)
+bool DiskStore::startCleaning(std::optional<CleanCategory::ID> only)
 {
     if (m_run && !m_run->isFinished())
-        return;
+        return false;
     if (!m_report)
-        return;
+        return false;
     std::vector<CleaningRun::Step> steps;
     for (const CleanCategory& category : m_report->categories) {
         if (only && *only != category.id)
@@ -422,7 +433,7 @@ void DiskStore::startCleaning(std::optional<CleanCategory::ID> only)
         steps.push_back(std::move(step));
     }
     if (steps.empty())
-        return;
+        return false;
     std::vector<CleanItem> handled;
     for (const CleaningRun::Step& step : steps)
         handled.insert(handled.end(), step.items.begin(), step.items.end());
@@ -442,6 +453,7 @@ void DiskStore::startCleaning(std::optional<CleanCategory::ID> only)
         deselect(handled);
         scan();
     });
+    return true;
 }
 
 void DiskStore::clearRun()

@@ -65,6 +65,9 @@ public:
 
     void scanIfNeeded();
     void scan();
+    // Files came or went outside the store (a put-back from the journal): scans now, or once more
+    // when the scan under way ends, since it may have read the folders before the change.
+    void rescanAfterChange();
 
     [[nodiscard]] std::optional<CleanCategory> category(CleanCategory::ID id) const;
     // The report's own category, without a copy: valid until the report changes.
@@ -92,7 +95,8 @@ public:
     // on again: the future is then cancelled and its continuations never run.
     QFuture<bool> restore(const TrashResult& result);
 
-    void startCleaning(std::optional<CleanCategory::ID> only);
+    // True when a run started: nothing selected in scope, no report, or a run under way start none.
+    bool startCleaning(std::optional<CleanCategory::ID> only);
     void clearRun();
 
     [[nodiscard]] static QSet<QString> tokens(const std::vector<RunningApplication>& apps);
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<CleaningRun> m_run;
     std::optional<int64_t> m_lastFreed;
     QSet<QString> m_restores; // trashings restored or being restored
+    bool m_rescanWanted = false;
 
     // One scan, then one file task at a time; each job holds the platform and a copy of the scanner.
     WorkerPool m_scanPool{1};

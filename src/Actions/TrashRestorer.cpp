@@ -9,8 +9,11 @@ void TrashRestorer::undo(const HistoryEntry::Undo::RestoreFiles& change, const Q
     for (const HistoryEntry::FileMove& move : change.moves)
         asked.push_back({move.original, move.trashed});
     takeOnLaterTurn(m_trash.putBackLater(std::move(asked)), const_cast<QObject*>(context),
-                    [moves = change.moves, answer = std::move(answer)](const std::vector<Trash::PutBack>& outcomes) {
+                    [moves = change.moves, answer = std::move(answer),
+                     filesMoved = m_filesMoved](const std::vector<Trash::PutBack>& outcomes) {
                         answer(reversal(moves, outcomes));
+                        if (filesMoved)
+                            filesMoved();
                     });
 }
 

@@ -4,6 +4,7 @@
 #include "Actions/UndoHandler.h"
 #include "Platform/Trash.h"
 
+#include <functional>
 #include <vector>
 
 // Puts back where they were the files a cleaning or an uninstall moved to the Trash, for the journal.
@@ -11,7 +12,12 @@
 // has left the Trash is over.
 class TrashRestorer final : public UndoHandler<HistoryEntry::Undo::RestoreFiles> {
 public:
-    explicit TrashRestorer(Trash& trash) : m_trash(trash) {}
+    // `filesMoved` is told after each put-back, whatever came back: what the disk holds has changed.
+    explicit TrashRestorer(Trash& trash, std::function<void()> filesMoved = {})
+        : m_trash(trash)
+        , m_filesMoved(std::move(filesMoved))
+    {
+    }
 
     void undo(const HistoryEntry::Undo::RestoreFiles& change, const QObject* context, UndoAnswer answer) override;
 
@@ -24,4 +30,5 @@ public:
 
 private:
     Trash& m_trash;
+    std::function<void()> m_filesMoved;
 };

@@ -242,7 +242,7 @@ void Uninstaller::select(const UninstallCandidate& candidate)
         std::vector<AppLeftovers::Part> parts =
             AppLeftovers(files, scanner)
                 .find(candidate.url, candidate.bundleID, candidate.name, containers,
-                      bundle ? bundle->otherName : QString());
+                      bundle ? bundle->otherName : QString(), bundle ? bundle->program : QString());
         return std::pair{containers, std::move(parts)};
     });
     using Found = std::pair<bool, std::vector<AppLeftovers::Part>>;
@@ -307,7 +307,7 @@ void Uninstaller::uninstall()
             QHash<QString, QString> roots;
             for (const AppLeftovers::Item& item : AppLeftovers(files, scanner)
                                                       .locate(candidate.url, candidate.bundleID, candidate.name,
-                                                              containers, bundle->otherName))
+                                                              containers, bundle->otherName, bundle->program))
                 roots.insert(item.url, item.root);
             // The app goes as one: its bundle, then the launchers that start it; one refused puts
             // back what went.

@@ -80,6 +80,10 @@
 #include "System/SystemSupport.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -104,6 +108,27 @@ AppRowModel::Facts liveFacts(const AppUsage& app, const BackgroundPauser& pauser
     }
     facts.tabNote = tabs.note(app);
     return facts;
+}
+
+// The logo compiled in, drawn at the sizes window managers and task bars ask for.
+QIcon appIcon()
+{
+    QSvgRenderer logo(QStringLiteral(":/sorvel.svg"));
+    QIcon icon;
+    if (!logo.isValid())
+        return icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSizeF drawn = logo.defaultSize();
+        drawn.scale(side, side, Qt::KeepAspectRatio);
+        logo.render(&painter, QRectF(QPointF((side - drawn.width()) / 2, (side - drawn.height()) / 2), drawn));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace
@@ -137,6 +162,9 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     , m_inbox(std::make_unique<InboxStore>(platform.defaults, platform.clock))
     , m_liveList(std::make_unique<LiveListSettings>(platform.defaults))
 {
+    // Every window shows the logo, the about tab too.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(appIcon());
     if (platform.startupItems)
         m_loginItem = std::make_unique<LoginItem>(*platform.startupItems);
     m_uninstaller = std::make_unique<Uninstaller>(platform.apps, platform.userFiles, platform.trash, platform.workspace,
@@ -647,7 +675,9 @@ void AppDelegate::makeStartupStore()
 void AppDelegate::setUndoHandlers()
 {
     // Each change in the journal is reversed by the feature that made it.
-    m_trashRestorer = std::make_unique<TrashRestorer>(m_platform.trash);
+    // Files put back from the journal change what the disk screen shows, as its own restore does.
+    m_trashRestorer = std::make_unique<TrashRestorer>(m_platform.trash,
+                                                      [disk = m_disk.get()] { disk->rescanAfterChange(); });
     m_history->setUndoHandler(*m_actions);
     m_history->setUndoHandler(*m_trashRestorer);
     m_history->setUndoHandler(*m_pauser);

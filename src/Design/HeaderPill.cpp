@@ -36,6 +36,7 @@ void HeaderPill::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_textWidth = -1;
     updateGeometry();
     update();
 }
@@ -49,8 +50,16 @@ qreal HeaderPill::textLeft() const
 
 QSize HeaderPill::sizeHint() const
 {
-    const qreal text = m_text.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(m_text);
-    return {int(std::ceil(textLeft() + text + trailingPadding)), pillHeight};
+    if (m_textWidth < 0)
+        m_textWidth = m_text.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(m_text);
+    return {int(std::ceil(textLeft() + m_textWidth + trailingPadding)), pillHeight};
+}
+
+void HeaderPill::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_textWidth = -1;
+    QWidget::changeEvent(event);
 }
 
 void HeaderPill::resizeEvent(QResizeEvent*)

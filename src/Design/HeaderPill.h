@@ -21,6 +21,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     [[nodiscard]] qreal textLeft() const;
@@ -28,4 +29,5 @@ private:
 
     QString m_text;
     QPointer<QWidget> m_leading;
+    mutable qreal m_textWidth = -1; // measured once per text and font: layouts ask at every pass
 };

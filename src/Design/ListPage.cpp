@@ -40,27 +40,36 @@ QLabel* subtitle(const QString& text)
 }
 
 EmptyCard emptyCard(const QString& symbol, const QString& title, const QString& sentence, int minimumHeight,
-                    std::optional<int> sentenceWidth)
+                    int columnWidth)
 {
     EmptyCard empty;
     empty.card = new Card(QMargins(22, 20, 22, 20), 26, Theme::glass);
     empty.card->setMinimumHeight(minimumHeight);
-    auto* body = empty.card->content();
+    // The card lays its content out from the leading edge at its natural width: the column takes the
+    // whole width so that its pieces are centred in the card, not in the width of the widest one.
+    auto* column = new QWidget;
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* body = new QVBoxLayout(column);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
     body->addStretch(1);
     body->addWidget(new IconCircle(symbol, 64, 24, Theme::white(), Theme::ink, QFont::Normal), 0, Qt::AlignHCenter);
     empty.title = TextLabel::make(title, Theme::sans(emptyTitleSize), Theme::ink);
+    empty.title->setAlignment(Qt::AlignHCenter);
     body->addWidget(empty.title, 0, Qt::AlignHCenter);
     QLabel* text = TextLabel::make(sentence, Theme::sans(sentenceSize), Theme::inkSecondary);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
-    if (sentenceWidth) {
-        text->setMaximumWidth(*sentenceWidth);
-        body->addWidget(text, 0, Qt::AlignHCenter);
-    } else {
-        body->addWidget(text);
-    }
+    text->setMaximumWidth(columnWidth);
+    // The sentence takes the width up to its cap before the margins share what is left, evenly.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(0);
+    line->addStretch(1);
+    line->addWidget(text, 1000);
+    line->addStretch(1);
+    body->addLayout(line);
     body->addStretch(1);
+    empty.card->content()->addWidget(column);
     return empty;
 }
 

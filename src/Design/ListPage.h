@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 class Card;
 class QHBoxLayout;
 class QLabel;
@@ -24,11 +22,11 @@ struct EmptyCard {
     Card* card = nullptr;
     QLabel* title = nullptr;
 };
-// The glass card of an empty list: the symbol in a white circle, a title and a centred sentence,
-// the three in the middle of at least `minimumHeight`. A sentence given a width is held to it and
-// centred; otherwise it spans the card.
+// The glass card of an empty list, as wide as it is offered: the symbol in a white circle, a title and
+// a sentence whose lines are centred, the three in a column at most `columnWidth` wide, centred in the
+// card and in the middle of at least `minimumHeight`.
 [[nodiscard]] EmptyCard emptyCard(const QString& symbol, const QString& title, const QString& sentence,
-                                  int minimumHeight, std::optional<int> sentenceWidth = std::nullopt);
+                                  int minimumHeight, int columnWidth = 480);
 
 // Hides the widget, takes it out of its parent and deletes it once the event under way is over.
 void discard(QWidget* widget);

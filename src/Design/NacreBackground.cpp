@@ -3,6 +3,7 @@
 #include "Design/Theme.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -40,7 +41,7 @@ void NacreBackground::paintLayers(QPainter& painter, const QRectF& rect)
     halo(painter, rect, 0xF7C8E2, 0.45, {0.7, 1.0}, 0.66);
 }
 
-void NacreBackground::paintEvent(QPaintEvent*)
+void NacreBackground::paintEvent(QPaintEvent* event)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
@@ -50,8 +51,12 @@ void NacreBackground::paintEvent(QPaintEvent*)
         QPainter cachePainter(&m_cache);
         paintLayers(cachePainter, QRectF(QPointF(0, 0), QSizeF(size())));
     }
+    // A small repaint over it (a pulse, a hover) copies only its own part of the backdrop.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_cache);
+    for (const QRect& part : event->region()) {
+        const QRectF pixels(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr);
+        painter.drawPixmap(QRectF(part), m_cache, pixels);
+    }
 }
 
 bool NacreBackground::eventFilter(QObject* watched, QEvent* event)

@@ -54,9 +54,9 @@ PulsingDot::PulsingDot(std::optional<QDateTime> trigger, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_pulse, &SteppedValue::valueChanged, this, [this](double progress) {
+        const qreal before = m_scale;
         ringAt(progress, m_scale, m_opacity);
-        if (m_ring)
-            m_ring->update();
+        updateRing(std::max(before, m_scale));
     });
     placeRing();
     setTrigger(std::move(trigger));
@@ -95,12 +95,23 @@ void PulsingDot::setTrigger(std::optional<QDateTime> trigger)
 void PulsingDot::pulse()
 {
     // A new pulse replaces one still running, from its start.
+    const qreal before = m_scale;
     m_pulse->setValue(0);
     ringAt(0, m_scale, m_opacity);
-    if (m_ring)
-        m_ring->update();
+    updateRing(std::max(before, m_scale));
     m_pulse->animateTo(1, pulseAnimation(), pulseStep(m_pixelRatio));
     Q_EMIT pulsed();
+}
+
+void PulsingDot::updateRing(qreal scale)
+{
+    // Only the disc the ring covers, before or after the step, with a pixel for its antialiased rim:
+    // everything under it repaints too.
+    if (!m_ring)
+        return;
+    const qreal side = ringSide * scale + 2;
+    const QPointF centre = QRectF(m_ring->rect()).center();
+    m_ring->update(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect());
 }
 
 QSize PulsingDot::sizeHint() const

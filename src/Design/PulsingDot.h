@@ -49,6 +49,7 @@ protected:
 private:
     void pulse();
     void placeRing();
+    void updateRing(qreal scale);
 
     std::optional<QDateTime> m_lastTrigger;
     SteppedValue* m_pulse; // the pulse's eased progress, 1 at rest

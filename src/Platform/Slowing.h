@@ -28,6 +28,8 @@ public:
     enum class Outcome {
         done,        // slowed, or given back
         failed,      // the system refused or did not answer; nothing changed as far as we know
+        leftSlowed,  // not slowed as asked, and the share read before could not be put back: the group
+                     // may run slowed until a give-back ends it
         unavailable, // this process cannot be slowed here (no group of its own, no share control)
     };
 
@@ -39,7 +41,8 @@ public:
     // Finds the process's group and reads its share. A group already slowed in this run answers the
     // record of its first slowing, so the share given back is the one it had before.
     virtual void prepare(const ProcessKey& process, const QObject* context, Prepared done) = 0;
-    // Lowers the group's share; done only when the system reports it in force.
+    // Lowers the group's share; done only when the system reports it in force. Anything short of that
+    // first puts the share read before back, and answers leftSlowed when that fails too.
     virtual void slow(const Record& record, const QObject* context, Answer done) = 0;
     // Puts the share read before back, while the group still runs as recorded; a group that ended or
     // started again needs nothing and counts as done.

@@ -100,6 +100,13 @@ public:
 
     [[nodiscard]] virtual Volume startVolume() const = 0;
     [[nodiscard]] virtual std::optional<PropertyList> readPropertyList(const QString& path) const = 0;
+    // The program a launch item of "Library/LaunchAgents" starts, links followed; none when it names
+    // none or cannot be read.
+    [[nodiscard]] virtual std::optional<QString> launchItemProgram(const QString& path) const
+    {
+        (void)path;
+        return std::nullopt;
+    }
 
     // The files only an app with full access to the user's files can read, in the order to try.
     [[nodiscard]] virtual QStringList privacyProbes() const = 0;

@@ -82,6 +82,21 @@ public:
         }
     }
 
+    // In a scanned folder of launch items, those that start `program`, whatever they are called.
+    void addStarting(const QString& coreName, const QString& program, const QString& label)
+    {
+        const UserFiles::AppFolder& f = folder(coreName);
+        if (f.root.isEmpty() || program.isEmpty())
+            return;
+        for (const UserFiles::Entry& entry : m_files.list(f.root).entries) {
+            const QString entryName = entry.path.section(QLatin1Char('/'), -1);
+            if (!entry.isRegular || !entryName.endsWith(f.scanSuffix) || f.denied.contains(entryName))
+                continue;
+            if (m_files.launchItemProgram(entry.path) == program)
+                items.push_back({f.root + QLatin1Char('/') + entryName, label, f.root});
+        }
+    }
+
 private:
     const UserFiles& m_files;
     QHash<QString, UserFiles::AppFolder> m_folders;
@@ -128,7 +143,7 @@ void AppLeftovers::sortBySize(std::vector<Part>& leftovers)
 
 std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, const QString& bundleID,
                                                      const QString& name, bool includeContainers,
-                                                     const QString& otherName) const
+                                                     const QString& otherName, const QString& program) const
 {
     const bool idUsable = usableKey(bundleID);
     const bool nameUsable = usableKey(name);
@@ -164,14 +179,15 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
         found.addFamily(QStringLiteral("Library/Preferences"), bundleID, settingsLabel);
         found.addFamily(QStringLiteral("Library/LaunchAgents"), bundleID, launchLabel);
     }
+    found.addStarting(QStringLiteral("Library/LaunchAgents"), program, launchLabel);
     return existing(std::move(found.items), m_files, QDir::cleanPath(appURL));
 }
 
 std::vector<AppLeftovers::Part> AppLeftovers::find(const QString& appURL, const QString& bundleID,
                                                    const QString& name, bool includeContainers,
-                                                   const QString& otherName) const
+                                                   const QString& otherName, const QString& program) const
 {
-    const std::vector<Item> items = locate(appURL, bundleID, name, includeContainers, otherName);
+    const std::vector<Item> items = locate(appURL, bundleID, name, includeContainers, otherName, program);
     QStringList urls{appURL};
     for (const Item& item : items)
         urls.append(item.url);

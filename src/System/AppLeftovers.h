@@ -39,12 +39,15 @@ public:
 
     // The app part first, then the leftovers, larger first (ties in the order they were found).
     // `otherName` is the other name the app's files go by (its program's), looked for beside the
-    // display name; empty when it has none.
+    // display name; empty when it has none. `program` is what starts the app: a launch item that
+    // starts it is the app's own, whatever its name; empty when unknown.
     [[nodiscard]] std::vector<Part> find(const QString& appURL, const QString& bundleID, const QString& name,
-                                         bool includeContainers, const QString& otherName = {}) const;
+                                         bool includeContainers, const QString& otherName = {},
+                                         const QString& program = {}) const;
     // The leftovers that exist now, in the order they are looked for; nothing measured.
     [[nodiscard]] std::vector<Item> locate(const QString& appURL, const QString& bundleID, const QString& name,
-                                           bool includeContainers, const QString& otherName = {}) const;
+                                           bool includeContainers, const QString& otherName = {},
+                                           const QString& program = {}) const;
 
     // A name may stand for one app's item only when it cannot reach outside its folder nor be hidden.
     [[nodiscard]] static bool usableKey(const QString& key);

@@ -6,6 +6,7 @@
 #include "Views/Sparkline.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -82,15 +83,32 @@ void ActivityCard::setReadings(const SystemSnapshot& snapshot, const std::vector
     Half cpu = processor(snapshot, history);
     Half mem = memory(snapshot, history);
     if (cpu != m_processor) {
+        updateChanged(0, m_processor, cpu);
         m_processor = std::move(cpu);
-        m_traces[0] = {};
-        update(halfRect(0).toAlignedRect());
     }
     if (mem != m_memory) {
+        updateChanged(1, m_memory, mem);
         m_memory = std::move(mem);
-        m_traces[1] = {};
-        update(halfRect(1).toAlignedRect());
     }
+}
+
+void ActivityCard::updateChanged(int index, const Half& shown, const Half& next)
+{
+    // At each sample the curve moves on and the figure often changes; the rest of the card stays.
+    if (next.label != shown.label || next.palette != shown.palette) {
+        m_traces[index] = {};
+        update(halfRect(index).toAlignedRect());
+        return;
+    }
+    if (next.values != shown.values || next.maxValue != shown.maxValue) {
+        m_traces[index] = {};
+        // The line's round caps and joins reach past the curve's box by half its width.
+        update(curveRect(index).adjusted(-3, -3, 3, 3).toAlignedRect());
+    }
+    if (next.value != shown.value || next.unit != shown.unit)
+        update(valueRect(index).toAlignedRect());
+    if (next.status != shown.status || next.tone != shown.tone)
+        update(statusRect(index).toAlignedRect());
 }
 
 QSize ActivityCard::sizeHint() const
@@ -112,33 +130,58 @@ QRectF ActivityCard::curveRect(int index) const
     return {left, half.center().y() - curveHeight / 2, std::max<qreal>(0, half.right() - left), curveHeight};
 }
 
-void ActivityCard::paintHalf(QPainter& painter, const Half& half, const QRectF& rect) const
+QRectF ActivityCard::valueRect(int index) const
+{
+    const QRectF inner = halfRect(index).adjusted(paddingX, paddingY, -paddingX, -paddingY);
+    const qreal top = inner.center().y() - (labelHeight + valueHeight + statusHeight + 2) / 2;
+    // The figure and its unit, which a long figure pushes under the curve; glyphs may overhang their
+    // line a little.
+    return QRectF(inner.left() - 2, top + labelHeight, halfRect(index).right() - inner.left() + 2, valueHeight + 2);
+}
+
+QRectF ActivityCard::statusRect(int index) const
+{
+    const QRectF inner = halfRect(index).adjusted(paddingX, paddingY, -paddingX, -paddingY);
+    const qreal top = inner.center().y() - (labelHeight + valueHeight + statusHeight + 2) / 2;
+    return QRectF(inner.left(), top + labelHeight + 1 + valueHeight + 1, columnWidth * 2, statusHeight);
+}
+
+void ActivityCard::paintHalf(QPainter& painter, const Half& half, const QRectF& rect, const QRegion& exposed) const
 {
     const QRectF inner = rect.adjusted(paddingX, paddingY, -paddingX, -paddingY);
     const qreal top = inner.center().y() - (labelHeight + valueHeight + statusHeight + 2) / 2;
-    painter.setFont(Theme::sans(13));
-    painter.setPen(Theme::inkSecondary);
-    painter.drawText(QRectF(inner.left(), top, columnWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter, half.label);
-
-    QFont valueFont = Theme::numberFont(30, QFont::DemiBold);
-    valueFont.setLetterSpacing(QFont::AbsoluteSpacing, -1);
-    const QFontMetricsF valueMetrics(valueFont);
-    const qreal baseline = top + labelHeight + 1 + valueMetrics.ascent();
-    painter.setFont(valueFont);
-    painter.setPen(Theme::ink);
-    painter.drawText(QPointF(inner.left(), baseline), half.value);
-    if (half.unit) {
-        painter.setFont(Theme::numberFont(13));
+    const QRectF label(inner.left(), top, columnWidth, labelHeight);
+    if (exposed.intersects(label.toAlignedRect())) {
+        painter.setFont(Theme::sans(13));
         painter.setPen(Theme::inkSecondary);
-        painter.drawText(QPointF(inner.left() + valueMetrics.horizontalAdvance(half.value) + 5, baseline), *half.unit);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, half.label);
     }
-    painter.setFont(Theme::sans(12.5, QFont::DemiBold));
-    painter.setPen(HomeRules::toneInk(half.tone));
-    painter.drawText(QRectF(inner.left(), top + labelHeight + 1 + valueHeight + 1, columnWidth * 2, statusHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, half.status);
 
     const int index = &half == &m_processor ? 0 : 1;
+    if (exposed.intersects(valueRect(index).toAlignedRect())) {
+        QFont valueFont = Theme::numberFont(30, QFont::DemiBold);
+    valueFont.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+        const QFontMetricsF valueMetrics(valueFont);
+        const qreal baseline = top + labelHeight + 1 + valueMetrics.ascent();
+        painter.setFont(valueFont);
+        painter.setPen(Theme::ink);
+        painter.drawText(QPointF(inner.left(), baseline), half.value);
+        if (half.unit) {
+            painter.setFont(Theme::numberFont(13));
+            painter.setPen(Theme::inkSecondary);
+            painter.drawText(QPointF(inner.left() + valueMetrics.horizontalAdvance(half.value) + 5, baseline),
+                             *half.unit);
+        }
+    }
+    if (exposed.intersects(statusRect(index).toAlignedRect())) {
+        painter.setFont(Theme::sans(12.5, QFont::DemiBold));
+        painter.setPen(HomeRules::toneInk(half.tone));
+        painter.drawText(statusRect(index), Qt::AlignLeft | Qt::AlignVCenter, half.status);
+    }
+
     const QRectF curve = curveRect(index);
+    if (!exposed.intersects(curve.adjusted(-3, -3, 3, 3).toAlignedRect()))
+        return;
     Trace& trace = m_traces[index];
     if (trace.rect != curve) {
         trace = {curve, Sparkline::path(half.values, half.maxValue, true, capacity, curve),
@@ -167,7 +210,7 @@ void ActivityCard::paintEvent(QPaintEvent* event)
     GlassPanel::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintHalf(painter, m_processor, halfRect(0));
-    paintHalf(painter, m_memory, halfRect(1));
+    paintHalf(painter, m_processor, halfRect(0), event->region());
+    paintHalf(painter, m_memory, halfRect(1), event->region());
     painter.fillRect(QRectF(halfRect(0).right(), 0, 1, height()), Theme::divider);
 }

@@ -51,7 +51,12 @@ protected:
 
 private:
     [[nodiscard]] QRectF halfRect(int index) const;
-    void paintHalf(QPainter& painter, const Half& half, const QRectF& rect) const;
+    // Where each half's figure (with its unit) and its status line are drawn.
+    [[nodiscard]] QRectF valueRect(int index) const;
+    [[nodiscard]] QRectF statusRect(int index) const;
+    // Repaints only what differs between the half on show and `next`.
+    void updateChanged(int index, const Half& shown, const Half& next);
+    void paintHalf(QPainter& painter, const Half& half, const QRectF& rect, const QRegion& exposed) const;
 
     Half m_processor;
     Half m_memory;

@@ -9,6 +9,7 @@
 #include "Design/Theme.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -102,13 +103,23 @@ void LiveHeader::place()
         m_freed->setGeometry(left + pill.width() + chipGap, (rowHeight - chip.height()) / 2, chip.width(), chip.height());
 }
 
-void LiveHeader::paintEvent(QPaintEvent*)
+void LiveHeader::paintEvent(QPaintEvent* event)
 {
+    // The pulse beside the pill repaints the strip under it many times a second: the texts below are
+    // drawn only when a repaint reaches them.
+    const qreal headline = m_headline.layout(width());
+    const qreal subtitle = m_subtitle.layout(width());
+    const QRectF headlineRect(0, rowHeight + headlineTop, width(), headline);
+    const QRectF subtitleRect(0, headlineRect.bottom() + subtitleTop, width(), subtitle);
+    const QRect exposed = event->rect();
+    const bool headlineExposed = exposed.intersects(headlineRect.toAlignedRect());
+    const bool subtitleExposed = exposed.intersects(subtitleRect.toAlignedRect());
+    if (!headlineExposed && !subtitleExposed)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal headline = m_headline.layout(width());
-    m_headline.draw(painter, QRectF(0, rowHeight + headlineTop, width(), headline), Theme::ink);
-    const qreal subtitle = m_subtitle.layout(width());
-    m_subtitle.draw(painter, QRectF(0, rowHeight + headlineTop + headline + subtitleTop, width(), subtitle),
-                    Theme::inkSecondary);
+    if (headlineExposed)
+        m_headline.draw(painter, headlineRect, Theme::ink);
+    if (subtitleExposed)
+        m_subtitle.draw(painter, subtitleRect, Theme::inkSecondary);
 }

@@ -47,11 +47,11 @@ LiveView::LiveView(SystemMonitor& monitor, Router& router, LiveListSettings& set
     connect(m_state, &LiveState::closedChanged, this, [this] { m_header->setFreed(m_state->freed()); });
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &LiveView::showSnapshot);
     connect(&m_monitor, &SystemMonitor::historyChanged, this, [this] {
-        if (m_card && m_monitor.snapshot())
+        if (m_card && m_monitor.snapshot() && isVisible())
             m_card->setReadings(*m_monitor.snapshot(), m_monitor.history());
     });
     if (m_monitor.snapshot()) {
-        showSnapshot();
+        takeSnapshot();
     } else {
         auto* block = new Skeleton(26, m_column);
         block->setFixedHeight(104);
@@ -84,10 +84,20 @@ bool LiveView::isCompact() const
 
 void LiveView::showSnapshot()
 {
+    // A page off screen (its window closed, another page in front) spends nothing on samples: it
+    // takes in the latest one when it comes back.
+    if (!isVisible()) {
+        m_behind = true;
+        return;
+    }
+    m_header->setSampleDate(m_monitor.snapshot() ? std::optional<QDateTime>(m_monitor.snapshot()->date) : std::nullopt);
+    takeSnapshot();
+}
+
+void LiveView::takeSnapshot()
+{
+    m_behind = false;
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
-    // The dot pulses only where it can be seen: a page off screen spends no frames on it.
-    if (isVisible())
-        m_header->setSampleDate(snapshot ? std::optional<QDateTime>(snapshot->date) : std::nullopt);
     if (!snapshot)
         return;
     if (!m_card) {
@@ -143,6 +153,8 @@ void LiveView::layOut()
 void LiveView::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+    if (m_behind)
+        takeSnapshot();
     const std::optional<SystemSnapshot>& snapshot = m_monitor.snapshot();
     m_header->setSampleDate(snapshot ? std::optional<QDateTime>(snapshot->date) : std::nullopt);
     m_monitor.setLiveMode(true);

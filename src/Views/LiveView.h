@@ -46,6 +46,7 @@ protected:
 
 private:
     void showSnapshot();
+    void takeSnapshot();
     void layOut();
 
     SystemMonitor& m_monitor;
@@ -59,4 +60,5 @@ private:
     LiveListSettings& m_settings;
     QIcon m_machine;
     AppsSection::FactsSource m_facts;
+    bool m_behind = false; // samples came while the page was off screen
 };

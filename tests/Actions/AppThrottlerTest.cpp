@@ -486,6 +486,49 @@ TEST_F(AppThrottlerTest, SavesWhatUndoesASlowingBeforeActing)
     EXPECT_EQ(slowing.share(groupOf(100)), std::nullopt) << "its group given back";
 }
 
+// The system took the low share but neither put it in force nor took the old one back: the app counts
+// as slowed, so each way of giving back finds the share read before.
+TEST_F(AppThrottlerTest, ASlowLeftUnsettledIsGivenBackByEveryWay)
+{
+    enum class Way { front, crash, undo };
+    for (const Way way : {Way::front, Way::crash, Way::undo}) {
+        SCOPED_TRACE(int(way));
+        slowing.slowLeftUnsettled = {groupOf(101)};
+        make();
+        history.setUndoHandler(*throttler);
+        feed({app(101, 50)});
+        feed({app(101, 50)});
+        ASSERT_EQ(slowing.share(groupOf(101)), 1u);
+        ASSERT_EQ(slowed(), std::vector<int32_t>{101});
+        const auto stored = AppThrottler::decode(rig.defaults.dataValue(AppThrottler::throttledKey).value_or(""));
+        ASSERT_TRUE(stored && stored->size() == 1u);
+        EXPECT_EQ(stored->at(0).slowings, (std::vector<Slowing::Record>{{groupOf(101), groupOf(101) + "-run1", 300}}));
+        ASSERT_FALSE(history.entries().empty());
+        ASSERT_TRUE(history.entries().front().undo);
+
+        switch (way) {
+        case Way::front:
+            rig.apps.activate(101);
+            break;
+        case Way::crash:
+            throttler.reset(); // nothing given back on the way out, as after a kill
+            ASSERT_EQ(slowing.share(groupOf(101)), 1u);
+            make();
+            break;
+        case Way::undo: {
+            ToastCenter toasts{timers};
+            history.undo(history.entries().front(), &toasts);
+            break;
+        }
+        }
+        settle();
+        EXPECT_EQ(slowing.share(groupOf(101)), 300u);
+        EXPECT_TRUE(throttler->throttled().empty());
+        EXPECT_FALSE(rig.defaults.contains(AppThrottler::throttledKey));
+        throttler.reset();
+    }
+}
+
 TEST_F(AppThrottlerTest, SoundAndSnapshotModeSpareApps)
 {
     activity.audio = {{105, true, false}};

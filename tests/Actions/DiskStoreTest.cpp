@@ -365,4 +365,31 @@ TEST(CleaningRunTitles, SayWhatWasDone)
               "Fichiers temporaires des apps supprimés");
 }
 
+TEST_F(DiskStoreTest, AChangeMadeDuringAScanIsReadByAScanAfterIt)
+{
+    // The scan under way may have listed the Trash before its files went back.
+    files.blocked.insert("/h/.cache/a");
+    store.scan();
+    ASSERT_TRUE(store.isScanning());
+    files.listings[".Trash"].entries.clear();
+    files.entries.remove("/h/T/files/x");
+    files.entries.remove("/h/T/files/y");
+    store.rescanAfterChange();
+    files.blocked.clear();
+    files.release();
+    ASSERT_TRUE(waitUntil([&] { return store.report() && !store.isScanning(); }));
+    const auto trashEmpty = [&] {
+        const std::optional<CleanCategory> trash = store.category(ID::trash);
+        return !trash || trash->items.empty();
+    };
+    ASSERT_TRUE(waitUntil([&] { return trashEmpty() && !store.isScanning(); }));
+
+    // With no scan under way it scans at once.
+    item(".Trash", "/h/T/files/z", 300);
+    store.rescanAfterChange();
+    EXPECT_TRUE(store.isScanning());
+    ASSERT_TRUE(waitUntil([&] { return !store.isScanning(); }));
+    EXPECT_FALSE(trashEmpty());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "Actions/AppThrottler.h"
 #include "Actions/BackgroundPauser.h"
 #include "Actions/BrowserTabsStore.h"
+#include "Actions/DiskStore.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/LightenSession.h"
 #include "Actions/StartupStore.h"
@@ -28,6 +29,8 @@
 #include "WaitUntil.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QTimer>
 #include <QApplication>
 #include <QWidget>
@@ -104,6 +107,28 @@ TEST_F(AppDelegateTest, ASupportedLaunchStartsTheWatchAndOpensTheWindow)
     EXPECT_TRUE(AppDelegate::hasVisibleWindows());
     delegate->reopen();
     EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
+}
+
+TEST_F(AppDelegateTest, EveryWindowShowsTheLogo)
+{
+    QGuiApplication::setWindowIcon(QIcon()); // as a fresh process starts
+    auto delegate = make();
+    delegate->launch();
+    ASSERT_NE(delegate->mainWindow(), nullptr);
+    const QIcon icon = delegate->mainWindow()->window()->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    // The logo's light ground and its dark strokes, drawn at a size a task bar asks for.
+    const QImage logo = icon.pixmap(64, 64).toImage();
+    ASSERT_EQ(logo.size(), QSize(64, 64));
+    int light = 0, dark = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x) {
+            const QColor c = logo.pixelColor(x, y);
+            light += c.alpha() == 255 && c.lightness() > 230 ? 1 : 0;
+            dark += c.alpha() == 255 && c.lightness() < 60 ? 1 : 0;
+        }
+    EXPECT_GT(light, 64 * 64 / 3);
+    EXPECT_GT(dark, 64);
 }
 
 TEST_F(AppDelegateTest, ANotificationClickOpensItsScreenOnTheNextTurn)
@@ -317,6 +342,42 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
         if (c.check)
             c.check();
     }
+}
+
+TEST_F(AppDelegateTest, FilesPutBackFromTheJournalRefreshTheDiskReport)
+{
+    userFiles.folders[QStringLiteral(".Trash")] = {{QStringLiteral("/h/T/files")}, {QStringLiteral("/h/T/files")}};
+    UserFiles::Entry trashed;
+    trashed.path = QStringLiteral("/h/T/files/a.txt");
+    trashed.allocated = 120'000'000;
+    trashed.isRegular = true;
+    userFiles.add(QStringLiteral(".Trash"), trashed);
+    auto delegate = make();
+    delegate->launch();
+    DiskStore& disk = delegate->disk();
+    disk.scan();
+    ASSERT_TRUE(waitUntil([&] { return disk.report() && !disk.isScanning(); }));
+    ASSERT_TRUE(disk.category(CleanCategory::ID::trash));
+    ASSERT_FALSE(disk.category(CleanCategory::ID::trash)->items.empty());
+
+    // The journal puts the file back: it leaves the Trash.
+    userFiles.listings[QStringLiteral(".Trash")].entries.clear();
+    userFiles.entries.remove(trashed.path);
+    HistoryEntry entry;
+    entry.kind = HistoryEntry::Kind::cleaning;
+    entry.date = clock.now();
+    entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::RestoreFiles{{{QStringLiteral("/h/a.txt"), trashed.path}}}};
+    const QUuid id = delegate->history().record(entry);
+    const auto& entries = delegate->history().entries();
+    const auto recorded = std::find_if(entries.begin(), entries.end(), [&](const HistoryEntry& e) { return e.id == id; });
+    ASSERT_NE(recorded, entries.end());
+    delegate->history().undo(*recorded, &delegate->toasts());
+    ASSERT_TRUE(waitUntil([&] { return !delegate->history().isUndoing(id); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<CleanCategory> trash = disk.category(CleanCategory::ID::trash);
+        return !disk.isScanning() && (!trash || trash->items.empty());
+    }));
+    EXPECT_EQ(disk.selectedTotal(), 0);
 }
 
 TEST_F(AppDelegateTest, QuittingGivesBackWhatIsPaused)

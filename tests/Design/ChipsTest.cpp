@@ -121,6 +121,16 @@ TEST(HeaderPill, LeadingViewTextAndPaddings)
         const QImage image = WidgetPictures::render(pill, Theme::background);
         EXPECT_LE(distance(image.pixelColor(image.width() - 6, 14), over(Theme::surfaceMuted, Theme::background, 1)), 2);
         EXPECT_EQ(image.pixelColor(0, 0), Theme::background);
+
+        // A new text or font is measured anew.
+        const QString longer = QString::fromUtf8(row.text) + QStringLiteral(" de plus");
+        pill.setText(longer);
+        const qreal leadingWidth = row.leading ? 10 + 9 + 8 : 10;
+        EXPECT_EQ(pill.sizeHint().width(), int(std::ceil(leadingWidth + QFontMetricsF(number).horizontalAdvance(longer) + 12)));
+        QFont larger = number;
+        larger.setPointSizeF(20);
+        pill.setFont(larger);
+        EXPECT_EQ(pill.sizeHint().width(), int(std::ceil(leadingWidth + QFontMetricsF(larger).horizontalAdvance(longer) + 12)));
     }
 }
 

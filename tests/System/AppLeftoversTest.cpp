@@ -286,3 +286,30 @@ TEST_F(AppLeftoversTest, TheProgramsNameFindsFoldersButNeverIsolatedDataOrAnEsca
         EXPECT_TRUE(AppLeftovers(files, scanner).locate(home.path("Apps/Outil"), "", "", true, hostile).empty());
     }
 }
+
+// An app's own autostart entry goes with it whatever it is called: its Exec starts the app's program.
+TEST_F(AppLeftoversTest, AnAutostartEntryThatStartsTheAppIsItsOwn)
+{
+    FixtureHome home;
+    const QString program = QFileInfo(home.put("Apps/Outil/outil")).canonicalFilePath();
+    home.mkdir(".config/autostart");
+    home.writeFile("home/.config/autostart/outil-tray.desktop",
+                   ("[Desktop Entry]\nType=Application\nName=Outil\nExec=\"" + program + "\" --tray\n").toUtf8());
+    home.writeFile("home/.config/autostart/other.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Autre\nExec=/usr/bin/true\n");
+    home.writeFile("home/.config/autostart/no-exec.desktop", "[Desktop Entry]\nType=Application\nName=Rien\n");
+    // A pipe where an entry should be is never opened: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.path(".config/autostart/pipe.desktop")).constData(), 0600), 0);
+    LinuxUserFiles files(home.folders());
+    DiskScanner scanner(files, apps, clock);
+    QStringList urls;
+    for (const AppLeftovers::Item& item : AppLeftovers(files, scanner)
+                                               .locate(home.path("Apps/Outil"), "org.outil.Outil", "Outil", false, {},
+                                                       program)) {
+        urls.append(QString(item.url).remove(0, QFileInfo(home.home()).canonicalFilePath().size() + 1));
+        EXPECT_EQ(item.label, launch);
+    }
+    EXPECT_EQ(urls, QStringList{".config/autostart/outil-tray.desktop"});
+    // Without the program only the names count.
+    EXPECT_TRUE(AppLeftovers(files, scanner).locate(home.path("Apps/Outil"), "org.outil.Outil", "Outil", false).empty());
+}

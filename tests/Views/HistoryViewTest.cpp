@@ -14,6 +14,7 @@
 #include "Views/HistoryView.h"
 
 #include "Clicks.h"
+#include "EmptyCardChecks.h"
 #include "FakeUndo.h"
 #include "MotionSwitch.h"
 #include "ParisTime.h"
@@ -261,6 +262,7 @@ TEST_F(HistoryViewTest, AnEmptyJournalShowsZeroTotalsAndTheSameCardUnderEveryFil
     ASSERT_NE(view->emptyCard(), nullptr);
     EXPECT_EQ(view->emptyTitleLabel()->text(), "Rien pour l'instant");
     EXPECT_GE(view->emptyCard()->height(), 320);
+    expectCentredEmptyCard(view->emptyCard());
     EXPECT_TRUE(view->rows().empty());
     const QString nb = Format::nbsp;
     const QString values[] = {"0" + nb + "Mo de mémoire", "0" + nb + "Mo sur le disque", "0 app en moins"};
@@ -320,6 +322,10 @@ TEST_F(HistoryViewTest, AFilterThatKeepsNothingSaysSoAndLeavesTheTotalsAlone)
     view->setFilter(Filter::startup);
     EXPECT_EQ(view->emptyTitleLabel()->text(), "Rien dans cette catégorie");
     EXPECT_EQ(view->totalPills()[0]->content().value, memory);
+    // The new card shows and is laid out on the next turn, before the window paints.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->emptyCard()->isVisible());
+    expectCentredEmptyCard(view->emptyCard());
     const QImage image = host.picture();
     save(image, "filtered-empty");
     expectColor(at(image, view->filterBar()->segment(3), &host, QPointF(8, 21)), Theme::ink, "chosen pill");

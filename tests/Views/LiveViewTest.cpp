@@ -1,5 +1,6 @@
 #include "Actions/LiveListSettings.h"
 #include "Actions/Router.h"
+#include "Design/HeaderPill.h"
 #include "Design/PillButton.h"
 #include "Design/SegmentedPills.h"
 #include "Design/StatusChip.h"
@@ -414,4 +415,70 @@ TEST(LiveView, ARowOutOfSightShowsItsNewFiguresOnceScrolledIntoView)
     EXPECT_TRUE(section->exposedRect().intersects(last->geometry()));
     EXPECT_FALSE(last->hasPending());
     EXPECT_EQ(last->processorColumn()->figure().value, QStringLiteral("33") + nb + "%");
+}
+
+TEST(LiveView, APageOffScreenTakesNoSampleUntilItComesBackThenShowsTheLatest)
+{
+    MotionSwitch motion(false);
+    LivePage page;
+    std::vector<AppSpec> apps = LiveReadings::manyApps(3);
+    LiveReadings::setApps(page.rig, apps, 20, 6'000'000'000);
+    ASSERT_TRUE(page.open());
+    AppRow* first = page.view->appsSection()->appRows().front();
+    const QString shownCpu = page.view->activityCard()->half(0).value;
+
+    page.host.hide();
+    EventCounter paints(page.view->activityCard(), QEvent::Paint);
+    apps.front().cpu = 41;
+    LiveReadings::setApps(page.rig, apps, 64, 6'000'000'000);
+    ASSERT_TRUE(page.rig.sample());
+    ASSERT_TRUE(page.rig.sample());
+    EXPECT_EQ(page.view->activityCard()->half(0).value, shownCpu) << "the closed window's page is left alone";
+    EXPECT_NE(first->processorColumn()->figure().value, QStringLiteral("41") + nb + "%");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+
+    page.host.show();
+    const SystemSnapshot& latest = *page.rig.monitor.snapshot();
+    EXPECT_EQ(page.view->activityCard()->half(0), ActivityCard::processor(latest, page.rig.monitor.history()))
+        << "the latest sample";
+    EXPECT_NE(page.view->activityCard()->half(0).value, shownCpu);
+    EXPECT_EQ(page.view->appsSection()->appRows().front()->processorColumn()->figure().value,
+              QStringLiteral("41") + nb + "%");
+    EXPECT_EQ(page.view->activityCard()->half(0).values.size(), page.rig.monitor.history().size());
+}
+
+// A sample repaints what it changed and the pulse its ring: the headline and the card's still parts are
+// not painted again.
+TEST(LiveView, ASampleRepaintsTheCurvesAndThePulseItsRingOnly)
+{
+    AnimationDriver driver;
+    LivePage page;
+    std::vector<AppSpec> apps = LiveReadings::manyApps(3);
+    LiveReadings::setApps(page.rig, apps, 20, 6'000'000'000);
+    ASSERT_TRUE(page.open());
+    ASSERT_TRUE(page.rig.sample());
+    for (int ms = 0; ms < 1500; ms += 16) {
+        driver.advance(16);
+        QCoreApplication::processEvents();
+    }
+    ActivityCard* card = page.view->activityCard();
+    LiveHeader* header = page.view->header();
+    EventCounter cardPaints(card, QEvent::Paint);
+    EventCounter headerPaints(header, QEvent::Paint);
+
+    page.clock.advance(1);
+    ASSERT_TRUE(page.rig.sample()); // the same figures a second later: only the curves move on
+    for (int ms = 0; ms < 1000; ms += 16) {
+        driver.advance(16);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(cardPaints.count, 0);
+    const QRegion curves = QRegion(card->curveRect(0).adjusted(-3, -3, 3, 3).toAlignedRect())
+        + QRegion(card->curveRect(1).adjusted(-3, -3, 3, 3).toAlignedRect());
+    EXPECT_TRUE((cardPaints.painted - curves).isEmpty()) << "the labels, figures and glass stay as they are";
+    EXPECT_GT(headerPaints.count, 0) << "the ring repaints what lies under it";
+    const QRect pill = header->pill()->geometry();
+    EXPECT_TRUE((headerPaints.painted - QRegion(QRect(pill.left(), pill.top(), 30, pill.height()))).isEmpty())
+        << "the pulse stays about the dot";
 }

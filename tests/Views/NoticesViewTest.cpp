@@ -2,6 +2,7 @@
 
 #include "Design/PillButton.h"
 #include "Clicks.h"
+#include "EmptyCardChecks.h"
 #include "Design/Theme.h"
 #include "MotionSwitch.h"
 #include "ParisTime.h"
@@ -111,6 +112,7 @@ TEST_F(NoticesViewTest, ACardsActionRemovesItsNoticeAndOpensItsScreen)
     const QImage empty = WidgetPictures::render(view, Theme::background, view.size());
     ShellPictures::save(empty, "window", "notices-empty");
     EXPECT_GE(view.emptyCard()->height(), 300);
+    expectCentredEmptyCard(view.emptyCard());
 }
 
 TEST_F(NoticesViewTest, EveryNoticeIsReadOneSecondAfterAnyVisit)

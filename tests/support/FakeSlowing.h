@@ -16,6 +16,7 @@ public:
     std::map<QString, QString> runs;                          // group → current run
     std::map<QString, uint64_t> shares;                       // group → share in force (absent: not set)
     std::set<QString> refuseSlow;
+    std::set<QString> slowLeftUnsettled; // the low share is taken, but neither in force nor put back
     std::set<QString> refuseGiveBack;
     bool hold = false;
 
@@ -68,7 +69,7 @@ public:
         if (!refuseSlow.contains(record.group) && runs[record.group] == record.run) {
             shares[record.group] = 1;
             m_slowed.emplace(record.group, record);
-            outcome = Outcome::done;
+            outcome = slowLeftUnsettled.contains(record.group) ? Outcome::leftSlowed : Outcome::done;
         }
         answer(context, [done, outcome] { done(outcome); });
     }

@@ -12,6 +12,8 @@
 
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 // One row of the manager's unit-file listing, as it goes over the bus: (path, state).
@@ -61,6 +63,8 @@ public:
     std::map<QString, Unit> units;
     std::vector<QString> calls; // "GetUnit app-x.scope", "Get InvocationID", "GetAll", "Set app-x.scope 1"
     bool refuseSet = false;
+    std::set<uint64_t> refusedWeights;  // sets of these weights are refused
+    bool kernelReadsWeight = true;     // false: the weight is kept but no cpu.weight changes (cpu not delegated)
 
     FakeSystemdManager(const QString& service, QString cgroupRoot, const QString& busAddress)
         : m_connectionName("sorvel-fake-systemd-" + service)
@@ -103,28 +107,7 @@ public:
                 ? message.createReply(QVariant::fromValue(QDBusObjectPath(pathOf(name))))
                 : message.createErrorReply("org.freedesktop.systemd1.NoSuchUnit", "Unit " + name + " not loaded.");
         } else if (member == "SetUnitProperties") {
-            const QString name = args.value(0).toString();
-            uint64_t weight = 0;
-            const QDBusArgument list = args.value(2).value<QDBusArgument>();
-            list.beginArray();
-            while (!list.atEnd()) {
-                QString key;
-                QDBusVariant value;
-                list.beginStructure();
-                list >> key >> value;
-                list.endStructure();
-                if (key == "CPUWeight")
-                    weight = value.variant().toULongLong();
-            }
-            list.endArray();
-            calls.push_back(QStringLiteral("Set %1 %2").arg(name).arg(weight == std::numeric_limits<uint64_t>::max() ? QStringLiteral("unset") : QString::number(weight)));
-            if (refuseSet || !units.contains(name)) {
-                reply = message.createErrorReply("org.freedesktop.DBus.Error.AccessDenied", "refused");
-            } else {
-                units[name].weight = weight;
-                writeWeight(units[name]);
-                reply = message.createReply();
-            }
+            reply = setUnitProperties(message);
         } else if (member == "Get" && message.path() == "/org/freedesktop/systemd1" && args.value(1).toString() == "UnitPath") {
             calls.push_back("Get UnitPath");
             if (silentUnitFiles)
@@ -153,6 +136,43 @@ public:
     }
 
 private:
+    // As strict as the real manager: the call's own signature, CPUWeight only as an unsigned 64-bit
+    // number, and only at run time (a change that would outlive the session is refused here).
+    QDBusMessage setUnitProperties(const QDBusMessage& message)
+    {
+        const QList<QVariant> args = message.arguments();
+        const QString name = args.value(0).toString();
+        if (message.signature() != "sba(sv)")
+            return message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "Invalid arguments 'sba(sv)' to call SetUnitProperties");
+        std::optional<uint64_t> weight;
+        const QDBusArgument list = args.value(2).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString key;
+            QDBusVariant value;
+            list.beginStructure();
+            list >> key >> value;
+            list.endStructure();
+            if (key != "CPUWeight")
+                continue;
+            if (value.variant().metaType() != QMetaType::fromType<qulonglong>())
+                return message.createErrorReply("System.Error.ENXIO", "Failed to set unit properties: Unexpected message contents");
+            weight = value.variant().toULongLong();
+        }
+        list.endArray();
+        if (!weight)
+            return message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "no CPUWeight");
+        calls.push_back(QStringLiteral("Set %1 %2").arg(name, *weight == std::numeric_limits<uint64_t>::max() ? QStringLiteral("unset") : QString::number(*weight)));
+        if (!args.value(1).toBool())
+            return message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "only run-time changes here");
+        if (refuseSet || refusedWeights.contains(*weight) || !units.contains(name))
+            return message.createErrorReply("org.freedesktop.DBus.Error.AccessDenied", "refused");
+        units[name].weight = *weight;
+        if (kernelReadsWeight)
+            writeWeight(units[name]);
+        return message.createReply();
+    }
+
     static bool isUnitFileCall(const QDBusMessage& message)
     {
         static const QStringList members{"ListUnitFiles", "GetUnitFileState", "EnableUnitFiles", "DisableUnitFiles",

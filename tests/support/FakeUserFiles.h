@@ -28,6 +28,7 @@ public:
     std::optional<QString> ownCache;
     QHash<QString, AppFolder> appFolders;    // core name -> the apps' folder
     QSet<QString> brokenLinks;               // entries that lead nowhere
+    QHash<QString, QString> programs;        // launch item -> the program it starts
     QStringList shared;
     QStringList revealed;
     int settingsOpened = 0;
@@ -118,6 +119,10 @@ public:
         done(walk);
     }
     Volume startVolume() const override { return volume; }
+    std::optional<QString> launchItemProgram(const QString& path) const override
+    {
+        return programs.contains(path) ? std::optional(programs.value(path)) : std::nullopt;
+    }
     std::optional<PropertyList> readPropertyList(const QString& path) const override
     {
         const auto it = propertyLists.constFind(path);

@@ -100,6 +100,7 @@ std::optional<DesktopEntryIndex::App> DesktopEntryIndex::read(const QString& pat
     app.application = entry->value(QStringLiteral("Type")) == QLatin1String("Application");
     app.hidden = entry->boolean(QStringLiteral("Hidden"));
     app.noDisplay = entry->boolean(QStringLiteral("NoDisplay"));
+    app.terminal = entry->boolean(QStringLiteral("Terminal"));
     app.name = entry->localizedValue(QStringLiteral("Name"), m_locale).value_or(QString());
     app.icon = entry->localizedValue(QStringLiteral("Icon"), m_locale).value_or(QString());
     app.windowClass = entry->value(QStringLiteral("StartupWMClass")).value_or(QString());

@@ -23,6 +23,7 @@ public:
         QString program;     // Exec's program, resolved through the program folders and links
         bool application = false; // Type=Application
         bool noDisplay = false;
+        bool terminal = false; // Terminal=true: it runs inside a terminal's window, never one of its own
         bool hidden = false; // the entry is deleted: it only hides the same id further down
 
         // Shown among the installed apps.

@@ -336,15 +336,16 @@ std::vector<ProcessKey> LinuxApps::Shared::matchRound(const ProcessWalk::Round& 
         // Regular: a window in the task bar (a Dock icon's counterpart). Accessory: windows, none in
         // the task bar, or none at all where X11 shows every window (a tray icon, a panel, a
         // daemon of a listed app): the core keeps such apps as menu-bar apps. Prohibited: an entry
-        // kept off the menus whose process shows nothing, a helper the core leaves out. An app
-        // whose windows cannot be seen (no window manager, Wayland) counts as regular unless its
-        // entry is kept off the menus.
+        // kept off the menus whose process shows nothing, a helper the core leaves out, and a
+        // terminal program, whose only window is the terminal's. An app whose windows cannot be
+        // seen (no window manager, Wayland) counts as regular unless its entry is kept off the menus
+        // or runs in a terminal.
         using Policy = RunningApplication::ActivationPolicy;
         if (s.inTaskbar > 0)
             app.activationPolicy = Policy::regular;
         else if (s.windows > 0)
             app.activationPolicy = Policy::accessory;
-        else if (main.app->noDisplay)
+        else if (main.app->noDisplay || main.app->terminal)
             app.activationPolicy = Policy::prohibited;
         else
             app.activationPolicy = windowsKnown ? Policy::accessory : Policy::regular;

@@ -1,5 +1,7 @@
 #include "Platform/Linux/LinuxHealthFacts.h"
 
+#include "Core/LaterTurn.h"
+
 #include "Platform/Linux/ProcFile.h"
 #include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/StartupDisks.h"
@@ -7,7 +9,6 @@
 #include "Platform/Linux/UDisksClient.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -86,13 +87,16 @@ QFuture<std::optional<QString>> LinuxHealthFacts::smartStatus()
 {
     if (!m_disks)
         return QtFuture::makeReadyFuture(std::optional<QString>());
-    // The mount table and sysfs are read on a worker; the service is asked from the main thread.
-    const QPointer<UDisksClient> client(m_disks.get());
-    return QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
-               return StartupDisks::read(proc, sys, dev);
-           })
-        .then(m_disks.get(), [client](const std::vector<uint64_t>& devices) {
-            return client ? client->smartStatus(devices) : QtFuture::makeReadyFuture(std::optional<QString>());
-        })
+    // The mount table and sysfs are read on a worker; the service is asked from the main thread, while
+    // its client is still there.
+    UDisksClient* client = m_disks.get();
+    auto devices = QtConcurrent::run(m_pool, [proc = m_procRoot, sys = m_sysRoot, dev = m_devRoot] {
+        return StartupDisks::read(proc, sys, dev);
+    });
+    return takeOnLaterTurn(std::move(devices), m_disks.get(),
+                           [client](std::optional<std::vector<uint64_t>> devices) {
+                               return devices ? client->smartStatus(std::move(*devices))
+                                                        : QtFuture::makeReadyFuture(std::optional<QString>());
+                           })
         .unwrap();
 }

@@ -83,9 +83,20 @@ uint64_t LinuxHostLoad::readPhysicalMemory()
     return pages > 0 ? uint64_t(pages) * m_pageSize : 0;
 }
 
+namespace {
+
+// A zone or a processor brought up while the app runs is seen within this many samples.
+constexpr int relistEvery = 30;
+
+} // namespace
+
 int LinuxHostLoad::thermalState()
 {
-    return ProcText::thermalState(ThermalZones::read(m_sysRoot));
+    if (!m_zones || ++m_zoneReads >= relistEvery) {
+        m_zones = ThermalZones::list(m_sysRoot);
+        m_zoneReads = 0;
+    }
+    return ProcText::thermalState(ThermalZones::read(*m_zones));
 }
 
 std::optional<int> LinuxHostLoad::cpuSpeedLimit()
@@ -95,15 +106,23 @@ std::optional<int> LinuxHostLoad::cpuSpeedLimit()
         return int(std::clamp<int64_t>(*pct, 0, 100));
 
     // Without intel_pstate, the tightest cap any processor's policy puts under its top frequency.
-    const QDir dir(cpuRoot);
+    if (!m_frequencies || ++m_frequencyReads >= relistEvery) {
+        m_frequencies.emplace();
+        m_frequencyReads = 0;
+        const QDir dir(cpuRoot);
+        for (const QString& name : dir.entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs | QDir::System)) {
+            const QString freq = dir.filePath(name) + QStringLiteral("/cpufreq/");
+            const std::optional<int64_t> top = ProcFile::number(freq + QStringLiteral("cpuinfo_max_freq"));
+            if (top && *top > 0)
+                m_frequencies->push_back({freq + QStringLiteral("scaling_max_freq"), *top});
+        }
+    }
     std::optional<double> lowest;
-    for (const QString& name : dir.entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs | QDir::System)) {
-        const QString freq = dir.filePath(name) + QStringLiteral("/cpufreq/");
-        const std::optional<int64_t> cap = ProcFile::number(freq + QStringLiteral("scaling_max_freq"));
-        const std::optional<int64_t> top = ProcFile::number(freq + QStringLiteral("cpuinfo_max_freq"));
-        if (!cap || !top || *top <= 0 || *cap <= 0)
+    for (const FrequencyFiles& files : *m_frequencies) {
+        const std::optional<int64_t> cap = ProcFile::number(files.cap);
+        if (!cap || *cap <= 0)
             continue;
-        const double share = std::min(1.0, double(*cap) / double(*top));
+        const double share = std::min(1.0, double(*cap) / double(files.top));
         lowest = lowest ? std::min(*lowest, share) : share;
     }
     if (!lowest)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/ThermalZones.h"
 #include "Platform/HostLoad.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // Machine-wide load from procfs and sysfs. Memory in use is MemTotal − MemAvailable, handed over as
 // "internal" pages so the sampler's page formula yields exactly that figure.
@@ -36,4 +39,14 @@ private:
     uint64_t m_physicalMemory = 0; // the installed memory, read once
     double m_cores;
     ProcFile m_file;
+    // The thermal zones and the processors' frequency files, listed again only every so many reads:
+    // each sample reads the temperatures and the caps alone.
+    std::optional<std::vector<ThermalZones::Listed>> m_zones;
+    int m_zoneReads = 0;
+    struct FrequencyFiles {
+        QString cap;
+        int64_t top = 0;
+    };
+    std::optional<std::vector<FrequencyFiles>> m_frequencies;
+    int m_frequencyReads = 0;
 };

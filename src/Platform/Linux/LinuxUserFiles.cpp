@@ -1,5 +1,7 @@
 #include "Platform/Linux/LinuxUserFiles.h"
 
+#include "Platform/Linux/DesktopEntry.h"
+#include "Platform/Linux/DesktopEntryIndex.h"
 #include "Platform/Linux/TrashInfo.h"
 #include "Platform/Linux/UniqueFd.h"
 
@@ -394,6 +396,18 @@ UserFiles::Volume LinuxUserFiles::startVolume() const
 std::optional<UserFiles::PropertyList> LinuxUserFiles::readPropertyList(const QString&) const
 {
     return std::nullopt;
+}
+
+std::optional<QString> LinuxUserFiles::launchItemProgram(const QString& path) const
+{
+    // An autostart entry: the program its Exec line starts, found on the PATH as a launcher would.
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    const std::optional<QString> exec = entry ? entry->value(QStringLiteral("Exec")) : std::nullopt;
+    if (!exec)
+        return std::nullopt;
+    const QString program = DesktopEntryIndex::programOf(
+        *exec, qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    return program.isEmpty() ? std::nullopt : std::optional(program);
 }
 
 QStringList LinuxUserFiles::privacyProbes() const

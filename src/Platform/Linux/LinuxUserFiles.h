@@ -32,6 +32,7 @@ public:
                  std::function<void(SizeWalk)> done) const override;
     Volume startVolume() const override;
     std::optional<PropertyList> readPropertyList(const QString& path) const override;
+    std::optional<QString> launchItemProgram(const QString& path) const override;
     QStringList privacyProbes() const override;
     bool canOpenForReading(const QString& path) const override;
     void openPrivacySettings() override;

@@ -149,14 +149,29 @@ std::optional<ProcessStat> processStat(std::string_view text)
     ProcessStat stat;
     stat.comm = text.substr(open + 1, close - open - 1);
     std::string_view rest = text.substr(close + 1);
-    // Fields after the name, numbered as in proc(5): 3 state, 4 ppid, 6 session, 14 utime,
-    // 15 stime, 22 starttime.
-    for (int field = 3; field <= 22; ++field) {
+    // Fields after the name, numbered as in proc(5): 3 state, 4 ppid, 6 session, 10 minflt,
+    // 12 majflt, 14 utime, 15 stime, 20 num_threads, 22 starttime, 24 rss.
+    for (int field = 3; field <= 24; ++field) {
         const std::string_view word = nextWord(rest);
-        if (word.empty())
+        if (word.empty()) {
+            if (field > 22)
+                break;
             return std::nullopt;
+        }
         if (field == 3)
             continue;
+        if (field == 10 || field == 12) {
+            (field == 10 ? stat.minflt : stat.majflt) = unsignedWord(word).value_or(0);
+            continue;
+        }
+        if (field == 20 || field == 24) {
+            const std::optional<int64_t> value = integer(word);
+            if (field == 20)
+                stat.threads = value.value_or(0);
+            else
+                stat.residentPages = value;
+            continue;
+        }
         if (field == 4 || field == 6) {
             const std::optional<int64_t> value = integer(word);
             if (!value)

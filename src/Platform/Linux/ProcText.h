@@ -46,6 +46,12 @@ struct ProcessStat {
     uint64_t utime = 0;     // clock ticks
     uint64_t stime = 0;     // clock ticks
     uint64_t starttime = 0; // clock ticks since boot
+    // What moves when the process runs or its memory changes: page faults, threads, resident pages
+    // (fields 10, 12, 20, 24; the resident pages are empty when the line stops before them).
+    uint64_t minflt = 0;
+    uint64_t majflt = 0;
+    int64_t threads = 0;
+    std::optional<int64_t> residentPages;
 };
 [[nodiscard]] std::optional<ProcessStat> processStat(std::string_view text);
 

@@ -136,13 +136,21 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
             record.cpuTicks = stat->utime + stat->stime;
             record.startTicks = stat->starttime;
             record.comm.assign(stat->comm);
-            if (!m_file.read(m_paths.of(pid, "status")))
-                continue;
-            const ProcText::ProcessStatus status = ProcText::processStatus(m_file.contents());
-            if (!status.ownResident)
-                continue;
-            record.ownResident = *status.ownResident;
-            record.uid = status.realUid;
+            const Activity activity{record.cpuTicks, stat->minflt, stat->majflt, stat->threads, stat->residentPages};
+            const auto previous = m_known.find(pid);
+            if (previous != m_known.end() && activity.residentPages && previous->second.measuredAt == activity
+                && previous->second.startTicks == record.startTicks && previous->second.comm == record.comm) {
+                record.ownResident = previous->second.ownResident;
+                record.uid = previous->second.uid;
+            } else {
+                if (!m_file.read(m_paths.of(pid, "status")))
+                    continue;
+                const ProcText::ProcessStatus status = ProcText::processStatus(m_file.contents());
+                if (!status.ownResident)
+                    continue;
+                record.ownResident = *status.ownResident;
+                record.uid = status.realUid;
+            }
 
             Known& known = m_known[pid];
             // A new process on an old pid, or a program executed anew, is another set of facts.
@@ -152,6 +160,9 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
                 known.fixed = readFixed(pid, record.uid);
             }
             known.seen = round->number;
+            known.measuredAt = activity;
+            known.uid = record.uid;
+            known.ownResident = record.ownResident;
             record.fixed = known.fixed;
             round->records.push_back(std::move(record));
         }

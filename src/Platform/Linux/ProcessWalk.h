@@ -18,8 +18,10 @@
 // The one look at every process in procfs that the process table, the app matcher and the activity
 // finder all read. A round reads each process's stat and status once; what never changes while a
 // process runs the same program (its executable, its control group, the desktop entry that launched
-// it) is read once per process, known by pid, start time and name. A round is immutable once made and
-// may be read from any thread; walks are made one at a time.
+// it) is read once per process, known by pid, start time and name. A process's status is read again
+// only when its stat shows it ran, faulted pages in or out, or changed its thread count or resident
+// pages since the last read; otherwise its footprint and user are those last read. A round is
+// immutable once made and may be read from any thread; walks are made one at a time.
 class ProcessWalk {
 public:
     struct Fixed {
@@ -81,11 +83,23 @@ public:
     [[nodiscard]] static std::vector<int32_t> pidsIn(const char* procDir);
 
 private:
+    // What a process's stat shows of its activity: while it stays the same, so does its status.
+    struct Activity {
+        uint64_t cpuTicks = 0;
+        uint64_t minflt = 0;
+        uint64_t majflt = 0;
+        int64_t threads = 0;
+        std::optional<int64_t> residentPages;
+        bool operator==(const Activity&) const = default;
+    };
     struct Known {
         uint64_t startTicks = 0;
         std::string comm;
         std::shared_ptr<const Fixed> fixed;
         uint64_t seen = 0;
+        std::optional<Activity> measuredAt; // the activity when the status below was read
+        std::optional<uint32_t> uid;
+        uint64_t ownResident = 0;
     };
 
     [[nodiscard]] std::shared_ptr<const Fixed> readFixed(int32_t pid, std::optional<uint32_t> uid);

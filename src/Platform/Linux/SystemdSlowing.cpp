@@ -1,5 +1,7 @@
 #include "Platform/Linux/SystemdSlowing.h"
 
+#include "Core/LaterTurn.h"
+
 #include "Platform/Linux/LinuxProcessControl.h"
 #include "Platform/Linux/ProcessWalk.h"
 #include "Platform/Linux/ProcFile.h"
@@ -115,17 +117,14 @@ void SystemdSlowing::prepare(const ProcessKey& process, const QObject* context, 
             return std::nullopt;
         return placed;
     };
-    QPointer<const QObject> alive(context);
-    QtConcurrent::run(read).then(const_cast<QObject*>(context), [this, alive, done = std::move(done)](std::optional<Placement> placed) {
-        if (!alive)
-            return;
+    takeOnLaterTurn(QtConcurrent::run(read), context, [this, context, done = std::move(done)](std::optional<Placement> placed) {
         if (!placed) {
             done(std::nullopt, Outcome::unavailable);
             return;
         }
         const auto first = m_slowed.constFind(placed->unit);
-        readUnit(placed->unit, alive, [this, unit = placed->unit, first = first != m_slowed.cend() ? std::optional(*first) : std::nullopt,
-                                       done](std::optional<UnitState> state, bool) {
+        readUnit(placed->unit, context, [this, unit = placed->unit, first = first != m_slowed.cend() ? std::optional(*first) : std::nullopt,
+                                         done](std::optional<UnitState> state, bool) {
             if (!state) {
                 done(std::nullopt, Outcome::failed);
                 return;
@@ -148,34 +147,51 @@ void SystemdSlowing::slow(const Record& record, const QObject* context, Answer d
         done(Outcome::done);
         return;
     }
-    QPointer<const QObject> alive(context);
-    readUnit(record.group, context, [this, record, alive, done](std::optional<UnitState> state, bool) {
+    readUnit(record.group, context, [this, record, context, done](std::optional<UnitState> state, bool) {
         if (!state || state->invocation != record.run) {
             done(Outcome::failed);
             return;
         }
-        setWeight(record.group, slowWeight, alive, [this, record, alive, cgroup = state->controlGroup, done](bool set) {
-            if (!set) {
+        setWeight(record.group, slowWeight, context, [this, record, context, cgroup = state->controlGroup, done](SetAnswer set) {
+            if (set == SetAnswer::refused) {
                 done(Outcome::failed);
+                return;
+            }
+            if (set == SetAnswer::unknown) {
+                putBack(record, context, done);
                 return;
             }
             // In force only when the kernel reads the new weight.
             const QString file = m_roots.cgroup + cgroup + QLatin1String("/cpu.weight");
-            QtConcurrent::run([file] { return ProcFile::number(file); })
-                .then(const_cast<QObject*>(alive.data()), [this, record, done](std::optional<int64_t> weight) {
-                    const bool inForce = weight && *weight == int64_t(slowWeight);
-                    if (inForce)
-                        m_slowed.insert(record.group, record);
-                    done(inForce ? Outcome::done : Outcome::failed);
-                });
+            takeOnLaterTurn(QtConcurrent::run([file] { return ProcFile::number(file); }), context,
+                            [this, record, context, done](std::optional<int64_t> weight) {
+                                if (!weight || *weight != int64_t(slowWeight)) {
+                                    putBack(record, context, done);
+                                    return;
+                                }
+                                m_slowed.insert(record.group, record);
+                                done(Outcome::done);
+                            });
         });
+    });
+}
+
+void SystemdSlowing::putBack(const Record& record, const QObject* context, Answer done)
+{
+    setWeight(record.group, record.share, context, [this, record, done](SetAnswer back) {
+        if (back == SetAnswer::taken) {
+            done(Outcome::failed);
+            return;
+        }
+        // The manager may hold the low weight: kept as a slowing, so the give-back puts the first share back.
+        m_slowed.insert(record.group, record);
+        done(Outcome::leftSlowed);
     });
 }
 
 void SystemdSlowing::giveBack(const Record& record, const QObject* context, Answer done)
 {
-    QPointer<const QObject> alive(context);
-    readUnit(record.group, context, [this, record, alive, done](std::optional<UnitState> state, bool gone) {
+    readUnit(record.group, context, [this, record, context, done](std::optional<UnitState> state, bool gone) {
         if (gone || (state && state->invocation != record.run)) {
             // The unit ended, or runs again from scratch: nothing of ours is left in it.
             if (m_slowed.value(record.group).run == record.run)
@@ -187,10 +203,11 @@ void SystemdSlowing::giveBack(const Record& record, const QObject* context, Answ
             done(Outcome::failed);
             return;
         }
-        setWeight(record.group, record.share, alive, [this, record, done](bool set) {
-            if (set && m_slowed.value(record.group).run == record.run)
+        setWeight(record.group, record.share, context, [this, record, done](SetAnswer set) {
+            const bool taken = set == SetAnswer::taken;
+            if (taken && m_slowed.value(record.group).run == record.run)
                 m_slowed.remove(record.group);
-            done(set ? Outcome::done : Outcome::failed);
+            done(taken ? Outcome::done : Outcome::failed);
         });
     });
 }
@@ -240,13 +257,24 @@ void SystemdSlowing::readUnit(const QString& unit, const QObject* context, State
 }
 
 void SystemdSlowing::setWeight(const QString& unit, std::optional<uint64_t> weight, const QObject* context,
-                               std::function<void(bool)> done)
+                               std::function<void(SetAnswer)> done)
 {
     QDBusMessage set = QDBusMessage::createMethodCall(m_service, managerPath, managerInterface,
                                                       QStringLiteral("SetUnitProperties"));
     const QList<UnitProperty> properties{
         {QStringLiteral("CPUWeight"), QDBusVariant(QVariant::fromValue(qulonglong(weight.value_or(notSet))))}};
     set << unit << true << QVariant::fromValue(properties);
-    whenAnswered(m_bus.asyncCall(set, m_timeoutMs), context,
-                 [done](const QDBusMessage& reply) { done(reply.type() == QDBusMessage::ReplyMessage); });
+    whenAnswered(m_bus.asyncCall(set, m_timeoutMs), context, [done](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            done(SetAnswer::taken);
+            return;
+        }
+        // A manager that answers an error took nothing of the call; one that never answered may have
+        // taken it.
+        static const QStringList unanswered{QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                            QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
+                                            QStringLiteral("org.freedesktop.DBus.Error.TimedOut"),
+                                            QStringLiteral("org.freedesktop.DBus.Error.Disconnected")};
+        done(unanswered.contains(reply.errorName()) ? SetAnswer::unknown : SetAnswer::refused);
+    });
 }

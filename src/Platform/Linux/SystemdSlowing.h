@@ -46,10 +46,13 @@ private:
         std::optional<uint64_t> weight;
     };
     using StateAnswer = std::function<void(std::optional<UnitState>, bool gone)>;
+    enum class SetAnswer { taken, refused, unknown };
 
     void readUnit(const QString& unit, const QObject* context, StateAnswer done);
     void setWeight(const QString& unit, std::optional<uint64_t> weight, const QObject* context,
-                   std::function<void(bool)> done);
+                   std::function<void(SetAnswer)> done);
+    // After a slowing that is not in force (or not known to be): the share read before goes back.
+    void putBack(const Record& record, const QObject* context, Answer done);
 
     QDBusConnection m_bus;
     QString m_service;

@@ -79,17 +79,47 @@ X11WindowReader::X11WindowReader(QByteArray display)
 
 X11WindowReader::~X11WindowReader() = default;
 
+void X11WindowReader::takeEvents()
+{
+    xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->xcb())) {
+        const uint8_t type = event->response_type & ~0x80;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            const xcb_atom_t atom = property->atom;
+            if (property->window == m_x->root())
+                m_changed = m_changed || atom == ewmh->_NET_CLIENT_LIST || atom == ewmh->_NET_ACTIVE_WINDOW;
+            else
+                m_changed = m_changed || atom == ewmh->_NET_WM_STATE;
+        } else if (type == 0) {
+            m_changed = true; // a refused request: what was read may be incomplete
+        }
+        std::free(event);
+    }
+}
+
 X11WindowReader::Windows X11WindowReader::read()
 {
     Windows result;
     if (!m_tried) {
         m_tried = true;
         m_x = X11Connection::open(m_display);
+        if (m_x) {
+            // Told from now on when the window list or the active window changes.
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_x->xcb(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
+        }
     }
     if (!m_x)
         return result;
     xcb_connection_t* c = m_x->xcb();
     xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+    takeEvents();
+    if (!m_changed && !m_x->broken())
+        return m_last;
+    // Changes from here on come as events and mark the next read.
+    m_changed = false;
+    ++m_serverReads;
 
     const ClientList clients = clientList(ewmh, m_x->screen());
     const std::vector<xcb_window_t>& ids = clients.ids;
@@ -106,7 +136,13 @@ X11WindowReader::Windows X11WindowReader::read()
     std::vector<Asked> asked;
     asked.reserve(ids.size());
     for (const xcb_window_t id : ids) {
-        Asked a{id, m_lasting.contains(id), xcb_ewmh_get_wm_state(ewmh, id), {}, {}, {}};
+        const bool known = m_lasting.contains(id);
+        if (!known) {
+            // Told of its state's changes before the state is asked, so that none falls between.
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+        }
+        Asked a{id, known, xcb_ewmh_get_wm_state(ewmh, id), {}, {}, {}};
         if (!a.known) {
             a.pid = xcb_ewmh_get_wm_pid(ewmh, id);
             a.wmClass = xcb_icccm_get_wm_class(c, id);
@@ -138,16 +174,18 @@ X11WindowReader::Windows X11WindowReader::read()
         lasting.emplace(a.id, std::move(facts));
     }
     m_lasting = std::move(lasting);
-    // Nothing is selected on this connection; only stray errors could queue up here.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
-        std::free(event);
+    takeEvents();
 
     if (m_x->broken()) {
         m_x.reset(); // the server went away: from now on there are no windows to read
         m_lasting.clear();
+        m_last = {};
         return {};
     }
     result.available = clients.listed;
     result.active = clients.active;
+    // A list the window manager did not answer yet is asked again next time.
+    m_changed = m_changed || !clients.listed;
+    m_last = result;
     return result;
 }

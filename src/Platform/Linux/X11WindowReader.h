@@ -12,7 +12,9 @@ class X11Connection;
 // The windows the window manager manages (_NET_CLIENT_LIST) with what tells their app apart: the
 // owning process, the window class, whether it is minimized and whether a task bar shows it; and
 // the active window. Facts a window keeps for life are asked once. Connects at the first read, on
-// a connection of its own; not thread-safe: its owner guards it.
+// a connection of its own; not thread-safe: its owner guards it. The server tells this connection
+// of every change to the lists and states read, so a read with no change since the last one answers
+// the last windows again without asking the server anything.
 class X11WindowReader {
 public:
     struct Window {
@@ -34,8 +36,12 @@ public:
     ~X11WindowReader();
 
     [[nodiscard]] Windows read();
+    // How many reads asked the server, since construction.
+    [[nodiscard]] int serverReads() const { return m_serverReads; }
 
 private:
+    void takeEvents();
+
     struct Lasting {
         int32_t pid = 0;
         QByteArray instance;
@@ -47,4 +53,7 @@ private:
     bool m_tried = false;
     std::unique_ptr<X11Connection> m_x;
     std::unordered_map<uint32_t, Lasting> m_lasting;
+    Windows m_last;
+    bool m_changed = true; // something read may have changed since m_last
+    int m_serverReads = 0;
 };

@@ -99,9 +99,14 @@ DetailBody::DetailBody(Router& router, Preferences& preferences, const DetailCon
         m_noticeText->setWordWrap(true);
         auto* plate = new NoticePlate(m_noticeText);
         below = new QWidget;
-        auto* box = new QVBoxLayout(below);
+        auto* box = new QHBoxLayout(below);
         box->setContentsMargins(12, 18, 12, 0);
-        box->addWidget(plate, 0, Qt::AlignHCenter);
+        box->setSpacing(0);
+        // Centred by the margins, not by an alignment: an aligned plate would be as wide as its hint
+        // and as tall as its text is at another width, cutting the lines off.
+        box->addStretch(1);
+        box->addWidget(plate, 1000);
+        box->addStretch(1);
         m_notice = plate;
     }
     m_hero = new DetailHero(router, origin, below);
@@ -119,6 +124,8 @@ DetailBody::DetailBody(Router& router, Preferences& preferences, const DetailCon
     advice->addWidget(new SectionTitle(QStringLiteral("Ce que vous pouvez"), QStringLiteral("faire"), 20), 0,
                       Qt::AlignHCenter);
     m_column->addWidget(m_adviceSection);
+    // The cards keep their own heights in a taller page; the room left stays below them.
+    m_column->addStretch(1);
 
     set(content, origin, layout);
     if (entrance) {
@@ -222,7 +229,7 @@ void DetailBody::showBottom()
         m_curve = new CurveCard(curve, m_switch);
         m_figures = new FiguresCard(m_content.figures);
         m_bottom = new BottomRow(m_curve, m_figures, m_layout);
-        m_column->addWidget(m_bottom);
+        m_column->insertWidget(m_column->count() - 1, m_bottom);
     } else {
         m_curve->set(curve);
         m_figures->set(m_content.figures);

@@ -110,10 +110,11 @@ void CategoryTile::layOutInline(QWidget* mark, QLabel* title, QWidget* review)
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(title);
+    // The title takes the row's free width: at its hint alone, a wrapping label keeps to a quarter of
+    // a long line and breaks a short title early.
+    titleRow->addWidget(title, 1);
     if (review)
         titleRow->addWidget(review);
-    titleRow->addStretch();
     texts->addLayout(titleRow);
     texts->addWidget(m_note);
     row->addLayout(texts, 1);

@@ -211,9 +211,11 @@ void PermanentDeleteDialog::refresh()
 
 void PermanentDeleteDialog::confirm()
 {
-    m_store.startCleaning(m_store.pendingScope);
+    // The cleaning screen shows the run this confirmation started, never an earlier one.
+    const bool started = m_store.startCleaning(m_store.pendingScope);
     m_router.setModal(std::nullopt);
-    m_router.setScreen(Screen::diskCleaning);
+    if (started)
+        m_router.setScreen(Screen::diskCleaning);
 }
 
 void PermanentDeleteDialog::keyPressEvent(QKeyEvent* event)

@@ -34,14 +34,15 @@ StepLine::StepLine(const CleaningRun::Step& step, QWidget* parent)
 {
     m_row->setContentsMargins(18, 12, 18, 12);
     m_row->setSpacing(12);
-    m_row->addSpacing(iconSize);
+    // The painted icon's room; a spacer takes none of the row's spacing, so it is counted here.
+    m_row->addSpacing(iconSize + m_row->spacing());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(label(step.category.title, Theme::sans(16, QFont::DemiBold), Theme::ink, this));
     texts->addWidget(label(removalLine(step.category), Theme::sans(13), Theme::inkSecondary, this));
     m_row->addLayout(texts);
     m_row->addStretch(1);
-    m_row->addSpacing(8 - 12);
+    m_row->addSpacing(8);
     setMinimumHeight(iconSize + 24);
     makeStatus();
 }
@@ -101,6 +102,7 @@ void StepLine::makeStatus()
     }
     m_status->setObjectName(QStringLiteral("status"));
     m_row->addWidget(m_status, 0, Qt::AlignVCenter);
+    m_status->show(); // made after the line was shown, it would stay hidden
     setAccessibleName(m_step.category.title + QStringLiteral(", ") + statusText());
 }
 

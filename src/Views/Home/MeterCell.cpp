@@ -44,9 +44,14 @@ void MeterCell::setMeter(const Meter& meter)
     update();
 }
 
+int MeterCell::cellHeight()
+{
+    return int(std::ceil(contentHeight() + 2 * paddingY));
+}
+
 QSize MeterCell::sizeHint() const
 {
-    return {160, int(std::ceil(contentHeight() + 2 * paddingY))};
+    return {160, cellHeight()};
 }
 
 QSize MeterCell::minimumSizeHint() const

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] QRectF detailRect() const;
 
     [[nodiscard]] QSize sizeHint() const override;
+    // Every cell's height, whatever its meter.
+    [[nodiscard]] static int cellHeight();
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:

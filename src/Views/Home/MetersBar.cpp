@@ -47,7 +47,7 @@ void MetersBar::setMeters(const std::vector<Meter>& meters)
 
 QSize MetersBar::sizeHint() const
 {
-    return {720, MeterCell(Meter{}).sizeHint().height()};
+    return {720, MeterCell::cellHeight()};
 }
 
 void MetersBar::resizeEvent(QResizeEvent* event)

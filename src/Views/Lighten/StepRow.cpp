@@ -58,7 +58,8 @@ StepRow::StepRow(const LightenStep& step, LightenSession& session, QWidget* pare
 {
     m_row->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     m_row->setSpacing(12);
-    m_row->addSpacing(int(iconFrame));
+    // The painted icon's frame; a spacer takes none of the row's spacing, so it is counted here.
+    m_row->addSpacing(int(iconFrame) + m_row->spacing());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     m_title = new ClampedText(titleOf(step), Theme::sans(16, QFont::DemiBold), Theme::ink, 1, this);

@@ -260,8 +260,9 @@ void AddProtectedAppView::refilter()
 {
     m_model->setShown(AppSearch::filtered(m_apps, m_search->text()));
     if (m_model->shown().empty()) {
-        m_placeholder->setText(m_apps.empty() ? QStringLiteral("Recherche des apps…")
-                                              : QStringLiteral("Aucune app ne correspond."));
+        // Once the list is in, an empty one (every app protected already) matches nothing.
+        m_placeholder->setText(!m_loaded ? QStringLiteral("Recherche des apps…")
+                                         : QStringLiteral("Aucune app ne correspond."));
         m_stack->setCurrentIndex(1);
     } else {
         m_stack->setCurrentIndex(0);

@@ -363,7 +363,11 @@ void UninstallDialog::refreshButtons()
 
 void UninstallDialog::fitToContent()
 {
-    // The layouts keep their last height for a width until told that their content changed.
+    // The layouts keep their last height for a width, and each layout the sizes of the widgets in it,
+    // until told that their content changed; otherwise they learn it only on a later turn, after the
+    // card has taken a stale height and squeezed the list into it.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->updateGeometry();
     for (QLayout* nested : findChildren<QLayout*>())
         nested->invalidate();
     layout()->invalidate();

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -377,4 +378,41 @@ TEST_F(LinuxAppsX11Test, AnAppsForkedChildIsInItsRow)
     }));
     EXPECT_EQ(row->name, "Fourche");
     EXPECT_NE(std::find(row->pids.begin(), row->pids.end(), forker.childPid), row->pids.end());
+}
+
+// Two windowless programs with entries of their own: one that runs in a terminal has no window but
+// the terminal's and is no menu-bar app; a listed app showing nothing (a tray icon, a daemon) is one.
+TEST_F(LinuxAppsX11Test, AProgramRunInATerminalIsNoMenuBarApp)
+{
+    const QString sleep = QFileInfo(QStandardPaths::findExecutable("sleep")).canonicalFilePath();
+    const QString tail = QFileInfo(QStandardPaths::findExecutable("tail")).canonicalFilePath();
+    ASSERT_FALSE(sleep.isEmpty());
+    ASSERT_FALSE(tail.isEmpty());
+    const auto entry = [&](const QString& id, const QString& program, bool terminal) {
+        QFile file(data.filePath("applications/" + id + ".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + program
+                    + (terminal ? "\nTerminal=true\n" : "\n"))
+                       .toUtf8());
+    };
+    entry("org.example.Top", sleep, true);
+    entry("org.example.Daemon", tail, false);
+    QProcess top;
+    QProcess daemon;
+    top.start(sleep, {"60"});
+    daemon.start(tail, {"-f", "/dev/null"});
+    ASSERT_TRUE(top.waitForStarted());
+    ASSERT_TRUE(daemon.waitForStarted());
+    const auto topPid = int32_t(top.processId());
+    const auto daemonPid = int32_t(daemon.processId());
+    EXPECT_TRUE(waitUntil([&] { return running(topPid) && running(daemonPid); }));
+    if (const std::optional<RunningApplication> app = running(topPid)) {
+        EXPECT_EQ(app->bundleID, "org.example.Top");
+        EXPECT_EQ(app->activationPolicy, RunningApplication::ActivationPolicy::prohibited);
+    }
+    if (const std::optional<RunningApplication> app = running(daemonPid)) {
+        EXPECT_EQ(app->activationPolicy, RunningApplication::ActivationPolicy::accessory);
+    }
+    stop(top);
+    stop(daemon);
 }

@@ -1,6 +1,10 @@
 #include "TestPaths.h"
 #include "Platform/Linux/LinuxHostLoad.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +56,49 @@ TEST(LinuxHostLoadTest, MissingSourcesAnswerUnavailable)
     EXPECT_FALSE(nothing.cpuTicks());
     EXPECT_FALSE(nothing.startupVolume());
     EXPECT_GE(nothing.activeProcessorCount(), 1.0);
+}
+
+// The zones and frequency files are listed once in a while, but every reading sees the temperatures
+// and caps of now.
+TEST(LinuxHostLoadTest, EachReadingSeesTheTemperaturesAndCapsOfNow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sys = dir.filePath("sys");
+    const auto write = [&](const QString& file, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(sys + "/" + file).path());
+        QFile f(sys + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("class/thermal/thermal_zone0/temp", "91000\n");
+    write("class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
+    write("class/thermal/thermal_zone0/trip_point_0_temp", "90000\n");
+    write("class/thermal/thermal_zone0/trip_point_1_type", "hot\n");
+    write("class/thermal/thermal_zone0/trip_point_1_temp", "100000\n");
+    write("devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3400000\n");
+    write("devices/system/cpu/cpu0/cpufreq/scaling_max_freq", "3400000\n");
+    LinuxHostLoad host(fixtures + "full/proc", sys);
+
+    const struct {
+        const char* temperature;
+        const char* cap;
+        int thermal;
+        int limit;
+    } rows[] = {
+        {"91000", "3400000", 1, 100},
+        {"101000", "1700000", 2, 50},
+        {"40000", "3400000", 0, 100},
+        {"95000", "2210000", 1, 65},
+    };
+    for (int round = 0; round < 40; ++round) {
+        const auto& row = rows[round % std::size(rows)];
+        SCOPED_TRACE(round);
+        write("class/thermal/thermal_zone0/temp", row.temperature);
+        write("devices/system/cpu/cpu0/cpufreq/scaling_max_freq", row.cap);
+        EXPECT_EQ(host.thermalState(), row.thermal);
+        EXPECT_EQ(host.cpuSpeedLimit(), row.limit);
+    }
 }
 
 TEST(LinuxHostLoadTest, IntelPstateLimitWinsOverFrequencyCaps)

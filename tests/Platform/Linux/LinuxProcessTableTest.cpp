@@ -87,6 +87,53 @@ TEST(LinuxProcessTableTest, EnergyFollowsProcessorShareAndPidReuse)
     EXPECT_EQ(table.usage(1600)->energyNj, 0u) << "no processor time, no energy";
 }
 
+// A process's status is read again only once its stat shows it did something: ran, faulted pages, changed
+// its threads or resident pages. Until then its footprint is the one last read.
+TEST(LinuxProcessTableTest, AnIdleProcessKeepsItsFootprintUntilItsStatMoves)
+{
+    FixtureCopy copy("linux-procs");
+    LinuxProcessTable table = onTree(copy.path());
+    readRound(table);
+    const uint64_t shared = 81920u * 1024;
+    const QByteArray status = "Name:\tfirefox-esr\nUid:\t1000\t1000\t1000\t1000\nRssAnon:\t  %1 kB\n"
+                              "RssFile:\t   20480 kB\nRssShmem:\t  81920 kB\n";
+    const auto writeStatus = [&](int anonKiB) { copy.write("proc/1200/status", QString::fromLatin1(status).arg(anonKiB).toLatin1()); };
+    const QByteArray idle = "1200 (firefox-esr) S 900 1200 1200 0 -1 4194560 120 0 0 0 52000 8000 0 0 20 0 1 0 5000 12345678 900\n";
+
+    const struct {
+        const char* change;
+        QByteArray stat;
+        int anonKiB;
+        uint64_t footprint;
+    } rows[] = {
+        {"nothing moved: the status is not read", idle, 500000, 420000u * 1024 + shared},
+        {"it ran", statLine(1200, "firefox-esr", 900, 1200, 52001, 8000, 5000), 500000, 500000u * 1024 + shared},
+        {"idle again", statLine(1200, "firefox-esr", 900, 1200, 52001, 8000, 5000), 510000, 500000u * 1024 + shared},
+        {"pages swapped out", "1200 (firefox-esr) S 900 1200 1200 0 -1 4194560 120 0 0 0 52001 8000 0 0 20 0 1 0 5000 12345678 700\n",
+         400000, 400000u * 1024 + shared},
+        {"a page fault", "1200 (firefox-esr) S 900 1200 1200 0 -1 4194560 121 0 0 0 52001 8000 0 0 20 0 1 0 5000 12345678 700\n",
+         410000, 410000u * 1024 + shared},
+        {"a new thread", "1200 (firefox-esr) S 900 1200 1200 0 -1 4194560 121 0 0 0 52001 8000 0 0 20 0 2 0 5000 12345678 700\n",
+         420000, 420000u * 1024 + shared},
+        {"a new process on the pid", statLine(1200, "firefox-esr", 900, 1200, 52001, 8000, 7000), 430000,
+         430000u * 1024 + shared},
+        {"a line without resident pages is always read in full",
+         "1200 (firefox-esr) S 900 1200 1200 0 -1 4194560 120 0 0 0 52001 8000 0 0 20 0 1 0 7000\n", 440000,
+         440000u * 1024 + shared},
+        {"again", "1200 (firefox-esr) S 900 1200 1200 0 -1 4194560 120 0 0 0 52001 8000 0 0 20 0 1 0 7000\n", 450000,
+         450000u * 1024 + shared},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        copy.write("proc/1200/stat", row.stat);
+        writeStatus(row.anonKiB);
+        ASSERT_FALSE(table.listPids().empty());
+        const auto usage = table.usage(1200);
+        ASSERT_TRUE(usage);
+        EXPECT_EQ(usage->footprint, row.footprint);
+    }
+}
+
 TEST(LinuxProcessTableTest, ASpinningChildOfThisMachine)
 {
     const char* argv[] = {"/bin/sh", "-c", "while :; do :; done", nullptr};

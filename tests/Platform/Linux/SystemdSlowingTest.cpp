@@ -5,6 +5,7 @@
 #include "PrivateBus.h"
 #include "Platform/Linux/ProcessWalk.h"
 #include "WaitUntil.h"
+#include "WeightCalls.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -164,6 +165,65 @@ TEST_F(SystemdSlowingTest, AUnitStartedAgainOrGoneNeedsNothingAndErrorsFail)
     // No manager on the bus at all.
     systemd.reset();
     EXPECT_EQ(prepare(key(500, 7000)).second, Outcome::failed);
+}
+
+// The manager keeps the weight but the kernel never reads it (the cpu controller is not delegated): the
+// weight read before goes back at once; when that is refused too, the answer says the unit may be left
+// slowed, and the record of the first slowing stays what a give-back puts back.
+TEST_F(SystemdSlowingTest, ASlowNotInForcePutsTheWeightBack)
+{
+    systemd->kernelReadsWeight = false;
+    for (const std::optional<uint64_t> before : {std::optional<uint64_t>(100), std::optional<uint64_t>()}) {
+        const QString text = before ? QString::number(*before) : QStringLiteral("unset");
+        SCOPED_TRACE(text.toStdString());
+        systemd->units[unit].weight = before.value_or(std::numeric_limits<uint64_t>::max());
+        const auto [record, outcome] = prepare(key(500, 7000));
+        ASSERT_TRUE(record);
+        systemd->calls.clear();
+        EXPECT_EQ(slow(*record), Outcome::failed);
+        EXPECT_EQ(systemd->calls, (std::vector<QString>{"GetUnit " + unit, "Get InvocationID", "GetAll", "Set " + unit + " 1",
+                                                         "Set " + unit + " " + text}));
+        EXPECT_EQ(systemd->units[unit].weight, before.value_or(std::numeric_limits<uint64_t>::max()));
+    }
+
+    systemd->units[unit].weight = 5;
+    const auto [record, outcome] = prepare(key(500, 7000));
+    ASSERT_TRUE(record);
+    systemd->refusedWeights = {5};
+    EXPECT_EQ(slow(*record), Outcome::leftSlowed);
+    EXPECT_EQ(systemd->units[unit].weight, 1u);
+    const auto [second, secondOutcome] = prepare(key(501, 7100));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->share, 5u) << "the weight before the first slowing, not the one left";
+    EXPECT_EQ(giveBack(*record), Outcome::failed);
+    systemd->refusedWeights.clear();
+    EXPECT_EQ(giveBack(*record), Outcome::done);
+    EXPECT_EQ(systemd->units[unit].weight, 5u);
+
+    // Refused outright: nothing was taken, nothing is put back.
+    systemd->refusedWeights = {1};
+    systemd->calls.clear();
+    EXPECT_EQ(slow(*record), Outcome::failed);
+    EXPECT_EQ(systemd->calls.back(), "Set " + unit + " 1");
+    EXPECT_EQ(systemd->units[unit].weight, 5u);
+}
+
+// The stand-in takes only what the real manager takes (see RealUserManagerTest for the same rows
+// against it), and only run-time changes, so a change of the app's call fails here first.
+TEST_F(SystemdSlowingTest, TheStandInTakesTheWeightOnlyAsTheManagerDoes)
+{
+    QDBusConnection raw = bus.connect(QStringLiteral("sorvel-weight-calls"));
+    for (const WeightTypeRow& row : weightTypeRows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(setWeightAs(raw, service, unit, row.weight), QString::fromLatin1(row.error));
+    }
+    EXPECT_FALSE(setWeightAs(raw, service, unit, QVariant::fromValue(quint64(5)), false).isEmpty()) << "a lasting change";
+    QDBusMessage wrongShape = QDBusMessage::createMethodCall(service, "/org/freedesktop/systemd1",
+                                                             "org.freedesktop.systemd1.Manager", "SetUnitProperties");
+    wrongShape << unit << quint64(5);
+    QDBusPendingCall pending = raw.asyncCall(wrongShape, 5000);
+    ASSERT_TRUE(waitUntil([&] { return pending.isFinished(); }));
+    EXPECT_TRUE(pending.isError());
 }
 
 TEST(SystemdSlowingPlacement, FindsTheAppUnit)

@@ -271,6 +271,13 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         auto* view = new BackgroundTaskDetail(rig.stores, taskTarget, task, {954});
         auto host = show(view, QStringLiteral("task-active"), 954);
         EXPECT_EQ(view->body()->hero()->stage()->chips().state->text, QStringLiteral("Travaille en ce moment"));
+        // In a page taller than its content the cards keep their heights, the cells' pieces together.
+        OtherSolutionsCard* options = view->body()->optionsCard();
+        ASSERT_TRUE(options);
+        EXPECT_LT(options->height(), 200);
+        const PillButton* button = options->buttons().front();
+        const QWidget* cell = button->parentWidget();
+        EXPECT_LE(cell->height() - button->height(), 2 * 14 + 20) << "the button fills its cell but for the padding";
         EXPECT_EQ(view->body()->hero()->stage()->glow(), StageGlow::warm);
         EXPECT_EQ(view->body()->curveSwitch()->isOn(), rig.shell.rig.preferences.autoPauseBackgroundTasks());
     }
@@ -305,6 +312,11 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         EXPECT_FALSE(view->body()->hero()->primaryButton()->isVisibleTo(view));
         ASSERT_TRUE(view->body()->adviceCard());
         EXPECT_TRUE(view->body()->adviceCard()->isVertical());
+        EXPECT_LT(view->body()->adviceCard()->height(), 300);
+        // The hands-off note shows every line it needs.
+        const auto* note = view->body()->notice()->findChild<QLabel*>();
+        ASSERT_TRUE(note);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
     }
     auto* gone = new SystemItemDetail(rig.stores, {QStringLiteral("task:Finder"), QStringLiteral("Finder"), AppUsage::Kind::system, Screen::home},
                                       std::nullopt, {700});

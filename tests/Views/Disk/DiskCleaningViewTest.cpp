@@ -8,6 +8,8 @@
 #include "Views/Disk/DiskStage.h"
 #include "Views/Disk/StepLine.h"
 
+#include <QLabel>
+
 namespace {
 
 using ID = CleanCategory::ID;
@@ -62,6 +64,18 @@ TEST_F(DiskCleaningViewTest, FollowsARunToItsEndAndLetsGoOfIt)
     EXPECT_EQ(view.countText(), "0 sur 2");
     ASSERT_EQ(view.lines().size(), 2);
     EXPECT_EQ(view.lines()[0]->step().id(), ID::caches);
+    // The running step shows its chip; each title keeps 12 to 16 pt from the icon and its dot.
+    StepLine* first = view.lines()[0];
+    ASSERT_EQ(first->step().state, State::running);
+    ASSERT_TRUE(first->status());
+    EXPECT_TRUE(first->status()->isVisible());
+    EXPECT_EQ(first->statusText(), "En cours");
+    for (StepLine* line : view.lines()) {
+        const QLabel* title = line->findChild<QLabel*>();
+        ASSERT_TRUE(title);
+        EXPECT_GE(title->x() - (18 + 44), 12);
+        EXPECT_LE(title->x() - (18 + 44), 16);
+    }
     EXPECT_TRUE(view.stopButton()->isVisible());
     EXPECT_FALSE(view.closeButton()->isVisible());
     EXPECT_GE(view.stopButton()->width(), 120);

@@ -13,7 +13,10 @@
 #include "Views/Disk/DiskView.h"
 #include "Views/Disk/FreeableSection.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 
 namespace {
 
@@ -148,6 +151,23 @@ TEST_F(DiskViewTest, TilesFollowTheWidth)
         (void)inlined;
     }
     EXPECT_NEAR(view.hero()->stage()->scale(), view.hero()->stage()->width() / 680.0, 1e-9);
+}
+
+TEST_F(DiskViewTest, AnInlineTileGivesItsTitleTheFreeWidth)
+{
+    fill();
+    scanNow();
+    const std::optional<CleanCategory> caches = store.category(ID::caches);
+    ASSERT_TRUE(caches);
+    CategoryTile tile(store, router, *caches, true);
+    tile.resize(FreeableSection::inlineWidth, 90);
+    tile.show();
+    QCoreApplication::processEvents();
+    auto* title = tile.findChild<QLabel*>();
+    ASSERT_TRUE(title);
+    ASSERT_EQ(title->text(), caches->title);
+    EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(caches->title));
+    EXPECT_LT(title->height(), 2 * QFontMetrics(title->font()).lineSpacing()) << "one line";
 }
 
 TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)

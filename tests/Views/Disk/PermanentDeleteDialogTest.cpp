@@ -159,4 +159,19 @@ TEST_F(PermanentDeleteDialogTest, CancelAndEscapeOnlyCloseConfirmRunsAndRoutes)
     EXPECT_EQ(store.run()->steps()[0].id(), ID::trash);
 }
 
+TEST_F(PermanentDeleteDialogTest, AConfirmationThatStartsNothingStaysOffTheCleaningScreen)
+{
+    // The Trash emptied meanwhile: nothing in scope is selected when the confirmation comes.
+    store.pendingScope = ID::trash;
+    router.setScreen(Screen::disk);
+    PermanentDeleteDialog dialog(store, router);
+    store.toggle(*store.category(ID::trash));
+    ASSERT_EQ(store.selectedCount(*store.category(ID::trash)), 0);
+    dialog.statement()->click();
+    dialog.deleteButton()->click();
+    EXPECT_EQ(router.modal(), std::nullopt);
+    EXPECT_EQ(router.screen(), Screen::disk);
+    EXPECT_EQ(store.run(), nullptr);
+}
+
 } // namespace

@@ -64,6 +64,11 @@ TEST_F(LighteningViewTest, FollowsTheSessionAppByAppThroughWaitingAndCancel)
     EXPECT_EQ(view->rows()[3]->title()->lines(view->rows()[3]->title()->width()).size(), 1) << "a long name stays on one line";
     EXPECT_TRUE(view->rows()[3]->title()->lines(view->rows()[3]->title()->width()).front().endsWith("…"));
     EXPECT_TRUE(qobject_cast<BusyChip*>(view->rows()[0]->status()));
+    for (StepRow* row : view->rows()) {
+        // 12 to 16 pt between the icon's frame and the texts.
+        EXPECT_GE(row->title()->x() - (18 + int(StepRow::iconFrame)), 12);
+        EXPECT_LE(row->title()->x() - (18 + int(StepRow::iconFrame)), 16);
+    }
     expectColor(at(start, view->pill(), &host, QPointF(view->pill()->width() - 4, 14)), Theme::violetSoft, "running pill");
     QWidget* busy = view->rows()[0]->status();
     expectColor(at(start, busy, &host, QPointF(busy->width() - 4, 15)), Theme::violetSoft, "busy chip");

@@ -716,6 +716,19 @@ TEST(ProtectedAppsTest, CancellingStoresNothingAndReturnWaitsForATick)
     EXPECT_TRUE(rig.shell.rig.preferences.protectedApps().empty());
 }
 
+TEST(ProtectedAppsTest, TheSearchEndsWhenEveryInstalledAppIsProtectedAlready)
+{
+    MotionSwitch motion(false);
+    SettingsRig rig;
+    rig.install(QStringLiteral("org.a.notes"), QStringLiteral("Notes"));
+    rig.shell.rig.preferences.protect({{QStringLiteral("org.a.notes"), QStringLiteral("Notes"), {}}});
+    AddProtectedAppView dialog(rig.adding());
+    ASSERT_TRUE(waitUntil([&] { return dialog.isLoaded(); }, 5000));
+    EXPECT_TRUE(dialog.apps().empty());
+    EXPECT_EQ(dialog.placeholder()->text(), QStringLiteral("Aucune app ne correspond."));
+    EXPECT_FALSE(dialog.addButton()->isEnabled());
+}
+
 TEST(ProtectedAppsTest, OnlyTheRowsShownAskForTheirIcons)
 {
     MotionSwitch motion(false);

@@ -24,7 +24,9 @@
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -475,4 +477,57 @@ TEST_F(UninstallViewsTest, DialogListScrollsBeyond220AndEscapeCancels)
     EXPECT_FALSE(router.modal());
     EXPECT_FALSE(store.selected());
     EXPECT_TRUE(store.parts().empty());
+}
+
+// Hosted as the window hosts it, the card opens at the search's height and grows to its rows when
+// they come, with no later change to remind it; the wheel over a row turns the list.
+TEST_F(UninstallViewsTest, TheHostedDialogGrowsToItsRowsAndTheWheelTurnsThem)
+{
+    install("Outil", 40'000'000);
+    loadNow();
+    files.appFolders["Library/LaunchAgents"] = {"/h/agents", ".desktop", ".desktop", false, {}};
+    for (int i = 0; i < 8; ++i) {
+        const QString path = QString("/h/agents/org.Outil.helper%1.desktop").arg(i);
+        leftover(path, 1'000'000 * (i + 1));
+        files.listings["/h/agents"].entries.push_back(files.entries[path]);
+    }
+    files.blocked.insert("/Applications/Outil.app");
+    store.select(store.candidates()[0]);
+    router.setModal(Modal::uninstall);
+    QWidget host;
+    host.resize(980, 860);
+    auto* dialog = new UninstallDialog(store, router, timers);
+    dialog->setParent(&host);
+    const QSize first = dialog->sizeHint();
+    dialog->setGeometry(QRect(QPoint((host.width() - first.width()) / 2, (host.height() - first.height()) / 2), first));
+    host.show();
+    waitUntil([] { return false; }, 30);
+    ASSERT_TRUE(store.isFindingParts());
+    const int findingHeight = dialog->height();
+
+    files.blocked.clear();
+    files.release();
+    ASSERT_TRUE(waitUntil([&] { return !store.isFindingParts(); }));
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(dialog->list()->height(), UninstallDialog::listMaximumHeight);
+    EXPECT_GT(dialog->height(), findingHeight + 150);
+    EXPECT_GE(dialog->height(), dialog->layout()->minimumSize().height());
+    EXPECT_EQ(dialog->primaryButton()->height(), 52);
+    EXPECT_LE(in(dialog, dialog->list(), QPoint(0, dialog->list()->height())).y(),
+              dialog->primaryButton()->mapTo(dialog, QPoint()).y());
+    EXPECT_EQ(dialog->geometry().center().y(), host.rect().center().y());
+    const QImage image = WidgetPictures::render(host, Theme::background, host.size());
+    QDir().mkpath(SORVEL_TEST_OUTPUT "/uninstall");
+    image.save(SORVEL_TEST_OUTPUT "/uninstall/dialog-hosted-rows.png");
+
+    QScrollBar* bar = dialog->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // A turn over a row reaches the list's viewport, where the list takes it.
+    QWidget* viewport = dialog->list()->viewport();
+    QWidget* row = dialog->rows()[1];
+    const QPointF at = row->mapTo(viewport, QPointF(row->width() / 2.0, row->height() / 2.0));
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(bar->value(), 0);
 }
