@@ -28,12 +28,7 @@ MenuBarController::MenuBarController(SystemMonitor& monitor, Preferences& prefer
     connect(&m_item, &StatusItem::clicked, this, [this](QPoint pointer) { togglePanel(pointer); });
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &MenuBarController::refreshItem);
     // The reactions that read the stores again wait one turn, as the stores may still be settling.
-    connect(&m_inbox, &InboxStore::itemsChanged, this, [this] {
-        refreshItem();
-        resizePanelToFit();
-    }, Qt::QueuedConnection);
-    connect(&m_state, &MenuBarPanelState::showStatusChanged, this, &MenuBarController::resizePanelToFit,
-            Qt::QueuedConnection);
+    connect(&m_inbox, &InboxStore::itemsChanged, this, &MenuBarController::refreshItem, Qt::QueuedConnection);
     connect(&m_preferences, &Preferences::showCPUInMenuBarChanged, this, &MenuBarController::refreshItem,
             Qt::QueuedConnection);
     connect(&m_preferences, &Preferences::showMenuBarIconChanged, this, [this] {
@@ -134,6 +129,10 @@ void MenuBarController::showPanel(std::optional<QPoint> pointer)
         auto* view = new MenuBarPanelView(m_monitor, m_inbox, m_state, m_clock, std::move(callbacks));
         m_panel = new MenuBarPanel(view, m_item.hasCompositor());
         connect(m_panel, &MenuBarPanel::hidden, this, &MenuBarController::panelHidden);
+        // Whatever changed the content (a notice, a sample, the switch to the status), the panel
+        // takes its new height; a turn later, as the stores may still be settling.
+        connect(view, &MenuBarPanelView::contentChanged, this, &MenuBarController::resizePanelToFit,
+                Qt::QueuedConnection);
     }
     if (const std::optional<QRect> geometry = m_item.iconGeometry())
         m_anchor = *geometry;

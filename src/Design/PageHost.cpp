@@ -8,6 +8,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// What the page itself draws, on a transparent picture. A widget's own grab() starts from the
+// window's ground colour, which would cover the backdrop behind the page with a flat block.
+QPixmap snapshot(QWidget& page)
+{
+    const qreal dpr = page.devicePixelRatioF();
+    QPixmap picture(page.size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    page.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+} // namespace
+
 PageHost::PageHost(QWidget* parent)
     : QWidget(parent)
     , m_fadeOut(new AnimatedValue(0, this))
@@ -30,7 +46,7 @@ void PageHost::setPage(QWidget* page, PageDirection direction)
 
     m_outgoing = QPixmap();
     if (animate && m_page && m_page->isVisible())
-        m_outgoing = m_page->grab();
+        m_outgoing = snapshot(*m_page);
     else if (animate && !m_incoming.isNull())
         m_outgoing = m_incoming; // a change during a change leaves from where the last one stood
     delete m_page;
@@ -53,7 +69,7 @@ void PageHost::setPage(QWidget* page, PageDirection direction)
     page->ensurePolished();
     if (page->layout())
         page->layout()->activate();
-    m_incoming = page->grab();
+    m_incoming = snapshot(*page);
     page->hide();
     m_fadeOut->setValue(1);
     m_fadeOut->animateTo(0, Animation::easeOut(PageTransition::removalSeconds));

@@ -7,7 +7,9 @@
 #include "Design/Theme.h"
 #include "Views/MachineDetailsView.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,6 +25,23 @@ constexpr qreal detailSize = 12.5;
 constexpr qreal smallestDetail = 0.8; // the second line shrinks this far before it is cut
 constexpr double fillOpacity = 0.75;
 constexpr qreal popupRadius = 16;
+
+// Keeps a window cut to its rounded card whatever size its content gives it.
+class RoundedCut final : public QObject {
+public:
+    explicit RoundedCut(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* window = static_cast<QWidget*>(watched);
+            const QPainterPath shape = ContinuousShape::roundedRect(QRectF(window->rect()), popupRadius);
+            window->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -61,10 +80,13 @@ void DeviceCard::toggleDetails()
     auto* popup = new GlassPanel(popupRadius, Theme::surface, false);
     popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setAttribute(Qt::WA_TranslucentBackground);
+    // A window with an alpha channel shows black where it is clear on a desktop without a compositor:
+    // the popup is opaque and cut to its card's shape instead.
+    popup->setAttribute(Qt::WA_TranslucentBackground, false);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MachineDetailsView(m_info));
+    new RoundedCut(popup);
     popup->adjustSize();
     const QPoint trailing = mapToGlobal(QPoint(width() + 8, height() / 2));
     popup->move(trailing.x(), trailing.y() - popup->height() / 2);

@@ -86,7 +86,10 @@ InboxCard::InboxCard(const InboxItem& item, const QDateTime& now, std::function<
     texts->setSpacing(2);
     m_meta = new MetaLine(!item.read, when(item.date, now));
     texts->addWidget(m_meta);
-    texts->addWidget(label(item.title, Theme::sans(titleSize, QFont::DemiBold), Theme::ink));
+    // Long titles and bodies wrap: the card keeps the width its host gives it.
+    QLabel* title = label(item.title, Theme::sans(titleSize, QFont::DemiBold), Theme::ink);
+    title->setWordWrap(true);
+    texts->addWidget(title);
     QLabel* body = label(item.body, Theme::numberFont(bodySize), bodyColor);
     body->setWordWrap(true);
     texts->addWidget(body);
@@ -99,8 +102,10 @@ InboxCard::InboxCard(const InboxItem& item, const QDateTime& now, std::function<
                               actionLabel(item.kind));
     m_dismiss = new PillButton({PillButtonStyle::Kind::muted, buttonHeight, buttonFont, true, std::nullopt},
                                dismissLabel(item.kind));
-    buttons->addWidget(m_action, 1);
-    buttons->addWidget(m_dismiss, 1);
+    // Both fill the row, each from its own label's width, so a long action label is not cut while the
+    // short dismissal has room to spare.
+    buttons->addWidget(m_action);
+    buttons->addWidget(m_dismiss);
     column->addLayout(buttons);
     connect(m_action, &QAbstractButton::clicked, this, [onAction = std::move(onAction)] {
         if (onAction)

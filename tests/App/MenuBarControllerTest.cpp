@@ -8,10 +8,12 @@
 #include "FakeStatusItem.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
+#include "ScreenPictures.h"
 #include "ShellPictures.h"
 #include "ShellRig.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 #include "Views/MenuBar/MenuBarPanelView.h"
+#include "Views/MenuBar/PanelLink.h"
 #include "WaitUntil.h"
 
 #include <QApplication>
@@ -181,6 +183,54 @@ TEST_F(MenuBarControllerTest, ANoticeResizesThePanelOneTurnLaterKeepingItsTop)
     EXPECT_EQ(view->shownContent(), MenuBarPanelView::Content::status);
     EXPECT_NE(controller->panel()->height(), height);
     EXPECT_EQ(controller->panel()->y(), top);
+}
+
+TEST_F(MenuBarControllerTest, ThePanelHoldsItsWholeContentAfterEveryChange)
+{
+    for (bool compositor : {true, false}) {
+        SCOPED_TRACE(compositor);
+        item.compositor = compositor;
+        ASSERT_TRUE(shell.rig.sample());
+        // A title and a body that each need two lines at the panel's width.
+        shell.inbox.add(InboxItem::Kind::startup, QStringLiteral("Démarrage plus lent que nécessaire"),
+                        QStringLiteral("2 apps s'ouvrent au démarrage sans que vous en ayez besoin : les retirer "
+                                       "rend l'ouverture de session plus rapide."),
+                        0);
+        auto controller = make();
+        controller->showPanel();
+        MenuBarPanel* panel = controller->panel();
+        MenuBarPanelView* view = panel->view();
+        const auto holdsItAll = [&] {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel->height(), view->height() + 2 * panel->contentMargin()) << "no ledge under the card";
+            EXPECT_EQ(ScreenPictures::textFaults(*view, view->geometry()), QStringList());
+        };
+        ASSERT_EQ(view->shownContent(), MenuBarPanelView::Content::notices);
+        holdsItAll();
+        if (!compositor)
+            ShellPictures::save(panel->grab().toImage(), "menubar", "panel-long-notice");
+
+        PanelLink* status = nullptr;
+        for (PanelLink* link : view->findChildren<PanelLink*>())
+            status = link->isVisible() && link->text().startsWith(QStringLiteral("État d")) ? link : status;
+        ASSERT_NE(status, nullptr);
+        Clicks::click(status);
+        ASSERT_EQ(view->shownContent(), MenuBarPanelView::Content::status);
+        holdsItAll();
+        const int switched = panel->height();
+        EXPECT_GT(switched, 300) << "the meters, the button and the links, not a strip";
+        if (!compositor)
+            ShellPictures::save(panel->grab().toImage(), "menubar", "panel-after-status-link");
+
+        controller->closePanel();
+        controller->showPanel();
+        holdsItAll();
+        EXPECT_EQ(panel->height(), switched) << "as tall as the state opened directly";
+        if (!compositor) {
+            EXPECT_TRUE(panel->mask().contains(QPoint(182, panel->height() - 3))) << "cut to the new card";
+            EXPECT_FALSE(panel->mask().contains(QPoint(1, panel->height() - 2))) << "its rounded corner";
+        }
+    }
 }
 
 TEST_F(MenuBarControllerTest, AClosedPanelWaitsForItsNextOpeningToCatchUp)

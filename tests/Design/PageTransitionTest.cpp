@@ -119,6 +119,34 @@ TEST_F(PageHostTest, WithMotionTheLivePageShowsOnceTheSnapshotsHaveMoved)
     EXPECT_EQ(second->geometry(), host.rect());
 }
 
+// A page that draws only a mark in its corner, over whatever is behind it.
+class Marked final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(0, 0, 20, 20), Qt::blue); }
+};
+
+TEST_F(PageHostTest, TheSnapshotsCarryOnlyWhatThePagesDrawNotTheWindowsGround)
+{
+    // The window's ground colour, inherited by every page, is not what lies behind the pages: a
+    // snapshot that carried it would flash a flat block over the backdrop during the change.
+    QPalette ground = host.palette();
+    ground.setColor(QPalette::Window, QColor(242, 242, 246));
+    host.setPalette(ground);
+    MotionSwitch motion(true);
+    AnimationDriver driver;
+    host.setPage(new Marked, PageDirection::forward);
+    driver.advance(pageMs());
+    host.setPage(new Marked, PageDirection::forward);
+    ASSERT_TRUE(host.isTransitioning());
+
+    for (int ms : {0, 60, 200}) {
+        SCOPED_TRACE(ms);
+        driver.advance(ms == 0 ? 0 : 60);
+        const QImage frame = WidgetPictures::render(host, Qt::green, host.size());
+        EXPECT_EQ(frame.pixelColor(150, 100), QColor(Qt::green)) << "the backdrop shows where no page draws";
+    }
+}
+
 TEST_F(PageHostTest, AChangeDuringAChangeEndsOnTheLastPage)
 {
     MotionSwitch motion(true);

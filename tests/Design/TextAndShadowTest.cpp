@@ -13,6 +13,7 @@
 #include "WidgetPictures.h"
 
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,58 @@ TEST(SoftShadow, FollowsItsCardsSizeAndRepaintsAPartAsTheWhole)
         const QImage part = draw(corner);
         EXPECT_EQ(part.copy(corner), whole.copy(corner));
     }
+}
+
+TEST(SoftShadow, FallsPastTheContainersAroundItsCardAndGoesWithAHiddenCard)
+{
+    const SoftShadow::Style style{QColor(20, 30, 60, 90), 22, QPointF(0, 18), 26};
+    QWidget page;
+    page.resize(800, 600);
+    auto* column = new QWidget(&page);
+    column->setGeometry(20, 20, 700, 500);
+    for (bool says : {false, true}) {
+        SCOPED_TRACE(says);
+        // A row as tall as its cards: a shadow kept inside it would be cut along its bottom. A row of
+        // its own class lets the shadow through only when it says it draws nothing.
+        QWidget* row = says ? new QFrame(column) : new QWidget(column);
+        if (says)
+            row->setProperty(Overhang::passThrough, true);
+        row->setGeometry(0, 100, 700, 200);
+        auto* card = new QWidget(row);
+        card->setGeometry(10, 0, 300, 200);
+        auto* shadow = new SoftShadow(card, style);
+        page.show();
+        row->show();
+        EXPECT_EQ(shadow->parentWidget(), column);
+        EXPECT_EQ(shadow->geometry(), QRect(10, 100, 300, 200).marginsAdded(SoftShadow::reach(style)));
+        row->move(0, 150);
+        EXPECT_EQ(shadow->geometry().top(), 150 - SoftShadow::reach(style).top()) << "it follows the row";
+        delete row;
+    }
+    // Rows are often filled before they are put in their column: the shadow climbs once they are.
+    auto* filled = new QWidget;
+    auto* inner = new QWidget;
+    auto* early = new QWidget(inner);
+    early->setGeometry(0, 0, 300, 200);
+    auto* earlyShadow = new SoftShadow(early, style);
+    inner->setParent(filled);
+    filled->setParent(column);
+    EXPECT_EQ(earlyShadow->parentWidget(), column);
+    delete filled;
+
+    auto* other = new QFrame(column);
+    other->setGeometry(0, 0, 700, 200);
+    auto* card = new QWidget(other);
+    EXPECT_EQ((new SoftShadow(card, style))->parentWidget(), other) << "a container that may draw keeps it";
+
+    // A card hidden before its page is shown casts no shadow, however it was sized.
+    QWidget later;
+    later.resize(800, 600);
+    auto* hidden = new QWidget(&later);
+    auto* laterShadow = new SoftShadow(hidden, style);
+    hidden->hide();
+    later.show();
+    EXPECT_FALSE(laterShadow->isVisible());
 }
 
 // A clamped paragraph keeps its lines shaped between paints: it must draw them as QPainter::drawText

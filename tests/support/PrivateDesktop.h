@@ -21,11 +21,12 @@
 #include <memory>
 #include <optional>
 
-// A desktop of the test's own: a virtual X server, a window manager, optionally a tray, and
-// xdotool to click and type on it. Everything started here is stopped by its own process id.
+// A desktop of the test's own: a virtual X server, a window manager, optionally a tray and a
+// compositing manager, and xdotool to click and type on it. Everything started here is stopped by
+// its own process id.
 class PrivateDesktop {
 public:
-    explicit PrivateDesktop(QSize size, bool withTray)
+    explicit PrivateDesktop(QSize size, bool withTray, bool withCompositor = false)
         : m_server(size)
         , m_display(m_server.display())
     {
@@ -47,6 +48,8 @@ public:
             m_failure = QStringLiteral("openbox did not come up: ") + QString::fromLocal8Bit(m_windowManager.readAll());
             return;
         }
+        if (withCompositor && !startCompositor())
+            return;
         if (withTray && !startTray())
             return;
         m_ready = true;
@@ -57,6 +60,7 @@ public:
         if (m_connection)
             xcb_disconnect(m_connection);
         PrivateXServer::stop(m_tray);
+        PrivateXServer::stop(m_compositor);
         PrivateXServer::stop(m_windowManager);
     }
 
@@ -241,12 +245,29 @@ private:
         return false;
     }
 
+    // The compositing manager is ready once it owns the compositing selection of the screen.
+    bool startCompositor()
+    {
+        m_compositor.setProcessEnvironment(environment());
+        m_compositor.setProcessChannelMode(QProcess::MergedChannels);
+        m_compositor.start(QStringLiteral("xcompmgr"), QStringList());
+        const bool up = waitUntil([&] {
+            return m_compositor.state() == QProcess::NotRunning || selectionOwned("_NET_WM_CM_S0");
+        }, 15000);
+        if (up && m_compositor.state() != QProcess::NotRunning)
+            return true;
+        m_failure = QStringLiteral("xcompmgr did not come up: ") + QString::fromLocal8Bit(m_compositor.readAll());
+        return false;
+    }
+
     bool hasWindowManager() const { return windowManagerReady(m_connection, m_root); }
 
-    bool trayOwned() const
+    bool trayOwned() const { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }
+
+    bool selectionOwned(const char* selection) const
     {
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, atom(m_connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
+            m_connection, xcb_get_selection_owner(m_connection, atom(m_connection, selection)), nullptr);
         const bool owned = owner && owner->owner != XCB_NONE;
         std::free(owner);
         return owned;
@@ -254,6 +275,7 @@ private:
 
     PrivateXServer m_server; // stops last, after what runs on it
     QProcess m_windowManager;
+    QProcess m_compositor;
     QProcess m_tray;
     QByteArray m_display;
     xcb_connection_t* m_connection = nullptr;

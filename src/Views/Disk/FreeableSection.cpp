@@ -2,6 +2,7 @@
 
 #include "Actions/DiskStore.h"
 #include "Core/Format.h"
+#include "Design/Overhang.h"
 #include "Design/SectionTitle.h"
 #include "Design/Theme.h"
 #include "Views/Disk/CategoryTile.h"
@@ -21,6 +22,8 @@ FreeableSection::FreeableSection(DiskStore& store, Router& router, QWidget* pare
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(10);
+    // The tiles' shadows fall past the section's edges.
+    setProperty(Overhang::passThrough, true);
     rebuildTitle();
     connect(&m_store, &DiskStore::isScanningChanged, this, &FreeableSection::refreshTrailing);
     connect(&m_store, &DiskStore::selectionChanged, this, &FreeableSection::refreshTrailing);

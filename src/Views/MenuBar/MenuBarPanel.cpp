@@ -37,6 +37,17 @@ void MenuBarPanel::fit()
     const QSize content = m_view->sizeHint();
     m_view->setGeometry(contentMargin(), contentMargin(), content.width(), content.height());
     resize(content.width() + 2 * contentMargin(), content.height() + 2 * contentMargin());
+    cutToCard();
+}
+
+void MenuBarPanel::cutToCard()
+{
+    // Without a compositor the window has no alpha: outside the card it would show black or grey,
+    // so the window takes the card's shape.
+    if (m_translucent)
+        return;
+    const QPainterPath card = ContinuousShape::roundedRect(QRectF(m_view->geometry()), MenuBarPanelView::radius);
+    setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 
 void MenuBarPanel::keyPressEvent(QKeyEvent* event)
@@ -57,9 +68,5 @@ void MenuBarPanel::hideEvent(QHideEvent* event)
 void MenuBarPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Without a compositor the corners would show black: the window takes the card's shape.
-    if (!m_translucent) {
-        const QPainterPath card = ContinuousShape::roundedRect(QRectF(m_view->geometry()), MenuBarPanelView::radius);
-        setMask(QRegion(card.toFillPolygon().toPolygon()));
-    }
+    cutToCard();
 }

@@ -32,6 +32,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void cutToCard();
+
     MenuBarPanelView* m_view;
     bool m_translucent;
 };

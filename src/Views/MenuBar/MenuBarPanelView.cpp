@@ -134,7 +134,8 @@ MenuBarPanelView::MenuBarPanelView(SystemMonitor& monitor, InboxStore& inbox, Me
 {
     setFixedWidth(panelWidth);
     m_column = new QVBoxLayout(this);
-    m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // The panel sizes the view from its height for the fixed width; the layout bounds nothing.
+    m_column->setSizeConstraint(QLayout::SetNoConstraint);
     connect(&m_monitor, &SystemMonitor::snapshotChanged, this, &MenuBarPanelView::storesChanged);
     connect(&m_inbox, &InboxStore::itemsChanged, this, &MenuBarPanelView::storesChanged);
     connect(&m_state, &MenuBarPanelState::showStatusChanged, this, &MenuBarPanelView::storesChanged);
@@ -220,7 +221,10 @@ QString MenuBarPanelView::batteryTimeLeft(const BatteryStatus& battery)
 
 QSize MenuBarPanelView::sizeHint() const
 {
-    return {panelWidth, m_column->sizeHint().height()};
+    // Wrapped texts take as many lines as the fixed width needs.
+    const int height = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(panelWidth)
+                                                     : m_column->totalSizeHint().height();
+    return {panelWidth, height};
 }
 
 QWidget* MenuBarPanelView::header(QWidget* chip)
@@ -260,9 +264,17 @@ void MenuBarPanelView::rebuild()
         buildNotices();
     else
         buildStatus();
+    // A widget added to a shown parent shows only on a later turn, and until then the layout leaves
+    // it out: the new content is shown now, so that the size read next is the size of all of it.
+    if (isVisible()) {
+        for (int i = 0; i < m_column->count(); ++i)
+            if (QWidget* widget = m_column->itemAt(i)->widget())
+                widget->show();
+    }
     m_column->activate();
     updateGeometry();
     update();
+    Q_EMIT contentChanged();
 }
 
 void MenuBarPanelView::buildNotices()

@@ -61,6 +61,10 @@ public:
     // A closed panel follows its stores no further; this rebuilds it from them if they changed since.
     void catchUp();
 
+Q_SIGNALS:
+    // The content was rebuilt: its height may differ.
+    void contentChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Core/Format.h"
 #include "Design/GlassPanel.h"
+#include "Design/Overhang.h"
 #include "Design/PillButton.h"
 #include "Design/SorvelSwitch.h"
 #include "Design/Theme.h"
@@ -70,6 +71,8 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
     : QWidget(parent)
     , m_updater(updater)
 {
+    // The cards' shadows fall past the tab's edges.
+    setProperty(Overhang::passThrough, true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

@@ -1,5 +1,7 @@
 #include "Views/Settings/CardRow.h"
 
+#include "Design/Overhang.h"
+
 #include <QEvent>
 
 #include <algorithm>
@@ -12,6 +14,8 @@ CardRow::CardRow(double spacing, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The cards' shadows fall past the row's edges.
+    setProperty(Overhang::passThrough, true);
 }
 
 void CardRow::add(QWidget* card)

@@ -2,6 +2,7 @@
 
 #include "Actions/Preferences.h"
 #include "Core/Format.h"
+#include "Design/Overhang.h"
 #include "Design/SegmentedPills.h"
 #include "Design/SorvelSwitch.h"
 #include "Design/Theme.h"
@@ -43,6 +44,8 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
+    // The cards' shadows fall past the tab's edges.
+    setProperty(Overhang::passThrough, true);
     readLoginStatus();
     makeSwitches();
     makeNotices();

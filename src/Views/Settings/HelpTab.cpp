@@ -4,6 +4,7 @@
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"
 #include "Design/IconCircle.h"
+#include "Design/Overhang.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
 #include "Design/Symbols.h"
@@ -90,6 +91,8 @@ HelpTab::HelpTab(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
+    // The cards' shadows fall past the tab's edges.
+    setProperty(Overhang::passThrough, true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

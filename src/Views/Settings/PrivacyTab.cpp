@@ -2,6 +2,7 @@
 
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"
+#include "Design/Overhang.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
 #include "Views/Settings/CardRow.h"
@@ -81,6 +82,8 @@ GlassPanel* statementCard(QMargins padding, int spacing, IconCircle* icon, const
 PrivacyTab::PrivacyTab(QWidget* parent)
     : QWidget(parent)
 {
+    // The cards' shadows fall past the tab's edges.
+    setProperty(Overhang::passThrough, true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

@@ -4,6 +4,7 @@
 #include "Actions/Router.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
+#include "Design/Overhang.h"
 #include "Design/ScrollColumn.h"
 #include "Design/SectionTitle.h"
 #include "Design/SegmentedPills.h"
@@ -66,6 +67,8 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        // It draws nothing: the cards' shadows fall past its edges.
+        setProperty(Overhang::passThrough, true);
     }
 
     void setArriving(QWidget* content, double offset)

@@ -24,6 +24,7 @@
 #include "Clicks.h"
 #include "FakeUndo.h"
 #include "MotionSwitch.h"
+#include "ScreenPictures.h"
 #include "PixelProbe.h"
 #include "WidgetPictures.h"
 
@@ -413,6 +414,7 @@ TEST(BatteryView, TheFourStatesInOrder)
     EXPECT_EQ(page.adviceCard()->rows()[0]->adviceID(), QStringLiteral("dim"));
     EXPECT_EQ(page.statusCard()->headlineLabel()->text(), QStringLiteral("Sur batterie · 15") + nb + "%");
     save(shot(page, page.size()), QStringLiteral("page-on-battery"));
+    EXPECT_EQ(ScreenPictures::textFaults(page, page.rect()), QStringList()) << "each text in a place of its own";
     const auto rowsBefore = page.adviceCard()->rows();
     const auto widgets = page.findChildren<QWidget*>().size();
     ASSERT_TRUE(r.sample());

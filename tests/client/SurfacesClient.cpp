@@ -1,0 +1,239 @@
+// The real app on a real display, every surface it shows looked at in the X server's own pixels:
+// the tray panel with a long two-line notice and after the switch to the machine's state, a
+// tooltip, the main window's pages, the onboarding opened again from the help tab and the save
+// dialog of the diagnostic. Argument: the folder for the pictures. It writes one line per check,
+// which the test that starts it reads:
+//   SURFACE <name> ok | SURFACE <name> FAULT <why>     what the picture of a surface shows
+//   TEXT <name> <fault>                                texts that overlap or leave their frame
+//   PANEL <content> <height> <fourth rows> <fits>     the panel's height and whether it holds its card
+//   COMPOSITOR yes|no                                  the panel's look was chosen for a compositor
+//   DONE
+#include "ClientSteps.h"
+#include "ScreenPictures.h"
+#include "Actions/InboxStore.h"
+#include "Actions/Router.h"
+#include "App/AppDelegate.h"
+#include "App/MainWindowController.h"
+#include "App/MenuBarController.h"
+#include "App/OnboardingWindowController.h"
+#include "Design/Motion.h"
+#include "Platform/Defaults.h"
+#include "Platform/SystemPlatform.h"
+#include "System/PowerInfo.h"
+#include "System/SampleReader.h"
+#include "Views/DeviceCard.h"
+#include "Views/MenuBar/MenuBarPanel.h"
+#include "Views/MenuBar/MenuBarPanelView.h"
+#include "Views/MenuBar/PanelLink.h"
+#include "Views/MenuBar/PanelTile.h"
+#include "Views/RootView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTextStream>
+#include <QThreadPool>
+#include <QToolTip>
+
+namespace {
+
+QTextStream out(stdout);
+QString shots;
+
+// Looks at `region` of a window's picture, saves the picture, and says what it found.
+void check(const QString& name, const QImage& picture, QRect region)
+{
+    picture.save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    const QString fault = ScreenPictures::contentFault(picture, region);
+    out << "SURFACE " << name << (fault.isEmpty() ? QStringLiteral(" ok") : QStringLiteral(" FAULT ") + fault)
+        << Qt::endl;
+}
+
+void checkTexts(const QString& name, const QWidget& root, QRect frame)
+{
+    for (const QString& fault : ScreenPictures::textFaults(root, frame))
+        out << "TEXT " << name << ' ' << fault << Qt::endl;
+}
+
+// Until the pixels of what was just shown have reached the server.
+void settle(int ms = 600)
+{
+    waitFor([] { return false; }, ms);
+}
+
+QWidget* shownTopLevel(const std::function<bool(QWidget*)>& fits)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && fits(widget))
+            return widget;
+    return nullptr;
+}
+
+void reportPanel(MenuBarPanel& panel, const QString& content)
+{
+    MenuBarPanelView* view = panel.view();
+    int rows = 0;
+    for (PanelTile* tile : view->findChildren<PanelTile*>())
+        rows += tile->isVisible() ? 1 : 0;
+    // The card fills the panel but for its margin, and every part of it lies inside the card.
+    bool fits = panel.height() == view->height() + 2 * panel.contentMargin();
+    for (QWidget* child : view->findChildren<QWidget*>())
+        fits = fits && (!child->isVisible() || view->rect().contains(QRect(child->mapTo(view, QPoint()), child->size())));
+    out << "PANEL " << content << ' ' << panel.height() << ' ' << rows << ' ' << (fits ? "fits" : "cut") << Qt::endl;
+    const QImage picture = ScreenPictures::ofWindow(panel);
+    // The card without its rounded corners: those are cut by the mask or left to the compositor.
+    const QRect card = ScreenPictures::inWindow(*view).adjusted(10, 26, -10, -26);
+    check(QStringLiteral("panel-") + content, picture, card);
+    checkTexts(QStringLiteral("panel-") + content, panel, view->geometry());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SystemPlatform::chooseWindowSystem();
+    QApplication app(argc, argv);
+    const QStringList args = clientArguments(1);
+    if (args.isEmpty())
+        return 2;
+    shots = args.at(1);
+    QDir().mkpath(shots);
+    Motion::setEnabled(false);
+
+    const SystemPlatform platform;
+    QThreadPool workers;
+    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
+    Apps& apps = platform.apps();
+    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
+    AppDelegate delegate(AppDelegate::Platform::of(platform, platform.powerSource()), reader.reader(),
+                         {QStringLiteral("sorvel")});
+    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
+    delegate.launch();
+    if (!delegate.mainWindow() || !delegate.menuBar())
+        return 3;
+    QWidget* window = delegate.mainWindow()->window();
+    waitPlaced(*window);
+    if (!waitFor([&] { return delegate.monitor().snapshot().has_value(); }, 30000))
+        return 4;
+
+    // The tray panel with a notice whose title and body each need two lines.
+    delegate.inbox().add(InboxItem::Kind::startup, QStringLiteral("Démarrage plus lent que nécessaire"),
+                         QStringLiteral("2 apps s'ouvrent au démarrage sans que vous en ayez besoin : les "
+                                        "retirer rend l'ouverture de session plus rapide."),
+                         0);
+    MenuBarController& menuBar = *delegate.menuBar();
+    settle();
+    menuBar.showPanel(QPoint(window->screen()->geometry().right() - 40, 30));
+    if (!waitFor([&] { return menuBar.isPanelOpen(); }))
+        return 5;
+    MenuBarPanel& panel = *menuBar.panel();
+    out << "COMPOSITOR " << (panel.isTranslucent() ? "yes" : "no") << Qt::endl;
+    settle();
+    reportPanel(panel, QStringLiteral("notices"));
+
+    PanelLink* status = shown<PanelLink>(panel, [](const PanelLink* link) {
+        return link->text().startsWith(QStringLiteral("État d"));
+    });
+    if (!status)
+        return 6;
+    status->click();
+    settle();
+    reportPanel(panel, QStringLiteral("after-link"));
+    menuBar.closePanel();
+    settle(300);
+    menuBar.showPanel(QPoint(window->screen()->geometry().right() - 40, 30));
+    settle();
+    reportPanel(panel, QStringLiteral("reopened"));
+    menuBar.closePanel();
+
+    // A tooltip of the window.
+    delegate.router().setScreen(Screen::home);
+    settle(300);
+    DeviceCard* device = shown<DeviceCard>(*window);
+    if (!device)
+        return 7;
+    // Looked at as soon as its pixels are there: a tooltip goes by itself, and is then deleted.
+    QImage tipPicture;
+    QRect tipRect;
+    // The pointer rests on the card, as when the user hovers it: a tooltip hides when it leaves.
+    QCursor::setPos(device->mapToGlobal(device->rect().center()));
+    settle(300);
+    waitFor([&] {
+        QToolTip::showText(device->mapToGlobal(device->rect().center()), QStringLiteral("Ordinateur de test"), device);
+        QPointer<QWidget> tip = shownTopLevel([](QWidget* w) { return w->windowType() == Qt::ToolTip; });
+        if (!tip)
+            return false;
+        waitFor([] { return false; }, 150);
+        if (!tip || !tip->isVisible())
+            return false;
+        tipPicture = ScreenPictures::onScreen(*tip);
+        tipRect = tip->rect();
+        return !tipPicture.isNull() && ScreenPictures::contentFault(tipPicture, tipRect).isEmpty();
+    }, 8000);
+    check(QStringLiteral("tooltip"), tipPicture, tipRect);
+    QToolTip::hideText();
+
+    // The pages, each on the window as the server shows it.
+    const std::pair<Screen, const char*> pages[] = {
+        {Screen::home, "home"},       {Screen::live, "live"},       {Screen::disk, "disk"},
+        {Screen::startup, "startup"}, {Screen::history, "history"}, {Screen::battery, "battery"},
+        {Screen::health, "health"},   {Screen::uninstall, "uninstall"},
+    };
+    auto* root = shown<RootView>(*window);
+    if (!root)
+        return 9;
+    for (const auto& [screen, name] : pages) {
+        delegate.router().setScreen(screen);
+        settle(900);
+        if (!root->page())
+            continue;
+        const QString page = QStringLiteral("page-") + QLatin1String(name);
+        check(page, ScreenPictures::ofWindow(*window), ScreenPictures::inWindow(*root->page()));
+        checkTexts(page, *root->page(), QRect());
+    }
+    const std::pair<SettingsTab, const char*> tabs[] = {
+        {SettingsTab::general, "general"}, {SettingsTab::privacy, "privacy"},
+        {SettingsTab::about, "about"},     {SettingsTab::help, "help"},
+    };
+    delegate.router().setScreen(Screen::settings);
+    for (const auto& [tab, name] : tabs) {
+        delegate.router().setSettingsTab(tab);
+        settle(900);
+        check(QStringLiteral("settings-") + QLatin1String(name), ScreenPictures::ofWindow(*window),
+              ScreenPictures::inWindow(*root->page()));
+    }
+
+    // The onboarding opened again from the help tab.
+    QAbstractButton* again = buttonNamed(*window, QStringLiteral("Revoir la présentation"));
+    if (!again)
+        return 10;
+    again->click();
+    if (!waitFor([&] { return delegate.onboarding() && delegate.onboarding()->window()->isVisible(); }))
+        return 11;
+    QWidget* onboarding = delegate.onboarding()->window();
+    settle(1200);
+    check(QStringLiteral("onboarding-again"), ScreenPictures::ofWindow(*onboarding), onboarding->rect());
+    delegate.onboarding()->close();
+    settle(300);
+
+    // The save dialog of the diagnostic.
+    QAbstractButton* report = buttonNamed(*window, QStringLiteral("Créer le diagnostic"));
+    if (!report)
+        return 12;
+    report->click();
+    QWidget* dialog = nullptr;
+    waitFor([&] {
+        dialog = shownTopLevel([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+        return dialog != nullptr;
+    });
+    if (!dialog)
+        return 13;
+    settle(1200);
+    check(QStringLiteral("save-dialog"), ScreenPictures::ofWindow(*dialog), dialog->rect());
+    static_cast<QFileDialog*>(dialog)->reject();
+    settle(300);
+    out << "DONE" << Qt::endl;
+    return 0;
+}
