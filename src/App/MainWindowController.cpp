@@ -120,7 +120,7 @@ MainWindowController::MainWindowController(RootView* root, SystemMonitor& monito
     m_root = root;
     m_root->setMouseTracking(true);
     layout->addWidget(m_root);
-    window->visibilityChanged = [this](bool visible) { m_monitor.setUIVisible(visible); };
+    window->visibilityChanged = [this](bool visible) { seen(visible); };
     window->frameChanged = [this] { frameMoved(); };
     restoreFrame();
     qApp->installEventFilter(this);
@@ -131,14 +131,31 @@ MainWindowController::~MainWindowController()
     delete m_window;
 }
 
+void MainWindowController::seen(bool visible)
+{
+    m_monitor.setUIVisible(visible);
+    if (visible) {
+        m_pageRelease.reset();
+        return;
+    }
+    // Only a closed window lets its page go: a minimised one comes back as it was left.
+    m_pageRelease = m_timers.after(pageReleaseDelay, [this] {
+        if (!m_window->isVisible())
+            m_root->releasePage();
+    });
+}
+
 void MainWindowController::present()
 {
+    // Built before the window shows, the page takes its place without a transition.
+    m_pageRelease.reset();
+    m_root->restorePage();
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    m_monitor.setUIVisible(true);
+    seen(true);
 }
 
 bool MainWindowController::isTitleDoubleClick(QPointF position, int clickCount, bool modalShown)
