@@ -3,6 +3,7 @@
 #include "Design/Theme.h"
 #include "Platform/Defaults.h"
 #include "Platform/DesktopSettings.h"
+#include "Platform/FreedMemory.h"
 #include "System/SystemMonitor.h"
 #include "Views/RootView.h"
 
@@ -140,8 +141,12 @@ void MainWindowController::seen(bool visible)
     }
     // Only a closed window lets its page go: a minimised one comes back as it was left.
     m_pageRelease = m_timers.after(pageReleaseDelay, [this] {
-        if (!m_window->isVisible())
-            m_root->releasePage();
+        if (m_window->isVisible())
+            return;
+        m_root->releasePage();
+        // Once what the page let go later (its deferred deletions) is gone too, the pages go back to
+        // the system: the heap would keep them otherwise.
+        QTimer::singleShot(0, this, [] { FreedMemory::giveBack(); });
     });
 }
 
