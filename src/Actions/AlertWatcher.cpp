@@ -119,7 +119,7 @@ std::vector<AppUsage> AlertWatcher::mergedPerApp(const std::vector<AppUsage>& su
 QString AlertWatcher::message(const std::vector<AppUsage>& suggestions)
 {
     const std::vector<AppUsage> apps = mergedPerApp(suggestions);
-    const QString closing = QStringLiteral(" Sorvel peut alléger votre Mac en un clic.");
+    const QString closing = QStringLiteral(" Sorvel peut alléger votre ordinateur en un clic.");
     const QString heavy = QStringLiteral(" utilisent l'essentiel de la mémoire.");
     switch (apps.size()) {
     case 0:

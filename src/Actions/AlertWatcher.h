@@ -40,8 +40,8 @@ public:
     };
 
     static inline const QString notificationID = QStringLiteral("sorvel.slowdown");
-    static inline const QString title = QStringLiteral("Votre Mac ralentit");
-    static inline const QString historyTitle = QStringLiteral("Alerte : votre Mac ralentissait");
+    static inline const QString title = QStringLiteral("Votre ordinateur ralentit");
+    static inline const QString historyTitle = QStringLiteral("Alerte : votre ordinateur ralentissait");
 
     // Evaluates every snapshot the monitor publishes, the one it holds now included. `appIsActive`
     // tells whether this app is the one in front.

@@ -29,11 +29,11 @@ QString ending(AppThrottler::Reason reason)
 {
     switch (reason) {
     case AppThrottler::Reason::slowdown:
-        return QStringLiteral("le temps que le Mac se libère");
+        return QStringLiteral("le temps que l'ordinateur se libère");
     case AppThrottler::Reason::videoCall:
         return QStringLiteral("pendant votre visio");
     case AppThrottler::Reason::heat:
-        return QStringLiteral("pour aider le Mac à refroidir");
+        return QStringLiteral("pour aider l'ordinateur à refroidir");
     }
     return {};
 }

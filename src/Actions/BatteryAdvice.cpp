@@ -9,13 +9,13 @@
 namespace {
 
 const QString dimTitle = QStringLiteral("Baisser la luminosité de l'écran");
-const QString pauseDetail = QStringLiteral("Reprendra dès que le Mac sera rebranché");
+const QString pauseDetail = QStringLiteral("Reprendra dès que l'ordinateur sera rebranché");
 
 BatteryAdvice quitAdvice(const AppUsage& row)
 {
     QString tail;
     if (row.preventsSleep && row.cpu < 8) {
-        tail = QStringLiteral(" · empêche votre Mac de se mettre en veille");
+        tail = QStringLiteral(" · empêche votre ordinateur de se mettre en veille");
     } else {
         tail = QStringLiteral(" · utilise ") + Format::percent(row.cpu) + QStringLiteral(" du processeur");
         if (row.preventsSleep)
@@ -62,7 +62,7 @@ BatteryAdvice lowPowerAdvice()
     BatteryAdvice advice;
     advice.id = QStringLiteral("lowpower");
     advice.title = QStringLiteral("Activer le mode Économie d'énergie");
-    advice.detail = QStringLiteral("Réglage de macOS, sur batterie seulement · macOS vous demandera votre mot de passe");
+    advice.detail = QStringLiteral("Réglage du système, sur batterie seulement · le système vous demandera votre mot de passe");
     advice.symbol = QStringLiteral("leaf");
     advice.strong = true;
     advice.action = BatteryAdvice::LowPowerMode{};

@@ -380,7 +380,7 @@ void BatteryAdvisor::quit(const BatteryAdvice& advice, const AppUsage& row)
 
     apps.terminate(app, this, [this, app, since, notQuit, succeed](bool accepted) {
         if (!accepted) {
-            finishStep(outcome(notQuit, QStringLiteral("macOS a refusé")));
+            finishStep(outcome(notQuit, QStringLiteral("Le système a refusé")));
             return;
         }
         Poll::start(m_services.actions.timers(), quitPoll, this, [this, app, since, notQuit, succeed] {
@@ -406,11 +406,11 @@ void BatteryAdvisor::pause(const BatteryAdvice& advice, const QString& name)
     Q_UNUSED(advice);
     const QDateTime until = m_services.actions.clock().now().addSecs(qint64(pauseLength));
     if (!m_services.pauser.pause(name, until, false)) {
-        finishStep(outcome(QStringLiteral("« ") + name + QStringLiteral(" » n'a pas pu être mise en pause"), QStringLiteral("macOS a refusé")));
+        finishStep(outcome(QStringLiteral("« ") + name + QStringLiteral(" » n'a pas pu être mise en pause"), QStringLiteral("Le système a refusé")));
         return;
     }
     m_pausedForBattery[name] = until;
-    finishStep(outcome(QStringLiteral("« ") + name + QStringLiteral(" » en pause"), QStringLiteral("Reprendra dès que le Mac sera rebranché"), true, std::nullopt, QStringLiteral("Reprendre")));
+    finishStep(outcome(QStringLiteral("« ") + name + QStringLiteral(" » en pause"), QStringLiteral("Reprendra dès que l'ordinateur sera rebranché"), true, std::nullopt, QStringLiteral("Reprendre")));
 }
 
 void BatteryAdvisor::dim(float from)
@@ -428,7 +428,7 @@ void BatteryAdvisor::dim(float from)
             Q_EMIT factsChanged();
         }
         if (!worked) {
-            finishStep(outcome(QStringLiteral("Luminosité inchangée"), QStringLiteral("macOS n'a pas permis de la régler")));
+            finishStep(outcome(QStringLiteral("Luminosité inchangée"), QStringLiteral("Le système n'a pas permis de la régler")));
             return;
         }
         const QString was = Format::percent(double(from) * 100);
@@ -455,7 +455,7 @@ void BatteryAdvisor::switchLowPowerMode()
                                           QStringLiteral("Sur batterie seulement"));
         entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::DisableLowPowerMode{}};
         const QUuid id = m_services.history.record(std::move(entry));
-        finishStep(outcome(QStringLiteral("Mode Économie d'énergie activé"), QStringLiteral("macOS l'appliquera chaque fois que le Mac sera sur batterie"), true, id, QStringLiteral("Désactiver")));
+        finishStep(outcome(QStringLiteral("Mode Économie d'énergie activé"), QStringLiteral("Le système l'appliquera chaque fois que l'ordinateur sera sur batterie"), true, id, QStringLiteral("Désactiver")));
     });
 }
 

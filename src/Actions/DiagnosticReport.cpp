@@ -37,7 +37,7 @@ QString batteryLine(const BatteryStatus& battery, const std::optional<BatteryHea
                            : QStringLiteral("capacité inconnue");
     if (battery.cycleCount)
         line += dot + QString::number(*battery.cycleCount) + QStringLiteral(" cycles");
-    line += QStringLiteral(" \u00B7 état selon macOS : ");
+    line += QStringLiteral(" \u00B7 état selon le système : ");
     if (report) {
         line += QStringLiteral("« ") + DiagnosticReport::oneLine(report->raw) + QStringLiteral(" »");
         if (report->maximumCapacity)
@@ -135,7 +135,7 @@ QString DiagnosticReport::text(const Facts& f, const QLocale& locale)
     lines << QString();
     lines << QStringLiteral("Sorvel ") + f.version.value_or(QStringLiteral("?")) + QStringLiteral(" (")
                  + f.build.value_or(QStringLiteral("?")) + QLatin1Char(')');
-    lines << QStringLiteral("Mac : ") + oneLine(f.model);
+    lines << QStringLiteral("Ordinateur : ") + oneLine(f.model);
     lines << QStringLiteral("Puce : ") + oneLine(f.chip);
     lines << QStringLiteral("Mémoire : ") + Format::memory(f.memory);
     lines << QStringLiteral("Système : ") + oneLine(f.system);

@@ -26,26 +26,26 @@ HealthCheck diskCheck(const HealthReadings& r)
 {
     if (r.smartStatus == QStringLiteral("Verified"))
         return make(Kind::disk, "Disque", Status::ok, QStringLiteral("Le disque est en bonne santé"),
-                    QStringLiteral("macOS ne signale aucun signe d'usure sur le disque de votre Mac."));
+                    QStringLiteral("Le système ne signale aucun signe d'usure sur le disque de votre ordinateur."));
     if (r.smartStatus == QStringLiteral("Failing"))
         return make(Kind::disk, "Disque", Status::important, QStringLiteral("Le disque montre des signes de faiblesse"),
-                    QStringLiteral("macOS signale que le disque pourrait lâcher. Sauvegardez vos documents dès "
-                                   "maintenant, puis faites vérifier le Mac."),
+                    QStringLiteral("Le système signale que le disque pourrait lâcher. Sauvegardez vos documents dès "
+                                   "maintenant, puis faites vérifier l'ordinateur."),
                     Action::openTimeMachine);
     return make(Kind::disk, "Disque", Status::unknown, QStringLiteral("État du disque non disponible"),
-                QStringLiteral("macOS ne donne pas l'état de ce disque. Ce n'est pas un problème en soi."));
+                QStringLiteral("Le système ne donne pas l'état de ce disque. Ce n'est pas un problème en soi."));
 }
 
 HealthCheck backupCheck(const HealthReadings& r, const QDateTime& now)
 {
     if (!r.backup)
         return make(Kind::backup, "Sauvegarde", Status::unknown, QStringLiteral("État des sauvegardes non disponible"),
-                    QStringLiteral("Sorvel ne sait pas lire l'outil de sauvegarde de ce Mac. Vérifiez de temps en "
+                    QStringLiteral("Sorvel ne sait pas lire l'outil de sauvegarde de cet ordinateur. Vérifiez de temps en "
                                    "temps que vos documents sont bien sauvegardés."));
     const HealthReadings::BackupInfo& b = *r.backup;
     if (!b.configured)
         return make(Kind::backup, "Sauvegarde", Status::warn, QStringLiteral("Aucune sauvegarde Time Machine"),
-                    QStringLiteral("Sur un Mac qui a quelques années, une sauvegarde protège vos photos et documents "
+                    QStringLiteral("Sur un ordinateur qui a quelques années, une sauvegarde protège vos photos et documents "
                                    "si le disque lâche. Un disque externe suffit."),
                     Action::openTimeMachine);
     if (!b.last)
@@ -65,7 +65,7 @@ HealthCheck backupCheck(const HealthReadings& r, const QDateTime& now)
                     Action::openTimeMachine);
     if (b.automatic.value_or(true))
         return make(Kind::backup, "Sauvegarde", Status::ok, headline,
-                    QStringLiteral("Time Machine sauvegarde votre Mac régulièrement."));
+                    QStringLiteral("Time Machine sauvegarde votre ordinateur régulièrement."));
     return make(Kind::backup, "Sauvegarde", Status::ok, headline,
                 QStringLiteral("Les sauvegardes automatiques sont coupées : pensez à en lancer une de temps en temps."));
 }
@@ -80,11 +80,11 @@ HealthCheck restartCheck(const HealthReadings& r)
     const bool warn = days >= 30 || (days >= 7 && heavy);
     QString message;
     if (!warn)
-        message = heavy ? QStringLiteral("Votre Mac emprunte un peu de place au disque pour la mémoire. Si ça dure, "
+        message = heavy ? QStringLiteral("Votre ordinateur emprunte un peu de place au disque pour la mémoire. Si ça dure, "
                                          "un redémarrage l'aidera.")
                         : QStringLiteral("Pas besoin de redémarrer pour l'instant.");
     else
-        message = heavy ? QStringLiteral("Votre Mac emprunte ") + Format::memory(r.swapUsed)
+        message = heavy ? QStringLiteral("Votre ordinateur emprunte ") + Format::memory(r.swapUsed)
                               + QStringLiteral(" au disque faute de mémoire, ce qui le ralentit. Un redémarrage "
                                                "remet les compteurs à zéro (menu Pomme › Redémarrer).")
                         : QStringLiteral("Un redémarrage de temps en temps vide la mémoire et installe les mises à "
@@ -102,16 +102,16 @@ std::optional<HealthCheck> batteryCheck(const HealthReadings& r)
                                       : QStringLiteral("Capacité inconnue");
     const QString cycles = b.cycleCount ? QStringLiteral(" · %1 cycles").arg(*b.cycleCount) : QString();
     if (r.batteryCondition)
-        return make(Kind::battery, "Batterie", Status::warn, QStringLiteral("Réparation recommandée par macOS"),
+        return make(Kind::battery, "Batterie", Status::warn, QStringLiteral("Réparation recommandée par le système"),
                     capacity + cycles
-                        + QStringLiteral(". macOS conseille de remplacer la batterie : elle s'est usée ou signale un "
-                                         "défaut, et peut tenir moins longtemps ou faire ralentir le Mac. Un "
+                        + QStringLiteral(". Le système conseille de remplacer la batterie : elle s'est usée ou signale un "
+                                         "défaut, et peut tenir moins longtemps ou faire ralentir l'ordinateur. Un "
                                          "remplacement (chez Apple ou un réparateur) lui redonne de l'autonomie."),
                     Action::batteryScreen);
     if (b.health && *b.health < 0.8)
         return make(Kind::battery, "Batterie", Status::warn, capacity + cycles,
                     QStringLiteral("Elle s'est usée et tient moins longtemps. Remplacer la batterie (chez Apple ou un "
-                                   "réparateur) redonne de l'autonomie à un Mac qui a quelques années."),
+                                   "réparateur) redonne de l'autonomie à un ordinateur qui a quelques années."),
                     Action::batteryScreen);
     return make(Kind::battery, "Batterie", Status::ok, capacity + cycles,
                 QStringLiteral("Pour la ménager, gardez « Recharge optimisée » activée dans les réglages de la "
@@ -122,28 +122,30 @@ std::optional<HealthCheck> batteryCheck(const HealthReadings& r)
 HealthCheck systemCheck(const HealthReadings& r)
 {
     const QString current = r.macOS ? SystemSupport::describe(*r.macOS, false) : r.systemName;
+    // The version opens the headline, and is read inside a sentence elsewhere.
+    const QString headline = current.isEmpty() ? current : current.front().toUpper() + current.mid(1);
     // Another system than macOS: the last version a model can run does not apply.
     const std::optional<int> latest = r.macOS ? HealthChecker::lastSupportedMajor(r.model, r.isAppleSilicon)
                                               : std::nullopt;
     if (!latest)
-        return make(Kind::system, "macOS", Status::ok, current,
-                    r.isAppleSilicon ? QStringLiteral("Votre Mac reçoit les nouvelles versions de macOS.")
-                                     : QStringLiteral("Gardez macOS à jour : les mises à jour corrigent des failles "
+        return make(Kind::system, "Système", Status::ok, headline,
+                    r.isAppleSilicon ? QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système.")
+                                     : QStringLiteral("Gardez le système à jour : les mises à jour corrigent des failles "
                                                       "de sécurité."),
                     Action::openSoftwareUpdate);
     if (r.macOS->major < *latest)
-        return make(Kind::system, "macOS", Status::warn,
-                    QStringLiteral("Ce Mac peut passer à ") + SystemSupport::describe({*latest, 0, 0}, true),
+        return make(Kind::system, "Système", Status::warn,
+                    QStringLiteral("Cet ordinateur peut passer à ") + SystemSupport::describe({*latest, 0, 0}, true),
                     QStringLiteral("Vous utilisez ") + current
                         + QStringLiteral(". Une version plus récente apporte des correctifs de sécurité. Faites "
                                          "d'abord une sauvegarde."),
                     Action::openSoftwareUpdate);
     if (*latest > 12)
-        return make(Kind::system, "macOS", Status::ok, current,
-                    QStringLiteral("C'est la dernière version de macOS pour ce Mac. Installez ses mises à jour quand "
+        return make(Kind::system, "Système", Status::ok, headline,
+                    QStringLiteral("C'est la dernière version du système pour cet ordinateur. Installez ses mises à jour quand "
                                    "elles arrivent."),
                     Action::openSoftwareUpdate);
-    return make(Kind::system, "macOS", Status::warn, current + QStringLiteral(", dernière version pour ce Mac"),
+    return make(Kind::system, "Système", Status::warn, headline + QStringLiteral(", dernière version pour cet ordinateur"),
                 QStringLiteral("Apple ne publie plus de correctifs de sécurité pour cette version. Gardez votre "
                                "navigateur à jour et méfiez-vous des pièces jointes inattendues."));
 }
@@ -157,9 +159,9 @@ std::optional<HealthCheck> displayCheck(const HealthReadings& r)
         return std::nullopt;
     if (r.reduceTransparency.value_or(true) && r.reduceMotion.value_or(true))
         return make(Kind::display, "Effets visuels", Status::ok, QStringLiteral("Effets visuels allégés"),
-                    QStringLiteral("La transparence et les animations sont réduites : votre Mac a moins à dessiner."));
+                    QStringLiteral("La transparence et les animations sont réduites : votre ordinateur a moins à dessiner."));
     return make(Kind::display, "Effets visuels", Status::tip, QStringLiteral("Alléger les effets visuels"),
-                QStringLiteral("Sur un Mac Intel, « Réduire la transparence » et « Réduire les animations » "
+                QStringLiteral("Sur un ordinateur Intel, « Réduire la transparence » et « Réduire les animations » "
                                "(Accessibilité › Affichage) soulagent la carte graphique : les fenêtres s'affichent "
                                "plus vite."),
                 Action::openDisplaySettings);

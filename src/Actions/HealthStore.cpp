@@ -128,7 +128,7 @@ void HealthStore::notifyIfNeeded()
             break;
         case Kind::battery:
             title = check.headline.startsWith(QStringLiteral("Réparation"))
-                        ? QStringLiteral("Batterie : réparation recommandée par macOS")
+                        ? QStringLiteral("Batterie : réparation recommandée par le système")
                         : check.headline;
             cooldown = 2'592'000;
             break;

@@ -68,7 +68,7 @@ Days readDays(const Defaults& defaults, const QString& key, bool integers)
     return days;
 }
 
-QString learningHeadline() { return QStringLiteral("Sorvel apprend votre Mac"); }
+QString learningHeadline() { return QStringLiteral("Sorvel apprend votre ordinateur"); }
 
 HealthCheck heatResult(HealthCheck::Status status, QString headline, QString message)
 {
@@ -196,15 +196,15 @@ HealthCheck HeatLearning::heatCheck(bool heatReadable)
     }
     if (!heatReadable || rest < 3000 || days.size() < 2)
         return heatResult(HealthCheck::Status::unknown, learningHeadline(),
-                          QStringLiteral("Il faut quelques jours d'observation pour savoir si votre Mac chauffe quand "
+                          QStringLiteral("Il faut quelques jours d'observation pour savoir si votre ordinateur chauffe quand "
                                          "il ne fait presque rien."));
     if (hot / rest >= 0.2)
         return heatResult(HealthCheck::Status::warn, QStringLiteral("Il chauffe même au repos"),
-                          QStringLiteral("Ces derniers jours, votre Mac a souvent chauffé alors qu'il ne faisait "
+                          QStringLiteral("Ces derniers jours, votre ordinateur a souvent chauffé alors qu'il ne faisait "
                                          "presque rien. Posez-le sur une surface dure ; si ça continue, un nettoyage "
                                          "du ventilateur (poussière) peut l'aider."));
     return heatResult(HealthCheck::Status::ok, QStringLiteral("Il reste frais au repos"),
-                      QStringLiteral("Quand il ne fait presque rien, votre Mac ne chauffe pas : sa ventilation "
+                      QStringLiteral("Quand il ne fait presque rien, votre ordinateur ne chauffe pas : sa ventilation "
                                      "fonctionne bien."));
 }
 
@@ -222,8 +222,8 @@ HealthCheck HeatLearning::coolingCheck(bool throttlingReadable)
     }
     const HealthCheck learning =
         coolingResult(HealthCheck::Status::unknown, learningHeadline(),
-                      QStringLiteral("Il faut quelques heures d'observation pour savoir si la chaleur oblige macOS à "
-                                     "ralentir votre Mac."));
+                      QStringLiteral("Il faut quelques heures d'observation pour savoir si la chaleur oblige le système à "
+                                     "ralentir votre ordinateur."));
     if (!throttlingReadable)
         return learning;
     if (throttled >= 1800 || heavyDays > 2) {
@@ -231,16 +231,16 @@ HealthCheck HeatLearning::coolingCheck(bool throttlingReadable)
         const QString duration = minutes < 120 ? QString::number(minutes) + Format::nbsp + QStringLiteral("min")
                                                : QString::number(minutes / 60) + Format::nbsp + QStringLiteral("h");
         return coolingResult(HealthCheck::Status::warn, QStringLiteral("Ralenti par la chaleur pendant ") + duration,
-                             QStringLiteral("Ces deux dernières semaines, macOS a souvent ralenti le processeur pour "
+                             QStringLiteral("Ces deux dernières semaines, le système a souvent ralenti le processeur pour "
                                             "le refroidir. C'est souvent de la poussière dans la ventilation (un "
-                                            "nettoyage chez un réparateur lui redonne de la vitesse), un Mac posé sur "
+                                            "nettoyage chez un réparateur lui redonne de la vitesse), un ordinateur posé sur "
                                             "un tissu, ou un chargeur trop faible."));
     }
     if (seen >= 21'600)
         return coolingResult(HealthCheck::Status::ok, QStringLiteral("Jamais ralenti par la chaleur"),
-                             throttled > 0 ? QStringLiteral("macOS a très peu eu à ralentir le processeur pour le "
+                             throttled > 0 ? QStringLiteral("Le système a très peu eu à ralentir le processeur pour le "
                                                             "refroidir : la ventilation fait son travail.")
-                                           : QStringLiteral("Ces deux dernières semaines, macOS n'a pas eu à ralentir "
+                                           : QStringLiteral("Ces deux dernières semaines, le système n'a pas eu à ralentir "
                                                             "le processeur pour le refroidir."));
     return learning;
 }
@@ -254,8 +254,8 @@ QString HeatLearning::noticeBody(const SystemSnapshot& snapshot) const
     const QString help = m_preferences && m_preferences->autoThrottleApps()
                              ? QStringLiteral(" Sorvel met au ralenti les apps en arrière-plan pour l'aider.")
                              : QString();
-    return QStringLiteral("macOS a ralenti le processeur") + speed + QStringLiteral(" pour le refroidir.") + help
-           + QStringLiteral(" Posez le Mac sur une surface dure et dégagée ; si ça arrive souvent, un nettoyage de la "
+    return QStringLiteral("Le système a ralenti le processeur") + speed + QStringLiteral(" pour le refroidir.") + help
+           + QStringLiteral(" Posez l'ordinateur sur une surface dure et dégagée ; si ça arrive souvent, un nettoyage de la "
                             "ventilation l'aidera.");
 }
 
@@ -267,7 +267,7 @@ void HeatLearning::notifyHeat(const SystemSnapshot& snapshot)
                 return item.id;
         return std::nullopt;
     };
-    const QString title = QStringLiteral("Votre Mac chauffe et ralentit");
+    const QString title = QStringLiteral("Votre ordinateur chauffe et ralentit");
     const QString body = noticeBody(snapshot);
     const std::optional<QUuid> before = firstHeat();
     m_services.inbox.add(InboxItem::Kind::heat, title, body, noticeCooldown);

@@ -3,7 +3,7 @@
 #include <QObject>
 
 // Whether the tray panel shows the machine's state instead of the unread notices. Set back to false
-// at each opening of the panel; the panel's "État du Mac" link sets it.
+// at each opening of the panel; the panel's "État de l'ordinateur" link sets it.
 class MenuBarPanelState final : public QObject {
     Q_OBJECT
 

@@ -59,7 +59,7 @@ OnboardingModel::Finding startupFinding(const std::vector<StartupEntry>& entries
         finding.chip = toLighten;
         finding.tone = Tone::warn;
     } else {
-        finding.detail = n == 0 ? QStringLiteral("Votre Mac démarre sans rien ouvrir de plus")
+        finding.detail = n == 0 ? QStringLiteral("Votre ordinateur démarre sans rien ouvrir de plus")
             : n == 1            ? QStringLiteral("Elle semble utile")
                                 : QStringLiteral("Elles semblent toutes utiles");
     }
@@ -83,7 +83,7 @@ OnboardingModel::Finding heatFinding(const std::optional<SystemSnapshot>& snapsh
 {
     const bool hot = snapshot && (snapshot->thermal == ThermalLevel::serious || snapshot->thermal == ThermalLevel::critical);
     if (hot) {
-        return {QStringLiteral("heat"), QStringLiteral("thermometer"), QStringLiteral("Le Mac chauffe"),
+        return {QStringLiteral("heat"), QStringLiteral("thermometer"), QStringLiteral("L'ordinateur chauffe"),
                 QStringLiteral("Une app fait peut-être travailler le processeur"), QStringLiteral("À surveiller"),
                 Tone::warn};
     }

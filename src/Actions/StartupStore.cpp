@@ -219,7 +219,7 @@ StartupEntry StartupStore::ownEntry(LoginItem::Status own, const std::optional<Q
     StartupEntry e;
     e.id = QStringLiteral("sorvel");
     e.name = QStringLiteral("Sorvel");
-    e.note = QStringLiteral("Veille sur votre Mac");
+    e.note = QStringLiteral("Veille sur votre ordinateur");
     e.appPath = ownPath;
     e.source = Item{Item::Sorvel{}};
     e.enabled = own == LoginItem::Status::enabled || own == LoginItem::Status::requiresApproval;
@@ -456,7 +456,7 @@ void StartupStore::recordSwitchOff(const std::vector<StartupEntry>& switched, bo
     }
     entry.title = switched.size() == 1 ? switched.front().name + QStringLiteral(" retiré du démarrage")
                                        : QString::number(switched.size()) + QStringLiteral(" apps retirées du démarrage");
-    entry.detail = single ? QStringLiteral("S'appliquera au prochain démarrage du Mac") : names.join(QStringLiteral(", "));
+    entry.detail = single ? QStringLiteral("S'appliquera au prochain démarrage de l'ordinateur") : names.join(QStringLiteral(", "));
     entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReenableStartup{std::move(items)}};
     entry.startupRemoved = int(switched.size());
     m_s.history.record(std::move(entry));

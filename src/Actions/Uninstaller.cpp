@@ -64,8 +64,8 @@ bool Uninstaller::listable(const QString& bundleID, const QString& folder, const
 QString Uninstaller::refusalText(const QString& name, const std::optional<OperatingSystemVersion>& macOS)
 {
     if (macOS && macOS->major >= 13)
-        return QStringLiteral("macOS demande d'autoriser Sorvel à gérer les apps");
-    return QStringLiteral("macOS refuse de déplacer ") + name + QStringLiteral(" : faites-le depuis le Finder");
+        return QStringLiteral("Le système demande d'autoriser Sorvel à gérer les apps");
+    return QStringLiteral("Le système refuse de déplacer ") + name + QStringLiteral(" : faites-le depuis le Finder");
 }
 
 void Uninstaller::setLoading(bool loading)

@@ -68,7 +68,7 @@ QString MenuBarController::tooltip(int unread, bool loaded)
         return QStringLiteral("Sorvel · ") + QString::number(unread) + QStringLiteral(" notification")
             + (unread == 1 ? QString() : QStringLiteral("s"));
     if (loaded)
-        return QStringLiteral("Sorvel · Mac ralenti");
+        return QStringLiteral("Sorvel · ordinateur ralenti");
     return QStringLiteral("Sorvel · Tout va bien");
 }
 

@@ -7,8 +7,8 @@ QString AppUsage::statusNote() const
     if (kind != Kind::app) {
         if (systemNote)
             return *systemNote;
-        return kind == Kind::background ? QStringLiteral("Tâche de fond de macOS")
-                                        : QStringLiteral("Fait partie de macOS");
+        return kind == Kind::background ? QStringLiteral("Tâche de fond du système")
+                                        : QStringLiteral("Fait partie du système");
     }
     if (runningApp && runningApp->isActive)
         return QStringLiteral("Au premier plan");

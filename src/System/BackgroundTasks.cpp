@@ -14,7 +14,7 @@ const QHash<QString, QString>& names()
         {QStringLiteral("mds_stores"), QStringLiteral("Indexation Spotlight")},
         {QStringLiteral("mdworker_shared"), QStringLiteral("Indexation Spotlight")},
         {QStringLiteral("corespotlightd"), QStringLiteral("Indexation Spotlight")},
-        {QStringLiteral("softwareupdated"), QStringLiteral("Mise à jour de macOS")},
+        {QStringLiteral("softwareupdated"), QStringLiteral("Mise à jour du système")},
     };
     return table;
 }
@@ -29,7 +29,7 @@ const QHash<QString, QString>& notes()
         {QStringLiteral("Synchronisation iCloud Drive"), QStringLiteral("Synchronise vos fichiers")},
         {QStringLiteral("Synchronisation des fichiers"), QStringLiteral("Synchronise vos fichiers")},
         {QStringLiteral("Indexation Spotlight"), QStringLiteral("Indexe vos fichiers (système)")},
-        {QStringLiteral("Mise à jour de macOS"), QStringLiteral("Prépare une mise à jour")},
+        {QStringLiteral("Mise à jour du système"), QStringLiteral("Prépare une mise à jour")},
     };
     return table;
 }

@@ -403,7 +403,7 @@ std::vector<CleanItem> DiskScanner::systemInstallers() const
             item.url = entry.path;
             item.name = entry.displayName;
             item.size = measure.size;
-            item.detail = QStringLiteral("Installateur de macOS · peut être téléchargé à nouveau");
+            item.detail = QStringLiteral("Installateur du système · peut être téléchargé à nouveau");
             item.preselected = true;
             item.badge = QStringLiteral("APP");
             items.push_back(item);
@@ -562,7 +562,7 @@ DiskReport DiskScanner::scan(const Options& options) const
         report.categories.push_back(std::move(backups));
     }
     report.date = m_clock.now();
-    report.volumeName = volume.name.value_or(QStringLiteral("Macintosh HD"));
+    report.volumeName = volume.name.value_or(QStringLiteral("Disque principal"));
     report.total = volume.total;
     report.available = volume.available;
     return report;

@@ -90,7 +90,7 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
     QFuture<HealthReadings> result = pass->promise.future();
 
     HealthReadings& r = pass->readings;
-    r.model = m_machine.model.isEmpty() ? QStringLiteral("Mac") : m_machine.model;
+    r.model = m_machine.model.isEmpty() ? QStringLiteral("Ordinateur") : m_machine.model;
     r.isAppleSilicon = m_machine.isAppleSilicon;
     r.isLaptop = m_machine.isLaptop;
     r.macOS = m_machine.macOS;

@@ -25,7 +25,7 @@ public:
 
     // What the machine says about itself, read once at launch.
     struct Machine {
-        QString model = QStringLiteral("Mac");
+        QString model = QStringLiteral("Ordinateur");
         bool isAppleSilicon = false;
         bool isLaptop = false;
         std::optional<OperatingSystemVersion> macOS;

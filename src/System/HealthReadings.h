@@ -25,7 +25,7 @@ struct HealthReadings {
     std::optional<QString> smartStatus; // "Verified", "Failing", anything else is not a verdict
     // None when the machine's backup tool cannot be read at all.
     std::optional<BackupInfo> backup;
-    QString model = QStringLiteral("Mac");
+    QString model = QStringLiteral("Ordinateur");
     bool isAppleSilicon = false;
     std::optional<QString> batteryCondition;
     std::optional<int> desktopItems; // only with Full Disk Access

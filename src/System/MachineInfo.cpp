@@ -75,7 +75,7 @@ QString genericName(const QString& model)
         if (model.startsWith(QLatin1String(prefix)))
             return QString::fromLatin1(name);
     }
-    return QStringLiteral("Mac");
+    return QStringLiteral("Ordinateur");
 }
 
 QString shorten(const QString& fullName)
@@ -104,7 +104,7 @@ QString macOSText(const OperatingSystemVersion& v)
     if (v.patch >= 1)
         number += u'.' + QString::number(v.patch);
     const std::optional<QString> name = SystemSupport::releaseName(v);
-    return QStringLiteral("macOS ") + (name ? *name + u' ' : QString()) + number;
+    return QStringLiteral("Système ") + (name ? *name + u' ' : QString()) + number;
 }
 
 // Another system is named as it names itself: "Debian GNU/Linux 12 (bookworm)".
@@ -133,7 +133,7 @@ QString MachineInfo::tooltip() const
 
 MachineInfo MachineInfo::read(MachineIdentity& identity)
 {
-    const QString model = kernelText(identity.modelIdentifier()).value_or(QStringLiteral("Mac"));
+    const QString model = kernelText(identity.modelIdentifier()).value_or(QString());
 
     MachineInfo info;
     if (std::optional<QString> name = productName(identity))

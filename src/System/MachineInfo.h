@@ -14,7 +14,7 @@ struct MachineInfo {
     std::optional<QString> year; // "2021"
     QString chip;
     uint64_t memory = 0;         // bytes
-    QString systemVersion;       // "macOS Sonoma 14.5"
+    QString systemVersion;       // "Debian GNU/Linux 12 (bookworm)"
     bool isLaptop = false;
 
     bool operator==(const MachineInfo&) const = default;

@@ -63,7 +63,7 @@ std::optional<QString> systemNote(const RunningApplication& app)
     }
     if (app.activationPolicy == RunningApplication::ActivationPolicy::accessory && app.bundleID
         && app.bundleID->startsWith(QLatin1String("com.apple.")))
-        return QStringLiteral("Service de macOS");
+        return QStringLiteral("Service du système");
     return std::nullopt;
 }
 

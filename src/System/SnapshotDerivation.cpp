@@ -65,7 +65,7 @@ Meter heatMeter(ThermalLevel level)
     static const Row rows[] = {
         {"Rien d'anormal", "Normale", Tone::ok, 0.3},
         {"Légère chauffe", "Tiède", Tone::ok, 0.55},
-        {"Le Mac chauffe", "Chaude", Tone::warn, 0.8},
+        {"L'ordinateur chauffe", "Chaude", Tone::warn, 0.8},
         {"Surchauffe", "Brûlante", Tone::warn, 1.0},
     };
     const Row& row = rows[int(level)];

@@ -79,7 +79,8 @@ QString SystemSupport::describe(const OperatingSystemVersion& version, bool isSh
     if (version.major == 10 || (!isShort && version.minor >= 1))
         number += u'.' + QString::number(version.minor);
     const std::optional<QString> name = releaseName(version);
-    return QStringLiteral("macOS ") + number + (name ? QStringLiteral(" (") + *name + u')' : QString());
+    return QStringLiteral("la version ") + number + (name ? QStringLiteral(" (") + *name + u')' : QString())
+        + QStringLiteral(" du système");
 }
 
 std::optional<QString> SystemSupport::releaseName(const OperatingSystemVersion& v)

@@ -8,7 +8,7 @@
 
 class BundleInfo;
 
-// The oldest macOS the app accepts, and macOS versions in words ("macOS 14.5 (Sonoma)").
+// The oldest macOS the app accepts, and macOS versions in words ("la version 14.5 (Sonoma) du système").
 class SystemSupport {
 public:
     static inline const QString minimumKey = QStringLiteral("LSMinimumSystemVersion");
@@ -24,8 +24,9 @@ public:
     [[nodiscard]] static bool isSupported(const std::optional<OperatingSystemVersion>& runningMacOS,
                                           const OperatingSystemVersion& minimum);
 
-    // "macOS " and the major number; the minor follows for 10.x, and for any version unless short
-    // when it is 1 or more; the release name in parentheses when it has one. Never the patch.
+    // "la version " and the major number; the minor follows for 10.x, and for any version unless short
+    // when it is 1 or more; the release name in parentheses when it has one; then " du système".
+    // Never the patch.
     [[nodiscard]] static QString describe(const OperatingSystemVersion& version, bool isShort);
 
     // The release name of a macOS version ("Sonoma" for any 14.x; 10.x by its minor); none for a

@@ -19,11 +19,11 @@ QString slowedEnding(SlowedBy reason)
 {
     switch (reason) {
     case SlowedBy::slowdown:
-        return QStringLiteral("le temps que le Mac se libère");
+        return QStringLiteral("le temps que l'ordinateur se libère");
     case SlowedBy::videoCall:
         return QStringLiteral("pendant votre visio");
     case SlowedBy::heat:
-        return QStringLiteral("pour aider le Mac à refroidir");
+        return QStringLiteral("pour aider l'ordinateur à refroidir");
     }
     return {};
 }
@@ -128,7 +128,7 @@ QString actionHelp(Action action, const QString& name)
     case Action::resume:
         return QStringLiteral("La tâche est en pause : la reprendre maintenant");
     case Action::systemChip:
-        return QStringLiteral("Fait partie de macOS : Sorvel n'y touche jamais.");
+        return QStringLiteral("Fait partie du système : Sorvel n'y touche jamais.");
     case Action::restore:
         return QStringLiteral("Rend sa vitesse à ") + name
             + QStringLiteral(" tout de suite ; Sorvel le laisse tranquille pendant une heure.");
@@ -148,7 +148,7 @@ QString actionHelp(Action action, const QString& name)
 
 QString pauseRefusedText()
 {
-    return QStringLiteral("macOS n'a pas permis la mise en pause");
+    return QStringLiteral("Le système n'a pas permis la mise en pause");
 }
 
 QString rowHelp(const AppUsage& app, bool closed)

@@ -36,13 +36,13 @@ AppsSection::AppsSection(LiveState& state, LiveListSettings& settings, FactsSour
     , m_pills(new SortPills({settings.sortKey(), settings.ascending()}))
     , m_toggle(new PillButton({PillButtonStyle::Kind::glass, 36, 13.5, false, 16}, QString(), this))
     , m_busy(new StatusChip(QString(), Tone::warn, false, 12.5, this))
-    , m_servicesTitle(new SectionTitle(QStringLiteral("Services de"), QStringLiteral("macOS"), 20, nullptr, this))
+    , m_servicesTitle(new SectionTitle(QStringLiteral("Services du"), QStringLiteral("système"), 20, nullptr, this))
     , m_servicesText(new QLabel(this))
     , m_rest(new RestRow(machine, this))
 {
     m_title = new SectionTitle(QStringLiteral("Applications"), QStringLiteral("ouvertes"), 20, m_pills, this);
     m_servicesText->setText(QStringLiteral(
-        "Ils font partie de macOS et travaillent en arrière-plan. Sorvel ne touche jamais aux éléments « Système » ; "
+        "Ils font partie du système et travaillent en arrière-plan. Sorvel ne touche jamais aux éléments « Système » ; "
         "certaines tâches de fond peuvent être mises en pause."));
     m_servicesText->setWordWrap(true);
     m_servicesText->setFont(Theme::sans(13));

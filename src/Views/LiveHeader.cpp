@@ -33,7 +33,7 @@ LiveHeader::LiveHeader(QWidget* parent)
     , m_dot(new PulsingDot(std::nullopt))
     , m_pill(new HeaderPill(QStringLiteral("Mis à jour chaque seconde"), m_dot, this))
     , m_freed(new CapsuleChip(CapsuleChip::freedChip(), QString(), this))
-    , m_headline(Theme::title(QStringLiteral("Ce qui utilise votre"), QStringLiteral("Mac"), QString(), 46), 0, 2, 0.8)
+    , m_headline(Theme::title(QStringLiteral("Ce qui utilise votre"), QStringLiteral("ordinateur"), QString(), 46), 0, 2, 0.8)
     , m_subtitle(subtitleText())
 {
     m_freed->hide();

@@ -209,14 +209,14 @@ int busyCount(const std::vector<AppUsage>& services)
 QString toggleText(bool showServices, int count)
 {
     if (showServices)
-        return QStringLiteral("Masquer les services de macOS");
-    return QStringLiteral("Afficher les services de macOS · ") + QString::number(count);
+        return QStringLiteral("Masquer les services du système");
+    return QStringLiteral("Afficher les services du système · ") + QString::number(count);
 }
 
 QString toggleHelp(bool showServices)
 {
-    return showServices ? QStringLiteral("Masquer les services de macOS et les tâches de fond")
-                        : QStringLiteral("Afficher aussi les services de macOS et les tâches de fond");
+    return showServices ? QStringLiteral("Masquer les services du système et les tâches de fond")
+                        : QStringLiteral("Afficher aussi les services du système et les tâches de fond");
 }
 
 QString busyText(int busy)

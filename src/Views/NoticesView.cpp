@@ -99,7 +99,7 @@ void NoticesView::rebuild()
     if (items.empty()) {
         const ListPage::EmptyCard empty = ListPage::emptyCard(
             QStringLiteral("bell"), QStringLiteral("Aucune notification"),
-            QStringLiteral("Tout va bien. Sorvel vous préviendra si votre Mac ralentit, si le démarrage s'alourdit ou si "
+            QStringLiteral("Tout va bien. Sorvel vous préviendra si votre ordinateur ralentit, si le démarrage s'alourdit ou si "
                            "le disque se remplit."),
             emptyHeight, sentenceWidth);
         m_empty = empty.card;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString title = QStringLiteral("macOS et le reste");
+const QString title = QStringLiteral("Le système et le reste");
 
 } // namespace
 
@@ -25,15 +25,15 @@ RestRow::RestRow(const QIcon& machine, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setToolTip(QStringLiteral(
-        "Ce que macOS utilise pour lui-même (noyau, affichage, sécurité…) et les petits programmes qui ne "
-        "dépendent d'aucune app. macOS ne laisse pas Sorvel les détailler, et Sorvel n'y touche jamais. Avec "
+        "Ce que le système utilise pour lui-même (noyau, affichage, sécurité…) et les petits programmes qui ne "
+        "dépendent d'aucune app. Le système ne laisse pas Sorvel les détailler, et Sorvel n'y touche jamais. Avec "
         "cette ligne, la liste additionnée donne les totaux du haut."));
     setAccessibleName(title);
 }
 
 QString RestRow::subtitle() const
 {
-    return m_includesServices ? QStringLiteral("Système, services de macOS et petits programmes")
+    return m_includesServices ? QStringLiteral("Système, services du système et petits programmes")
                               : QStringLiteral("Système, affichage, sécurité et petits programmes");
 }
 

@@ -7,7 +7,7 @@
 
 class UsageColumn;
 
-// The last line of a live list, "macOS et le reste": what no listed row accounts for, so that the
+// The last line of a live list, "Le système et le reste": what no listed row accounts for, so that the
 // list adds up to the totals at the top. Paler than an app row, no click, one long tooltip.
 class RestRow final : public QWidget {
     Q_OBJECT

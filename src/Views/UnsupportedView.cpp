@@ -97,7 +97,7 @@ UnsupportedView::UnsupportedView(const OperatingSystemVersion& current, const Op
     middle->addStretch(1);
     middle->addWidget(new WarningIcon);
     middle->addSpacing(22);
-    QLabel* title = label(richHeadline(Theme::title(QStringLiteral("Votre version de macOS n'est pas"),
+    QLabel* title = label(richHeadline(Theme::title(QStringLiteral("Votre version du système n'est pas"),
                                                     QStringLiteral("prise en charge"), QString(), titleSize)),
                           Theme::sans(titleSize, QFont::DemiBold), Theme::ink);
     title->setTextFormat(Qt::RichText);
@@ -119,7 +119,7 @@ UnsupportedView::UnsupportedView(const OperatingSystemVersion& current, const Op
                                       QFont::Normal));
     auto* cardTexts = new QVBoxLayout;
     cardTexts->setSpacing(2);
-    cardTexts->addWidget(label(QStringLiteral("Mettre à jour macOS, si votre Mac le permet"), Theme::sans(17),
+    cardTexts->addWidget(label(QStringLiteral("Mettre à jour le système, si votre ordinateur le permet"), Theme::sans(17),
                                Theme::ink));
     m_path = label(settingsPath(current), Theme::sans(14), Theme::inkSecondary);
     cardTexts->addWidget(m_path);
@@ -149,14 +149,14 @@ UnsupportedView::UnsupportedView(const OperatingSystemVersion& current, const Op
 QString UnsupportedView::message(const OperatingSystemVersion& current, const OperatingSystemVersion& minimum)
 {
     return QStringLiteral("Sorvel fonctionne avec ") + SystemSupport::describe(minimum, true)
-        + QStringLiteral(" et plus récent. ") + QStringLiteral("Votre Mac utilise ")
+        + QStringLiteral(" et plus récent. ") + QStringLiteral("Votre ordinateur utilise ")
         + SystemSupport::describe(current, false) + QStringLiteral(".");
 }
 
 QString UnsupportedView::settingsPath(const OperatingSystemVersion& current)
 {
-    return current.major >= 13 ? QStringLiteral("Réglages Système › Général › Mise à jour de logiciels")
-                               : QStringLiteral("Préférences Système › Mise à jour de logiciels");
+    return current.major >= 13 ? QStringLiteral("Paramètres › Général › Mise à jour de logiciels")
+                               : QStringLiteral("Paramètres › Mise à jour de logiciels");
 }
 
 QString UnsupportedView::settingsAddress(const OperatingSystemVersion& current)

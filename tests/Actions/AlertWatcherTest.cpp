@@ -144,7 +144,7 @@ TEST_F(AlertWatcherTest, AnAlertPostsRecordsAndAddsANotice)
     SystemSnapshot s = at(120, 70);
     s.suggestions = {app("Safari", 1'610'612'736)};
     const QString text =
-        QStringLiteral("Safari utilise 1,5\u00A0Go de mémoire. Sorvel peut alléger votre Mac en un clic.");
+        QStringLiteral("Safari utilise 1,5\u00A0Go de mémoire. Sorvel peut alléger votre ordinateur en un clic.");
     clock.advance(300);
     watcher.evaluate(at(0, 70));
     watcher.evaluate(s);
@@ -152,7 +152,7 @@ TEST_F(AlertWatcherTest, AnAlertPostsRecordsAndAddsANotice)
     ASSERT_EQ(history.entries().size(), 1u);
     const HistoryEntry& entry = history.entries()[0];
     EXPECT_EQ(entry.kind, HistoryEntry::Kind::alert);
-    EXPECT_EQ(entry.title, QStringLiteral("Alerte : votre Mac ralentissait"));
+    EXPECT_EQ(entry.title, QStringLiteral("Alerte : votre ordinateur ralentissait"));
     EXPECT_EQ(entry.detail, text);
     EXPECT_EQ(entry.date, clock.now()) << "the journal dates the alert by the clock, not the sample";
     EXPECT_FALSE(entry.undo);
@@ -161,13 +161,13 @@ TEST_F(AlertWatcherTest, AnAlertPostsRecordsAndAddsANotice)
 
     ASSERT_EQ(inbox.items().size(), 1u);
     EXPECT_EQ(inbox.items()[0].kind, InboxItem::Kind::slowdown);
-    EXPECT_EQ(inbox.items()[0].title, QStringLiteral("Votre Mac ralentit"));
+    EXPECT_EQ(inbox.items()[0].title, QStringLiteral("Votre ordinateur ralentit"));
     EXPECT_EQ(inbox.items()[0].body, text);
 
     EXPECT_EQ(notifications.requests, 1);
     ASSERT_TRUE(waitUntil([&] { return !notifications.posts.empty(); }));
     EXPECT_EQ(notifications.posts,
-              std::vector<FakeNotificationCenter::Post>({{"sorvel.slowdown", "Votre Mac ralentit", text}}));
+              std::vector<FakeNotificationCenter::Post>({{"sorvel.slowdown", "Votre ordinateur ralentit", text}}));
 }
 
 TEST_F(AlertWatcherTest, WithoutPermissionTheJournalAndTheInboxStillKeepEachAlert)
@@ -180,14 +180,14 @@ TEST_F(AlertWatcherTest, WithoutPermissionTheJournalAndTheInboxStillKeepEachAler
     EXPECT_EQ(notifications.requests, 2);
     EXPECT_TRUE(notifications.posts.empty());
     ASSERT_EQ(history.entries().size(), 2u);
-    EXPECT_EQ(history.entries()[1].title, QStringLiteral("Alerte : votre Mac ralentissait"));
+    EXPECT_EQ(history.entries()[1].title, QStringLiteral("Alerte : votre ordinateur ralentissait"));
     ASSERT_EQ(inbox.items().size(), 1u) << "one slowdown notice, replaced by the newer one";
     EXPECT_EQ(inbox.items()[0].date, clock.now());
 }
 
 TEST_F(AlertWatcherTest, TheMessageNamesTheFirstThreeSuggestedApps)
 {
-    const QString closing = QStringLiteral(" Sorvel peut alléger votre Mac en un clic.");
+    const QString closing = QStringLiteral(" Sorvel peut alléger votre ordinateur en un clic.");
     const struct {
         std::vector<AppUsage> suggestions;
         QString text;
@@ -272,7 +272,7 @@ TEST(AlertWatcherWiring, FollowsTheMonitorFromItsCurrentSnapshot)
     ASSERT_TRUE(rig.sample());
     ASSERT_EQ(history.entries().size(), 1u);
     EXPECT_EQ(history.entries()[0].detail,
-              QStringLiteral("Lourde utilise 477\u00A0Mo de mémoire. Sorvel peut alléger votre Mac en un clic."));
+              QStringLiteral("Lourde utilise 477\u00A0Mo de mémoire. Sorvel peut alléger votre ordinateur en un clic."));
 }
 
 } // namespace

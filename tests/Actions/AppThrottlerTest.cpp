@@ -213,7 +213,7 @@ TEST_F(AppThrottlerTest, JournalsOncePerHourWithTheExactTexts)
     feed({busy});
     ASSERT_EQ(history.entries().size(), 1u);
     const HistoryEntry& entry = history.entries()[0];
-    EXPECT_EQ(entry.title, "Lecteur mis au ralenti le temps que le Mac se libère");
+    EXPECT_EQ(entry.title, "Lecteur mis au ralenti le temps que l'ordinateur se libère");
     EXPECT_EQ(entry.detail, QStringLiteral("Il utilisait 17\u00A0% du processeur en arrière-plan \u00B7 il retrouve "
                                            "sa vitesse dès que vous y revenez"));
     EXPECT_EQ(entry.undo, (HistoryEntry::Undo{HistoryEntry::Undo::RestoreSpeed{100, busy.bundleID}}));

@@ -63,7 +63,7 @@ struct Case {
 const QString dimDetail80 = QStringLiteral("De 80") + nbsp + QStringLiteral("% à 50") + nbsp
     + QStringLiteral("% · l'écran est ce qui consomme le plus");
 const Expected lowPower{QStringLiteral("lowpower"), QStringLiteral("Activer le mode Économie d'énergie"),
-                        QStringLiteral("Réglage de macOS, sur batterie seulement · macOS vous demandera votre mot de passe"),
+                        QStringLiteral("Réglage du système, sur batterie seulement · le système vous demandera votre mot de passe"),
                         true};
 
 std::vector<Case> cases()
@@ -77,7 +77,7 @@ std::vector<Case> cases()
                      QStringLiteral("Inutilisé depuis 1") + nbsp + QStringLiteral("h · utilise 8") + nbsp + QStringLiteral("% du processeur"), false}}});
     all.push_back({"sleep preventer at 0.5 %", onBattery({app("A", 7200, 0.5, 100, true)}), none,
                    {{"quit:org.example.A", "Quitter A",
-                     QStringLiteral("Inutilisé depuis 2") + nbsp + QStringLiteral("h · empêche votre Mac de se mettre en veille"), false}}});
+                     QStringLiteral("Inutilisé depuis 2") + nbsp + QStringLiteral("h · empêche votre ordinateur de se mettre en veille"), false}}});
     all.push_back({"sleep preventer at 12 %", onBattery({app("A", 7200, 12, 100, true)}), none,
                    {{"quit:org.example.A", "Quitter A",
                      QStringLiteral("Inutilisé depuis 2") + nbsp + QStringLiteral("h · utilise 12") + nbsp
@@ -111,7 +111,7 @@ std::vector<Case> cases()
                    onBattery({task(photos, 1.9), task(QStringLiteral("Analyse des médias"), 10), task("other", 50)}),
                    none,
                    {{QStringLiteral("pause:Analyse des médias"), QStringLiteral("Mettre en pause « Analyse des médias »"),
-                     QStringLiteral("Reprendra dès que le Mac sera rebranché"), true}}});
+                     QStringLiteral("Reprendra dès que l'ordinateur sera rebranché"), true}}});
     all.push_back({"a paused task gets no advice", onBattery({task(photos, 5)}),
                    [](BatteryAdvice::Facts& f) { f.pausedTasks.insert(photos); }, {}});
     all.push_back({"a task at 2 % is moderate", onBattery({task(photos, 2)}), none,
@@ -149,7 +149,7 @@ std::vector<Case> cases()
 
     all.push_back({"demo list", onBattery({app("A", 4000, 30)}), [](auto& f) { f.demo = true; },
                    {{QStringLiteral("pause:photoanalysisd"), QStringLiteral("Mettre en pause « photoanalysisd »"),
-                     QStringLiteral("Reprendra dès que le Mac sera rebranché"), false},
+                     QStringLiteral("Reprendra dès que l'ordinateur sera rebranché"), false},
                     {"dim", "Baisser la luminosité de l'écran", dimDetail80, true},
                     lowPower}});
 

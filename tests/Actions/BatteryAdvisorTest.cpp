@@ -140,7 +140,7 @@ TEST(BatteryAdvisorApply, QuitTimeline)
         {Ends::after2s, 2.0, 2.1, QStringLiteral("Editor quitté"), QStringLiteral("Vous pouvez le rouvrir quand vous voulez"), true},
         {Ends::never, 3.9, 4.0, QStringLiteral("Editor n'a pas été quitté"),
          QStringLiteral("Il attend votre réponse (document à enregistrer ?)"), false},
-        {Ends::refused, -1, 0, QStringLiteral("Editor n'a pas été quitté"), QStringLiteral("macOS a refusé"), false},
+        {Ends::refused, -1, 0, QStringLiteral("Editor n'a pas été quitté"), QStringLiteral("Le système a refusé"), false},
         {Ends::alreadyGone, -1, 0, QStringLiteral("Quitter Editor"), QStringLiteral("Déjà fermée"), false},
     };
     for (const Case& c : cases) {
@@ -234,7 +234,7 @@ TEST(BatteryAdvisorApply, DimAndLowPowerMode)
         EXPECT_EQ(r.power.lowPowerModeSets.load(), 1);
         if (refuse) {
             EXPECT_EQ(dim.title, QStringLiteral("Luminosité inchangée"));
-            EXPECT_EQ(dim.detail, QStringLiteral("macOS n'a pas permis de la régler"));
+            EXPECT_EQ(dim.detail, QStringLiteral("Le système n'a pas permis de la régler"));
             EXPECT_EQ(low.title, QStringLiteral("Mode Économie d'énergie non activé"));
             EXPECT_EQ(low.detail, QStringLiteral("Le mot de passe n'a pas été donné"));
             EXPECT_FALSE(dim.ok || low.ok || dim.undoLabel || low.undoLabel);
@@ -247,7 +247,7 @@ TEST(BatteryAdvisorApply, DimAndLowPowerMode)
         EXPECT_EQ(dim.detail, QStringLiteral("De 80") + nbsp + QStringLiteral("% à 50") + nbsp + QStringLiteral("%"));
         EXPECT_EQ(dim.undoLabel, QStringLiteral("Rétablir"));
         EXPECT_EQ(low.title, QStringLiteral("Mode Économie d'énergie activé"));
-        EXPECT_EQ(low.detail, QStringLiteral("macOS l'appliquera chaque fois que le Mac sera sur batterie"));
+        EXPECT_EQ(low.detail, QStringLiteral("Le système l'appliquera chaque fois que l'ordinateur sera sur batterie"));
         EXPECT_EQ(low.undoLabel, QStringLiteral("Désactiver"));
         ASSERT_EQ(r.history.entries().size(), 2u);
         const HistoryEntry& lowEntry = r.history.entries()[0];

@@ -29,7 +29,7 @@ DiagnosticReport::Facts desktop()
     f.model = QStringLiteral("iMac (24 pouces, 2021)");
     f.chip = QStringLiteral("Apple M1");
     f.memory = 8ull << 30;
-    f.system = QStringLiteral("macOS Sonoma 14.5");
+    f.system = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
     f.fullDiskAccess = true;
     f.login = LoginItem::Status::enabled;
     DiagnosticReport::Measures m;
@@ -60,10 +60,10 @@ TEST(DiagnosticReportTest, ADesktopWithASnapshotReadsLineByLine)
         "Diagnostic Sorvel \u2014 mardi 4 juin 2024 14:05\n"
         "\n"
         "Sorvel 1.2 (42)\n"
-        "Mac : iMac (24 pouces, 2021)\n"
+        "Ordinateur : iMac (24 pouces, 2021)\n"
         "Puce : Apple M1\n"
         "Mémoire : 8,0\u00A0Go\n"
-        "Système : macOS Sonoma 14.5\n"
+        "Système : Debian GNU/Linux 12 (bookworm)\n"
         "Accès complet au disque : oui\n"
         "Ouverture au démarrage : enabled\n"
         "\n"
@@ -100,12 +100,12 @@ TEST(DiagnosticReportTest, TheBatteryLineJoinsItsPieces)
     BatteryHealthReport noMax{BatteryCondition::normal, std::nullopt, QStringLiteral("Good")};
     const Case cases[] = {
         {"all known", 0.873, 412, normal,
-         "Batterie : 87" + nb + "% de sa capacité d'origine \u00B7 412 cycles \u00B7 état selon macOS : « Normal », 90"
+         "Batterie : 87" + nb + "% de sa capacité d'origine \u00B7 412 cycles \u00B7 état selon le système : « Normal », 90"
              + nb + "%"},
         {"all unknown", std::nullopt, std::nullopt, std::nullopt,
-         QStringLiteral("Batterie : capacité inconnue \u00B7 état selon macOS : inconnu")},
+         QStringLiteral("Batterie : capacité inconnue \u00B7 état selon le système : inconnu")},
         {"no maximum", std::nullopt, 7, noMax,
-         QStringLiteral("Batterie : capacité inconnue \u00B7 7 cycles \u00B7 état selon macOS : « Good »")},
+         QStringLiteral("Batterie : capacité inconnue \u00B7 7 cycles \u00B7 état selon le système : « Good »")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

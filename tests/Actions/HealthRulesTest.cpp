@@ -41,8 +41,8 @@ TEST(HealthRulesTest, DiskTellsOnlyTheTwoExactVerdicts)
     HealthReadings failing;
     failing.smartStatus = QStringLiteral("Failing");
     EXPECT_EQ(HealthRules::diskCheck(failing).message,
-              QStringLiteral("macOS signale que le disque pourrait lâcher. Sauvegardez vos documents dès maintenant, "
-                             "puis faites vérifier le Mac."));
+              QStringLiteral("Le système signale que le disque pourrait lâcher. Sauvegardez vos documents dès maintenant, "
+                             "puis faites vérifier l'ordinateur."));
 }
 
 TEST(HealthRulesTest, BackupByAgeAndSetting)
@@ -58,11 +58,11 @@ TEST(HealthRulesTest, BackupByAgeAndSetting)
         std::optional<Action> action;
     } rows[] = {
         {"no backup tool", std::nullopt, Status::unknown, "État des sauvegardes non disponible",
-         "Sorvel ne sait pas lire l'outil de sauvegarde de ce Mac. Vérifiez de temps en temps que vos documents sont "
+         "Sorvel ne sait pas lire l'outil de sauvegarde de cet ordinateur. Vérifiez de temps en temps que vos documents sont "
          "bien sauvegardés.",
          std::nullopt},
         {"never set up", Info{false, {}, {}}, Status::warn, "Aucune sauvegarde Time Machine",
-         "Sur un Mac qui a quelques années, une sauvegarde protège vos photos et documents si le disque lâche. Un "
+         "Sur un ordinateur qui a quelques années, une sauvegarde protège vos photos et documents si le disque lâche. Un "
          "disque externe suffit.",
          Action::openTimeMachine},
         {"set up, no date", Info{true, {}, {}}, Status::unknown, "Time Machine est configuré",
@@ -72,14 +72,14 @@ TEST(HealthRulesTest, BackupByAgeAndSetting)
          "Dernière sauvegarde il y a 14 jours",
          "Branchez votre disque de sauvegarde pour que Time Machine se mette à jour.", Action::openTimeMachine},
         {"13 days 23 hours", Info{true, {}, ago(14 * 86'400 - 3600)}, Status::ok, "Dernière sauvegarde il y a 13 jours",
-         "Time Machine sauvegarde votre Mac régulièrement.", std::nullopt},
+         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
         {"1 day 23 hours", Info{true, true, ago(86'400 + 23 * 3600)}, Status::ok, "Dernière sauvegarde hier",
-         "Time Machine sauvegarde votre Mac régulièrement.", std::nullopt},
+         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
         {"today, automatic off", Info{true, false, ago(600)}, Status::ok, "Dernière sauvegarde aujourd'hui",
          "Les sauvegardes automatiques sont coupées : pensez à en lancer une de temps en temps.", std::nullopt},
         // Within the hour ahead a clock may disagree by: still today.
         {"a little ahead", Info{true, true, ago(-1800)}, Status::ok, "Dernière sauvegarde aujourd'hui",
-         "Time Machine sauvegarde votre Mac régulièrement.", std::nullopt},
+         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,7 +98,7 @@ TEST(HealthRulesTest, RestartByDaysUpAndSwap)
 {
     const QString okQuiet = QStringLiteral("Pas besoin de redémarrer pour l'instant.");
     const QString okSwap = QStringLiteral(
-        "Votre Mac emprunte un peu de place au disque pour la mémoire. Si ça dure, un redémarrage l'aidera.");
+        "Votre ordinateur emprunte un peu de place au disque pour la mémoire. Si ça dure, un redémarrage l'aidera.");
     const QString warnQuiet = QStringLiteral("Un redémarrage de temps en temps vide la mémoire et installe les mises à "
                                              "jour en attente (menu Pomme › Redémarrer).");
     const struct {
@@ -109,7 +109,7 @@ TEST(HealthRulesTest, RestartByDaysUpAndSwap)
         QString message;
     } rows[] = {
         {7 * 86'400, 1'073'741'824, Status::warn, "Allumé depuis 7 jours",
-         QStringLiteral("Votre Mac emprunte 1,0") + nbsp
+         QStringLiteral("Votre ordinateur emprunte 1,0") + nbsp
              + QStringLiteral("Go au disque faute de mémoire, ce qui le ralentit. Un redémarrage remet les compteurs à "
                               "zéro (menu Pomme › Redémarrer).")},
         {7 * 86'400, 1'073'741'823, Status::ok, "Allumé depuis 7 jours", okQuiet},
@@ -136,8 +136,8 @@ TEST(HealthRulesTest, RestartByDaysUpAndSwap)
 TEST(HealthRulesTest, BatteryCapacityCyclesAndCondition)
 {
     const QString repairTail = QStringLiteral(
-        ". macOS conseille de remplacer la batterie : elle s'est usée ou signale un défaut, et peut tenir moins "
-        "longtemps ou faire ralentir le Mac. Un remplacement (chez Apple ou un réparateur) lui redonne de "
+        ". Le système conseille de remplacer la batterie : elle s'est usée ou signale un défaut, et peut tenir moins "
+        "longtemps ou faire ralentir l'ordinateur. Un remplacement (chez Apple ou un réparateur) lui redonne de "
         "l'autonomie.");
     const struct {
         const char* name;
@@ -155,10 +155,10 @@ TEST(HealthRulesTest, BatteryCapacityCyclesAndCondition)
          QStringLiteral("Pour la ménager, gardez « Recharge optimisée » activée"), Action::openBatterySettings},
         {"unknown capacity", {}, 40, {}, Status::ok, "Capacité inconnue · 40 cycles", QStringLiteral("Pour la ménager"),
          Action::openBatterySettings},
-        {"repair, nothing known", {}, {}, QStringLiteral("Dead"), Status::warn, "Réparation recommandée par macOS",
+        {"repair, nothing known", {}, {}, QStringLiteral("Dead"), Status::warn, "Réparation recommandée par le système",
          QStringLiteral("Capacité inconnue") + repairTail, Action::batteryScreen},
         {"repair over a good capacity", 0.925, 100, QStringLiteral("Cell imbalance"), Status::warn,
-         "Réparation recommandée par macOS", QStringLiteral("93 % de sa capacité d'origine · 100 cycles") + repairTail,
+         "Réparation recommandée par le système", QStringLiteral("93 % de sa capacité d'origine · 100 cycles") + repairTail,
          Action::batteryScreen},
     };
     for (const auto& row : rows) {
@@ -193,25 +193,25 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         std::optional<Action> action;
     } rows[] = {
         {"last version, no more fixes", "MacBookPro12,1", false, OperatingSystemVersion{12, 7, 0}, Status::warn,
-         "macOS 12.7 (Monterey), dernière version pour ce Mac", "Apple ne publie plus", std::nullopt},
+         "La version 12.7 (Monterey) du système, dernière version pour cet ordinateur", "Apple ne publie plus", std::nullopt},
         {"can move up", "MacBookAir8,1", false, OperatingSystemVersion{13, 0, 0}, Status::warn,
-         "Ce Mac peut passer à macOS 14 (Sonoma)", "Vous utilisez macOS 13 (Ventura). Une version plus récente",
+         "Cet ordinateur peut passer à la version 14 (Sonoma) du système", "Vous utilisez la version 13 (Ventura) du système. Une version plus récente",
          Action::openSoftwareUpdate},
         {"last version, still fixed", "iMac19,1", false, OperatingSystemVersion{15, 0, 0}, Status::ok,
-         "macOS 15 (Sequoia)", "C'est la dernière version de macOS pour ce Mac. Installez ses mises à jour quand elles "
+         "La version 15 (Sequoia) du système", "C'est la dernière version du système pour cet ordinateur. Installez ses mises à jour quand elles "
                                "arrivent.",
          Action::openSoftwareUpdate},
-        {"Apple silicon", "MacBookPro12,1", true, OperatingSystemVersion{14, 5, 0}, Status::ok, "macOS 14.5 (Sonoma)",
-         "Votre Mac reçoit les nouvelles versions de macOS.", Action::openSoftwareUpdate},
-        {"unlisted Intel", "MacBookPro17,1", false, OperatingSystemVersion{14, 0, 0}, Status::ok, "macOS 14 (Sonoma)",
-         "Gardez macOS à jour", Action::openSoftwareUpdate},
+        {"Apple silicon", "MacBookPro12,1", true, OperatingSystemVersion{14, 5, 0}, Status::ok, "La version 14.5 (Sonoma) du système",
+         "Votre ordinateur reçoit les nouvelles versions du système.", Action::openSoftwareUpdate},
+        {"unlisted Intel", "MacBookPro17,1", false, OperatingSystemVersion{14, 0, 0}, Status::ok, "La version 14 (Sonoma) du système",
+         "Gardez le système à jour", Action::openSoftwareUpdate},
         // Another system: the table speaks of macOS and does not apply, even on an old Mac.
         {"Linux on x86", "PC,Optiplex", false, std::nullopt, Status::ok, "Debian GNU/Linux 12 (bookworm)",
-         "Gardez macOS à jour", Action::openSoftwareUpdate},
+         "Gardez le système à jour", Action::openSoftwareUpdate},
         {"Linux on Apple silicon", "Mac", true, std::nullopt, Status::ok, "Debian GNU/Linux 12 (bookworm)",
-         "Votre Mac reçoit", Action::openSoftwareUpdate},
+         "Votre ordinateur reçoit", Action::openSoftwareUpdate},
         {"a Mac running Linux", "MacBookPro12,1", false, std::nullopt, Status::ok, "Debian GNU/Linux 12 (bookworm)",
-         "Gardez macOS à jour", Action::openSoftwareUpdate},
+         "Gardez le système à jour", Action::openSoftwareUpdate},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,7 +221,7 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         r.macOS = row.macOS;
         r.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         const HealthCheck check = HealthRules::systemCheck(r);
-        EXPECT_EQ(check.title, QStringLiteral("macOS"));
+        EXPECT_EQ(check.title, QStringLiteral("Système"));
         EXPECT_EQ(check.status, row.status);
         EXPECT_EQ(check.headline, QString::fromUtf8(row.headline));
         EXPECT_TRUE(check.message.startsWith(QString::fromUtf8(row.messageStart))) << check.message.toStdString();

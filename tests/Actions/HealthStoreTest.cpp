@@ -96,7 +96,7 @@ TEST_F(HealthStoreTest, TheMachinesChipReachesTheRules)
         const auto system = std::find_if(s.checks().begin(), s.checks().end(),
                                          [](const HealthCheck& c) { return c.kind == Kind::system; });
         ASSERT_NE(system, s.checks().end());
-        EXPECT_EQ(system->message == QStringLiteral("Votre Mac reçoit les nouvelles versions de macOS."), appleSilicon);
+        EXPECT_EQ(system->message == QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système."), appleSilicon);
     }
 }
 

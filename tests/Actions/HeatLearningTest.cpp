@@ -117,21 +117,21 @@ TEST_F(HeatLearningTest, HeatCheckByRestCountDaysAndShare)
         {"2,999 over 5 days",
          {{"2026-02-25", {600, 0}}, {"2026-02-26", {600, 0}}, {"2026-02-27", {600, 0}}, {"2026-02-28", {600, 0}},
           {"2026-03-01", {599, 0}}},
-         true, Status::unknown, "Sorvel apprend votre Mac"},
-        {"3,000 over 1 day", {{"2026-03-01", {3000, 0}}}, true, Status::unknown, "Sorvel apprend votre Mac"},
+         true, Status::unknown, "Sorvel apprend votre ordinateur"},
+        {"3,000 over 1 day", {{"2026-03-01", {3000, 0}}}, true, Status::unknown, "Sorvel apprend votre ordinateur"},
         {"600 hot", {{"2026-02-28", {1500, 300}}, {"2026-03-01", {1500, 300}}}, true, Status::warn,
          "Il chauffe même au repos"},
         {"599 hot", {{"2026-02-28", {1500, 300}}, {"2026-03-01", {1500, 299}}}, true, Status::ok,
          "Il reste frais au repos"},
         {"no sensor", {{"2026-02-28", {1500, 0}}, {"2026-03-01", {1500, 0}}}, false, Status::unknown,
-         "Sorvel apprend votre Mac"},
+         "Sorvel apprend votre ordinateur"},
         // Entries that do not read are skipped, not summed as zero or NaN.
         {"bad entries skipped",
          {{"2026-02-27", {1000.5, 0}},
           {"2026-02-28", {1500, 0}},
           {"2026-03-01", {1500}},
           {"2026-03-02", {std::numeric_limits<double>::quiet_NaN(), 0}}},
-         true, Status::unknown, "Sorvel apprend votre Mac"},
+         true, Status::unknown, "Sorvel apprend votre ordinateur"},
         {"any integer width", {{"2026-02-28", {qlonglong(1500), 0u}}, {"2026-03-01", {short(1500), qulonglong(0)}}},
          true, Status::ok, "Il reste frais au repos"},
     };
@@ -176,7 +176,7 @@ TEST_F(HeatLearningTest, CoolingCheckByTotalAndHeavyDays)
         {"three heavy days", days({600, 600, 600}), Status::warn,
          QStringLiteral("Ralenti par la chaleur pendant 30") + nbsp + "min"},
         {"under six hours seen", {{"2026-03-01", {21'599.0, 0.0}}}, Status::unknown,
-         QStringLiteral("Sorvel apprend votre Mac")},
+         QStringLiteral("Sorvel apprend votre ordinateur")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,13 +214,13 @@ TEST_F(HeatLearningTest, NoticeBodyWithAndWithoutSpeedAndHelp)
     HeatLearning learning = make();
     preferences.setAutoThrottleApps(true);
     EXPECT_EQ(learning.noticeBody(snapshot(50, ThermalLevel::serious, 60)),
-              QStringLiteral("macOS a ralenti le processeur à 60") + nbsp
+              QStringLiteral("Le système a ralenti le processeur à 60") + nbsp
                   + QStringLiteral("% de sa vitesse pour le refroidir. Sorvel met au ralenti les apps en arrière-plan "
-                                   "pour l'aider. Posez le Mac sur une surface dure et dégagée ; si ça arrive souvent, "
+                                   "pour l'aider. Posez l'ordinateur sur une surface dure et dégagée ; si ça arrive souvent, "
                                    "un nettoyage de la ventilation l'aidera."));
     preferences.setAutoThrottleApps(false);
     EXPECT_EQ(learning.noticeBody(snapshot(50, ThermalLevel::serious)),
-              QStringLiteral("macOS a ralenti le processeur pour le refroidir. Posez le Mac sur une surface dure et "
+              QStringLiteral("Le système a ralenti le processeur pour le refroidir. Posez l'ordinateur sur une surface dure et "
                              "dégagée ; si ça arrive souvent, un nettoyage de la ventilation l'aidera."));
 }
 
@@ -258,7 +258,7 @@ TEST_F(HeatLearningTest, NoticeAfterTwoMinutesAndNotificationOnlyWhenItShould)
         QCoreApplication::sendPostedEvents();
         ASSERT_EQ(rowInbox.items().size(), 1u);
         EXPECT_EQ(rowInbox.items().front().kind, InboxItem::Kind::heat);
-        EXPECT_EQ(rowInbox.items().front().title, QStringLiteral("Votre Mac chauffe et ralentit"));
+        EXPECT_EQ(rowInbox.items().front().title, QStringLiteral("Votre ordinateur chauffe et ralentit"));
         EXPECT_EQ(rowNotifications.posts.size(), row.posted ? 1u : 0u);
         // Later throttled snapshots of the episode add nothing within the day.
         clock.advance(10);

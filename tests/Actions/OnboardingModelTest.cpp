@@ -122,7 +122,7 @@ TEST(OnboardingFindingsTest, StartupCountsTheEnabledAndTheSuggested)
         Tone tone;
     };
     const Case cases[] = {
-        {0, 0, "Aucune app ne s'ouvre au démarrage", "Votre Mac démarre sans rien ouvrir de plus", Tone::ok},
+        {0, 0, "Aucune app ne s'ouvre au démarrage", "Votre ordinateur démarre sans rien ouvrir de plus", Tone::ok},
         {1, 0, "1 app s'ouvre au démarrage", "Elle semble utile", Tone::ok},
         {3, 0, "3 apps s'ouvrent au démarrage", "Elles semblent toutes utiles", Tone::ok},
         {3, 1, "3 apps s'ouvrent au démarrage", "1 d'entre elles n'est pas nécessaire tout de suite", Tone::warn},
@@ -176,7 +176,7 @@ TEST(OnboardingFindingsTest, DiskProposesFreeingFromHalfAGigabyteAndHeatWarnsWhe
         if (c.level)
             snapshot = snapshotWith(Tone::ok, {}, 8ULL << 30, *c.level);
         const Finding heat = *find(OnboardingModel::findings(snapshot, {}, std::nullopt), "heat");
-        EXPECT_EQ(heat.title, c.hot ? "Le Mac chauffe" : "Température normale");
+        EXPECT_EQ(heat.title, c.hot ? "L'ordinateur chauffe" : "Température normale");
         EXPECT_EQ(heat.chip, c.hot ? "À surveiller" : "Tout va bien");
     }
 }

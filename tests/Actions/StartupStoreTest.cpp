@@ -161,7 +161,7 @@ TEST_F(StartupStoreTest, BuildsOneSortedListOfLoginItemsAgentGroupsAndTheOwnItem
     const StartupEntry& own = *find("sorvel");
     EXPECT_TRUE(own.enabled); // approval pending counts as on
     EXPECT_TRUE(own.essential);
-    EXPECT_EQ(own.note, "Veille sur votre Mac");
+    EXPECT_EQ(own.note, "Veille sur votre ordinateur");
     EXPECT_EQ(own.appPath, "/apps/sorvel.desktop");
     EXPECT_FALSE(find("login:/auto/old.desktop")->enabled);
 }
@@ -269,7 +269,7 @@ TEST_F(StartupStoreTest, SwitchingALoginItemOffThenOnJournalsOnceAndRemembersMea
     ASSERT_EQ(history.entries().size(), 1u);
     const HistoryEntry& journal = history.entries()[0];
     EXPECT_EQ(journal.title, "Outil retiré du démarrage");
-    EXPECT_EQ(journal.detail, "S'appliquera au prochain démarrage du Mac");
+    EXPECT_EQ(journal.detail, "S'appliquera au prochain démarrage de l'ordinateur");
     EXPECT_EQ(journal.kind, HistoryEntry::Kind::startup);
     EXPECT_EQ(journal.startupRemoved, 1);
     EXPECT_EQ(journal.undo, (HistoryEntry::Undo{HistoryEntry::Undo::ReenableStartup{{entry.source}}}));

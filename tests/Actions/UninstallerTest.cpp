@@ -177,9 +177,9 @@ TEST_F(UninstallerTest, ARefusedBundleMovesNothingElseAndTheToastFollowsTheSyste
         QString text;
         bool button;
     } rows[] = {
-        {std::nullopt, "macOS refuse de déplacer Outil : faites-le depuis le Finder", false},
-        {OperatingSystemVersion{12, 7, 0}, "macOS refuse de déplacer Outil : faites-le depuis le Finder", false},
-        {OperatingSystemVersion{13, 0, 0}, "macOS demande d'autoriser Sorvel à gérer les apps", true},
+        {std::nullopt, "Le système refuse de déplacer Outil : faites-le depuis le Finder", false},
+        {OperatingSystemVersion{12, 7, 0}, "Le système refuse de déplacer Outil : faites-le depuis le Finder", false},
+        {OperatingSystemVersion{13, 0, 0}, "Le système demande d'autoriser Sorvel à gérer les apps", true},
     };
     trash.refused.insert(outil);
     loadNow();
@@ -422,7 +422,7 @@ TEST_F(UninstallerBundleTest, ABundleThatMayNotGoOrChangedOrALauncherRefusedMove
         EXPECT_TRUE(history.entries().empty());
         EXPECT_EQ(store.candidates().size(), 1u);
         ASSERT_TRUE(toasts.current());
-        EXPECT_EQ(toasts.current()->text, "macOS refuse de déplacer Outil : faites-le depuis le Finder");
+        EXPECT_EQ(toasts.current()->text, "Le système refuse de déplacer Outil : faites-le depuis le Finder");
         EXPECT_FALSE(toasts.current()->actionLabel);
     }
 }

@@ -49,7 +49,7 @@ TEST(MenuBarStatusTest, TheDotAndTheTooltipSayTheLoadAndTheNotices)
     const Case cases[] = {
         {1, false, false, true, QStringLiteral("Sorvel · 1 notification")},
         {2, true, false, true, QStringLiteral("Sorvel · 2 notifications")},
-        {0, true, false, true, QStringLiteral("Sorvel · Mac ralenti")},
+        {0, true, false, true, QStringLiteral("Sorvel · ordinateur ralenti")},
         {0, false, false, false, QStringLiteral("Sorvel · Tout va bien")},
         {3, true, true, false, QStringLiteral("Sorvel · 3 notifications")},
     };

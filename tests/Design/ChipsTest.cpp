@@ -153,7 +153,7 @@ TEST(FloatingChip, SizesSetItsMetrics)
 TEST(FloatingChip, GrowsWithItsTextAndTiltsAboutItsCentre)
 {
     FloatingChip shortChip(QStringLiteral("Safari"), FloatingChip::Size::large, Theme::ink, Qt::white, -6);
-    FloatingChip longChip(QStringLiteral("Mac très sollicité, vraiment très sollicité"), FloatingChip::Size::large,
+    FloatingChip longChip(QStringLiteral("Ordinateur très sollicité, vraiment très sollicité"), FloatingChip::Size::large,
                           Theme::ink, Qt::white, -6);
     EXPECT_GT(longChip.chipSize().width(), shortChip.chipSize().width() + 150);
     EXPECT_GE(longChip.sizeHint().width(), longChip.chipSize().width());
@@ -280,7 +280,7 @@ TEST(PagePills, CurrentPageStandsTaller)
 TEST(SectionTitle, LongHeadlineIsCutAndTheTrailingViewKeepsItsGap)
 {
     auto* trailing = new Box(QSize(60, 24));
-    SectionTitle title(QStringLiteral("Ce qui ralentit votre Mac en ce moment, et depuis longtemps"),
+    SectionTitle title(QStringLiteral("Ce qui ralentit votre ordinateur en ce moment, et depuis longtemps"),
                        QStringLiteral("maintenant"), 22, trailing);
     title.resize(300, title.sizeHint().height());
     title.show();
@@ -310,7 +310,7 @@ TEST(SectionTitle, LongHeadlineIsCutAndTheTrailingViewKeepsItsGap)
 TEST(SectionTitle, DrawsAsATitleBuiltAtItsNewWidth)
 {
     const auto make = [] {
-        return std::make_unique<SectionTitle>(QStringLiteral("Ce qui ralentit votre Mac"),
+        return std::make_unique<SectionTitle>(QStringLiteral("Ce qui ralentit votre ordinateur"),
                                               QStringLiteral("maintenant"), 22, new Box(QSize(40, 24)));
     };
     auto title = make();

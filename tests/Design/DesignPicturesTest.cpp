@@ -221,7 +221,7 @@ TEST(DesignPictures, ChipsAndLabels)
         chip->move(QPoint(130 + 250 * i, 185) - chip->chipCenter().toPoint());
         floating[i] = chip;
     }
-    auto* warm = new FloatingChip(QStringLiteral("Mac très sollicité"), FloatingChip::Size::large, Theme::warnInk,
+    auto* warm = new FloatingChip(QStringLiteral("Ordinateur très sollicité"), FloatingChip::Size::large, Theme::warnInk,
                                   Theme::warnSoft, -5, {}, &sheet);
     warm->resize(warm->sizeHint());
     warm->move(QPoint(400, 250) - warm->chipCenter().toPoint());

@@ -176,7 +176,7 @@ TEST(Theme, HeadlineRunsKeepTheirSpacingRules)
         QStringList texts;
     };
     const Row rows[] = {
-        {"Votre Mac est", "fluide", "", {"Votre Mac est ", "fluide"}},
+        {"Votre ordinateur est", "fluide", "", {"Votre ordinateur est ", "fluide"}},
         {"", "Bonjour", "", {"", "Bonjour"}},
         {"Ce qui", "pèse", "le plus", {"Ce qui ", "pèse", " le plus"}},
         {"", "seul", "après", {"", "seul", " après"}},

@@ -114,7 +114,7 @@ TEST_F(AttributionTest, BackgroundTasksAreSummedUnderTheirName)
                                  standingFor(process(12, "/y/corespotlightd", 1, 1), "corespotlightd"),
                                  standingFor(process(13, "/z/sync", 80, 0), "bird"),
                                  process(14, "/usr/sbin/bird", 90, 0), process(15, "/usr/bin/mds_stores", 90, 0)});
-    ASSERT_EQ(rows.size(), 2u) << "a process only named like a macOS daemon is not that daemon";
+    ASSERT_EQ(rows.size(), 2u) << "a process only named like a le système daemon is not that daemon";
     const AppUsage* spotlight = row(rows, "Indexation Spotlight");
     ASSERT_NE(spotlight, nullptr);
     EXPECT_EQ(spotlight->id, 10);
@@ -137,7 +137,7 @@ TEST_F(AttributionTest, KindsNotesAndProtection)
     EXPECT_EQ(row(rows, "Finder")->kind, AppUsage::Kind::system);
     EXPECT_EQ(row(rows, "Finder")->systemNote, "Fenêtres et fichiers (système)");
     EXPECT_EQ(row(rows, "Wi-Fi")->kind, AppUsage::Kind::system);
-    EXPECT_EQ(row(rows, "Wi-Fi")->systemNote, "Service de macOS");
+    EXPECT_EQ(row(rows, "Wi-Fi")->systemNote, "Service du système");
     EXPECT_EQ(row(rows, "Menu")->kind, AppUsage::Kind::app);
     EXPECT_TRUE(row(rows, "Menu")->isMenuBarApp);
     EXPECT_TRUE(row(rows, "Mail")->isProtected);

@@ -150,7 +150,7 @@ TEST(SnapshotDerivation, MeterTexts)
     EXPECT_EQ(meters[2].status, "Un peu juste");
     EXPECT_EQ(meters[2].tone, Tone::warn);
     EXPECT_DOUBLE_EQ(meters[2].fraction, 0.925);
-    EXPECT_EQ(meters[3], (Meter{Meter::Kind::heat, "Chaleur", "Le Mac chauffe", "", "Chaude", Tone::warn, 0.8}));
+    EXPECT_EQ(meters[3], (Meter{Meter::Kind::heat, "Chaleur", "L'ordinateur chauffe", "", "Chaude", Tone::warn, 0.8}));
 }
 
 TEST(SnapshotDerivation, MeterStatuses)
@@ -210,8 +210,8 @@ TEST(SnapshotDerivation, StatusNotes)
         {almostIdle, "Dans la barre des menus"},
         {hidden, "Masquée"},
         {app("open", 0, 0), "Ouverte"},
-        {task, "Tâche de fond de macOS"},
-        {service, "Fait partie de macOS"},
+        {task, "Tâche de fond du système"},
+        {service, "Fait partie du système"},
         {noted, "Fenêtres et fichiers (système)"},
     };
     for (const auto& [row, expected] : rows)

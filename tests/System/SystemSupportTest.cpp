@@ -64,7 +64,7 @@ TEST(SystemSupportTest, SupportedSystems)
         {"an older minor", V{12, 0, 1}, V{12, 1, 0}, false},
         {"an older patch", V{12, 0, 4}, V{12, 0, 5}, false},
         {"a newer patch", V{12, 0, 6}, V{12, 0, 5}, true},
-        {"not macOS", std::nullopt, V{12, 0, 0}, true},
+        {"not le système", std::nullopt, V{12, 0, 0}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -80,20 +80,20 @@ TEST(SystemSupportTest, Describe)
         const char* text;
     };
     const Row rows[] = {
-        {V{12, 0, 0}, false, "macOS 12 (Monterey)"},
-        {V{14, 5, 0}, false, "macOS 14.5 (Sonoma)"},
-        {V{14, 5, 0}, true, "macOS 14 (Sonoma)"},
-        {V{14, 5, 1}, false, "macOS 14.5 (Sonoma)"},
-        {V{10, 15, 7}, false, "macOS 10.15 (Catalina)"},
-        {V{10, 15, 0}, true, "macOS 10.15 (Catalina)"},
-        {V{10, 13, 0}, true, "macOS 10.13 (High Sierra)"},
-        {V{10, 14, 6}, false, "macOS 10.14 (Mojave)"},
-        {V{10, 12, 0}, false, "macOS 10.12"},
-        {V{11, 7, 0}, false, "macOS 11.7 (Big Sur)"},
-        {V{13, 0, 0}, true, "macOS 13 (Ventura)"},
-        {V{15, 2, 0}, true, "macOS 15 (Sequoia)"},
-        {V{26, 1, 0}, false, "macOS 26.1 (Tahoe)"},
-        {V{27, 0, 0}, false, "macOS 27"},
+        {V{12, 0, 0}, false, "la version 12 (Monterey) du système"},
+        {V{14, 5, 0}, false, "la version 14.5 (Sonoma) du système"},
+        {V{14, 5, 0}, true, "la version 14 (Sonoma) du système"},
+        {V{14, 5, 1}, false, "la version 14.5 (Sonoma) du système"},
+        {V{10, 15, 7}, false, "la version 10.15 (Catalina) du système"},
+        {V{10, 15, 0}, true, "la version 10.15 (Catalina) du système"},
+        {V{10, 13, 0}, true, "la version 10.13 (High Sierra) du système"},
+        {V{10, 14, 6}, false, "la version 10.14 (Mojave) du système"},
+        {V{10, 12, 0}, false, "la version 10.12 du système"},
+        {V{11, 7, 0}, false, "la version 11.7 (Big Sur) du système"},
+        {V{13, 0, 0}, true, "la version 13 (Ventura) du système"},
+        {V{15, 2, 0}, true, "la version 15 (Sequoia) du système"},
+        {V{26, 1, 0}, false, "la version 26.1 (Tahoe) du système"},
+        {V{27, 0, 0}, false, "la version 27 du système"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

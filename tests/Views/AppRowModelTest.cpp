@@ -62,7 +62,7 @@ TEST(AppRowModel, ActionTableFirstMatchWins)
         {"2 pausable, not paused", task, facts([](Facts& f) { f.pausable = true; }), Action::pause},
         {"3 pausable, paused", task, facts([](Facts& f) { f.pausable = true; f.pauseEnd = QStringLiteral("14:05"); }), Action::resume},
         {"4 a task that is not pausable", task, {}, Action::systemChip},
-        {"4 a macOS item", system, {}, Action::systemChip},
+        {"4 a le système item", system, {}, Action::systemChip},
         {"5 slowed, even protected", protectedApp(), facts([](Facts& f) { f.throttle = SlowedBy::slowdown; }), Action::restore},
         {"6 protected, even primary", protectedApp(), facts([](Facts& f) { f.primary = true; }), Action::protectedChip},
         {"7 primary", running, facts([](Facts& f) { f.primary = true; }), Action::solutions},
@@ -80,7 +80,7 @@ TEST(AppRowModel, ActionTableFirstMatchWins)
               QStringLiteral("Quitte Safari normalement : l'app vous demandera d'enregistrer vos documents si besoin."));
     EXPECT_EQ(AppRowModel::actionHelp(Action::closedChip, QStringLiteral("Safari")), QString());
     EXPECT_EQ(AppRowModel::rowHelp(running, true), QString());
-    EXPECT_EQ(AppRowModel::pauseRefusedText(), QStringLiteral("macOS n'a pas permis la mise en pause"));
+    EXPECT_EQ(AppRowModel::pauseRefusedText(), QStringLiteral("Le système n'a pas permis la mise en pause"));
     EXPECT_EQ(AppRowModel::rowHelp(running, false), QStringLiteral("Voir les solutions pour Safari"));
 }
 
@@ -114,7 +114,7 @@ TEST(AppRowModel, BadgeAndNote)
         {"paused task", task, facts([](Facts& f) { f.pausable = true; f.pauseEnd = QStringLiteral("14:05"); }), Badge::none,
          QStringLiteral("En pause jusqu'à 14:05")},
         {"idle task: no badge", service(3, QStringLiteral("Tâche"), 0, 0), {}, Badge::none,
-         QStringLiteral("Tâche de fond de macOS")},
+         QStringLiteral("Tâche de fond du système")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.trace);

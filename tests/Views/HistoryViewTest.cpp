@@ -300,7 +300,7 @@ TEST_F(HistoryViewTest, AnEmptyJournalShowsZeroTotalsAndTheSameCardUnderEveryFil
 
 TEST_F(HistoryViewTest, AFilterThatKeepsNothingSaysSoAndLeavesTheTotalsAlone)
 {
-    HistoryEntry alert = entry(Kind::alert, paris(3, 4, 9, 0), "Votre Mac ralentit");
+    HistoryEntry alert = entry(Kind::alert, paris(3, 4, 9, 0), "Votre ordinateur ralentit");
     add(Kind::battery, paris(3, 3, 18, 0), "Économie d'énergie activée");
     HistoryEntry freed = entry(Kind::lighten, paris(3, 4, 10, 0), "Mail quitté");
     freed.memoryFreed = int64_t(2) << 30;

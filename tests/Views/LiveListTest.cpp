@@ -150,7 +150,7 @@ TEST(LiveList, ServicesToggleTexts)
     EXPECT_EQ(LiveList::busyCount(services), 2);
     EXPECT_EQ(LiveList::busyText(2), QStringLiteral("2 très actifs"));
     EXPECT_EQ(LiveList::busyText(1), QStringLiteral("1 très actif"));
-    EXPECT_EQ(LiveList::toggleText(false, 4), QStringLiteral("Afficher les services de macOS · 4"));
-    EXPECT_EQ(LiveList::toggleText(true, 4), QStringLiteral("Masquer les services de macOS"));
-    EXPECT_EQ(LiveList::toggleHelp(false), QStringLiteral("Afficher aussi les services de macOS et les tâches de fond"));
+    EXPECT_EQ(LiveList::toggleText(false, 4), QStringLiteral("Afficher les services du système · 4"));
+    EXPECT_EQ(LiveList::toggleText(true, 4), QStringLiteral("Masquer les services du système"));
+    EXPECT_EQ(LiveList::toggleHelp(false), QStringLiteral("Afficher aussi les services du système et les tâches de fond"));
 }

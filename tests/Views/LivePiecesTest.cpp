@@ -172,10 +172,10 @@ TEST(RestRow, FiguresSubtitleAndPalerGlass)
     }
     RestRow zero(QIcon{});
     zero.setRest({0, 0}, true);
-    EXPECT_EQ(zero.subtitle(), QStringLiteral("Système, services de macOS et petits programmes"));
+    EXPECT_EQ(zero.subtitle(), QStringLiteral("Système, services du système et petits programmes"));
     EXPECT_EQ(zero.processorColumn()->figure().value, QStringLiteral("0") + nb + "%");
     EXPECT_EQ(zero.memoryColumn()->figure().fraction, 0);
-    EXPECT_TRUE(zero.toolTip().startsWith(QStringLiteral("Ce que macOS utilise pour lui-même (noyau, affichage, sécurité…)")));
+    EXPECT_TRUE(zero.toolTip().startsWith(QStringLiteral("Ce que le système utilise pour lui-même (noyau, affichage, sécurité…)")));
 }
 
 TEST(ActivityCard, HalvesFromTheSnapshotAndHistory)

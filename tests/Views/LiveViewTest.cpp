@@ -143,7 +143,7 @@ TEST(LiveView, ThirtyAppsSortedEveryWayWithServicesAndPictures)
         EXPECT_EQ(page.view->isCompact(), width < 780);
         ASSERT_EQ(page.rowNames().size(), 30);
         EXPECT_EQ(page.rowNames().front(), QStringLiteral("App 01"));
-        EXPECT_EQ(section->servicesToggle()->text(), QStringLiteral("Afficher les services de macOS · 4"));
+        EXPECT_EQ(section->servicesToggle()->text(), QStringLiteral("Afficher les services du système · 4"));
         EXPECT_TRUE(section->busyChip()->isVisibleTo(section));
         EXPECT_EQ(section->busyChip()->text(), QStringLiteral("2 très actifs"));
         EXPECT_TRUE(section->restRow()->includesServices());
@@ -180,7 +180,7 @@ TEST(LiveView, ThirtyAppsSortedEveryWayWithServicesAndPictures)
         EXPECT_EQ(section->serviceRows().size(), 4u); // "bird" at 0.2 % is active by its 150 MB
         EXPECT_FALSE(section->restRow()->includesServices());
         EXPECT_GT(section->restRow()->y(), section->serviceRows().back()->y());
-        EXPECT_EQ(section->servicesToggle()->text(), QStringLiteral("Masquer les services de macOS"));
+        EXPECT_EQ(section->servicesToggle()->text(), QStringLiteral("Masquer les services du système"));
         EXPECT_FALSE(section->busyChip()->isVisibleTo(section));
         if (width == 1280) {
             EXPECT_TRUE(LiveSamples::save(page.host.picture(1), QStringLiteral("live"), QStringLiteral("services-listed")));

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(NoticesViewTest, ACardsActionRemovesItsNoticeAndOpensItsScreen)
 {
-    shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Votre Mac chauffe"));
+    shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Votre ordinateur chauffe"));
     shell.addNotice(InboxItem::Kind::startup, QStringLiteral("Démarrage chargé"));
     NoticesView view(shell.notices(), false);
     view.resize(900, 800);

@@ -156,7 +156,7 @@ TEST_F(RootViewTest, ANewToastReplacesTheOneOnShowAtTheFootOfThePageColumn)
 
 TEST_F(RootViewTest, TheWindowIsPictured)
 {
-    shell.addNotice(InboxItem::Kind::slowdown, QStringLiteral("Votre Mac a ralenti"));
+    shell.addNotice(InboxItem::Kind::slowdown, QStringLiteral("Votre ordinateur a ralenti"));
     const RootView::Pages pages = ShellRig::everyScreen(
         {{Screen::notifications, [&]() -> QWidget* { return new NoticesView(shell.notices(), true); }}});
     RootView root(shell.window(), pages, {});

@@ -31,22 +31,22 @@ TEST(UnsupportedViewTest, TheTextsNameBothVersionsAndTheWayToUpdate)
         QString path;
         QString address;
     };
-    const QString older = QStringLiteral("Préférences Système › Mise à jour de logiciels");
-    const QString newer = QStringLiteral("Réglages Système › Général › Mise à jour de logiciels");
+    const QString older = QStringLiteral("Paramètres › Mise à jour de logiciels");
+    const QString newer = QStringLiteral("Paramètres › Général › Mise à jour de logiciels");
     const QString oldAddress = QStringLiteral("x-apple.systempreferences:com.apple.preferences.softwareupdate");
     const QString newAddress =
         QStringLiteral("x-apple.systempreferences:com.apple.Software-Update-Settings.extension");
     const Case cases[] = {
         {{12, 7, 6}, {13, 0, 0},
-         "Sorvel fonctionne avec macOS 13 (Ventura) et plus récent. Votre Mac utilise macOS 12.7 (Monterey).", older,
+         "Sorvel fonctionne avec la version 13 (Ventura) du système et plus récent. Votre ordinateur utilise la version 12.7 (Monterey) du système.", older,
          oldAddress},
         {{13, 0, 1}, {14, 0, 0},
-         "Sorvel fonctionne avec macOS 14 (Sonoma) et plus récent. Votre Mac utilise macOS 13 (Ventura).", newer,
+         "Sorvel fonctionne avec la version 14 (Sonoma) du système et plus récent. Votre ordinateur utilise la version 13 (Ventura) du système.", newer,
          newAddress},
         {{12, 1, 0}, {13, 5, 0},
-         "Sorvel fonctionne avec macOS 13 (Ventura) et plus récent. Votre Mac utilise macOS 12.1 (Monterey).", older,
+         "Sorvel fonctionne avec la version 13 (Ventura) du système et plus récent. Votre ordinateur utilise la version 12.1 (Monterey) du système.", older,
          oldAddress},
-        {{27, 1, 0}, {28, 0, 0}, "Sorvel fonctionne avec macOS 28 et plus récent. Votre Mac utilise macOS 27.1.",
+        {{27, 1, 0}, {28, 0, 0}, "Sorvel fonctionne avec la version 28 du système et plus récent. Votre ordinateur utilise la version 27.1 du système.",
          newer, newAddress},
     };
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST(UnsupportedViewTest, TheWindowIsPictured)
     EXPECT_EQ(view.quitButton()->height(), 52);
     EXPECT_EQ(view.openButton()->height(), 52);
     EXPECT_EQ(view.openButton()->geometry().right(), 760 - 20 - 4 - 1) << "at the trailing edge";
-    EXPECT_EQ(view.pathLabel()->text(), QStringLiteral("Préférences Système › Mise à jour de logiciels"));
+    EXPECT_EQ(view.pathLabel()->text(), QStringLiteral("Paramètres › Mise à jour de logiciels"));
     // The primary pill is the graphite one.
     const QRect open = view.openButton()->geometry();
     EXPECT_LT(PixelProbe::colorAt(image, QPointF(open.left() + 20, open.top() + 12)).lightness(), 90);

@@ -55,7 +55,7 @@ public:
         info.year = QStringLiteral("2021");
         info.chip = QStringLiteral("Apple M1 Pro");
         info.memory = 16ull << 30;
-        info.systemVersion = QStringLiteral("macOS Sonoma 14.5");
+        info.systemVersion = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         info.isLaptop = true;
         return info;
     }

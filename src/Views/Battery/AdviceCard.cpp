@@ -38,7 +38,7 @@ public:
         row->addWidget(new IconCircle(QStringLiteral("checkmark"), 52, 20, Theme::okSoft, Theme::okInk, QFont::DemiBold));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(TextLabel::make(QStringLiteral("Votre Mac est déjà économe"), Theme::sans(19), Theme::ink));
+        texts->addWidget(TextLabel::make(QStringLiteral("Votre ordinateur est déjà économe"), Theme::sans(19), Theme::ink));
         auto* detail = TextLabel::make(QStringLiteral("Aucune app ne vide la batterie et les réglages sont déjà sobres."),
                                        Theme::sans(15), Theme::inkSecondary);
         detail->setWordWrap(true);

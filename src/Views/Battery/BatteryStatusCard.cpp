@@ -139,9 +139,9 @@ QString BatteryStatusCard::headline(const BatteryStatus& battery)
 QString BatteryStatusCard::subline(const BatteryStatus& battery)
 {
     if (!battery.onBattery)
-        return QStringLiteral("Le Mac est alimenté par le secteur.");
+        return QStringLiteral("L'ordinateur est alimenté par le secteur.");
     if (!battery.minutesRemaining)
-        return QStringLiteral("macOS calcule l'autonomie restante…");
+        return QStringLiteral("Le système calcule l'autonomie restante…");
     return QStringLiteral("Environ ") + duration(*battery.minutesRemaining) + QStringLiteral(" d'autonomie");
 }
 

@@ -29,9 +29,9 @@ QWidget* makePluggedInCard()
                    Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(TextLabel::make(QStringLiteral("Votre Mac est branché"), Theme::sans(18), Theme::ink));
+    texts->addWidget(TextLabel::make(QStringLiteral("Votre ordinateur est branché"), Theme::sans(18), Theme::ink));
     auto* detail = TextLabel::make(QStringLiteral("Rien à économiser pour l'instant. Les conseils apparaîtront dès que "
-                                                  "le Mac fonctionnera sur batterie."),
+                                                  "l'ordinateur fonctionnera sur batterie."),
                                    Theme::sans(14.5), Theme::inkSecondary);
     detail->setWordWrap(true);
     texts->addWidget(detail);
@@ -103,8 +103,8 @@ void BatteryView::refresh()
 
     const bool message = m_state == State::waiting || m_state == State::noBattery;
     m_messageCard->setVisible(message);
-    m_message->setText(m_state == State::waiting ? QStringLiteral("Sorvel observe votre Mac…")
-                                                 : QStringLiteral("Ce Mac n'a pas de batterie."));
+    m_message->setText(m_state == State::waiting ? QStringLiteral("Sorvel observe votre ordinateur…")
+                                                 : QStringLiteral("Cet ordinateur n'a pas de batterie."));
     m_status->setVisible(!message);
     m_results->setVisible(!message && !m_advisor.results().empty());
     m_pluggedIn->setVisible(m_state == State::pluggedIn);

@@ -131,20 +131,20 @@ void explain(DetailContent& c, const Inputs& in, const Measures& m, const Texts&
     if (m.browser && m.memoryHeavy && !manyTabs) {
         c.explanation = QStringLiteral("Chaque onglet ouvert garde sa page en mémoire. Avec ") + t.memory
                         + QStringLiteral(", ") + name + QStringLiteral(" occupe à lui seul ") + t.share
-                        + QStringLiteral(" de la mémoire de votre Mac : les autres apps doivent attendre leur tour, d'où les ralentissements.");
+                        + QStringLiteral(" de la mémoire de votre ordinateur : les autres apps doivent attendre leur tour, d'où les ralentissements.");
         c.glow = StageGlow::warm;
     } else if (m.browser && m.memoryHeavy) {
         c.explanation = QStringLiteral("Chaque onglet garde sa page en mémoire. Avec ") + QString::number(*m.tabCount)
                         + QStringLiteral(" onglets, ") + name + QStringLiteral(" occupe ") + t.share
-                        + QStringLiteral(" de la mémoire de votre Mac : les autres apps attendent leur tour.");
+                        + QStringLiteral(" de la mémoire de votre ordinateur : les autres apps attendent leur tour.");
         c.glow = StageGlow::warm;
     } else if (m.memoryHeavy) {
         c.explanation = name + QStringLiteral(" occupe ") + t.memory + QStringLiteral(", soit ") + t.share
-                        + QStringLiteral(" de la mémoire de votre Mac. Quand la mémoire manque, macOS doit jongler entre les apps, et tout ralentit.");
+                        + QStringLiteral(" de la mémoire de votre ordinateur. Quand la mémoire manque, le système doit jongler entre les apps, et tout ralentit.");
         c.glow = StageGlow::warm;
     } else if (m.processorHeavy) {
         c.explanation = name + QStringLiteral(" utilise ") + t.cpu
-                        + QStringLiteral(" du processeur en ce moment. Il en reste moins pour les autres apps, et le Mac peut chauffer.");
+                        + QStringLiteral(" du processeur en ce moment. Il en reste moins pour les autres apps, et l'ordinateur peut chauffer.");
         c.glow = StageGlow::warm;
     } else if (m.longIdle) {
         c.explanation = name + QStringLiteral(" est ouvert mais inutilisé depuis ") + t.idle
@@ -187,12 +187,12 @@ Options optionsOf(const Inputs& in, const Measures& m, const Texts& t)
                              + QStringLiteral(". Modifiable dans les Réglages.")};
     const DetailOption countTabs{DetailAction::countTabs, QStringLiteral("square.stack"),
                                  QStringLiteral("Compter les onglets de ") + name,
-                                 QStringLiteral("macOS vous demandera votre accord · seules leurs adresses sont lues"),
+                                 QStringLiteral("Le système vous demandera votre accord · seules leurs adresses sont lues"),
                                  QStringLiteral("Autoriser"), in.tabsBusy,
                                  QStringLiteral("Sorvel lit l'adresse et le titre des onglets, jamais leur contenu.")};
     const DetailOption readTabs{DetailAction::readTabs, QStringLiteral("square.stack"),
                                 QStringLiteral("Lire les onglets de ") + name,
-                                QStringLiteral("Autorisation refusée · modifiable dans Réglages Système"),
+                                QStringLiteral("Autorisation refusée · modifiable dans Paramètres"),
                                 QStringLiteral("Réglages"), false, std::nullopt};
     const DetailOption closeTabs{DetailAction::closeTabs, QStringLiteral("square.stack"), QStringLiteral("Fermer ") + what,
                                  approx() + Format::memory(estimate) + QStringLiteral(" · leur liste est gardée"),
@@ -277,9 +277,9 @@ void offerSpeed(DetailContent& c, const Inputs& in)
     const QString& name = in.usage.name;
     QString reason;
     switch (*in.slowed) {
-    case AppThrottler::Reason::slowdown: reason = QStringLiteral("le temps que le Mac se libère"); break;
+    case AppThrottler::Reason::slowdown: reason = QStringLiteral("le temps que l'ordinateur se libère"); break;
     case AppThrottler::Reason::videoCall: reason = QStringLiteral("pendant votre visio"); break;
-    case AppThrottler::Reason::heat: reason = QStringLiteral("pour aider le Mac à refroidir"); break;
+    case AppThrottler::Reason::heat: reason = QStringLiteral("pour aider l'ordinateur à refroidir"); break;
     }
     c.options.insert(c.options.begin(),
                      DetailOption{DetailAction::restoreSpeed, QStringLiteral("tortoise"),
@@ -304,7 +304,7 @@ CurveContent memoryCurve(const Inputs& in)
     curve.maxValue = largest <= 1 ? 1.25 : 1.25 * largest;
     curve.palette = DetailCurvePalette::memory;
     curve.accessibility = QStringLiteral("Mémoire utilisée par ") + name + QStringLiteral(" au fil des dernières mesures");
-    curve.footer = CurveContent::Switch{QStringLiteral("Me prévenir quand une app ralentit le Mac"),
+    curve.footer = CurveContent::Switch{QStringLiteral("Me prévenir quand une app ralentit l'ordinateur"),
                                         QStringLiteral("Une notification discrète, rien de plus."),
                                         CurveContent::Preference::alerts};
     return curve;
@@ -314,7 +314,7 @@ DetailContent::Figures figuresOf(const Inputs& in, const Measures& m, const Text
 {
     DetailContent::Figures figures;
     figures.emplace_back(QStringLiteral("Mémoire"), t.memory);
-    figures.emplace_back(QStringLiteral("Part de la mémoire du Mac"), t.share);
+    figures.emplace_back(QStringLiteral("Part de la mémoire de l'ordinateur"), t.share);
     figures.emplace_back(QStringLiteral("Processeur"), t.cpu);
     if (!in.history.empty()) {
         double peak = in.history.front().cpu;

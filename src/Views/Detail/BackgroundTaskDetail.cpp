@@ -54,7 +54,7 @@ void BackgroundTaskDetail::pause(const QDateTime& until)
     if (m_stores.pauser.pause(m_target.name, until, false))
         return;
     Toast toast;
-    toast.text = QStringLiteral("macOS n'a pas permis de mettre l'analyse en pause");
+    toast.text = QStringLiteral("Le système n'a pas permis de mettre l'analyse en pause");
     toast.duration = refusedSeconds;
     m_stores.toasts.show(std::move(toast));
 }

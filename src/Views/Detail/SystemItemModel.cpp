@@ -16,8 +16,8 @@ const std::vector<Advice>& spotlightAdvice()
 {
     static const std::vector<Advice> advice = {
         {QStringLiteral("Patienter"), QStringLiteral("L'indexation se termine généralement d'elle-même.")},
-        {QStringLiteral("Laisser le Mac allumé et branché"),
-         QStringLiteral("Spotlight avance plus vite quand vous n'utilisez pas le Mac.")},
+        {QStringLiteral("Laisser l'ordinateur allumé et branché"),
+         QStringLiteral("Spotlight avance plus vite quand vous n'utilisez pas l'ordinateur.")},
         {QStringLiteral("Redémarrer si cela dure plus de 2 jours"),
          QStringLiteral("Un redémarrage relance souvent l'indexation proprement.")},
     };
@@ -60,15 +60,15 @@ Info info(const QString& name)
 {
     const QString key = name.toLower();
     if (key.contains(QStringLiteral("spotlight")))
-        return {QStringLiteral("Spotlight fait partie de macOS. Il range vos fichiers pour que la recherche soit instantanée. Il travaille surtout après une mise à jour ou l'ajout de nombreux fichiers."),
+        return {QStringLiteral("Spotlight fait partie du système. Il range vos fichiers pour que la recherche soit instantanée. Il travaille surtout après une mise à jour ou l'ajout de nombreux fichiers."),
                 spotlightAdvice()};
     if (key.contains(QStringLiteral("icloud")) || key.contains(QStringLiteral("synchronisation")))
-        return {QStringLiteral("Cette tâche de macOS garde vos fichiers et vos données à jour avec iCloud. Elle travaille plus après l'ajout de nombreux fichiers ou sur une connexion lente."),
+        return {QStringLiteral("Cette tâche du système garde vos fichiers et vos données à jour avec iCloud. Elle travaille plus après l'ajout de nombreux fichiers ou sur une connexion lente."),
                 cloudAdvice()};
     if (key.contains(QStringLiteral("finder")))
-        return {QStringLiteral("Le Finder affiche vos fichiers, vos fenêtres et le bureau. Il fait partie de macOS et se relance tout seul s'il est fermé."),
+        return {QStringLiteral("Le Finder affiche vos fichiers, vos fenêtres et le bureau. Il fait partie du système et se relance tout seul s'il est fermé."),
                 finderAdvice()};
-    return {name + QStringLiteral(" fait partie de macOS. Il fonctionne en arrière-plan pour que votre Mac marche normalement."),
+    return {name + QStringLiteral(" fait partie du système. Il fonctionne en arrière-plan pour que votre ordinateur marche normalement."),
             genericAdvice()};
 }
 
@@ -81,8 +81,8 @@ DetailContent make(const Inputs& in)
     c.explanation = entry.explanation;
     c.advice = std::move(entry.advice);
     c.glow = StageGlow::lilac;
-    c.notice = QStringLiteral("Sorvel n'y touche pas : arrêter un élément du système peut rendre macOS instable.");
-    c.chips.leftTop = in.usage ? in.usage->statusNote() : QStringLiteral("Fait partie de macOS");
+    c.notice = QStringLiteral("Sorvel n'y touche pas : arrêter un élément du système peut rendre le système instable.");
+    c.chips.leftTop = in.usage ? in.usage->statusNote() : QStringLiteral("Fait partie du système");
     if (in.usage) {
         c.chips.leftBottom = Format::percent(in.usage->cpu) + QStringLiteral(" du processeur");
         c.chips.memory = Format::memory(in.usage->memory) + QStringLiteral(" de mémoire");
@@ -116,7 +116,7 @@ DetailContent make(const Inputs& in)
             c.figures.emplace_back(QStringLiteral("Pic récent"), Format::percent(largest));
         c.figures.emplace_back(QStringLiteral("Mémoire"), Format::memory(in.usage->memory));
     }
-    c.figures.emplace_back(QStringLiteral("Type"), QStringLiteral("Élément de macOS"));
+    c.figures.emplace_back(QStringLiteral("Type"), QStringLiteral("Élément du système"));
     return c;
 }
 

@@ -27,7 +27,7 @@ void chooseActions(DetailContent& c, const Inputs& in, bool active, const QStrin
                             QStringLiteral("Pendant une visio ou un travail important"), QStringLiteral("Pause 1 h"),
                             false, std::nullopt};
     const DetailOption leave{DetailAction::goBack, QStringLiteral("play"), QStringLiteral("Laisser continuer"),
-                             QStringLiteral("Mac au repos, elle finira plus vite"), QStringLiteral("Laisser faire"), false,
+                             QStringLiteral("Ordinateur au repos, elle finira plus vite"), QStringLiteral("Laisser faire"), false,
                              std::nullopt};
     if (paused) {
         c.primary = PrimaryAction{DetailAction::resume, QStringLiteral("Reprendre maintenant"),
@@ -57,10 +57,10 @@ void chooseActions(DetailContent& c, const Inputs& in, bool active, const QStrin
         if (in.tonight)
             c.options.push_back(DetailOption{DetailAction::pauseTonight, QStringLiteral("moon"),
                                              QStringLiteral("Pause jusqu'à ce soir"),
-                                             QStringLiteral("Reprise à ") + tonightTime + QStringLiteral(", Mac au repos"),
+                                             QStringLiteral("Reprise à ") + tonightTime + QStringLiteral(", ordinateur au repos"),
                                              QStringLiteral("Mettre en pause"), false,
                                              QStringLiteral("L'analyse reprendra à ") + tonightTime
-                                                 + QStringLiteral(", quand vous n'utiliserez plus le Mac.")});
+                                                 + QStringLiteral(", quand vous n'utiliserez plus l'ordinateur.")});
         c.options.push_back(hour);
     }
 
@@ -80,7 +80,7 @@ CurveContent cpuCurve(const Inputs& in)
     curve.palette = DetailCurvePalette::cpu;
     curve.accessibility = QStringLiteral("Processeur utilisé par l'analyse au fil des dernières mesures");
     curve.footer = CurveContent::Switch{QStringLiteral("Mettre en pause automatiquement"),
-                                        QStringLiteral("Dès que le Mac est chargé, Sorvel met l'analyse en pause pendant une heure."),
+                                        QStringLiteral("Dès que l'ordinateur est chargé, Sorvel met l'analyse en pause pendant une heure."),
                                         CurveContent::Preference::autoPause};
     return curve;
 }
@@ -96,7 +96,7 @@ DetailContent make(const Inputs& in)
 
     DetailContent c;
     c.title = in.target.name;
-    c.chips.leftTop = in.usage && in.usage->systemNote ? *in.usage->systemNote : QStringLiteral("Tâche de fond de macOS");
+    c.chips.leftTop = in.usage && in.usage->systemNote ? *in.usage->systemNote : QStringLiteral("Tâche de fond du système");
     c.chips.leftBottom = paused ? QStringLiteral("Processeur libéré") : Format::percent(cpu) + QStringLiteral(" du processeur");
     if (in.usage)
         c.chips.memory = Format::memory(in.usage->memory) + QStringLiteral(" de mémoire");
@@ -109,10 +109,10 @@ DetailContent make(const Inputs& in)
     else
         c.chips.state = StageChips::State{QStringLiteral("Travaille très peu"), Theme::okSoft, Theme::okInk};
 
-    const QString tail = QStringLiteral(" C'est utile, mais gourmand sur un Mac qui a quelques années. Cette tâche peut attendre un moment où vous n'utilisez pas le Mac.");
+    const QString tail = QStringLiteral(" C'est utile, mais gourmand sur un ordinateur qui a quelques années. Cette tâche peut attendre un moment où vous n'utilisez pas l'ordinateur.");
     c.explanation = in.target.name == QStringLiteral("Analyse de Photos")
                         ? QStringLiteral("Photos analyse vos images pour reconnaître les visages, les lieux et les objets.") + tail
-                        : QStringLiteral("macOS analyse vos photos et vidéos pour les rendre faciles à retrouver.") + tail;
+                        : QStringLiteral("Le système analyse vos photos et vidéos pour les rendre faciles à retrouver.") + tail;
     c.glow = active && !paused ? StageGlow::warm : StageGlow::lilac;
     c.icon.kind = DetailIcon::Kind::fallback;
     c.icon.icon = in.photosIcon;
@@ -132,7 +132,7 @@ DetailContent make(const Inputs& in)
         c.figures.emplace_back(QStringLiteral("Mémoire"), Format::memory(in.usage->memory));
     if (paused)
         c.figures.emplace_back(QStringLiteral("Reprise automatique"), pausedTime);
-    c.figures.emplace_back(QStringLiteral("Type"), QStringLiteral("Tâche de fond de macOS"));
+    c.figures.emplace_back(QStringLiteral("Type"), QStringLiteral("Tâche de fond du système"));
     return c;
 }
 

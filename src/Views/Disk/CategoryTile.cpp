@@ -89,55 +89,74 @@ CategoryTile::CategoryTile(DiskStore& store, Router& router, const CleanCategory
     }
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_inline)
+        layOutInline(mark, title, review);
+    else
+        layOutStacked(mark, title, review);
+    addCorner();
+    connect(&m_store, &DiskStore::selectionChanged, this, &CategoryTile::refresh);
+    refresh();
+}
 
-    if (m_inline) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 14, refused ? 124 : 58, 14);
-        row->setSpacing(14);
-        row->addWidget(mark, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(8);
-        titleRow->addWidget(title);
-        if (review)
-            titleRow->addWidget(review);
-        titleRow->addStretch();
-        texts->addLayout(titleRow);
-        texts->addWidget(m_note);
-        row->addLayout(texts, 1);
-        row->addSpacing(8);
-        if (m_size)
-            row->addWidget(m_size, 0, Qt::AlignVCenter);
+// One line: the mark, the texts, the size, with room on the right for the corner control.
+void CategoryTile::layOutInline(QWidget* mark, QLabel* title, QWidget* review)
+{
+    const bool refused = m_category.accessDenied;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, refused ? 124 : 58, 14);
+    row->setSpacing(14);
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(title);
+    if (review)
+        titleRow->addWidget(review);
+    titleRow->addStretch();
+    texts->addLayout(titleRow);
+    texts->addWidget(m_note);
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+    if (m_size)
+        row->addWidget(m_size, 0, Qt::AlignVCenter);
+}
+
+// Stacked: the mark and the review chip, the texts, the size at the bottom.
+void CategoryTile::layOutStacked(QWidget* mark, QLabel* title, QWidget* review)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 14, 14);
+    column->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(mark);
+    top->addStretch();
+    if (review)
+        top->addWidget(review);
+    column->addLayout(top);
+    column->addSpacing(8);
+    column->addWidget(title);
+    column->addWidget(m_note);
+    column->addStretch(1);
+    column->addSpacing(8);
+    if (m_size) {
+        m_size->setFixedHeight(30);
+        m_size->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        column->addWidget(m_size);
     } else {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 14, 14, 14);
-        column->setSpacing(4);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        top->addWidget(mark);
-        top->addStretch();
-        if (review)
-            top->addWidget(review);
-        column->addLayout(top);
-        column->addSpacing(8);
-        column->addWidget(title);
-        column->addWidget(m_note);
-        column->addStretch(1);
-        column->addSpacing(8);
-        if (m_size) {
-            m_size->setFixedHeight(30);
-            m_size->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            column->addWidget(m_size);
-        } else {
-            column->addSpacing(34);
-        }
+        column->addSpacing(34);
     }
+}
 
-    if (refused) {
+// "Autoriser" on a refused folder, the chevron to the files otherwise.
+void CategoryTile::addCorner()
+{
+    const CleanCategory& category = m_category;
+    if (category.accessDenied) {
         auto* allow = new PillButton(PillButtonStyle{PillButtonStyle::Kind::secondary, 34, 13.5, false, 14},
                                      QStringLiteral("Autoriser"), this);
-        allow->setToolTip(QStringLiteral("Ouvre Réglages Système pour donner à Sorvel l'accès complet au disque"));
+        allow->setToolTip(QStringLiteral("Ouvre Paramètres pour donner à Sorvel l'accès complet au disque"));
         connect(allow, &QAbstractButton::clicked, this, [this] { m_store.openFullDiskAccessSettings(); });
         m_corner = allow;
     } else {
@@ -154,8 +173,6 @@ CategoryTile::CategoryTile(DiskStore& store, Router& router, const CleanCategory
         setAccessibleName(category.title + QStringLiteral(", ") + Format::disk(category.totalSize()));
         m_shadow = new SoftShadow(this, shadowStyle(false));
     }
-    connect(&m_store, &DiskStore::selectionChanged, this, &CategoryTile::refresh);
-    refresh();
 }
 
 CheckBox::State CategoryTile::checkState(size_t selected, size_t count)

@@ -45,6 +45,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layOutInline(QWidget* mark, QLabel* title, QWidget* review);
+    void layOutStacked(QWidget* mark, QLabel* title, QWidget* review);
+    void addCorner();
     void placeCorner();
 
     DiskStore& m_store;

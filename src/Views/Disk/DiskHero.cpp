@@ -107,8 +107,18 @@ DiskHero::DiskHero(DiskStore& store, Router& router, const Clock& clock, QWidget
     column->addSpacing(8);
     m_subtitle = new CentredText(StyledText(), Theme::inkSecondary, 4, 540, this);
     column->addWidget(m_subtitle);
+    column->addWidget(nothingToCleanRow());
+    column->addWidget(cleanedColumn());
+    column->addWidget(cleanColumn());
 
-    // a. nothing to clean: when the disk was checked, and a new check.
+    connect(&m_store, &DiskStore::selectionChanged, this, &DiskHero::refresh);
+    connect(&m_store, &DiskStore::isScanningChanged, this, &DiskHero::refresh);
+    connect(&m_store, &DiskStore::lastFreedChanged, this, &DiskHero::refresh);
+}
+
+// a. nothing to clean: when the disk was checked, and a new check.
+QWidget* DiskHero::nothingToCleanRow()
+{
     QHBoxLayout* row = nullptr;
     m_nothingRow = centredRow(this, &row);
     row->setContentsMargins(0, 18, 0, 0);
@@ -120,9 +130,12 @@ DiskHero::DiskHero(DiskStore& store, Router& router, const Clock& clock, QWidget
     connect(m_rescan, &QAbstractButton::clicked, this, [this] { m_store.scan(); });
     row->addWidget(m_rescan);
     row->addStretch();
-    column->addWidget(m_nothingRow);
+    return m_nothingRow;
+}
 
-    // b. cleaned with nothing selected: home, and the files.
+// b. cleaned with nothing selected: home, and the files.
+QWidget* DiskHero::cleanedColumn()
+{
     m_cleanedColumn = new QWidget(this);
     auto* cleaned = new QVBoxLayout(m_cleanedColumn);
     cleaned->setContentsMargins(0, 18, 0, 0);
@@ -139,9 +152,12 @@ DiskHero::DiskHero(DiskStore& store, Router& router, const Clock& clock, QWidget
             open(*category);
     });
     cleaned->addWidget(m_files, 0, Qt::AlignHCenter);
-    column->addWidget(m_cleanedColumn);
+    return m_cleanedColumn;
+}
 
-    // c. the cleaning button and the reassurance line.
+// c. the cleaning button and the reassurance line.
+QWidget* DiskHero::cleanColumn()
+{
     m_cleanColumn = new QWidget(this);
     auto* clean = new QVBoxLayout(m_cleanColumn);
     clean->setContentsMargins(0, 18, 0, 0);
@@ -168,11 +184,7 @@ DiskHero::DiskHero(DiskStore& store, Router& router, const Clock& clock, QWidget
     line->addWidget(m_link);
     line->addStretch();
     clean->addWidget(reassurance);
-    column->addWidget(m_cleanColumn);
-
-    connect(&m_store, &DiskStore::selectionChanged, this, &DiskHero::refresh);
-    connect(&m_store, &DiskStore::isScanningChanged, this, &DiskHero::refresh);
-    connect(&m_store, &DiskStore::lastFreedChanged, this, &DiskHero::refresh);
+    return m_cleanColumn;
 }
 
 DiskHero::Mode DiskHero::mode(const DiskReport& report, std::optional<int64_t> lastFreed)
@@ -210,7 +222,7 @@ QString DiskHero::subtitle(Mode mode, const DiskReport& report, std::optional<in
                               "après de gros téléchargements.");
     case Mode::toClean:
         if (report.freeable() >= worthCleaning)
-            return QStringLiteral("Un disque presque plein ralentit macOS. Gardez au moins 10") + nbsp
+            return QStringLiteral("Un disque presque plein ralentit le système. Gardez au moins 10") + nbsp
                 + QStringLiteral("% d'espace libre.");
         return QStringLiteral("Sorvel a besoin de l'accès complet au disque pour voir certains dossiers. Gardez au moins 10")
             + nbsp + QStringLiteral("% d'espace libre.");

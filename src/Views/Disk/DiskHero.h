@@ -56,6 +56,11 @@ public:
     void clean();
 
 private:
+    // The three sets of actions under the texts; the mode shows one of them.
+    QWidget* nothingToCleanRow();
+    QWidget* cleanedColumn();
+    QWidget* cleanColumn();
+
     void refresh();
 
     DiskStore& m_store;

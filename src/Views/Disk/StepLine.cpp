@@ -91,7 +91,7 @@ void StepLine::makeStatus()
     }
     case CleaningRun::Step::State::partial: {
         auto* chip = new StatusChip(partialText(m_step.freed, m_step.size()), Tone::warn, false, 13, this);
-        chip->setToolTip(QStringLiteral("Certains fichiers étaient utilisés ou protégés par macOS : ils ont été laissés."));
+        chip->setToolTip(QStringLiteral("Certains fichiers étaient utilisés ou protégés par le système : ils ont été laissés."));
         m_status = chip;
         break;
     }

@@ -40,8 +40,8 @@ TitleParts titleParts(const std::vector<HealthCheck>& checks, const std::vector<
                                        QStringLiteral("Trois points"), QStringLiteral("Quatre points"),
                                        QStringLiteral("Cinq points"),  QStringLiteral("Six points")};
     switch (caseOf(checks, attention)) {
-    case Case::none: return {QStringLiteral("Sorvel"), QStringLiteral("vérifie"), QStringLiteral("votre Mac")};
-    case Case::fine: return {QStringLiteral("Votre Mac est en"), QStringLiteral("forme"), QString()};
+    case Case::none: return {QStringLiteral("Sorvel"), QStringLiteral("vérifie"), QStringLiteral("votre ordinateur")};
+    case Case::fine: return {QStringLiteral("Votre ordinateur est en"), QStringLiteral("forme"), QString()};
     case Case::important: return {QStringLiteral("Un point"), QStringLiteral("important"), QString()};
     case Case::watch: {
         const qsizetype n = std::min<qsizetype>(qsizetype(attention.size()), counts.size());
@@ -121,14 +121,14 @@ QString titleText(const std::vector<HealthCheck>& checks, const std::vector<Heal
 QString subtitle(const std::vector<HealthCheck>& checks, const std::vector<HealthCheck>& attention)
 {
     switch (caseOf(checks, attention)) {
-    case Case::none: return QStringLiteral("Disque, sauvegarde, chaleur, batterie : Sorvel regarde comment va votre Mac.");
+    case Case::none: return QStringLiteral("Disque, sauvegarde, chaleur, batterie : Sorvel regarde comment va votre ordinateur.");
     case Case::fine:
-        return QStringLiteral("Disque, sauvegarde, chaleur, batterie : tout va bien. Sorvel vérifie votre Mac toutes "
+        return QStringLiteral("Disque, sauvegarde, chaleur, batterie : tout va bien. Sorvel vérifie votre ordinateur toutes "
                               "les 6 heures.");
     case Case::important:
         return QStringLiteral("Commencez par le point marqué « Important » : il protège vos documents.");
     case Case::watch:
-        return QStringLiteral("Rien d'urgent : voici ce qui ferait du bien à votre Mac et le ferait durer plus "
+        return QStringLiteral("Rien d'urgent : voici ce qui ferait du bien à votre ordinateur et le ferait durer plus "
                               "longtemps.");
     }
     return {};
@@ -206,7 +206,7 @@ QString summary(const std::vector<HealthCheck>& attention)
 {
     const QString count = attention.size() == 1 ? QStringLiteral("1 point")
                                                 : QStringLiteral("%1 points").arg(attention.size());
-    return QStringLiteral("Santé du Mac · ") + count + QStringLiteral(" à surveiller");
+    return QStringLiteral("Santé de l'ordinateur · ") + count + QStringLiteral(" à surveiller");
 }
 
 } // namespace HealthScreenRules

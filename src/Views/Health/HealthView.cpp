@@ -44,7 +44,7 @@ HealthView::HealthView(HealthStore& store, Router& router, const Clock& clock, Q
     connect(m_hero, &HealthHero::refreshClicked, &m_store, &HealthStore::refresh);
     m_detail = new SectionTitle(QStringLiteral("Le"), QStringLiteral("détail"), 20, nullptr, m_column);
     Entrance::appear(m_detail, 1);
-    m_note = TextLabel::make(QStringLiteral("Sorvel ne fait que lire ces informations : rien n'est modifié sur votre Mac."),
+    m_note = TextLabel::make(QStringLiteral("Sorvel ne fait que lire ces informations : rien n'est modifié sur votre ordinateur."),
                              Theme::sans(13), Theme::inkSecondary, m_column);
     m_note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_note->setWordWrap(true);

@@ -69,7 +69,7 @@ QString HomeBatteryCard::secondLine(const BatteryStatus& battery, int adviceCoun
         parts.append(QStringLiteral("Environ ") + BatteryStatusCard::duration(*battery.minutesRemaining)
                      + QStringLiteral(" d'autonomie"));
     if (adviceCount < 1)
-        parts.append(QStringLiteral("Votre Mac est déjà économe"));
+        parts.append(QStringLiteral("Votre ordinateur est déjà économe"));
     else
         parts.append(QString::number(adviceCount) + QStringLiteral(" conseil") + (adviceCount == 1 ? QString() : QStringLiteral("s"))
                      + QStringLiteral(" pour tenir plus longtemps"));

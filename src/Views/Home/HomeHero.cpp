@@ -27,7 +27,7 @@ constexpr int liveHeight = 32;
 
 StyledText headlineFor(MachineState state)
 {
-    return Theme::title(QStringLiteral("Votre Mac est"),
+    return Theme::title(QStringLiteral("Votre ordinateur est"),
                         state == MachineState::loaded ? QStringLiteral("chargé") : QStringLiteral("fluide"), QString(), 46);
 }
 

@@ -16,7 +16,7 @@ class PillButton;
 class PulsingDot;
 
 // The top of home: the live measurement line (its clock ticks on whole seconds), the orb stage, the
-// headline "Votre Mac est" fluide/chargé, its explanation, the relief button when it applies and the
+// headline "Votre ordinateur est" fluide/chargé, its explanation, the relief button when it applies and the
 // link to the live page.
 class HomeHero final : public QWidget {
     Q_OBJECT

@@ -57,7 +57,7 @@ QString freeableText(uint64_t bytes)
 
 QString stateChipText(MachineState state)
 {
-    return state == MachineState::loaded ? QStringLiteral("Mac très sollicité") : QStringLiteral("Tout est calme");
+    return state == MachineState::loaded ? QStringLiteral("Ordinateur très sollicité") : QStringLiteral("Tout est calme");
 }
 
 QString shortValue(const Meter& meter)

@@ -45,7 +45,7 @@ HomeView::HomeView(SystemMonitor& monitor, Router& router, const Clock& clock, T
         showSnapshot();
     } else {
         auto* loader = new NacreLoader(loaderSize, 5, m_column);
-        auto* text = new QLabel(QStringLiteral("Sorvel observe votre Mac…"), m_column);
+        auto* text = new QLabel(QStringLiteral("Sorvel observe votre ordinateur…"), m_column);
         text->setFont(Theme::sans(16));
         text->setAlignment(Qt::AlignCenter);
         QPalette palette = text->palette();

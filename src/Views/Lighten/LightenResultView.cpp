@@ -52,7 +52,7 @@ QString LightenResultView::caption(const std::optional<LightenSession::Measure>&
 StyledText LightenResultView::headline(uint64_t freed)
 {
     if (freed > 0)
-        return Theme::title(QStringLiteral("Votre Mac"), QStringLiteral("va"), QStringLiteral("mieux"), headlineSize);
+        return Theme::title(QStringLiteral("Votre ordinateur"), QStringLiteral("va"), QStringLiteral("mieux"), headlineSize);
     return Theme::title(QStringLiteral("Rien n'a été"), QStringLiteral("fermé"), QString(), headlineSize);
 }
 

@@ -50,14 +50,14 @@ LighteningView::Texts LighteningView::texts(bool finished, uint64_t freed)
 {
     if (!finished)
         return {LightenStatusPill::State::running, QStringLiteral("Allègement en cours"), QStringLiteral("en cours"),
-                Theme::title(QStringLiteral("Sorvel"), QStringLiteral("allège"), QStringLiteral("votre Mac…"), headlineSize),
+                Theme::title(QStringLiteral("Sorvel"), QStringLiteral("allège"), QStringLiteral("votre ordinateur…"), headlineSize),
                 QStringLiteral("Quelques secondes. Vous pouvez continuer à travailler.")};
     QList<StyledText::Run> runs = Theme::title(QStringLiteral("C'est"), QStringLiteral("fait"), QString(), headlineSize).runs();
     runs.append(StyledText::Run{QStringLiteral("\u00A0!"), Theme::sans(headlineSize, QFont::DemiBold)});
     return {LightenStatusPill::State::done, QStringLiteral("Allègement terminé"), QStringLiteral("terminé"),
             StyledText(runs),
             freed == 0 ? QStringLiteral("Aucune application n'a été fermée pour l'instant.")
-                       : QStringLiteral("Votre Mac va mieux.")};
+                       : QStringLiteral("Votre ordinateur va mieux.")};
 }
 
 QString LighteningView::percentText(double progress)

@@ -179,7 +179,7 @@ QString MenuBarPanelView::explanation(const SystemSnapshot& snapshot)
 {
     if (snapshot.state == MachineState::fluid)
         return QStringLiteral("Rien à faire pour l'instant.");
-    return snapshot.suggestions.empty() ? QStringLiteral("Votre Mac est très sollicité.")
+    return snapshot.suggestions.empty() ? QStringLiteral("Votre ordinateur est très sollicité.")
                                         : QStringLiteral("Une solution vous attend dans Sorvel.");
 }
 
@@ -208,7 +208,7 @@ QString MenuBarPanelView::batteryDetail(const BatteryStatus& battery, int advice
     if (battery.minutesRemaining)
         return duration(*battery.minutesRemaining) + QStringLiteral(" restantes");
     if (adviceCount < 1)
-        return QStringLiteral("Votre Mac est déjà économe");
+        return QStringLiteral("Votre ordinateur est déjà économe");
     return QString::number(adviceCount) + QStringLiteral(" conseil") + (adviceCount == 1 ? QString() : QStringLiteral("s"))
         + QStringLiteral(" d'économie");
 }
@@ -295,7 +295,7 @@ void MenuBarPanelView::buildNotices()
     links->setContentsMargins(0, 6, 0, 0);
     links->setSpacing(0);
     auto* all = new PanelLink(QStringLiteral("Toutes les notifications"), Theme::ink);
-    auto* state = new PanelLink(QStringLiteral("État du Mac"), Theme::inkSecondary);
+    auto* state = new PanelLink(QStringLiteral("État de l'ordinateur"), Theme::inkSecondary);
     connect(all, &QAbstractButton::clicked, this, [this] {
         m_inbox.markAllRead();
         if (m_callbacks.open)
@@ -333,7 +333,7 @@ void MenuBarPanelView::buildStatus()
     } else {
         const bool loaded = snapshot->state == MachineState::loaded;
         m_column->addSpacing(14);
-        m_column->addWidget(new Headline(QStringLiteral("Votre Mac est"),
+        m_column->addWidget(new Headline(QStringLiteral("Votre ordinateur est"),
                                          loaded ? QStringLiteral("chargé") : QStringLiteral("fluide")));
         m_column->addSpacing(4);
         QLabel* line = text(explanation(*snapshot), Theme::sans(14), Theme::inkSecondary);

@@ -32,7 +32,7 @@ GuideIllustration::GuideIllustration(OnboardingModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new GuideLine(1, QStringLiteral("Ouvrez Réglages Système"),
+    column->addWidget(new GuideLine(1, QStringLiteral("Ouvrez Paramètres"),
                                     QStringLiteral("Le bouton ci-dessous l'ouvre directement au bon endroit.")));
     column->addWidget(new GuideLine(2, QStringLiteral("Activez Sorvel"),
                                     QStringLiteral("Cliquez sur l'interrupteur à côté de Sorvel. Votre mot de passe peut être demandé.")));

@@ -166,7 +166,7 @@ QString OnboardingView::titlePlain(Step step)
 QString OnboardingView::titleAccent(Step step)
 {
     switch (step) {
-    case Step::welcome: return QStringLiteral("Mac");
+    case Step::welcome: return QStringLiteral("ordinateur");
     case Step::how: return QStringLiteral("applications");
     case Step::permissions: return QStringLiteral("tout");
     case Step::guide: return QStringLiteral("disque");
@@ -188,14 +188,14 @@ QString OnboardingView::text(Step step)
 {
     switch (step) {
     case Step::welcome:
-        return QStringLiteral("Sorvel repère en temps réel ce qui ralentit votre Mac et vous propose une solution simple, en un clic.");
+        return QStringLiteral("Sorvel repère en temps réel ce qui ralentit votre ordinateur et vous propose une solution simple, en un clic.");
     case Step::how:
-        return QStringLiteral("Sorvel travaille en silence. Il vous dit en une phrase quelle app ralentit votre Mac, et vous agissez en un clic.");
+        return QStringLiteral("Sorvel travaille en silence. Il vous dit en une phrase quelle app ralentit votre ordinateur, et vous agissez en un clic.");
     case Step::permissions:
-        return QStringLiteral("Elles servent uniquement à mesurer et à alléger votre Mac. Sorvel ne lit jamais le contenu de vos documents.");
+        return QStringLiteral("Elles servent uniquement à mesurer et à alléger votre ordinateur. Sorvel ne lit jamais le contenu de vos documents.");
     case Step::guide:
-        return QStringLiteral("Trois étapes, moins d'une minute. Vous pourrez changer d'avis à tout moment dans Réglages Système.");
-    case Step::analyzing: return QStringLiteral("Sorvel examine votre Mac. Cela prend moins d'une minute.");
+        return QStringLiteral("Trois étapes, moins d'une minute. Vous pourrez changer d'avis à tout moment dans Paramètres.");
+    case Step::analyzing: return QStringLiteral("Sorvel examine votre ordinateur. Cela prend moins d'une minute.");
     case Step::summary: break;
     }
     return QString();
@@ -230,7 +230,7 @@ OnboardingView::Primary OnboardingView::primary(Step step, OnboardingModel::Guid
     case Step::permissions: return {QStringLiteral("Lancer le premier bilan"), true};
     case Step::guide:
         return phase == OnboardingModel::GuidePhase::done ? Primary{QStringLiteral("Continuer"), true}
-                                                          : Primary{QStringLiteral("Ouvrir Réglages Système"), true};
+                                                          : Primary{QStringLiteral("Ouvrir Paramètres"), true};
     case Step::analyzing: return {QStringLiteral("Patientez…"), false};
     case Step::summary: break;
     }
@@ -331,7 +331,7 @@ void OnboardingView::buildSecondary()
     const Step step = m_model.step();
     if (step == Step::welcome) {
         m_secondaryLayout->addSpacing(12);
-        QLabel* note = TextLabel::make(QStringLiteral("Pensé pour les Mac qui ont quelques années"),
+        QLabel* note = TextLabel::make(QStringLiteral("Pensé pour les ordinateurs qui ont quelques années"),
                                        Theme::sans(14, QFont::Medium), Theme::inkSoft);
         note->setAlignment(Qt::AlignHCenter);
         m_secondaryLayout->addWidget(note);

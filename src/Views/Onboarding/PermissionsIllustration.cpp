@@ -58,7 +58,7 @@ void PermissionsIllustration::rebuild()
                                           {OnboardingPalette::bellIconStart, OnboardingPalette::bellIconEnd},
                                           OnboardingPalette::bellInk,
                                           QStringLiteral("Notifications"),
-                                          QStringLiteral("Pour vous prévenir dès qu'une app ralentit votre Mac."),
+                                          QStringLiteral("Pour vous prévenir dès qu'une app ralentit votre ordinateur."),
                                           {QStringLiteral("Alertes discrètes"), QStringLiteral("Désactivables à tout moment")},
                                           OnboardingPalette::bellCardFill,
                                           m_model.notificationsAllowed(),

@@ -38,9 +38,9 @@ QString PreviewCard::memoryLabel(const std::optional<SystemSnapshot>& snapshot)
 QString PreviewCard::headline(const std::optional<SystemSnapshot>& snapshot)
 {
     if (!snapshot)
-        return QStringLiteral("Votre Mac");
-    return snapshot->state == MachineState::loaded ? QStringLiteral("Votre Mac est chargé")
-                                               : QStringLiteral("Votre Mac est fluide");
+        return QStringLiteral("Votre ordinateur");
+    return snapshot->state == MachineState::loaded ? QStringLiteral("Votre ordinateur est chargé")
+                                               : QStringLiteral("Votre ordinateur est fluide");
 }
 
 QString PreviewCard::detail(const std::optional<SystemSnapshot>& snapshot)

@@ -82,7 +82,7 @@ void SettingsPreview::paintStill(QPainter& painter, bool granted, OnboardingMode
     painter.setPen(Theme::inkSecondary);
     painter.setFont(Theme::sans(12));
     painter.drawText(QRectF(pad + MiniLights::width + 14, padTop, 200, titleBar), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Réglages Système"));
+                     QStringLiteral("Paramètres"));
     painter.setFont(Theme::sans(12.5));
     painter.drawText(QRectF(pad, sectionTop, width - 2 * pad, sectionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Confidentialité et sécurité"));

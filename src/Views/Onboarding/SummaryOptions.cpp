@@ -18,7 +18,7 @@ SummaryOptions::SummaryOptions(OnboardingModel& model, QWidget* parent)
     connect(m_menuBar, &OptionCheck::toggledOn, &model, &OnboardingModel::setShowInMenuBar);
     connect(&model, &OnboardingModel::showInMenuBarChanged, m_menuBar, [this, &model] { m_menuBar->setOn(model.showInMenuBar()); });
     if (model.offersOpenAtLogin()) {
-        m_login = new OptionCheck(QStringLiteral("Ouvrir au démarrage du Mac"), model.openAtLogin());
+        m_login = new OptionCheck(QStringLiteral("Ouvrir au démarrage de l'ordinateur"), model.openAtLogin());
         row->addWidget(m_login);
         connect(m_login, &OptionCheck::toggledOn, &model, &OnboardingModel::setOpenAtLogin);
         connect(&model, &OnboardingModel::openAtLoginChanged, m_login, [this, &model] { m_login->setOn(model.openAtLogin()); });

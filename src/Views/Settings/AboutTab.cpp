@@ -73,7 +73,17 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    column->addWidget(identityCard(version, build));
+    m_bottom = new CardRow(16);
+    m_bottom->add(newsCard());
+    m_bottom->add(machineCard(info));
+    column->addWidget(m_bottom);
+    followUpdater();
+}
 
+// The icon, the names and the update controls.
+QWidget* AboutTab::identityCard(const std::optional<QString>& version, const std::optional<QString>& build)
+{
     auto* identity = new GlassPanel(26, Theme::glass, true);
     auto* row = new QHBoxLayout(identity);
     row->setContentsMargins(24, 22, 24, 22);
@@ -87,11 +97,16 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
     versionLabel->setFont(Theme::numberFont(16));
     names->addWidget(versionLabel);
     names->addSpacing(4);
-    names->addWidget(SettingsText::label(QStringLiteral("Pensé pour les Mac qui ont quelques années."), 15,
+    names->addWidget(SettingsText::label(QStringLiteral("Pensé pour les ordinateurs qui ont quelques années."), 15,
                                          Theme::inkSecondary));
     row->addLayout(names, 1);
     row->addSpacing(16);
+    row->addLayout(updateControls());
+    return identity;
+}
 
+QLayout* AboutTab::updateControls()
+{
     auto* updates = new QVBoxLayout;
     updates->setSpacing(10);
     m_status = SettingsText::label(QString(), 14.5, Theme::inkSecondary);
@@ -112,17 +127,18 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
     automatic->addWidget(SettingsText::label(QStringLiteral("Chaque jour, automatiquement"), 14, Theme::inkSecondary,
                                              false));
     m_automatic = new SorvelSwitch(QStringLiteral("Rechercher les mises à jour chaque jour"),
-                                   updater && updater->automaticChecks());
+                                   m_updater && m_updater->automaticChecks());
     connect(m_automatic, &QAbstractButton::clicked, this, [this](bool on) {
         if (m_updater)
             m_updater->setAutomaticChecks(on);
     });
     automatic->addWidget(m_automatic);
     updates->addWidget(m_automaticRow, 0, Qt::AlignRight);
-    row->addLayout(updates);
-    column->addWidget(identity);
+    return updates;
+}
 
-    m_bottom = new CardRow(16);
+QWidget* AboutTab::newsCard()
+{
     GlassPanel* newsCard = infoCard(QMargins(22, 20, 22, 22));
     auto* newsColumn = static_cast<QVBoxLayout*>(newsCard->layout());
     newsColumn->setSpacing(12);
@@ -139,12 +155,15 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
         newsColumn->addLayout(line);
     }
     newsColumn->addStretch(1);
-    m_bottom->add(newsCard);
+    return newsCard;
+}
 
+QWidget* AboutTab::machineCard(const MachineInfo& info)
+{
     GlassPanel* macCard = infoCard(QMargins(22, 20, 22, 22));
     auto* macColumn = static_cast<QVBoxLayout*>(macCard->layout());
     macColumn->setSpacing(10);
-    macColumn->addWidget(SettingsText::label(QStringLiteral("Votre Mac"), 19, Theme::ink));
+    macColumn->addWidget(SettingsText::label(QStringLiteral("Votre ordinateur"), 19, Theme::ink));
     const std::pair<QString, QString> rows[] = {
         {QStringLiteral("Modèle"), info.fullName},
         {QStringLiteral("Puce"), info.chip},
@@ -161,10 +180,12 @@ AboutTab::AboutTab(const MachineInfo& info, Updater* updater, const std::optiona
         macColumn->addLayout(line);
     }
     macColumn->addStretch(1);
-    m_bottom->add(macCard);
-    column->addWidget(m_bottom);
+    return macCard;
+}
 
-    if (updater) {
+void AboutTab::followUpdater()
+{
+    if (Updater* updater = m_updater) {
         connect(updater, &Updater::canCheckChanged, this, &AboutTab::refresh);
         connect(updater, &Updater::lastCheckChanged, this, &AboutTab::refresh);
         connect(updater, &Updater::statusChanged, this, &AboutTab::refresh);

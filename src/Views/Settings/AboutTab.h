@@ -11,6 +11,7 @@
 class CardRow;
 class PillButton;
 class QLabel;
+class QLayout;
 class SorvelSwitch;
 
 // The about tab: the app's icon, name, version and build with the update controls, what is new in this
@@ -39,6 +40,13 @@ public:
     [[nodiscard]] CardRow* bottom() const { return m_bottom; }
 
 private:
+    // The builders of the tab's cards, and the wiring to the updater.
+    QWidget* identityCard(const std::optional<QString>& version, const std::optional<QString>& build);
+    QLayout* updateControls();
+    static QWidget* newsCard();
+    static QWidget* machineCard(const MachineInfo& info);
+    void followUpdater();
+
     void refresh();
 
     Updater* m_updater;

@@ -43,16 +43,25 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     : QWidget(parent)
     , m_stores(stores)
 {
-    Preferences& p = stores.preferences;
     readLoginStatus();
+    makeSwitches();
+    makeNotices();
+    makeSensitivityChoice();
+    makeCards();
+    layOutRows();
+    followPreferences();
+}
 
+void GeneralSettings::makeSwitches()
+{
+    Preferences& p = m_stores.preferences;
     m_menuBar = makeSwitch(QStringLiteral("Afficher Sorvel dans la barre des menus"), p.showMenuBarIcon(), this,
                            [&p](bool on) { p.setShowMenuBarIcon(on); });
     m_cpu = makeSwitch(QStringLiteral("Afficher la charge du processeur"), p.showCPUInMenuBar(), this,
                        [&p](bool on) { p.setShowCPUInMenuBar(on); });
-    m_alerts = makeSwitch(QStringLiteral("Me prévenir quand une app ralentit le Mac"), p.alertsEnabled(), this,
+    m_alerts = makeSwitch(QStringLiteral("Me prévenir quand une app ralentit l'ordinateur"), p.alertsEnabled(), this,
                           [&p](bool on) { p.setAlertsEnabled(on); });
-    m_login = makeSwitch(QStringLiteral("Ouvrir Sorvel au démarrage du Mac"), loginSwitchOn(m_loginStatus), this,
+    m_login = makeSwitch(QStringLiteral("Ouvrir Sorvel au démarrage de l'ordinateur"), loginSwitchOn(m_loginStatus), this,
                          [this](bool on) {
                              // The switch shows what the system answers, a refusal included.
                              if (m_stores.loginItem)
@@ -65,20 +74,27 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                             [&p](bool on) { p.setAutoThrottleApps(on); });
     m_video = makeSwitch(QStringLiteral("Mode visio"), p.videoCallMode(), this,
                          [&p](bool on) { p.setVideoCallMode(on); });
+}
 
+void GeneralSettings::makeNotices()
+{
     m_notificationNotice = new SettingNotice(
-        QStringLiteral("Les notifications de Sorvel sont coupées dans Réglages Système."), QStringLiteral("Ouvrir"),
+        QStringLiteral("Les notifications de Sorvel sont coupées dans Paramètres."), QStringLiteral("Ouvrir"),
         [this] {
             if (m_stores.openNotificationSettings)
                 m_stores.openNotificationSettings();
         });
-    m_approvalNotice = new SettingNotice(QStringLiteral("macOS demande votre accord dans Réglages Système."),
+    m_approvalNotice = new SettingNotice(QStringLiteral("Le système demande votre accord dans Paramètres."),
                                          QStringLiteral("Ouvrir"), [this] {
                                              if (m_stores.openLoginItemsSettings)
                                                  m_stores.openLoginItemsSettings();
                                          });
+}
 
-    // The sensitivity choice: the pills, then the line of the chosen value.
+// The sensitivity choice: the pills, then the line of the chosen value.
+void GeneralSettings::makeSensitivityChoice()
+{
+    Preferences& p = m_stores.preferences;
     m_choice = new QWidget;
     auto* choice = new QVBoxLayout(m_choice);
     choice->setContentsMargins(0, 12, 0, 0);
@@ -94,7 +110,11 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
     choice->addWidget(m_sensitivityLine);
     m_choiceOpacity = new QGraphicsOpacityEffect(m_choice);
     m_choice->setGraphicsEffect(m_choiceOpacity);
+}
 
+void GeneralSettings::makeCards()
+{
+    const Preferences& p = m_stores.preferences;
     const QString cpuDetail = QStringLiteral("Un pourcentage à côté de l'icône, par exemple « 23") + Format::nbsp
         + QStringLiteral("% ».");
     m_cards = {
@@ -104,22 +124,22 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
         new SettingCard(QStringLiteral("percent"), QStringLiteral("Barre des menus"),
                         QStringLiteral("Afficher la charge du processeur"), cpuDetail, m_cpu),
         new SettingCard(QStringLiteral("bell.badge"), QStringLiteral("Alertes"),
-                        QStringLiteral("Me prévenir quand une app ralentit le Mac"),
+                        QStringLiteral("Me prévenir quand une app ralentit l'ordinateur"),
                         QStringLiteral("Une notification avec la solution proposée."), m_alerts,
                         bandHolder(m_notificationNotice)),
         new SettingCard(QStringLiteral("speedometer"), QStringLiteral("Alertes"), QStringLiteral("Sensibilité"),
                         std::nullopt, nullptr, m_choice),
         new SettingCard(QStringLiteral("power"), QStringLiteral("Général"),
-                        QStringLiteral("Ouvrir Sorvel au démarrage du Mac"), loginDetail(m_loginStatus), m_login,
+                        QStringLiteral("Ouvrir Sorvel au démarrage de l'ordinateur"), loginDetail(m_loginStatus), m_login,
                         bandHolder(m_approvalNotice)),
         new SettingCard(QStringLiteral("pause.circle"), QStringLiteral("Allègement automatique"),
                         QStringLiteral("Mettre en pause les tâches de fond"),
-                        QStringLiteral("Quand le Mac est chargé ou qu'il chauffe, Sorvel met en pause l'analyse de "
+                        QStringLiteral("Quand l'ordinateur est chargé ou qu'il chauffe, Sorvel met en pause l'analyse de "
                                        "Photos et des médias pendant une heure. Aucune app n'est fermée."),
                         m_pause),
         new SettingCard(QStringLiteral("tortoise"), QStringLiteral("Allègement automatique"),
                         QStringLiteral("Mettre au ralenti les apps en arrière-plan"),
-                        QStringLiteral("Quand le Mac ralentit ou chauffe, une app gourmande que vous n'utilisez pas "
+                        QStringLiteral("Quand l'ordinateur ralentit ou chauffe, une app gourmande que vous n'utilisez pas "
                                        "passe en priorité basse. Elle retrouve sa vitesse dès que vous y revenez. "
                                        "Rien n'est fermé."),
                         m_throttle),
@@ -129,7 +149,11 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
                                        "n'est jamais ralentie."),
                         m_video),
     };
+}
 
+// Three cards, two, then three.
+void GeneralSettings::layOutRows()
+{
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -142,7 +166,11 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
         m_rows.push_back(row);
         column->addWidget(row);
     }
+}
 
+void GeneralSettings::followPreferences()
+{
+    Preferences& p = m_stores.preferences;
     connect(&p, &Preferences::showMenuBarIconChanged, this, &GeneralSettings::refresh);
     connect(&p, &Preferences::showCPUInMenuBarChanged, this, &GeneralSettings::refresh);
     connect(&p, &Preferences::alertsEnabledChanged, this, &GeneralSettings::refresh);
@@ -156,7 +184,7 @@ GeneralSettings::GeneralSettings(const Needs& stores, QWidget* parent)
 QString GeneralSettings::sensitivityLine(AlertSensitivity sensitivity)
 {
     switch (sensitivity) {
-    case AlertSensitivity::discreet: return QStringLiteral("Seulement quand le Mac est très ralenti.");
+    case AlertSensitivity::discreet: return QStringLiteral("Seulement quand l'ordinateur est très ralenti.");
     case AlertSensitivity::normal: return QStringLiteral("Quand une app gêne vraiment votre travail.");
     case AlertSensitivity::attentive: return QStringLiteral("Dès qu'une app consomme plus que d'habitude.");
     }
@@ -165,7 +193,7 @@ QString GeneralSettings::sensitivityLine(AlertSensitivity sensitivity)
 
 QString GeneralSettings::loginDetail(LoginItem::Status status)
 {
-    return status == LoginItem::Status::unsupported ? QStringLiteral("Disponible à partir de macOS 13 Ventura.")
+    return status == LoginItem::Status::unsupported ? QStringLiteral("Indisponible sur ce système.")
                                                     : QStringLiteral("Recommandé pour être prévenu à temps.");
 }
 

@@ -65,6 +65,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The builders of the tab, in the order the cards need them, and the wiring to the settings.
+    void makeSwitches();
+    void makeNotices();
+    void makeSensitivityChoice();
+    void makeCards();
+    void layOutRows();
+    void followPreferences();
+
     void refresh();
     void readLoginStatus();
 

@@ -14,29 +14,29 @@ bool isEdge(QChar c)
 const std::vector<Question>& all()
 {
     static const std::vector<Question> questions{
-        {QStringLiteral("Sorvel peut-il abîmer mon Mac ?"),
+        {QStringLiteral("Sorvel peut-il abîmer mon ordinateur ?"),
          QStringLiteral("Non. Sorvel ne touche jamais aux éléments du système et ne ferme rien sans votre accord. "
                         "Chaque action peut être annulée depuis l'Historique.")},
-        {QStringLiteral("Pourquoi mon Mac est-il lent ?"),
+        {QStringLiteral("Pourquoi mon ordinateur est-il lent ?"),
          QStringLiteral("Le plus souvent : une app qui consomme trop de mémoire, trop d'apps ouvertes au démarrage "
                         "ou un disque presque plein. Sorvel vous montre lequel de ces cas vous concerne.")},
         {QStringLiteral("Faut-il laisser Sorvel ouvert ?"),
          QStringLiteral("Oui, dans la barre des menus. C'est ce qui lui permet de vous prévenir à temps quand une "
-                        "app ralentit votre Mac. Sorvel lui-même consomme très peu.")},
+                        "app ralentit votre ordinateur. Sorvel lui-même consomme très peu.")},
         {QStringLiteral("Comment annuler une action ?"),
          QStringLiteral("Ouvrez l'Historique et cliquez sur Rouvrir, Reprendre, Restaurer ou Rétablir à côté de "
                         "l'action.")},
         {QStringLiteral("Pourquoi Sorvel demande-t-il l'accès complet au disque ?"),
-         QStringLiteral("Sans lui, macOS empêche de mesurer la corbeille, les pièces jointes de Mail et les "
+         QStringLiteral("Sans lui, le système empêche de mesurer la corbeille, les pièces jointes de Mail et les "
                         "sauvegardes d'iPhone. Sorvel n'ouvre jamais vos documents : il mesure seulement la place "
                         "occupée.")},
         {QStringLiteral("Que deviennent les fichiers que Sorvel libère ?"),
          QStringLiteral("Les anciens téléchargements vont dans la corbeille et peuvent être restaurés. Les fichiers "
                         "temporaires sont supprimés : les apps les recréent si besoin. Vider la corbeille ou "
                         "supprimer une sauvegarde est définitif et demande toujours votre confirmation.")},
-        {QStringLiteral("Sorvel fonctionne-t-il sur mon Mac ?"),
-         QStringLiteral("Sorvel fonctionne avec macOS 12 Monterey et plus récent. Il est pensé pour les Mac qui ont "
-                        "quelques années.")},
+        {QStringLiteral("Sorvel fonctionne-t-il sur mon ordinateur ?"),
+         QStringLiteral("Sorvel fonctionne avec les versions récentes du système. Il est pensé pour les ordinateurs "
+                        "qui ont quelques années.")},
     };
     return questions;
 }

@@ -127,13 +127,13 @@ HelpTab::HelpTab(const Needs& stores, QWidget* parent)
     });
     m_actions = new CardRow(16);
     m_actions->add(helpCard(QStringLiteral("stethoscope"), QStringLiteral("Créer un diagnostic"),
-                            QStringLiteral("Un petit fichier texte qui aide à comprendre un problème : votre Mac, "
+                            QStringLiteral("Un petit fichier texte qui aide à comprendre un problème : votre ordinateur, "
                                            "ses mesures et les réglages de Sorvel. Aucun document personnel n'est "
                                            "inclus."),
                             m_diagnostic));
     m_actions->add(helpCard(QStringLiteral("sparkles"), QStringLiteral("Revoir la présentation"),
                             QStringLiteral("Relancez l'accueil de Sorvel : son fonctionnement, les autorisations et "
-                                           "un nouveau bilan de votre Mac."),
+                                           "un nouveau bilan de votre ordinateur."),
                             m_presentation));
     column->addWidget(m_actions);
 

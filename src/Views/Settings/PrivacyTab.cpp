@@ -87,8 +87,8 @@ PrivacyTab::PrivacyTab(QWidget* parent)
     column->addWidget(statementCard(
         QMargins(24, 24, 24, 24), 18,
         new IconCircle(QStringLiteral("lock.shield"), 64, 26, Theme::okSoft, Theme::okInk, QFont::Normal),
-        QStringLiteral("Ce qui se passe sur votre Mac reste sur votre Mac"), 26, 6,
-        QStringLiteral("Sorvel mesure, explique et agit directement sur votre Mac. Voici exactement ce qu'il fait, "
+        QStringLiteral("Ce qui se passe sur votre ordinateur reste sur votre ordinateur"), 26, 6,
+        QStringLiteral("Sorvel mesure, explique et agit directement sur votre ordinateur. Voici exactement ce qu'il fait, "
                        "et ce qu'il ne fait jamais."),
         16));
     m_lists = new CardRow(16);
@@ -96,7 +96,7 @@ PrivacyTab::PrivacyTab(QWidget* parent)
                              {QStringLiteral("Le processeur et la mémoire utilisés par chaque app"),
                               QStringLiteral("La place occupée par les fichiers temporaires, téléchargements et "
                                              "sauvegardes"),
-                              QStringLiteral("Le niveau de chaleur du Mac"),
+                              QStringLiteral("Le niveau de chaleur de l'ordinateur"),
                               QStringLiteral("Les apps qui s'ouvrent au démarrage")}));
     m_lists->add(privacyList(QStringLiteral("Ce que Sorvel ne fait jamais"), false,
                              {QStringLiteral("Lire le contenu de vos documents, photos ou e-mails"),
@@ -107,7 +107,7 @@ PrivacyTab::PrivacyTab(QWidget* parent)
     column->addWidget(statementCard(
         QMargins(20, 18, 22, 18), 16,
         new IconCircle(QStringLiteral("wifi.slash"), 48, 19, Theme::white(), Theme::ink, QFont::Normal),
-        QStringLiteral("Rien ne quitte votre Mac"), 18, 2,
+        QStringLiteral("Rien ne quitte votre ordinateur"), 18, 2,
         QStringLiteral("Sorvel ne collecte aucune statistique d'utilisation, n'envoie aucun rapport de plantage et ne "
                        "demande aucun compte. Il fonctionne entièrement sans connexion internet."),
         14.5));

@@ -130,7 +130,7 @@ SettingsView::SettingsView(const Needs& stores, QWidget* parent)
     auto* header = new QVBoxLayout;
     header->setSpacing(2);
     header->addWidget(new SectionTitle(QStringLiteral("Vos"), QStringLiteral("réglages"), 30));
-    header->addWidget(SettingsText::label(QStringLiteral("Les réglages par défaut conviennent à la plupart des Mac."),
+    header->addWidget(SettingsText::label(QStringLiteral("Les réglages par défaut conviennent à la plupart des ordinateurs."),
                                           14.5, Theme::inkSecondary));
     top->addLayout(header);
     column->addLayout(top);

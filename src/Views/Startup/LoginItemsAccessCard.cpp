@@ -15,7 +15,7 @@ LoginItemsAccessCard::LoginItemsAccessCard(StartupStore& store, QWidget* parent)
     , m_store(store)
     , m_text(TextLabel::make(QString(), Theme::sans(14), Theme::inkSecondary))
     , m_allow(new PillButton({PillButtonStyle::Kind::primary, 44, 15, false, 20}, QStringLiteral("Autoriser")))
-    , m_settings(new PillButton({PillButtonStyle::Kind::muted, 44, 15, false, 18}, QStringLiteral("Ouvrir Réglages Système")))
+    , m_settings(new PillButton({PillButtonStyle::Kind::muted, 44, 15, false, 18}, QStringLiteral("Ouvrir Paramètres")))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 18, 20, 18);
@@ -42,9 +42,9 @@ LoginItemsAccessCard::LoginItemsAccessCard(StartupStore& store, QWidget* parent)
 void LoginItemsAccessCard::refresh()
 {
     const bool denied = m_store.loginItemsAccess() == StartupStore::LoginItemsAccess::denied;
-    m_text->setText(denied ? QStringLiteral("macOS a refusé l'accès. Autorisez Sorvel à contrôler « Événements système » dans "
-                                            "Réglages Système.")
-                           : QStringLiteral("macOS va vous demander l'autorisation : Sorvel doit interroger « Événements "
+    m_text->setText(denied ? QStringLiteral("Le système a refusé l'accès. Autorisez Sorvel à contrôler « Événements système » dans "
+                                            "Paramètres.")
+                           : QStringLiteral("Le système va vous demander l'autorisation : Sorvel doit interroger « Événements "
                                             "système » pour les lister. Rien n'est modifié sans vous."));
     m_allow->setVisible(!denied);
     m_allow->setEnabled(!m_store.isLoading());

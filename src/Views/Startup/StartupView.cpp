@@ -172,17 +172,31 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
 {
     QVBoxLayout* column = ScrollColumn::fill(this, 8, 22);
     column->setContentsMargins(4, 4, 4, 8);
+    addTitles(column);
+    addSummary(column);
+    m_access = new LoginItemsAccessCard(m_store);
+    column->addWidget(m_access);
+    addOptimizedCard(column);
+    addEntries(column);
+    addFooter(column);
+    followStore();
+}
 
+void StartupView::addTitles(QVBoxLayout* column)
+{
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(new SectionTitle(QStringLiteral("Ouverture au"), QStringLiteral("démarrage"), 30));
-    QLabel* subtitle = text(QStringLiteral("Moins d'apps s'ouvrent au démarrage, plus votre Mac est vite prêt."),
+    QLabel* subtitle = text(QStringLiteral("Moins d'apps s'ouvrent au démarrage, plus votre ordinateur est vite prêt."),
                             Theme::sans(14.5), Theme::inkSecondary);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     column->addLayout(titles);
+}
 
-    // The summary: the count and its weight, then the suggestions.
+// The summary: the count and its weight, then the suggestions.
+void StartupView::addSummary(QVBoxLayout* column)
+{
     auto* summary = new Card(QMargins(24, 22, 24, 22), 26, Theme::glass);
     auto* summaryRow = new QHBoxLayout;
     summaryRow->setSpacing(32);
@@ -207,6 +221,14 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     lead->addLayout(lines);
     summaryRow->addLayout(lead);
     summaryRow->addStretch(1);
+    summaryRow->addLayout(suggestionControls());
+    summary->content()->addLayout(summaryRow);
+    column->addWidget(summary);
+}
+
+// The button, or the pill standing for it, over the line of what was applied.
+QLayout* StartupView::suggestionControls()
+{
     auto* trailing = new QVBoxLayout;
     trailing->setSpacing(6);
     m_apply = new PillButton({PillButtonStyle::Kind::primary, 52, 16, false, std::nullopt}, QString());
@@ -215,13 +237,11 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     trailing->addWidget(m_applied, 0, Qt::AlignRight);
     m_appliedLine = text(QString(), Theme::sans(13.5), Theme::inkSecondary);
     trailing->addWidget(m_appliedLine, 0, Qt::AlignRight);
-    summaryRow->addLayout(trailing);
-    summary->content()->addLayout(summaryRow);
-    column->addWidget(summary);
+    return trailing;
+}
 
-    m_access = new LoginItemsAccessCard(m_store);
-    column->addWidget(m_access);
-
+void StartupView::addOptimizedCard(QVBoxLayout* column)
+{
     m_optimized = new Card(QMargins(28, 26, 28, 26), 26, Theme::glass);
     auto* optimizedRow = new QHBoxLayout;
     optimizedRow->setSpacing(20);
@@ -230,7 +250,7 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     auto* optimizedText = new QVBoxLayout;
     optimizedText->setSpacing(6);
     optimizedText->addWidget(text(QStringLiteral("Votre démarrage est déjà optimisé"), Theme::sans(28), Theme::ink));
-    QLabel* optimizedLine = text(QStringLiteral("Seules les apps utiles s'ouvrent avec votre Mac. Revenez ici si vous "
+    QLabel* optimizedLine = text(QStringLiteral("Seules les apps utiles s'ouvrent avec votre ordinateur. Revenez ici si vous "
                                                 "installez de nouvelles apps."),
                                  Theme::sans(16.5), Theme::inkSecondary);
     optimizedLine->setWordWrap(true);
@@ -238,7 +258,11 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     optimizedRow->addLayout(optimizedText, 1);
     m_optimized->content()->addLayout(optimizedRow);
     column->addWidget(m_optimized);
+}
 
+// The section title over the grid of cards, or the card that says why there is none.
+void StartupView::addEntries(QVBoxLayout* column)
+{
     auto* section = new SectionTitle(QStringLiteral("Apps ouvertes au"), QStringLiteral("démarrage"), 22);
     section->setContentsMargins(6, 6, 0, 0);
     column->addWidget(section);
@@ -253,15 +277,21 @@ StartupView::StartupView(StartupStore& store, QWidget* parent)
     m_emptyText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_empty->content()->addWidget(m_emptyText);
     column->addWidget(m_empty);
+}
 
-    QLabel* footer = text(QStringLiteral("Les changements s'appliquent au prochain démarrage du Mac. Les apps restent "
+void StartupView::addFooter(QVBoxLayout* column)
+{
+    QLabel* footer = text(QStringLiteral("Les changements s'appliquent au prochain démarrage de l'ordinateur. Les apps restent "
                                          "installées et peuvent être réactivées ici à tout moment."),
                           Theme::sans(14), Theme::inkSecondary);
     footer->setWordWrap(true);
     footer->setContentsMargins(8, 0, 0, 0);
     column->addWidget(footer);
     column->addStretch(1);
+}
 
+void StartupView::followStore()
+{
     connect(m_apply, &PillButton::clicked, this, [this] { m_store.applySuggestions(); });
     connect(&m_store, &StartupStore::entriesChanged, this, &StartupView::refresh);
     connect(&m_store, &StartupStore::isLoadingChanged, this, &StartupView::refresh);

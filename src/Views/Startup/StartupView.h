@@ -13,6 +13,8 @@ class IconCircle;
 class LoginItemsAccessCard;
 class PillButton;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 class StartupCard;
 class StartupStore;
 class StatusChip;
@@ -58,6 +60,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The builders of the screen, top to bottom, and the wiring to the store.
+    void addTitles(QVBoxLayout* column);
+    void addSummary(QVBoxLayout* column);
+    QLayout* suggestionControls();
+    void addOptimizedCard(QVBoxLayout* column);
+    void addEntries(QVBoxLayout* column);
+    void addFooter(QVBoxLayout* column);
+    void followStore();
+
     void refresh();
     void refreshCards();
 

@@ -134,6 +134,15 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(26, 28, 26, 22);
     column->setSpacing(0);
+    addHeader(column);
+    addPartsArea(column);
+    addWarning(column);
+    addButtons(column);
+    followStore();
+}
+
+void UninstallDialog::addHeader(QVBoxLayout* column)
+{
     m_icon = new AppIconView(QIcon(), AppIconView::Placeholder::app, iconSize, m_card);
     m_icon->setFixedSize(iconSize, iconSize);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
@@ -148,7 +157,10 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
                                     Theme::sans(14.5)}}),
         Theme::inkSecondary, 3, 10000, m_card));
     column->addSpacing(16);
+}
 
+void UninstallDialog::addPartsArea(QVBoxLayout* column)
+{
     m_partsArea = new QWidget(m_card);
     auto* parts = new QVBoxLayout(m_partsArea);
     parts->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +198,10 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     boxLayout->addWidget(m_scroll);
     parts->addWidget(box);
     column->addWidget(m_partsArea);
+}
 
+void UninstallDialog::addWarning(QVBoxLayout* column)
+{
     // The warning with the space above it, both gone while the app does not run.
     m_warning = new QWidget(m_card);
     auto* warningSpace = new QVBoxLayout(m_warning);
@@ -206,7 +221,10 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
     warningSpace->addWidget(capsule);
     column->addWidget(m_warning);
     m_warning->hide();
+}
 
+void UninstallDialog::addButtons(QVBoxLayout* column)
+{
     column->addSpacing(18);
     m_primary = new PillButton(PillButtonStyle{PillButtonStyle::Kind::primary, 52, 16, true, std::nullopt},
                                QString(), m_card);
@@ -220,7 +238,10 @@ UninstallDialog::UninstallDialog(Uninstaller& uninstaller, Router& router, Timer
                               QStringLiteral("Annuler"), m_card);
     connect(m_cancel, &QAbstractButton::clicked, this, &UninstallDialog::cancel);
     column->addWidget(m_cancel);
+}
 
+void UninstallDialog::followStore()
+{
     connect(&m_uninstaller, &Uninstaller::selectedChanged, this, &UninstallDialog::refresh);
     connect(&m_uninstaller, &Uninstaller::partsChanged, this, &UninstallDialog::refreshParts);
     connect(&m_uninstaller, &Uninstaller::isFindingPartsChanged, this, &UninstallDialog::refreshParts);

@@ -57,6 +57,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The builders of the card, top to bottom, and the wiring to the store.
+    void addHeader(QVBoxLayout* column);
+    void addPartsArea(QVBoxLayout* column);
+    void addWarning(QVBoxLayout* column);
+    void addButtons(QVBoxLayout* column);
+    void followStore();
+
     void refresh();
     void refreshParts();
     void refreshButtons();

@@ -168,7 +168,7 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
     column->addWidget(list);
 
     column->addSpacing(4);
-    m_footnote = wrapped(QStringLiteral("Les apps d'Apple et celles qui font partie de macOS ne sont jamais proposées."),
+    m_footnote = wrapped(QStringLiteral("Les apps d'Apple et celles qui font partie du système ne sont jamais proposées."),
                          Theme::sans(13), Theme::inkSecondary, page);
     column->addWidget(m_footnote);
     column->addStretch();

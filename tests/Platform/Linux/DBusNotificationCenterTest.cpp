@@ -56,14 +56,14 @@ TEST_F(DBusNotificationCenterTest, AllowedWhileTheServerAnswers)
 
 TEST_F(DBusNotificationCenterTest, APostReplacesTheOneUnderTheSameIdentifier)
 {
-    center->post("sorvel.slowdown", "Votre Mac ralentit", "first");
+    center->post("sorvel.slowdown", "Votre ordinateur ralentit", "first");
     ASSERT_TRUE(waitUntil([&] { return server->shown.size() == 1; }));
     const uint first = server->shown.begin()->first;
     EXPECT_EQ(server->shown.at(first).actions, (QStringList{"default", ""}));
 
     center->post("sorvel.stuck", "Une app ne répond plus", "other");
-    center->post("sorvel.slowdown", "Votre Mac ralentit", "second");
-    center->post("sorvel.slowdown", "Votre Mac ralentit", "third"); // sent before the second is answered
+    center->post("sorvel.slowdown", "Votre ordinateur ralentit", "second");
+    center->post("sorvel.slowdown", "Votre ordinateur ralentit", "third"); // sent before the second is answered
     ASSERT_TRUE(waitUntil([&] { return shownId("third") != 0; }));
 
     EXPECT_EQ(server->shown.size(), 2u);
@@ -78,7 +78,7 @@ TEST_F(DBusNotificationCenterTest, APostReplacesTheOneUnderTheSameIdentifier)
 TEST_F(DBusNotificationCenterTest, RemoveWithdrawsOnlyThatIdentifier)
 {
     center->post("sorvel.stuck", "Une app ne répond plus", "stuck");
-    center->post("sorvel.heat", "Votre Mac chauffe et ralentit", "heat");
+    center->post("sorvel.heat", "Votre ordinateur chauffe et ralentit", "heat");
     ASSERT_TRUE(waitUntil([&] { return server->shown.size() == 2; }));
 
     center->remove("sorvel.stuck");
@@ -95,7 +95,7 @@ TEST_F(DBusNotificationCenterTest, RemoveWithdrawsOnlyThatIdentifier)
 
 TEST_F(DBusNotificationCenterTest, AClickComesBackWithTheIdentifier)
 {
-    center->post("sorvel.slowdown", "Votre Mac ralentit", "slowdown");
+    center->post("sorvel.slowdown", "Votre ordinateur ralentit", "slowdown");
     center->post("sorvel.stuck", "Une app ne répond plus", "stuck");
     ASSERT_TRUE(waitUntil([&] { return server->shown.size() == 2; }));
 
@@ -108,7 +108,7 @@ TEST_F(DBusNotificationCenterTest, AClickComesBackWithTheIdentifier)
 
 TEST_F(DBusNotificationCenterTest, ANotificationClosedByTheUserIsNotReplacedButShownAnew)
 {
-    center->post("sorvel.slowdown", "Votre Mac ralentit", "first");
+    center->post("sorvel.slowdown", "Votre ordinateur ralentit", "first");
     center->post("sorvel.stuck", "Une app ne répond plus", "stuck");
     ASSERT_TRUE(waitUntil([&] { return server->shown.size() == 2; }));
     const uint first = shownId("first");
@@ -118,7 +118,7 @@ TEST_F(DBusNotificationCenterTest, ANotificationClosedByTheUserIsNotReplacedButS
     ASSERT_TRUE(waitUntil([&] { return !clicks.empty(); }));
     EXPECT_EQ(clicks, std::vector<QString>{"sorvel.stuck"});
 
-    center->post("sorvel.slowdown", "Votre Mac ralentit", "second");
+    center->post("sorvel.slowdown", "Votre ordinateur ralentit", "second");
     ASSERT_TRUE(waitUntil([&] { return server->requests.size() == 3; }));
     EXPECT_EQ(server->requests.back().replacesId, 0u);
 }
@@ -140,7 +140,7 @@ TEST(DBusNotificationCenter, WithoutAServerNothingIsPostedAndThePermissionIsDeni
         DBusNotificationCenter center(row.bus, "org.freedesktop.Notifications");
         EXPECT_EQ(resultOf(center.authorization()), Authorization::denied);
         EXPECT_EQ(resultOf(center.requestAuthorization()), false);
-        center.post("sorvel.slowdown", "Votre Mac ralentit", "body");
+        center.post("sorvel.slowdown", "Votre ordinateur ralentit", "body");
         center.remove("sorvel.slowdown");
         EXPECT_FALSE(center.openSettings("x-apple.systempreferences:com.apple.preference.notifications?id="));
     }

@@ -68,7 +68,7 @@ TEST(BatteryEndToEnd, TheRealMachine)
     const QString& out = run.output;
     const auto battery = LinuxPowerSource(QStringLiteral("/sys")).internalBattery();
     if (!battery) {
-        EXPECT_TRUE(out.contains(QStringLiteral("MESSAGE Ce Mac n'a pas de batterie.\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("MESSAGE Cet ordinateur n'a pas de batterie.\n"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("FOOTNOTE hidden\n"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("HOME none\n"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("PANEL none\n"))) << out.toStdString();

@@ -147,11 +147,11 @@ TEST(BatteryStatusCard, TextsChipAndHealthColumn)
     b.minutesRemaining = 0;
     EXPECT_EQ(BatteryStatusCard::subline(b), QStringLiteral("Environ 0") + nb + QStringLiteral("min d'autonomie"));
     b.minutesRemaining.reset();
-    EXPECT_EQ(BatteryStatusCard::subline(b), QStringLiteral("macOS calcule l'autonomie restante…"));
+    EXPECT_EQ(BatteryStatusCard::subline(b), QStringLiteral("Le système calcule l'autonomie restante…"));
     b.onBattery = false;
     b.isCharging = true;
     EXPECT_EQ(BatteryStatusCard::headline(b), QStringLiteral("En charge · 42") + nb + "%");
-    EXPECT_EQ(BatteryStatusCard::subline(b), QStringLiteral("Le Mac est alimenté par le secteur."));
+    EXPECT_EQ(BatteryStatusCard::subline(b), QStringLiteral("L'ordinateur est alimenté par le secteur."));
     b.isCharging = false;
     EXPECT_EQ(BatteryStatusCard::headline(b), QStringLiteral("Branché · 42") + nb + "%");
 
@@ -393,7 +393,7 @@ TEST(BatteryView, TheFourStatesInOrder)
     page.resize(760, 900);
     EXPECT_EQ(page.state(), BatteryView::State::waiting);
     EXPECT_EQ(page.shownBlocks(), QList<QWidget*>{static_cast<QWidget*>(page.messageCard())});
-    EXPECT_EQ(page.messageLabel()->text(), QStringLiteral("Sorvel observe votre Mac…"));
+    EXPECT_EQ(page.messageLabel()->text(), QStringLiteral("Sorvel observe votre ordinateur…"));
     save(shot(page, page.size()), QStringLiteral("page-waiting"));
     page.messageCard()->layout()->activate();
     EXPECT_GE(page.messageCard()->height(), 240);
@@ -402,7 +402,7 @@ TEST(BatteryView, TheFourStatesInOrder)
     ASSERT_TRUE(r.rig.sample());
     EXPECT_EQ(page.state(), BatteryView::State::noBattery);
     EXPECT_EQ(page.shownBlocks(), QList<QWidget*>{static_cast<QWidget*>(page.messageCard())}) << "no footnote without a battery";
-    EXPECT_EQ(page.messageLabel()->text(), QStringLiteral("Ce Mac n'a pas de batterie."));
+    EXPECT_EQ(page.messageLabel()->text(), QStringLiteral("Cet ordinateur n'a pas de batterie."));
     save(shot(page, page.size()), QStringLiteral("page-no-battery"));
 
     r.status(onBattery(15, 95));
@@ -455,7 +455,7 @@ TEST(HomeBatteryCard, OnlyOnBatteryWithItsCountAndButtons)
     EXPECT_EQ(HomeBatteryCard::secondLine(onBattery(50, 125), 1),
               QStringLiteral("Environ 2") + nb + "h" + nb + QStringLiteral("05 d'autonomie · 1 conseil pour tenir plus longtemps"));
     EXPECT_EQ(HomeBatteryCard::secondLine(onBattery(50), 3), QStringLiteral("3 conseils pour tenir plus longtemps"));
-    EXPECT_EQ(HomeBatteryCard::secondLine(onBattery(50), 0), QStringLiteral("Votre Mac est déjà économe"));
+    EXPECT_EQ(HomeBatteryCard::secondLine(onBattery(50), 0), QStringLiteral("Votre ordinateur est déjà économe"));
 
     struct Row {
         int percent;
@@ -504,7 +504,7 @@ TEST(HomeBatteryCard, OnlyOnBatteryWithItsCountAndButtons)
     ASSERT_TRUE(r.sample());
     card->setSnapshot(*r.rig.monitor.snapshot());
     EXPECT_FALSE(card->saveButton()->isVisibleTo(card));
-    EXPECT_EQ(card->secondLabel()->text(), QStringLiteral("Environ 2") + nb + "h" + nb + QStringLiteral("05 d'autonomie · Votre Mac est déjà économe"));
+    EXPECT_EQ(card->secondLabel()->text(), QStringLiteral("Environ 2") + nb + "h" + nb + QStringLiteral("05 d'autonomie · Votre ordinateur est déjà économe"));
 }
 
 TEST(MenuBarBatteryRow, CountsTheAdviceAndOffersThem)

@@ -292,7 +292,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         EXPECT_EQ(view->body()->hero()->stage()->chips().state->text, QStringLiteral("Travaille en ce moment"));
     }
     for (const auto& [name, file] : {std::pair{QStringLiteral("Indexation Spotlight"), QStringLiteral("item-spotlight")},
-                                     std::pair{QStringLiteral("Mise à jour de macOS"), QStringLiteral("item-generic")}}) {
+                                     std::pair{QStringLiteral("Mise à jour du système"), QStringLiteral("item-generic")}}) {
         AppUsage item;
         item.name = name;
         item.kind = AppUsage::Kind::system;

@@ -123,7 +123,7 @@ TEST(DetailEndToEnd, FromALiveRowToTheSolutionsAndBack)
                                                     + QStringLiteral("(Mo|Go)$"),
                                                 QRegularExpression::MultilineOption)))
         << run.log();
-    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("^FIGURE Part de la mémoire du Mac = \\d+") + nbsp
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("^FIGURE Part de la mémoire de l'ordinateur = \\d+") + nbsp
                                                     + QStringLiteral("%$"),
                                                 QRegularExpression::MultilineOption)))
         << run.log();

@@ -263,10 +263,10 @@ TEST(AppDiagnosisTest, ChipsColoursAndTextsOfAHeavyAppOpenForHours)
     EXPECT_EQ(c.chips.state->fill, Theme::warnSoft);
     EXPECT_EQ(c.chips.state->ink, Theme::warnInk);
     EXPECT_EQ(c.explanation, "Pages occupe 1,9" + nbsp + "Go, soit 12" + nbsp
-                                 + "% de la mémoire de votre Mac. Quand la mémoire manque, macOS doit jongler entre les apps, et tout ralentit.");
+                                 + "% de la mémoire de votre ordinateur. Quand la mémoire manque, le système doit jongler entre les apps, et tout ralentit.");
     EXPECT_EQ(c.primary->label, QStringLiteral("Quitter et rouvrir Pages"));
     EXPECT_EQ(c.primary->note, QStringLiteral("Vide la mémoire accumulée au fil des heures · selon ses réglages, il rouvre vos fenêtres"));
-    EXPECT_EQ(figureLabels(c), QStringList({"Mémoire", "Part de la mémoire du Mac", "Processeur", "Ouvert depuis"}));
+    EXPECT_EQ(figureLabels(c), QStringList({"Mémoire", "Part de la mémoire de l'ordinateur", "Processeur", "Ouvert depuis"}));
 }
 
 TEST(AppDiagnosisTest, ProtectedAndSlowedApps)
@@ -291,7 +291,7 @@ TEST(AppDiagnosisTest, ProtectedAndSlowedApps)
     EXPECT_EQ(c.primary->action, A::goBack);
     EXPECT_EQ(actions(c), std::vector<A>({A::restoreSpeed, A::relaunch, A::quit}));
     EXPECT_EQ(c.options[0].subtitle,
-              QStringLiteral("Mis au ralenti pour aider le Mac à refroidir · il la retrouve dès que vous y revenez"));
+              QStringLiteral("Mis au ralenti pour aider l'ordinateur à refroidir · il la retrouve dès que vous y revenez"));
     EXPECT_EQ(c.link->label, QStringLiteral("Ne plus me proposer de quitter Notes"));
 
     calm.usage.memory = 2'000'000'000;
@@ -371,7 +371,7 @@ TEST(AppDiagnosisTest, BrowsersByTheirTabReading)
     EXPECT_EQ(three.primary->note, QStringLiteral("\u2248 ") + Format::memory(BrowserTabsStore::estimate(2'000'000'000, 3, 4))
                                        + QStringLiteral(" libérés · Sorvel garde leur liste pour les rouvrir plus tard"));
     EXPECT_EQ(three.explanation, "Chaque onglet garde sa page en mémoire. Avec 4 onglets, Chrome occupe 12" + nbsp
-                                     + "% de la mémoire de votre Mac : les autres apps attendent leur tour.");
+                                     + "% de la mémoire de votre ordinateur : les autres apps attendent leur tour.");
     EXPECT_EQ(figureLabels(three).last(), QStringLiteral("Onglets ouverts"));
 
     // A calm browser with background tabs keeps leaving it open and offers to close them first.
@@ -470,8 +470,8 @@ TEST(TaskDiagnosisTest, ActivityAndTheEveningDecideThePauseOffered)
     const DetailContent gone = TaskDiagnosis::make(task(std::nullopt, 20, 30));
     EXPECT_EQ(gone.primary->label, QStringLiteral("Retour à En direct"));
     const DetailContent quiet = TaskDiagnosis::make(task(1, 20, 30));
-    EXPECT_EQ(quiet.options[0].subtitle, QStringLiteral("Reprise à 22:00, Mac au repos"));
-    EXPECT_EQ(quiet.options[0].help, QStringLiteral("L'analyse reprendra à 22:00, quand vous n'utiliserez plus le Mac."));
+    EXPECT_EQ(quiet.options[0].subtitle, QStringLiteral("Reprise à 22:00, ordinateur au repos"));
+    EXPECT_EQ(quiet.options[0].help, QStringLiteral("L'analyse reprendra à 22:00, quand vous n'utiliserez plus l'ordinateur."));
 }
 
 TEST(TaskDiagnosisTest, APausedTaskFreesTheProcessorUntilItsTime)
@@ -501,7 +501,7 @@ TEST(TaskDiagnosisTest, CurveHeadroomAndTheExplanationByName)
     EXPECT_EQ(c.curve->range, "40" + nbsp + "% \u2192 4" + nbsp + "%");
     EXPECT_TRUE(c.explanation.startsWith(QStringLiteral("Photos analyse vos images")));
     in.target.name = QStringLiteral("Analyse des médias");
-    EXPECT_TRUE(TaskDiagnosis::make(in).explanation.startsWith(QStringLiteral("macOS analyse vos photos et vidéos")));
+    EXPECT_TRUE(TaskDiagnosis::make(in).explanation.startsWith(QStringLiteral("Le système analyse vos photos et vidéos")));
 }
 
 // The 6.109 items -------------------------------------------------------------------------------
@@ -510,11 +510,11 @@ TEST(SystemItemModelTest, TheTableEntryComesFromTheLowerCasedName)
 {
     const std::tuple<QString, QString, size_t> rows[] = {
         {"Indexation Spotlight", "Spotlight fait partie", 3},
-        {"Synchronisation iCloud Drive", "Cette tâche de macOS garde", 3},
-        {"SYNCHRONISATION", "Cette tâche de macOS garde", 3},
+        {"Synchronisation iCloud Drive", "Cette tâche du système garde", 3},
+        {"SYNCHRONISATION", "Cette tâche du système garde", 3},
         {"Finder", "Le Finder affiche", 2},
         {"spotlight et icloud", "Spotlight fait partie", 3},
-        {"Mise à jour de macOS", "Mise à jour de macOS fait partie de macOS. Il fonctionne en arrière-plan", 2},
+        {"Mise à jour du système", "Mise à jour du système fait partie du système. Il fonctionne en arrière-plan", 2},
     };
     for (const auto& [name, start, count] : rows) {
         const SystemItemModel::Info info = SystemItemModel::info(name);
@@ -536,7 +536,7 @@ TEST(SystemItemModelTest, RunningAndGoneItems)
     in.usage = u;
     in.history = {{3, 0}, {20, 0}};
     DetailContent c = SystemItemModel::make(in);
-    EXPECT_EQ(c.chips.leftTop, QStringLiteral("Fait partie de macOS"));
+    EXPECT_EQ(c.chips.leftTop, QStringLiteral("Fait partie du système"));
     EXPECT_EQ(c.chips.leftBottom, "3" + nbsp + "% du processeur");
     EXPECT_EQ(c.chips.memory, "300" + nbsp + "Mo de mémoire");
     EXPECT_EQ(c.chips.state->text, QStringLiteral("Système · à laisser"));
@@ -548,7 +548,7 @@ TEST(SystemItemModelTest, RunningAndGoneItems)
     in.usage.reset();
     in.history.clear();
     c = SystemItemModel::make(in);
-    EXPECT_EQ(c.chips.leftTop, QStringLiteral("Fait partie de macOS"));
+    EXPECT_EQ(c.chips.leftTop, QStringLiteral("Fait partie du système"));
     EXPECT_FALSE(c.chips.leftBottom || c.chips.memory);
     EXPECT_EQ(c.icon.symbol, QStringLiteral("gearshape.2"));
     EXPECT_EQ(figureLabels(c), QStringList({"Type"}));

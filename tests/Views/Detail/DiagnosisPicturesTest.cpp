@@ -116,13 +116,13 @@ TEST(DiagnosisPicturesTest, EachDiagnosisShowsItsChipsGlowAndAction)
          [](AppDiagnosis::Inputs& in) { in.usage.memory = 2'000'000'000; },
          QStringLiteral("Gourmand en mémoire"), Theme::warnSoft, QStringLiteral("Quitter Notes"), DetailAction::quit,
          "Notes occupe 1,9" + nbsp + "Go, soit 12" + nbsp
-             + "% de la mémoire de votre Mac. Quand la mémoire manque, macOS doit jongler entre les apps, et tout ralentit.",
+             + "% de la mémoire de votre ordinateur. Quand la mémoire manque, le système doit jongler entre les apps, et tout ralentit.",
          StageGlow::warm, true, QStringLiteral("Quitter et rouvrir Notes")},
         {"diagnosis-processor",
          [](AppDiagnosis::Inputs& in) { in.usage.cpu = 40; },
          QStringLiteral("Gourmand en processeur"), Theme::warnSoft, QStringLiteral("Quitter Notes"), DetailAction::quit,
          "Notes utilise 40" + nbsp
-             + "% du processeur en ce moment. Il en reste moins pour les autres apps, et le Mac peut chauffer.",
+             + "% du processeur en ce moment. Il en reste moins pour les autres apps, et l'ordinateur peut chauffer.",
          StageGlow::warm, false, QStringLiteral("Quitter et rouvrir Notes")},
         {"diagnosis-idle",
          [](AppDiagnosis::Inputs& in) { in.usage.idleFor = 7200; },
@@ -149,7 +149,7 @@ TEST(DiagnosisPicturesTest, EachDiagnosisShowsItsChipsGlowAndAction)
          QStringLiteral("Gourmand en mémoire"), Theme::warnSoft, QStringLiteral("Quitter et rouvrir Notes"),
          DetailAction::relaunch,
          "Notes occupe 1,9" + nbsp + "Go, soit 12" + nbsp
-             + "% de la mémoire de votre Mac. Quand la mémoire manque, macOS doit jongler entre les apps, et tout ralentit.",
+             + "% de la mémoire de votre ordinateur. Quand la mémoire manque, le système doit jongler entre les apps, et tout ralentit.",
          StageGlow::warm, true, QStringLiteral("Quitter Notes")},
         {"diagnosis-background-tabs",
          [](AppDiagnosis::Inputs& in) {
@@ -164,7 +164,7 @@ TEST(DiagnosisPicturesTest, EachDiagnosisShowsItsChipsGlowAndAction)
          QStringLiteral("Gourmand en mémoire"), Theme::warnSoft, QStringLiteral("Fermer les 2 onglets en arrière-plan"),
          DetailAction::closeTabs,
          "Chaque onglet garde sa page en mémoire. Avec 3 onglets, Chrome occupe 12" + nbsp
-             + "% de la mémoire de votre Mac : les autres apps attendent leur tour.",
+             + "% de la mémoire de votre ordinateur : les autres apps attendent leur tour.",
          StageGlow::warm, true, QStringLiteral("Quitter Chrome")},
     };
 

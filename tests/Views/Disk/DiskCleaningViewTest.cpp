@@ -144,7 +144,7 @@ TEST_F(DiskCleaningViewTest, AStepWithFilesLeftShowsItsWarnChip)
     EXPECT_LT(downloads->step().freed, downloads->step().size());
     EXPECT_EQ(chip->text(), Format::disk(downloads->step().freed) + " sur " + Format::disk(downloads->step().size()));
     EXPECT_EQ(chip->tone(), Tone::warn);
-    EXPECT_EQ(chip->toolTip(), "Certains fichiers étaient utilisés ou protégés par macOS : ils ont été laissés.");
+    EXPECT_EQ(chip->toolTip(), "Certains fichiers étaient utilisés ou protégés par le système : ils ont été laissés.");
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST(DiskScreenRules, HeroModesTitlesAndSentences)
     const QString keep = QStringLiteral("Gardez au moins 10") + nbsp + "% d'espace libre.";
     const Case cases[] = {
         {"50 MB", fifty, std::nullopt, Mode::toClean, Format::disk(50'000'000) + " à libérer",
-         "Un disque presque plein ralentit macOS. " + keep},
+         "Un disque presque plein ralentit le système. " + keep},
         {"one byte less", less, std::nullopt, Mode::nothingToClean, "Votre disque est propre",
          "Rien d'inutile à libérer pour l'instant. Analysez à nouveau de temps en temps, surtout après de gros téléchargements."},
         {"refused", refused, std::nullopt, Mode::toClean, "Votre disque",

@@ -70,20 +70,20 @@ TEST(HealthScreenRulesTest, TitleAndSubtitleByWhatNeedsAttention)
             out.push_back(check(all[i], Status::warn));
         return out;
     };
-    const QString watch = "Rien d'urgent : voici ce qui ferait du bien à votre Mac et le ferait durer plus longtemps.";
+    const QString watch = "Rien d'urgent : voici ce qui ferait du bien à votre ordinateur et le ferait durer plus longtemps.";
     const struct {
         const char* name;
         std::vector<HealthCheck> checks;
         QString title;
         QString subtitle;
     } rows[] = {
-        {"no checks", {}, "Sorvel vérifie votre Mac",
-         "Disque, sauvegarde, chaleur, batterie : Sorvel regarde comment va votre Mac."},
-        {"all fine", {check(Kind::disk, Status::ok), check(Kind::backup, Status::tip)}, "Votre Mac est en forme",
-         "Disque, sauvegarde, chaleur, batterie : tout va bien. Sorvel vérifie votre Mac toutes les 6 heures."},
+        {"no checks", {}, "Sorvel vérifie votre ordinateur",
+         "Disque, sauvegarde, chaleur, batterie : Sorvel regarde comment va votre ordinateur."},
+        {"all fine", {check(Kind::disk, Status::ok), check(Kind::backup, Status::tip)}, "Votre ordinateur est en forme",
+         "Disque, sauvegarde, chaleur, batterie : tout va bien. Sorvel vérifie votre ordinateur toutes les 6 heures."},
         {"only tips and unknowns", {check(Kind::disk, Status::unknown), check(Kind::display, Status::tip)},
-         "Votre Mac est en forme",
-         "Disque, sauvegarde, chaleur, batterie : tout va bien. Sorvel vérifie votre Mac toutes les 6 heures."},
+         "Votre ordinateur est en forme",
+         "Disque, sauvegarde, chaleur, batterie : tout va bien. Sorvel vérifie votre ordinateur toutes les 6 heures."},
         {"one important", {check(Kind::backup, Status::warn), check(Kind::disk, Status::important)}, "Un point important",
          "Commencez par le point marqué « Important » : il protège vos documents."},
         {"one warn", warns(1), "Un point à surveiller", watch},
@@ -192,7 +192,7 @@ TEST(HealthScreenRulesTest, LooksLabelsAndSymbols)
 TEST(HealthScreenRulesTest, HomeSummaryCountsThePoints)
 {
     const auto points = [](int n) { return std::vector<HealthCheck>(size_t(n), check(Kind::disk, Status::warn)); };
-    EXPECT_EQ(Rules::summary(points(1)), QString("Santé du Mac ") + QChar(0x00B7) + " 1 point à surveiller");
-    EXPECT_EQ(Rules::summary(points(2)), QString("Santé du Mac ") + QChar(0x00B7) + " 2 points à surveiller");
-    EXPECT_EQ(Rules::summary(points(9)), QString("Santé du Mac ") + QChar(0x00B7) + " 9 points à surveiller");
+    EXPECT_EQ(Rules::summary(points(1)), QString("Santé de l'ordinateur ") + QChar(0x00B7) + " 1 point à surveiller");
+    EXPECT_EQ(Rules::summary(points(2)), QString("Santé de l'ordinateur ") + QChar(0x00B7) + " 2 points à surveiller");
+    EXPECT_EQ(Rules::summary(points(9)), QString("Santé de l'ordinateur ") + QChar(0x00B7) + " 9 points à surveiller");
 }

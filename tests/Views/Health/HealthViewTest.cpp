@@ -132,9 +132,9 @@ TEST_F(HealthScreenTest, HeroStatesDrawTheirTextsRingAndChips)
         QStringList chips;
         QColor heart;
     } rows[] = {
-        {"none", {}, std::nullopt, true, "Sorvel vérifie votre Mac", "", "", {}, Theme::ok},
-        {"fine", fine, 59 * 60, false, "Votre Mac est en forme", "2/2", "points au vert", {"disk", "restart"}, Theme::ok},
-        {"tips-only", tipsOnly, 60, false, "Votre Mac est en forme", "0/0", "point au vert", {}, Theme::ok},
+        {"none", {}, std::nullopt, true, "Sorvel vérifie votre ordinateur", "", "", {}, Theme::ok},
+        {"fine", fine, 59 * 60, false, "Votre ordinateur est en forme", "2/2", "points au vert", {"disk", "restart"}, Theme::ok},
+        {"tips-only", tipsOnly, 60, false, "Votre ordinateur est en forme", "0/0", "point au vert", {}, Theme::ok},
         {"important", important, 3600, false, "Un point important", "1/3", "point au vert",
          {"disk", "backup", "restart"}, Theme::warn},
         {"three-warn", threeWarn, 25 * 3600, false, "Trois points à surveiller", "1/4", "point au vert",
@@ -262,7 +262,7 @@ TEST_F(HealthScreenTest, ScreenRunsAPassOnArrivalAndLaysTheCardsOut)
     EXPECT_EQ(view->hero()->button()->text(), "Vérifier à nouveau");
     EXPECT_EQ(view->hero()->title()->plainText(), "Un point important");
     EXPECT_TRUE(view->detailTitle()->isVisibleTo(view));
-    EXPECT_EQ(view->note()->text(), "Sorvel ne fait que lire ces informations : rien n'est modifié sur votre Mac.");
+    EXPECT_EQ(view->note()->text(), "Sorvel ne fait que lire ces informations : rien n'est modifié sur votre ordinateur.");
 
     ASSERT_EQ(view->grid().size(), 2u);
     const QImage wide = host.picture();
@@ -341,7 +341,7 @@ TEST_F(HealthScreenTest, HomeCardShowsWhileSomethingNeedsAttentionAndLeadsToTheS
     ASSERT_TRUE(pass(QStringLiteral("Failing")));
     EXPECT_GE(presence, 1);
     ASSERT_TRUE(troubledCard->hasContent());
-    EXPECT_EQ(troubledCard->summaryLabel()->text(), QString("Santé du Mac ") + QChar(0x00B7) + " 3 points à surveiller");
+    EXPECT_EQ(troubledCard->summaryLabel()->text(), QString("Santé de l'ordinateur ") + QChar(0x00B7) + " 3 points à surveiller");
     EXPECT_EQ(troubledCard->headline(), store->attention().front().headline);
     EXPECT_EQ(troubledCard->button()->text(), "Voir");
     const QSize size(720, troubledCard->sizeHint().height());
@@ -369,7 +369,7 @@ TEST_F(HealthScreenTest, HomeCardShowsWhileSomethingNeedsAttentionAndLeadsToTheS
     // One point left.
     facts.uptimeValue = 86'400;
     ASSERT_TRUE(pass(QStringLiteral("Verified")));
-    EXPECT_EQ(troubledCard->summaryLabel()->text(), QString("Santé du Mac ") + QChar(0x00B7) + " 1 point à surveiller");
+    EXPECT_EQ(troubledCard->summaryLabel()->text(), QString("Santé de l'ordinateur ") + QChar(0x00B7) + " 1 point à surveiller");
     // Nothing left: the card goes.
     probes.backup = [] { return std::optional(HealthReadings::BackupInfo{true, true, std::nullopt}); };
     remake();
@@ -418,10 +418,10 @@ TEST_F(HealthScreenTest, HomeCardPicturesWithOneAndNinePointsAndACutHeadline)
         bool elided;
     } rows[] = {
         {"home-card-1", {check(Kind::restart, Status::warn, "Allumé depuis 40 jours")}, 720,
-         "Santé du Mac " + dot + " 1 point à surveiller", false},
-        {"home-card-9", nine, 720, "Santé du Mac " + dot + " 9 points à surveiller", false},
+         "Santé de l'ordinateur " + dot + " 1 point à surveiller", false},
+        {"home-card-9", nine, 720, "Santé de l'ordinateur " + dot + " 9 points à surveiller", false},
         {"home-card-elided", {check(Kind::disk, Status::important, cut), check(Kind::backup, Status::warn, "b")}, 520,
-         "Santé du Mac " + dot + " 2 points à surveiller", true},
+         "Santé de l'ordinateur " + dot + " 2 points à surveiller", true},
     };
     QWidget page;
     auto* card = new HealthHomeCard(*store, router, &page);

@@ -89,7 +89,7 @@ TEST(OrbStage, ScalesToTheWidthAndPlacesAtMostThreeApps)
     EXPECT_TRUE(calm.placedApps().empty());
     EXPECT_EQ(calm.chipTexts(), (QStringList{QStringLiteral("Tout est calme"), QStringLiteral("Sorvel veille")}));
     OrbStage busy(loaded(0, 100));
-    EXPECT_EQ(busy.chipTexts(), (QStringList{QStringLiteral("Mac très sollicité"), QStringLiteral("Sorvel veille")}));
+    EXPECT_EQ(busy.chipTexts(), (QStringList{QStringLiteral("Ordinateur très sollicité"), QStringLiteral("Sorvel veille")}));
     EXPECT_EQ(busy.loadText(), QStringLiteral("100") + nb + "%");
 }
 

@@ -57,7 +57,7 @@ TEST(HomeRules, PlacedAreAtMostThreeAndTheStageShowsAppsOnlyWhenLoaded)
     EXPECT_TRUE(HomeRules::showsApps(s));
     s.suggestions.clear();
     EXPECT_FALSE(HomeRules::showsApps(s));
-    EXPECT_EQ(HomeRules::stateChipText(MachineState::loaded), QStringLiteral("Mac très sollicité"));
+    EXPECT_EQ(HomeRules::stateChipText(MachineState::loaded), QStringLiteral("Ordinateur très sollicité"));
     EXPECT_EQ(HomeRules::spots()[0].icon, QPointF(92, 22));
     EXPECT_EQ(HomeRules::spots()[2].chip, QPointF(84, 182));
 }

@@ -74,12 +74,12 @@ TEST(HomeView, LoadingUntilTheFirstSampleThenTheSections)
     HomePage page;
     EXPECT_TRUE(page.view->isLoading());
     ASSERT_NE(page.view->loadingText(), nullptr);
-    EXPECT_EQ(static_cast<QLabel*>(page.view->loadingText())->text(), QStringLiteral("Sorvel observe votre Mac…"));
+    EXPECT_EQ(static_cast<QLabel*>(page.view->loadingText())->text(), QStringLiteral("Sorvel observe votre ordinateur…"));
     EXPECT_TRUE(LiveSamples::save(page.host.picture(1), QStringLiteral("home"), QStringLiteral("loading")));
     LiveReadings::setApps(page.rig, {{3100, QStringLiteral("Notes"), 0.5, 80'000'000}}, 5, 4'000'000'000);
     ASSERT_TRUE(page.rig.sample());
     EXPECT_FALSE(page.view->isLoading());
-    EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre Mac est fluide"));
+    EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre ordinateur est fluide"));
     EXPECT_EQ(page.view->hero()->reliefButton()->isHidden(), true);
     EXPECT_EQ(page.view->hero()->stage()->chipTexts().front(), QStringLiteral("Tout est calme"));
     EXPECT_EQ(page.view->slowdown()->title()->headline().plainText(), QStringLiteral("Ce qui consomme le plus"));
@@ -103,7 +103,7 @@ TEST(HomeView, LoadedWithSuggestionsAtEachWidth)
         ASSERT_TRUE(page.rig.sample());
         const SystemSnapshot& snapshot = *page.rig.monitor.snapshot();
         ASSERT_EQ(snapshot.state, MachineState::loaded);
-        EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre Mac est chargé"));
+        EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre ordinateur est chargé"));
         const size_t cards = std::min<size_t>(snapshot.suggestions.size(), 3);
         EXPECT_EQ(page.view->slowdown()->cards().size(), cards);
         if (cards >= 2) {
@@ -150,7 +150,7 @@ TEST(HomeView, ReliefStartsWithTheSnapshotOfTheClickAndAlwaysRoutes)
     page.view->setSessionRunning(true);
     LiveReadings::setApps(page.rig, {{3100, QStringLiteral("Notes"), 0.5, 80'000'000}}, 5, 4'000'000'000);
     ASSERT_TRUE(page.rig.sample());
-    EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre Mac est fluide"));
+    EXPECT_EQ(page.view->hero()->headline(), QStringLiteral("Votre ordinateur est fluide"));
     EXPECT_EQ(relief->text(), QStringLiteral("Voir l'allègement en cours"));
     EXPECT_FALSE(relief->isHidden());
     EXPECT_TRUE(LiveSamples::save(page.host.picture(1), QStringLiteral("home"), QStringLiteral("session-running-fluid")));

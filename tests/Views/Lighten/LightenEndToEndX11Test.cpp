@@ -260,7 +260,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
             return probe->state() == QProcess::NotRunning && other->state() == QProcess::NotRunning;
         })) << "both clients quit";
         EXPECT_EQ(progress->headline()->plainText(), QStringLiteral("C'est fait\u00A0!"));
-        EXPECT_EQ(progress->sentence()->plainText(), "Votre Mac va mieux.");
+        EXPECT_EQ(progress->sentence()->plainText(), "Votre ordinateur va mieux.");
         EXPECT_EQ(progress->countLabel()->text(), "2 sur 2");
         ShellPictures::save(host.picture(1), "relief", "end-to-end-progress");
 
@@ -269,7 +269,7 @@ TEST(LightenEndToEndX11, TheReliefButtonFollowsBothQuitsAndRouvrirBringsOneAppBa
         auto* result = qobject_cast<LightenResultView*>(root->page());
         ASSERT_TRUE(result);
         ASSERT_TRUE(waitUntil([&] { return session.after().has_value(); }, 20000));
-        EXPECT_EQ(result->headlineText()->plainText(), "Votre Mac va mieux");
+        EXPECT_EQ(result->headlineText()->plainText(), "Votre ordinateur va mieux");
         int32_t probeStep = 0;
         for (const LightenStep& step : session.steps())
             if (step.bundleURL == probeEntry)

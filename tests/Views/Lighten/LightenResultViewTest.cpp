@@ -78,7 +78,7 @@ TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
     EXPECT_EQ(pending.size(), QSize(1638, 2400));
     EXPECT_EQ(view->pill()->state(), LightenStatusPill::State::done);
     EXPECT_EQ(view->pill()->text(), "Allègement terminé");
-    EXPECT_EQ(view->headlineText()->plainText(), "Votre Mac va mieux");
+    EXPECT_EQ(view->headlineText()->plainText(), "Votre ordinateur va mieux");
     const QString freed = Format::memory(2 * gib + gib / 2);
     EXPECT_EQ(view->summaryText()->plainText(),
               freed + " de mémoire libérés en quelques secondes. Aucun document n'a été fermé ni supprimé.");
@@ -128,7 +128,7 @@ TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
     EXPECT_FALSE(photos->actionButton()) << "no entry to reopen it from";
     EXPECT_EQ(photos->noteText()->text(), "Quitté normalement");
     EXPECT_FALSE(pages->actionButton());
-    EXPECT_EQ(pages->noteText()->text(), "macOS a refusé la fermeture");
+    EXPECT_EQ(pages->noteText()->text(), "Le système a refusé la fermeture");
     EXPECT_TRUE(pages->isInline());
     EXPECT_EQ(notes->height(), photos->height()) << "a row's tiles share one height";
     EXPECT_EQ(notes->width(), photos->width());
@@ -173,7 +173,7 @@ TEST_F(LightenResultViewTest, RouvrirLaunchesOnceThenTheTileShowsTheAppBack)
     EXPECT_EQ(notes->noteText()->text(), "Rouvert à votre demande");
     EXPECT_DOUBLE_EQ(notes->opacity(), 0.6);
     EXPECT_FALSE(view->doneSection()->reversibleLabel()->isVisible()) << "nothing closed is left to reopen";
-    EXPECT_EQ(view->headlineText()->plainText(), "Votre Mac va mieux") << "Photos still counts";
+    EXPECT_EQ(view->headlineText()->plainText(), "Votre ordinateur va mieux") << "Photos still counts";
     EXPECT_EQ(view->stage()->chipTexts().at(0), "Rouvert");
     const QImage reopened = picture(host, "result-reopened-tile");
     EXPECT_EQ(reopened.size(), QSize(2400, 2400));

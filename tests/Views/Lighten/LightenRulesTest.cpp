@@ -128,7 +128,7 @@ TEST(LighteningRulesTest, PercentCountAndTextsFollowTheSession)
     EXPECT_EQ(running.pill, LightenStatusPill::State::running);
     EXPECT_EQ(running.pillText, "Allègement en cours");
     EXPECT_EQ(running.caption, "en cours");
-    EXPECT_EQ(running.headline.plainText(), "Sorvel allège votre Mac…");
+    EXPECT_EQ(running.headline.plainText(), "Sorvel allège votre ordinateur…");
     EXPECT_EQ(running.headline.runs().at(1).text, "allège"); // the serif accent
     EXPECT_EQ(running.sentence, "Quelques secondes. Vous pouvez continuer à travailler.");
     const auto nothing = LighteningView::texts(true, 0);
@@ -138,7 +138,7 @@ TEST(LighteningRulesTest, PercentCountAndTextsFollowTheSession)
     EXPECT_EQ(nothing.headline.plainText(), "C'est fait" + nb + "!");
     EXPECT_EQ(nothing.headline.runs().at(1).text, "fait");
     EXPECT_EQ(nothing.sentence, "Aucune application n'a été fermée pour l'instant.");
-    EXPECT_EQ(LighteningView::texts(true, 1).sentence, "Votre Mac va mieux.");
+    EXPECT_EQ(LighteningView::texts(true, 1).sentence, "Votre ordinateur va mieux.");
 
     const State all[] = {State::pending, State::running, State::waiting, State::done, State::refused, State::reopened};
     const char* status[] = {"En attente", "En cours", "Attend votre réponse", "Fait", "Non fermé", "Rouvert"};
@@ -198,7 +198,7 @@ TEST(LightenResultRulesTest, CaptionSummaryHeadlineAndCellsByMeasure)
               "Les applications sont restées ouvertes. Aucun document n'a été fermé ni supprimé.");
     EXPECT_EQ(LightenResultView::summary(1'288'490'189),
               "1,2" + nb + "Go de mémoire libérés en quelques secondes. Aucun document n'a été fermé ni supprimé.");
-    EXPECT_EQ(LightenResultView::headline(1).plainText(), "Votre Mac va mieux");
+    EXPECT_EQ(LightenResultView::headline(1).plainText(), "Votre ordinateur va mieux");
     EXPECT_EQ(LightenResultView::headline(0).plainText(), "Rien n'a été fermé");
 
     const auto pending = BeforeAfterBar::cells(before, std::nullopt);
@@ -240,7 +240,7 @@ TEST(DoneListRulesTest, TilesSayWhatBecameOfEachAppAndOfferWhatFits)
         {step(1, State::done, 2 * gib, 1800), freed, "Inutilisé depuis " + Format::duration(1800), T::reopen},
         {step(1, State::done, 2 * gib, 1799), freed, "Quitté normalement", T::reopen},
         {step(1, State::reopened), freed, "Rouvert à votre demande", T::undone},
-        {step(1, State::refused), "Non fermé", "macOS a refusé la fermeture", T::none},
+        {step(1, State::refused), "Non fermé", "Le système a refusé la fermeture", T::none},
         {step(1, State::pending), "Non fermé", "2,0" + nb + "Go de mémoire", T::none},
         {step(1, State::running, 2 * gib, 3600), "Non fermé", "Inutilisé depuis " + Format::duration(3600), T::none},
     };

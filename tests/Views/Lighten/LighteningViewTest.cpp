@@ -47,7 +47,7 @@ TEST_F(LighteningViewTest, FollowsTheSessionAppByAppThroughWaitingAndCancel)
     EXPECT_EQ(view->pill()->state(), LightenStatusPill::State::running);
     EXPECT_EQ(view->pill()->text(), "Allègement en cours");
     EXPECT_EQ(view->pill()->height(), 28);
-    EXPECT_EQ(view->headline()->plainText(), "Sorvel allège votre Mac…");
+    EXPECT_EQ(view->headline()->plainText(), "Sorvel allège votre ordinateur…");
     EXPECT_EQ(view->sentence()->plainText(), "Quelques secondes. Vous pouvez continuer à travailler.");
     EXPECT_EQ(view->stage()->height(), 222);
     EXPECT_EQ(view->stage()->placed().size(), 3u) << "the stage holds the first three";
@@ -95,7 +95,7 @@ TEST_F(LighteningViewTest, FollowsTheSessionAppByAppThroughWaitingAndCancel)
     auto* refused = qobject_cast<QLabel*>(view->rows()[1]->status());
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text(), "Non fermé");
-    EXPECT_EQ(view->rows()[1]->note()->text(), "macOS a refusé la fermeture");
+    EXPECT_EQ(view->rows()[1]->note()->text(), "Le système a refusé la fermeture");
 
     // "Afficher" brings the waiting app forward, pressed inside its round end only.
     expectCapsuleHits(pages->showButton());
@@ -110,7 +110,7 @@ TEST_F(LighteningViewTest, FollowsTheSessionAppByAppThroughWaitingAndCancel)
     EXPECT_EQ(view->pill()->text(), "Allègement terminé");
     expectColor(at(finished, view->pill(), &host, QPointF(view->pill()->width() - 4, 14)), Theme::okSoft, "done pill");
     EXPECT_EQ(view->headline()->plainText(), "C'est fait" + nb + "!");
-    EXPECT_EQ(view->sentence()->plainText(), "Votre Mac va mieux.");
+    EXPECT_EQ(view->sentence()->plainText(), "Votre ordinateur va mieux.");
     EXPECT_EQ(view->stage()->accessibleName(), "100" + nb + "% terminé");
     EXPECT_FALSE(view->cancelButton()->isVisible());
     EXPECT_TRUE(view->resultButton()->isVisible());

@@ -59,7 +59,7 @@ TEST(MenuBarPanelViewTest, TheBatteryLineGivesTheTimeLeftOrTheAdvices)
     BatteryStatus battery;
     battery.onBattery = true;
     battery.percent = 42;
-    EXPECT_EQ(MenuBarPanelView::batteryDetail(battery, 0), QStringLiteral("Votre Mac est déjà économe"));
+    EXPECT_EQ(MenuBarPanelView::batteryDetail(battery, 0), QStringLiteral("Votre ordinateur est déjà économe"));
     EXPECT_EQ(MenuBarPanelView::batteryDetail(battery, 1), QStringLiteral("1 conseil d'économie"));
     EXPECT_EQ(MenuBarPanelView::batteryDetail(battery, 3), QStringLiteral("3 conseils d'économie"));
     EXPECT_EQ(MenuBarPanelView::batteryTimeLeft(battery), QString());
@@ -91,7 +91,7 @@ TEST(MenuBarPanelViewTest, TheFourthRowIsTheBatteryOnBatteryElseABusyEnoughApp)
     SystemSnapshot fluid;
     EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Rien à faire pour l'instant."));
     fluid.state = MachineState::loaded;
-    EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Votre Mac est très sollicité."));
+    EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Votre ordinateur est très sollicité."));
     fluid.suggestions = {app};
     EXPECT_EQ(MenuBarPanelView::explanation(fluid), QStringLiteral("Une solution vous attend dans Sorvel."));
 }
@@ -188,7 +188,7 @@ TEST_F(PanelViewTest, StateOfTheMacMarksEverythingReadAndSwitchesToTheStatus)
     ShellPictures::save(WidgetPictures::render(*view, Qt::transparent, view->sizeHint()), "menubar",
                         "panel-five-notices");
 
-    Clicks::click(link(*view, QStringLiteral("État du Mac")));
+    Clicks::click(link(*view, QStringLiteral("État de l'ordinateur")));
     QCoreApplication::processEvents();
     EXPECT_EQ(shell.inbox.unreadCount(), 0);
     EXPECT_TRUE(state.showStatus());

@@ -34,8 +34,8 @@ TEST(OnboardingValuesTest, EachStepHasItsButtonsAndPage)
         {Step::welcome, Phase::idle, {"Commencer", true}, "", 0},
         {Step::how, Phase::idle, {"Continuer", true}, "Retour", 1},
         {Step::permissions, Phase::done, {"Lancer le premier bilan", true}, "Plus tard", 2},
-        {Step::guide, Phase::idle, {"Ouvrir Réglages Système", true}, "Plus tard", 2},
-        {Step::guide, Phase::waiting, {"Ouvrir Réglages Système", true}, "Plus tard", 2},
+        {Step::guide, Phase::idle, {"Ouvrir Paramètres", true}, "Plus tard", 2},
+        {Step::guide, Phase::waiting, {"Ouvrir Paramètres", true}, "Plus tard", 2},
         {Step::guide, Phase::done, {"Continuer", true}, "Plus tard", 2},
         {Step::analyzing, Phase::idle, {"Patientez…", false}, "", 3},
         {Step::summary, Phase::idle, {"Ouvrir Sorvel", true}, "", 3},
@@ -47,7 +47,7 @@ TEST(OnboardingValuesTest, EachStepHasItsButtonsAndPage)
         EXPECT_EQ(OnboardingView::pageIndex(c.step), c.page);
     }
     EXPECT_EQ(OnboardingView::title(Step::welcome).plainText(),
-              QStringLiteral("Redonnez du souffle") + QChar::LineSeparator + QStringLiteral("à votre Mac"));
+              QStringLiteral("Redonnez du souffle") + QChar::LineSeparator + QStringLiteral("à votre ordinateur"));
     EXPECT_EQ(OnboardingView::titleAccent(Step::summary), "prêt");
     EXPECT_EQ(OnboardingView::titleAccent(Step::analyzing), "en cours");
 }
@@ -102,16 +102,16 @@ TEST(OnboardingValuesTest, TheWelcomeCardAndChipReadTheSnapshot)
         QString chip;
     };
     const Case cases[] = {
-        {"none", std::nullopt, 0, "…", "Votre Mac", "Première mesure en cours…", "Sorvel veille"},
-        {"fluid", snapshot(MachineState::fluid, 0, 4 * gib, 16 * gib, 0), 0.25, "4,0" + nb + "Go", "Votre Mac est fluide",
+        {"none", std::nullopt, 0, "…", "Votre ordinateur", "Première mesure en cours…", "Sorvel veille"},
+        {"fluid", snapshot(MachineState::fluid, 0, 4 * gib, 16 * gib, 0), 0.25, "4,0" + nb + "Go", "Votre ordinateur est fluide",
          "Rien ne le ralentit en ce moment", "Sorvel veille"},
-        {"loaded 0", snapshot(MachineState::loaded, 0, 12 * gib, 16 * gib, 0), 0.75, "12,0" + nb + "Go", "Votre Mac est chargé",
+        {"loaded 0", snapshot(MachineState::loaded, 0, 12 * gib, 16 * gib, 0), 0.75, "12,0" + nb + "Go", "Votre ordinateur est chargé",
          "Très sollicité en ce moment", "Sorvel veille"},
         {"loaded 1", snapshot(MachineState::loaded, 1, 12 * gib, 16 * gib, 2 * gib), 0.75, "12,0" + nb + "Go",
-         "Votre Mac est chargé", "Une app pèse sur la mémoire", "≈" + nb + "2,0" + nb + "Go à libérer"},
+         "Votre ordinateur est chargé", "Une app pèse sur la mémoire", "≈" + nb + "2,0" + nb + "Go à libérer"},
         {"loaded 3", snapshot(MachineState::loaded, 3, 12 * gib, 16 * gib, 900ULL << 20), 0.75, "12,0" + nb + "Go",
-         "Votre Mac est chargé", "3 apps pèsent sur la mémoire", "≈" + nb + "900" + nb + "Mo à libérer"},
-        {"total 0", snapshot(MachineState::fluid, 0, 4 * gib, 0, 0), 0, "4,0" + nb + "Go", "Votre Mac est fluide",
+         "Votre ordinateur est chargé", "3 apps pèsent sur la mémoire", "≈" + nb + "900" + nb + "Mo à libérer"},
+        {"total 0", snapshot(MachineState::fluid, 0, 4 * gib, 0, 0), 0, "4,0" + nb + "Go", "Votre ordinateur est fluide",
          "Rien ne le ralentit en ce moment", "Sorvel veille"},
     };
     for (const Case& c : cases) {

@@ -244,7 +244,7 @@ TEST_F(OnboardingViewTest, TheGuideFollowsThePhaseAndTheAccess)
     ASSERT_NE(guide, nullptr);
     QImage image = picture("guide-idle");
     EXPECT_EQ(guide->previewRect().width(), SettingsPreview::width);
-    EXPECT_EQ(view->primaryButton()->text(), "Ouvrir Réglages Système");
+    EXPECT_EQ(view->primaryButton()->text(), "Ouvrir Paramètres");
     EXPECT_EQ(view->pagePills()->current(), 2);
     // The switch is off: its grey capsule, tilted by -3 degrees about the preview's centre.
     // Inside the track: beside the knob's place when off (+8 from the centre), on the pill when on (-8).
@@ -370,7 +370,7 @@ TEST_F(OnboardingViewTest, TheSummaryTintsWarningsAndDropsTheLoginOptionWhereThe
         {"memory", "memorychip", "Mémoire presque pleine", "14 Go utilisés sur 16 Go, surtout par Un navigateur au nom très long qui ne tient pas", "À alléger", Tone::warn},
         {"startup", "power", "3 apps s'ouvrent au démarrage", "1 d'entre elles n'est pas nécessaire tout de suite", "À alléger", Tone::warn},
         {"disk", "internaldrive", "12 Go de fichiers inutiles", "Fichiers temporaires, corbeille, anciens téléchargements", "À libérer", Tone::warn},
-        {"heat", "thermometer", "Le Mac chauffe", "Une app fait peut-être travailler le processeur", "À surveiller", Tone::warn},
+        {"heat", "thermometer", "L'ordinateur chauffe", "Une app fait peut-être travailler le processeur", "À surveiller", Tone::warn},
     };
     SummaryIllustration four(findings);
     QImage image = WidgetPictures::render(four, Theme::background, QSize(704, 226), 2);

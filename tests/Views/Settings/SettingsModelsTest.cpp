@@ -38,7 +38,7 @@ TEST(HelpQuestionsTest, TheSearchTrimsSpacesFoldsCaseAndKeepsAccents)
         EXPECT_EQ(HelpQuestions::filtered(c.query), c.kept);
     }
     EXPECT_EQ(HelpQuestions::all().size(), 7u);
-    EXPECT_EQ(HelpQuestions::all()[0].q, QStringLiteral("Sorvel peut-il abîmer mon Mac ?"));
+    EXPECT_EQ(HelpQuestions::all()[0].q, QStringLiteral("Sorvel peut-il abîmer mon ordinateur ?"));
 }
 
 TEST(HelpQuestionsTest, OneRowUnfoldsByHandAndEveryRowWhileTheFieldHoldsText)

@@ -299,7 +299,7 @@ TEST(SettingsViewTest, TheNotificationBandFollowsThePermissionReadAtEachShow)
     view.show();
     ASSERT_TRUE(waitUntil([&] { return general(view)->notificationNotice() != nullptr; }, 2000));
     SettingNotice* band = general(view)->notificationNotice();
-    EXPECT_EQ(band->textLabel()->text(), QStringLiteral("Les notifications de Sorvel sont coupées dans Réglages Système."));
+    EXPECT_EQ(band->textLabel()->text(), QStringLiteral("Les notifications de Sorvel sont coupées dans Paramètres."));
     Clicks::click(band->button());
     EXPECT_EQ(rig.notificationPagesOpened, 1);
 
@@ -332,7 +332,7 @@ TEST(SettingsViewTest, TheLoginSwitchShowsWhatTheSystemAnswers)
         {Status::enabled, true, true, "Recommandé pour être prévenu à temps.", false},
         {Status::disabled, false, true, "Recommandé pour être prévenu à temps.", false},
         {Status::requiresApproval, true, true, "Recommandé pour être prévenu à temps.", true},
-        {Status::unsupported, false, false, "Disponible à partir de macOS 13 Ventura.", false},
+        {Status::unsupported, false, false, "Disponible à partir du système 13 Ventura.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.status));
@@ -440,7 +440,7 @@ TEST(SettingsViewTest, GeneralPictureShowsTheExactTexts)
     // The pills are pulled up 4 pt into the 22 pt between the header and them.
     QLabel* subtitle = nullptr;
     for (QLabel* label : view.findChildren<QLabel*>()) {
-        if (label->text() == QStringLiteral("Les réglages par défaut conviennent à la plupart des Mac."))
+        if (label->text() == QStringLiteral("Les réglages par défaut conviennent à la plupart des ordinateurs."))
             subtitle = label;
     }
     ASSERT_NE(subtitle, nullptr);

@@ -331,7 +331,7 @@ TEST_F(StartupViewTest, TheAccessCardAsksThenSaysItWasRefused)
     EXPECT_EQ(allow->text(), "Autoriser");
     EXPECT_EQ(allow->height(), 44);
     EXPECT_EQ(view.accessCard()->textLabel()->text(),
-              "macOS va vous demander l'autorisation : Sorvel doit interroger « Événements système » pour les lister. "
+              "Le système va vous demander l'autorisation : Sorvel doit interroger « Événements système » pour les lister. "
               "Rien n'est modifié sans vous.");
     store->load();
     EXPECT_FALSE(allow->isEnabled()) << "disabled while loading";
@@ -342,10 +342,10 @@ TEST_F(StartupViewTest, TheAccessCardAsksThenSaysItWasRefused)
 
     Clicks::click(allow);
     ASSERT_TRUE(waitUntil([&] { return store->loginItemsAccess() == StartupStore::LoginItemsAccess::denied && !store->isLoading(); }));
-    EXPECT_EQ(view.accessCard()->button()->text(), "Ouvrir Réglages Système");
+    EXPECT_EQ(view.accessCard()->button()->text(), "Ouvrir Paramètres");
     EXPECT_TRUE(view.accessCard()->button()->isEnabled());
     EXPECT_EQ(view.accessCard()->textLabel()->text(),
-              "macOS a refusé l'accès. Autorisez Sorvel à contrôler « Événements système » dans Réglages Système.");
+              "Le système a refusé l'accès. Autorisez Sorvel à contrôler « Événements système » dans Paramètres.");
 }
 
 TEST_F(StartupViewTest, AnAppThatIsThereShowsItsOwnIconAndALongNameTakesTwoLines)

@@ -181,7 +181,7 @@ TEST_F(UninstallViewsTest, ScreenLoadingMeasuringAndEachSort)
     EXPECT_EQ(view.searchBox()->height(), 40);
     EXPECT_EQ(view.sortPills()->segmentRect(0).height(), 32);
     EXPECT_EQ(view.backPill()->height(), 34);
-    EXPECT_EQ(view.footnote(), "Les apps d'Apple et celles qui font partie de macOS ne sont jamais proposées.");
+    EXPECT_EQ(view.footnote(), "Les apps d'Apple et celles qui font partie du système ne sont jamais proposées.");
 
     // Listed; the Zeta measure comes late.
     files.blocked.insert("/Applications/Zeta.app");
