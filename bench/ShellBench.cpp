@@ -4,6 +4,7 @@
 #include "Design/LiquidPillPainter.h"
 #include "FakeStatusItem.h"
 #include "ForkTree.h"
+#include "FrameWatch.h"
 #include "MemoryDefaults.h"
 #include "MonitorRig.h"
 #include "PrivateBus.h"
@@ -71,7 +72,7 @@ struct Launch {
             }
         }
     }
-    void start() { app.start(SORVEL_APP, {}); }
+    void start(const QString& program = QStringLiteral(SORVEL_APP)) { app.start(program, {}); }
     void again()
     {
         QProcess second;
@@ -81,8 +82,9 @@ struct Launch {
     }
 };
 
-// The window centred on the screen shows its frame: the sidebar's light glass and the light
-// backdrop beside it, where the server had only its dark root before.
+// Both the program and the bare window draw their window centred on the screen: the sidebar's light
+// glass and the light backdrop beside it (the bare window's plain light background), where the server
+// had only its dark root before.
 bool frameShown(const PrivateDesktop& desktop)
 {
     const QPoint origin((screen.width() - 1240) / 2, (screen.height() - 860) / 2);
@@ -92,6 +94,21 @@ bool frameShown(const PrivateDesktop& desktop)
         && backdrop.pixelColor(0, 0).lightness() > 200;
 }
 
+// From the start of a program to its first frame, waited for on the server's damage reports; none when
+// it never showed. The program is ended and its window gone on return.
+std::optional<double> startToFrame(PrivateDesktop& desktop, FrameWatch& watch, const QString& program)
+{
+    auto launch = std::make_unique<Launch>(desktop);
+    const qint64 started = FrameWatch::steadyNs();
+    launch->start(program);
+    const std::optional<double> ms = watch.waitFor([&] { return frameShown(desktop); }, started, 30000);
+    launch.reset();
+    (void)watch.waitFor([&] { return !frameShown(desktop); }, FrameWatch::steadyNs(), 5000);
+    return ms;
+}
+
+// The program from its start to its first frame, and in turns with it a bare Qt window measured the
+// same way on the same machine: `bare_window_ratio` is the program's time over the bare window's.
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     PrivateDesktop desktop(screen, false);
@@ -99,33 +116,33 @@ void BM_StartToFirstFrame(benchmark::State& state)
         state.SkipWithError("no private X server");
         return;
     }
-    { // warms the caches: fonts, icons, libraries
-        Launch warm(desktop);
-        warm.start();
-        waitUntil([&] { return frameShown(desktop); }, 30000);
+    FrameWatch watch(desktop.display());
+    if (!watch.isReady()) {
+        state.SkipWithError("the X server reports no damage");
+        return;
     }
-    waitUntil([&] { return !frameShown(desktop); }, 5000);
+    // Warms the caches both read: fonts, icons, libraries.
+    if (!startToFrame(desktop, watch, SORVEL_APP) || !startToFrame(desktop, watch, SORVEL_BARE_WINDOW)) {
+        state.SkipWithError("a window never showed");
+        return;
+    }
     double total = 0;
+    double bareTotal = 0;
     for (auto _ : state) {
+        const std::optional<double> ms = startToFrame(desktop, watch, SORVEL_APP);
         state.PauseTiming();
-        auto launch = std::make_unique<Launch>(desktop);
+        const std::optional<double> bare = startToFrame(desktop, watch, SORVEL_BARE_WINDOW);
         state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        launch->start();
-        const bool shown = waitUntil([&] { return frameShown(desktop); }, 30000);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
-        launch.reset();
-        waitUntil([&] { return !frameShown(desktop); }, 5000);
-        state.ResumeTiming();
-        if (!shown) {
-            state.SkipWithError("the window never showed");
+        if (!ms || !bare) {
+            state.SkipWithError(ms ? "the bare window never showed" : "the window never showed");
             return;
         }
-        total += ms;
+        total += *ms;
+        bareTotal += *bare;
     }
     state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(bareTotal, benchmark::Counter::kAvgIterations);
+    state.counters["bare_window_ratio"] = bareTotal > 0 ? total / bareTotal : 0;
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -147,16 +147,47 @@ QSet<QString> DiskStore::tokens(const std::vector<RunningApplication>& apps)
 QSet<QString> DiskStore::mergedSelection(const std::optional<DiskReport>& previous, const DiskReport& next,
                                          const QSet<QString>& selection)
 {
-    QSet<QString> seen;
-    if (previous)
+    std::vector<const QString*> before;
+    if (previous) {
+        size_t count = 0;
+        for (const CleanCategory& category : previous->categories)
+            count += category.items.size();
+        before.reserve(count);
         for (const CleanCategory& category : previous->categories)
             for (const CleanItem& item : category.items)
-                seen.insert(item.url);
+                before.push_back(&item.url);
+    }
+    // A rescan mostly finds the same items in the same order: while each item stands where it stood,
+    // it is known without a look-up, and the table of the previous paths is made only at the first
+    // one that does not. The chosen paths are gathered first, so that the result is sized once.
+    QHash<QStringView, bool> seen; // previous path -> whether it was selected
+    bool tabled = false;
+    std::vector<const QString*> chosen;
+    size_t at = 0;
+    for (const CleanCategory& category : next.categories) {
+        for (const CleanItem& item : category.items) {
+            bool kept = false;
+            if (!tabled && at < before.size() && *before[at] == item.url) {
+                kept = selection.contains(item.url);
+            } else {
+                if (!tabled) {
+                    seen.reserve(qsizetype(before.size()));
+                    for (const QString* url : before)
+                        seen.insert(*url, selection.contains(*url));
+                    tabled = true;
+                }
+                const auto found = seen.constFind(QStringView(item.url));
+                kept = found != seen.cend() ? *found : item.preselected;
+            }
+            ++at;
+            if (kept)
+                chosen.push_back(&item.url);
+        }
+    }
     QSet<QString> merged;
-    for (const CleanCategory& category : next.categories)
-        for (const CleanItem& item : category.items)
-            if (seen.contains(item.url) ? selection.contains(item.url) : item.preselected)
-                merged.insert(item.url);
+    merged.reserve(qsizetype(chosen.size()));
+    for (const QString* url : chosen)
+        merged.insert(*url);
     return merged;
 }
 

@@ -1,9 +1,12 @@
 #include "Actions/Preferences.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Apps.h"
 #include "Platform/Defaults.h"
 #include "System/InstalledApps.h"
 #include "System/LocalizedOrder.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -18,7 +21,15 @@ const QString videoCallModeKey = QStringLiteral("videoCallMode");
 const QString protectedAppsKey = QStringLiteral("protectedApps");
 } // namespace
 
-Preferences::Preferences(Defaults& defaults, Apps& apps, QObject* parent) : QObject(parent), m_defaults(defaults)
+Preferences::Preferences(Defaults& defaults, Apps& apps, QObject* parent)
+    : Preferences(defaults, apps, DefaultApps::now, parent)
+{
+}
+
+Preferences::Preferences(Defaults& defaults, Apps& apps, DefaultApps lookUp, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_apps(apps)
 {
     m_defaults.registerDefaults({
         {showMenuBarIconKey, true},
@@ -37,10 +48,10 @@ Preferences::Preferences(Defaults& defaults, Apps& apps, QObject* parent) : QObj
     m_autoPauseBackgroundTasks = m_defaults.boolValue(autoPauseBackgroundTasksKey);
     m_autoThrottleApps = m_defaults.boolValue(autoThrottleAppsKey);
     m_videoCallMode = m_defaults.boolValue(videoCallModeKey);
-    loadProtectedApps(apps);
+    loadProtectedApps(lookUp);
 }
 
-void Preferences::loadProtectedApps(Apps& apps)
+void Preferences::loadProtectedApps(DefaultApps lookUp)
 {
     if (const std::optional<QByteArray> data = m_defaults.dataValue(protectedAppsKey)) {
         // A list read entry by entry: one entry that does not read must not cost the user the others.
@@ -55,13 +66,37 @@ void Preferences::loadProtectedApps(Apps& apps)
         // that are not JSON, not a missing list.
         m_listUnreadable = m_defaults.isStored(protectedAppsKey);
     }
-    publishProtectedApps(defaultProtectedApps(apps));
+    if (lookUp == DefaultApps::later) {
+        m_defaultAppsPending = true;
+        return;
+    }
+    publishDefaultApps(defaultProtectedApps(m_apps));
+}
+
+void Preferences::lookUpDefaultApps()
+{
+    if (!m_defaultAppsPending)
+        return;
+    // The apps are the platform's, which outlives every job.
+    takeOnLaterTurn(QtConcurrent::run([apps = &m_apps] { return defaultProtectedApps(*apps); }), this,
+                    [this](std::vector<ProtectedApp> found) {
+                        // A list the user made meanwhile is theirs.
+                        if (!m_defaultAppsPending)
+                            return;
+                        m_defaultAppsPending = false;
+                        publishDefaultApps(std::move(found));
+                    });
+}
+
+void Preferences::publishDefaultApps(std::vector<ProtectedApp> apps)
+{
+    publishProtectedApps(std::move(apps));
     // A stored value that did not read stays as it is until the user changes the list.
     if (!m_listUnreadable)
         save();
 }
 
-std::vector<ProtectedApp> Preferences::defaultProtectedApps(Apps& apps) const
+std::vector<ProtectedApp> Preferences::defaultProtectedApps(Apps& apps)
 {
     std::vector<ProtectedApp> list;
     for (const QString& id : {QStringLiteral("com.apple.mail"), QStringLiteral("com.apple.Music")})
@@ -78,6 +113,7 @@ void Preferences::publishProtectedApps(std::vector<ProtectedApp> apps)
 
 void Preferences::save()
 {
+    m_defaultAppsPending = false;
     if (m_listUnreadable) {
         (void)m_defaults.keepAside(protectedAppsKey);
         m_listUnreadable = false;

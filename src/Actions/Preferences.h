@@ -17,7 +17,12 @@ class Preferences final : public QObject {
     Q_OBJECT
 
 public:
+    // When the default protected apps are looked up on a first launch: at once, which reads every
+    // installed app, or only once lookUpDefaultApps() is called.
+    enum class DefaultApps { now, later };
+
     Preferences(Defaults& defaults, Apps& apps, QObject* parent = nullptr);
+    Preferences(Defaults& defaults, Apps& apps, DefaultApps lookUp, QObject* parent = nullptr);
 
     [[nodiscard]] const std::vector<ProtectedApp>& protectedApps() const { return m_protectedApps; }
     [[nodiscard]] bool showMenuBarIcon() const { return m_showMenuBarIcon; }
@@ -42,6 +47,11 @@ public:
     void unprotect(const QString& bundleID);
     [[nodiscard]] bool isProtected(const std::optional<QString>& bundleID) const;
 
+    // On a first launch made with DefaultApps::later, looks the default apps up on a worker and, on a
+    // later turn, publishes and stores them, unless the user changed the list meanwhile. Does nothing
+    // otherwise.
+    void lookUpDefaultApps();
+
     // The key a stored list that could not be read at all is copied to, as it stands, before it is
     // first replaced (the next free one when that key is taken).
     static inline const QString unreadableProtectedAppsKey = QStringLiteral("protectedApps.unreadable");
@@ -57,14 +67,17 @@ Q_SIGNALS:
     void videoCallModeChanged();
 
 private:
-    void loadProtectedApps(Apps& apps);
-    [[nodiscard]] std::vector<ProtectedApp> defaultProtectedApps(Apps& apps) const;
+    void loadProtectedApps(DefaultApps lookUp);
+    [[nodiscard]] static std::vector<ProtectedApp> defaultProtectedApps(Apps& apps);
+    void publishDefaultApps(std::vector<ProtectedApp> apps);
     void publishProtectedApps(std::vector<ProtectedApp> apps);
     void save();
     void setBool(const QString& key, bool& field, bool value, void (Preferences::*changed)());
 
     Defaults& m_defaults;
+    Apps& m_apps;
     std::vector<ProtectedApp> m_protectedApps;
+    bool m_defaultAppsPending = false; // a first launch whose default apps are still to be looked up
     QJsonArray m_unreadableEntries; // stored entries this version cannot read, written back unchanged
     bool m_listUnreadable = false; // the stored list did not read: kept aside before it is replaced
     bool m_showMenuBarIcon = true;

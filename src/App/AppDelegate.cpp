@@ -87,6 +87,7 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -133,8 +134,49 @@ QIcon appIcon()
     }
     return icon;
 }
+// Runs its work once, on the turn after its window was first exposed: Qt paints and flushes a widget
+// window while it takes the exposure in, so the frame is on the screen by then. A window that is
+// never exposed (minimised at once, a window manager that never maps it) gets the work after a bound.
+class FirstFrame final : public QObject {
+public:
+    static constexpr int boundMs = 3000;
+
+    FirstFrame(QWindow* window, QObject* context, std::function<void()> work)
+        : QObject(context)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(boundMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (m_work)
+            std::exchange(m_work, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> m_work;
+};
 
 } // namespace
+
+void AppDelegate::afterFirstFrame(QWidget* window, std::function<void()> work)
+{
+    window->winId(); // the native window the exposure comes to
+    new FirstFrame(window->windowHandle(), this, std::move(work));
+}
 
 AppDelegate::Platform AppDelegate::Platform::of(const SystemPlatform& system, PowerSource& power)
 {
@@ -152,7 +194,7 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     , m_platform(platform)
     , m_arguments(std::move(arguments))
     , m_mac(MachineInfo::read(platform.identity))
-    , m_preferences(std::make_unique<Preferences>(platform.defaults, platform.apps))
+    , m_preferences(std::make_unique<Preferences>(platform.defaults, platform.apps, Preferences::DefaultApps::later))
     , m_protection(std::make_unique<AppProtection>(
           [preferences = m_preferences.get()](const QString& id) { return preferences->isProtected(id); }))
     , m_monitor(std::make_unique<SystemMonitor>(std::move(read), *m_protection, platform.apps, platform.clock,
@@ -203,14 +245,8 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::launch()
 {
-    // The menu is there, and with it the update service, even when the gate stops the launch.
+    // The update service is there even when the gate stops the launch; the menu comes with the first frame.
     m_updater = std::make_unique<Updater>(m_arguments, m_platform.startUpdates);
-    AppMenu::Commands commands;
-    if (windowPages().count(Screen::settings))
-        commands.showSettings = [this] { showSettings(); };
-    commands.showMainWindow = [this] { showMainWindow(); };
-    commands.quit = [this] { quit(); };
-    m_menu = std::make_unique<AppMenu>(commands, *m_updater);
 
     const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().macOS;
     const OperatingSystemVersion minimum = SystemSupport::minimum(m_platform.bundle);
@@ -218,8 +254,8 @@ void AppDelegate::launch()
         QApplication::setQuitOnLastWindowClosed(true);
         m_unsupported = std::make_unique<UnsupportedController>(*running, minimum, m_platform.workspace,
                                                                 [this] { quit(); });
-        m_menu->attach(m_unsupported->window());
         m_unsupported->show();
+        afterFirstFrame(m_unsupported->window(), [this] { makeMenu(); });
         return;
     }
     // Closing the last window leaves the app watching.
@@ -269,6 +305,34 @@ void AppDelegate::launch()
         showOnboarding();
     else
         showMainWindow();
+
+    // What the first frame does not need waits for it: the menu, the default protected apps (a read of
+    // every installed app, on a worker) and the icon theme, which no page built before reads.
+    QWidget* first = m_onboarding ? m_onboarding->window() : m_mainWindow->window();
+    afterFirstFrame(first, [this] {
+        makeMenu();
+        m_preferences->lookUpDefaultApps();
+        m_machineIcon = m_platform.apps.icon(QStringLiteral("computer"));
+    });
+}
+
+void AppDelegate::makeMenu()
+{
+    if (m_menu)
+        return;
+    AppMenu::Commands commands;
+    if (windowPages().count(Screen::settings))
+        commands.showSettings = [this] { showSettings(); };
+    commands.showMainWindow = [this] { showMainWindow(); };
+    commands.quit = [this] { quit(); };
+    m_menu = std::make_unique<AppMenu>(commands, *m_updater);
+    // The windows already open get the commands' shortcuts; those opened later get them as they open.
+    for (QWidget* window : {m_unsupported ? m_unsupported->window() : nullptr,
+                            m_mainWindow ? m_mainWindow->window() : nullptr,
+                            m_onboarding ? m_onboarding->window() : nullptr}) {
+        if (window)
+            m_menu->attach(window);
+    }
 }
 
 void AppDelegate::showBatteryAdvice()
@@ -672,12 +736,6 @@ void AppDelegate::makeReliefStores()
 
     m_session = std::make_unique<LightenSession>(*m_monitor, *m_actions);
     m_tabs = std::make_unique<BrowserTabsStore>(p.scripting, p.apps, *m_history, p.clock);
-
-    // The icon theme is read at its first look-up: that waits until the window is on its way, and no
-    // page that shows the icon is built before.
-    QMetaObject::invokeMethod(
-        this, [this] { m_machineIcon = m_platform.apps.icon(QStringLiteral("computer")); },
-        Qt::QueuedConnection);
 }
 
 void AppDelegate::makeStartupStore()

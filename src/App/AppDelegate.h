@@ -173,6 +173,7 @@ public:
     [[nodiscard]] MenuBarController* menuBar() const { return m_menuBar.get(); }
     [[nodiscard]] OnboardingWindowController* onboarding() const { return m_onboarding; }
     [[nodiscard]] UnsupportedController* unsupportedWindow() const { return m_unsupported.get(); }
+    // The main menu; none until the launch's first window has shown its first frame.
     [[nodiscard]] AppMenu* menu() const { return m_menu.get(); }
     [[nodiscard]] DiskStore& disk() { return *m_disk; }
     // The relief stores, made at launch; none before it or on an unsupported system.
@@ -188,6 +189,10 @@ public:
     [[nodiscard]] BatteryAdvisor* battery() const { return m_battery.get(); }
 
 private:
+    // Runs `work` once `window` has shown its first frame.
+    void afterFirstFrame(QWidget* window, std::function<void()> work);
+    // The main menu, given to every window already open.
+    void makeMenu();
     // Where each notification leads; none for a notification that opens nothing.
     void routeNotification(const QString& identifier);
     // The relief stores, in the launch's order, and what the journal's undo reaches through them.

@@ -3,6 +3,7 @@
 #include "Design/Theme.h"
 #include "Platform/Defaults.h"
 #include "Platform/DesktopSettings.h"
+#include "Platform/FreedMemory.h"
 #include "System/SystemMonitor.h"
 #include "Views/RootView.h"
 
@@ -120,7 +121,7 @@ MainWindowController::MainWindowController(RootView* root, SystemMonitor& monito
     m_root = root;
     m_root->setMouseTracking(true);
     layout->addWidget(m_root);
-    window->visibilityChanged = [this](bool visible) { m_monitor.setUIVisible(visible); };
+    window->visibilityChanged = [this](bool visible) { seen(visible); };
     window->frameChanged = [this] { frameMoved(); };
     restoreFrame();
     qApp->installEventFilter(this);
@@ -131,14 +132,35 @@ MainWindowController::~MainWindowController()
     delete m_window;
 }
 
+void MainWindowController::seen(bool visible)
+{
+    m_monitor.setUIVisible(visible);
+    if (visible) {
+        m_pageRelease.reset();
+        return;
+    }
+    // Only a closed window lets its page go: a minimised one comes back as it was left.
+    m_pageRelease = m_timers.after(pageReleaseDelay, [this] {
+        if (m_window->isVisible())
+            return;
+        m_root->releasePage();
+        // Once what the page let go later (its deferred deletions) is gone too, the pages go back to
+        // the system: the heap would keep them otherwise.
+        QTimer::singleShot(0, this, [] { FreedMemory::giveBack(); });
+    });
+}
+
 void MainWindowController::present()
 {
+    // Built before the window shows, the page takes its place without a transition.
+    m_pageRelease.reset();
+    m_root->restorePage();
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    m_monitor.setUIVisible(true);
+    seen(true);
 }
 
 bool MainWindowController::isTitleDoubleClick(QPointF position, int clickCount, bool modalShown)

@@ -36,6 +36,8 @@ public:
     static constexpr int resizeBand = 6;
     // A frame is written once the window has stopped moving this long.
     static constexpr double frameSaveDelay = 0.5;
+    // The page of a window closed this long is let go; it is built again when the window opens.
+    static constexpr double pageReleaseDelay = 60;
 
     enum class TitleAction { none, minimize, zoom };
 
@@ -69,6 +71,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void seen(bool visible);
     void restoreFrame();
     void frameMoved();
     void saveFrame();
@@ -80,5 +83,6 @@ private:
     QPointer<QWidget> m_window;
     RootView* m_root;
     std::unique_ptr<Timers::Pending> m_frameSave;
+    std::unique_ptr<Timers::Pending> m_pageRelease;
     qint64 m_lastDoubleClick = -1; // ms, for telling a third click
 };

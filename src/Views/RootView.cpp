@@ -177,6 +177,17 @@ void RootView::showPage()
     m_host->setPage(factory == m_pages.end() ? nullptr : factory->second(), m_stores.router.direction());
 }
 
+void RootView::releasePage()
+{
+    m_pageID.clear();
+    m_host->setPage(nullptr, m_stores.router.direction());
+}
+
+void RootView::restorePage()
+{
+    showPage();
+}
+
 void RootView::showToast()
 {
     const std::optional<Toast>& toast = m_stores.toasts.current();

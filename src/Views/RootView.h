@@ -68,6 +68,11 @@ public:
     [[nodiscard]] QWidget* modalLayer() const { return m_modalLayer; }
     [[nodiscard]] QWidget* dialog() const { return m_dialog; }
 
+    // Lets the page on show go, and builds the router's page afresh at restorePage(): a window kept
+    // closed a while holds no page. A change of screen meanwhile builds its page as usual.
+    void releasePage();
+    void restorePage();
+
     // The centre whose stuck app is shown over everything, dialogs included; none shows nothing.
     void setStuckCenter(StuckAppCenter* center);
     // The dim layer of the stuck-app dialog, and that dialog; none while no app is stuck.

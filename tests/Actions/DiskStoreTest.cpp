@@ -100,6 +100,24 @@ TEST(DiskStoreMerge, SelectionSurvivesRescans)
 
     EXPECT_EQ(DiskStore::mergedSelection(std::nullopt, after, {}), QSet<QString>({"/seen-off", "/new-pre"}));
     EXPECT_EQ(DiskStore::mergedSelection(before, after, {"/seen-on", "/gone"}), QSet<QString>({"/seen-on", "/new-pre"}));
+
+    // Items that moved: in step with the previous report for a while, then out of it, or out of it at once.
+    const struct {
+        std::vector<CleanItem> items;
+        QSet<QString> selection;
+        QSet<QString> merged;
+    } moved[] = {
+        {{item("/seen-off", true), item("/new-pre", true), item("/seen-on", false)}, {"/seen-on"}, {"/new-pre", "/seen-on"}},
+        {{item("/new-not", false), item("/seen-off", true), item("/seen-on", false)}, {}, {}},
+        {{item("/gone", true), item("/seen-on", false), item("/seen-off", true)}, {"/seen-off"}, {"/seen-off"}},
+    };
+    for (const auto& row : moved) {
+        SCOPED_TRACE(row.items.front().url.toStdString());
+        DiskReport next;
+        next.categories.resize(1);
+        next.categories[0].items = row.items;
+        EXPECT_EQ(DiskStore::mergedSelection(before, next, row.selection), row.merged);
+    }
 }
 
 TEST(DiskStoreTokens, NamesAndIdentifiersOfRunningApps)

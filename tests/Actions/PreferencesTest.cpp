@@ -1,8 +1,10 @@
 #include "Actions/Preferences.h"
+#include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "QtPrinting.h"
 #include "MemoryDefaults.h"
 #include "SignalCounter.h"
+#include "WaitUntil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +56,46 @@ TEST_F(PreferencesTest, NeitherDefaultAppInstalledWritesAnEmptyListThatStaysEmpt
     apps.install("/Applications/Music.app", "com.apple.Music");
     Preferences again(defaults, apps);
     EXPECT_TRUE(again.protectedApps().empty()) << "a stored empty list is the user's choice";
+}
+
+// A launch that leaves the first launch's list for later shows it once found, on a later turn, unless
+// the user made a list meanwhile; a stored list is never replaced.
+TEST_F(PreferencesTest, DefaultAppsLookedUpLaterComeOnALaterTurnUnlessTheUserChoseFirst)
+{
+    DrainedWorkers drained;
+    apps.install("/Applications/Mail.app", "com.apple.mail", "/Applications");
+    apps.names["/Applications/Mail.app"] = "Mail.app";
+    {
+        Preferences prefs(defaults, apps, Preferences::DefaultApps::later);
+        EXPECT_TRUE(prefs.protectedApps().empty());
+        EXPECT_FALSE(defaults.values.contains("protectedApps")) << "nothing is looked up or written yet";
+        SignalCounter changed(&prefs, &Preferences::protectedAppsChanged);
+        prefs.lookUpDefaultApps();
+        EXPECT_EQ(changed.count(), 0) << "not at once";
+        ASSERT_TRUE(waitUntil([&] { return changed.count() > 0; }));
+        EXPECT_EQ(prefs.protectedApps(),
+                  std::vector<ProtectedApp>{app("com.apple.mail", "Mail", "/Applications/Mail.app")});
+        EXPECT_EQ(storedList(defaults).size(), 1);
+    }
+    {
+        MemoryDefaults fresh;
+        Preferences prefs(fresh, apps, Preferences::DefaultApps::later);
+        prefs.lookUpDefaultApps();
+        prefs.protect({app("org.example.Tool", "Outil")});
+        drainWorkers();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prefs.protectedApps().size(), 1u);
+        EXPECT_EQ(prefs.protectedApps().front().bundleID, "org.example.Tool") << "the user's list stays";
+        EXPECT_EQ(storedList(fresh).size(), 1);
+    }
+    {
+        Preferences prefs(defaults, apps, Preferences::DefaultApps::later);
+        defaults.values.remove("protectedApps");
+        prefs.lookUpDefaultApps();
+        drainWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(defaults.values.contains("protectedApps")) << "a stored list had been read: nothing to look up";
+    }
 }
 
 TEST_F(PreferencesTest, SensitivityTextsAreExact)

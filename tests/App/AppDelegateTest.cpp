@@ -55,7 +55,8 @@ TEST_F(AppDelegateTest, AnUnsupportedSystemGetsOnlyItsWindow)
     EXPECT_TRUE(delegate->unsupportedWindow()->window()->isVisible());
     EXPECT_EQ(delegate->unsupportedWindow()->window()->size(), QSize(760, 600));
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed()) << "closing it ends the app";
-    EXPECT_NE(delegate->menu(), nullptr) << "the menu is there all the same";
+    EXPECT_TRUE(waitUntil([&] { return delegate->menu() != nullptr; })) << "the menu is there all the same";
+    EXPECT_TRUE(delegate->unsupportedWindow()->window()->actions().contains(delegate->menu()->action("Quitter Sorvel")));
     EXPECT_EQ(delegate->mainWindow(), nullptr);
     EXPECT_EQ(delegate->menuBar(), nullptr);
     EXPECT_EQ(delegate->alertWatcher(), nullptr);
@@ -72,6 +73,7 @@ TEST_F(AppDelegateTest, ASupportedLaunchStartsTheWatchAndOpensTheWindow)
 {
     auto delegate = make();
     delegate->launch();
+    EXPECT_EQ(delegate->menu(), nullptr) << "the menu waits for the window's first frame";
     EXPECT_EQ(delegate->unsupportedWindow(), nullptr);
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed()) << "closing the window leaves the app watching";
     EXPECT_NE(delegate->alertWatcher(), nullptr);
@@ -81,7 +83,9 @@ TEST_F(AppDelegateTest, ASupportedLaunchStartsTheWatchAndOpensTheWindow)
     EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
     EXPECT_TRUE(delegate->monitor().isUIVisible());
     EXPECT_TRUE(waitUntil([&] { return delegate->monitor().sampleCount() >= 1; }));
-    // The menu's window commands sit on the window; Ctrl+, shows the settings.
+    // The menu's window commands sit on the window once it has shown its first frame; Ctrl+, shows the
+    // settings.
+    ASSERT_TRUE(waitUntil([&] { return delegate->menu() != nullptr; }));
     EXPECT_TRUE(delegate->mainWindow()->window()->actions().contains(delegate->menu()->action("Quitter Sorvel")));
     QAction* settings = delegate->menu()->action(QStringLiteral("Réglages…"));
     ASSERT_TRUE(settings->isEnabled());

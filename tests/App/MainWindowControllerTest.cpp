@@ -93,6 +93,42 @@ TEST_F(MainWindowTest, TheWindowFollowsTheInterfaceFlag)
     EXPECT_TRUE(window->isVisible()) << "closing hid the same window";
 }
 
+// A window kept closed a while lets its page go and builds it again, in place, when it opens; a
+// minimised one, or one opened again in time, keeps its page.
+TEST_F(MainWindowTest, AClosedWindowLetsItsPageGoAndBuildsItAgainWhenItOpens)
+{
+    int built = 0;
+    RootView::Pages pages = ShellRig::everyScreen({{Screen::home, [&built]() -> QWidget* {
+        ++built;
+        return new QWidget;
+    }}});
+    MainWindowController controller(new RootView(shell.window(), std::move(pages), {}), shell.rig.monitor, shell.timers,
+                                    shell.rig.defaults, desktop);
+    controller.present();
+    ASSERT_EQ(built, 1);
+    QWidget* window = controller.window();
+
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    shell.timers.advance(MainWindowController::pageReleaseDelay);
+    window->showNormal();
+    EXPECT_NE(controller.rootView()->page(), nullptr) << "minimised, the page stays";
+
+    window->close();
+    shell.timers.advance(MainWindowController::pageReleaseDelay / 2);
+    controller.present();
+    EXPECT_EQ(built, 1) << "opened again in time, the same page";
+
+    window->close();
+    shell.timers.advance(MainWindowController::pageReleaseDelay);
+    EXPECT_EQ(controller.rootView()->page(), nullptr);
+    controller.present();
+    EXPECT_EQ(built, 2);
+    ASSERT_NE(controller.rootView()->page(), nullptr);
+    EXPECT_TRUE(controller.rootView()->page()->isVisible()) << "in place, no transition";
+    EXPECT_EQ(controller.rootView()->currentPageID(), QStringLiteral("home"));
+}
+
 TEST_F(MainWindowTest, TheFrameIsSavedOnceTheWindowStopsAndComesBackNextRun)
 {
     QRect saved;

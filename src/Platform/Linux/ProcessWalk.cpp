@@ -103,7 +103,14 @@ std::shared_ptr<const ProcessWalk::Fixed> ProcessWalk::readFixed(int32_t pid, st
     }
     if (uid && uid == m_ownUid && m_file.read(m_paths.of(pid, "environ")))
         fixed->launchedEntry = launchedEntry(m_file.contents(), pid);
-    return fixed;
+    if (fixed->launchedEntry)
+        return fixed;
+    // The processes of one program in one control group (a browser's helpers, a pool of workers) share
+    // one record: what is kept grows with the programs, not with the processes.
+    std::string key = fixed->cgroup;
+    key += fixed->legacyCgroup ? '\1' : '\0';
+    key += fixed->executable.toStdString();
+    return m_sharedFixed.try_emplace(std::move(key), std::move(fixed)).first->second;
 }
 
 std::optional<QString> ProcessWalk::launchedEntry(std::string_view environ, int32_t pid)
@@ -167,6 +174,7 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
             round->records.push_back(std::move(record));
         }
         std::erase_if(m_known, [&](const auto& entry) { return entry.second.seen != round->number; });
+        std::erase_if(m_sharedFixed, [](const auto& entry) { return entry.second.use_count() == 1; });
     }
     if (matchApps) {
         const std::lock_guard lock(m_matching);

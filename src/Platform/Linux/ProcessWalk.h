@@ -111,6 +111,8 @@ private:
     ProcPath m_paths;
     ProcFile m_file;
     std::unordered_map<int32_t, Known> m_known;
+    // The records processes share, by control group and program; each goes once no process holds it.
+    std::unordered_map<std::string, std::shared_ptr<const Fixed>> m_sharedFixed;
     uint64_t m_rounds = 0;
 
     std::mutex m_matching;

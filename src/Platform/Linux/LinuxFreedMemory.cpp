@@ -1,0 +1,8 @@
+#include "Platform/FreedMemory.h"
+
+#include <malloc.h>
+
+void FreedMemory::giveBack()
+{
+    (void)malloc_trim(0);
+}
