@@ -20,15 +20,16 @@ std::unordered_map<uint32_t, int32_t> serverPids(xcb_connection_t* c, const std:
         return pids;
     std::vector<std::pair<uint32_t, xcb_res_query_client_ids_cookie_t>> asked;
     for (const uint32_t window : windows) {
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        asked.emplace_back(window, xcb_res_query_client_ids(c, 1, &spec));
+        xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.emplace_back(window, xcb_res_query_client_ids(c, 1, &wanted));
     }
     for (const auto& [window, cookie] : asked) {
         xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(c, cookie, nullptr);
         if (!reply)
             continue;
         for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0; xcb_res_client_id_value_next(&it)) {
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+            [[maybe_unused]] const auto& [id, length] = *it.data;
+            if ((id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
                 && xcb_res_client_id_value_value_length(it.data) == 1)
                 pids[window] = int32_t(*xcb_res_client_id_value_value(it.data));
         }
