@@ -6,11 +6,11 @@
 // In the fixture run it applies the advice, then waits for the flag file (the test makes the profile
 // daemon refuse meanwhile), asks to switch Low Power Mode off and to restore the brightness, then
 // waits for the machine to be plugged in.
+#include "RunningApp.h"
 #include "ClientSteps.h"
 #include "Actions/BatteryAdvisor.h"
 #include "Actions/HistoryStore.h"
 #include "Actions/InboxStore.h"
-#include "App/AppDelegate.h"
 #include "Platform/Defaults.h"
 #include "App/MenuBarController.h"
 #include "App/MainWindowController.h"
@@ -21,9 +21,6 @@
 #include "Design/StatusChip.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/SystemPowerBus.h"
-#include "Platform/SystemPlatform.h"
-#include "System/PowerInfo.h"
-#include "System/SampleReader.h"
 #include "Views/Battery/AdviceCard.h"
 #include "Views/Battery/AdviceRow.h"
 #include "Views/Battery/BatteryStatusCard.h"
@@ -41,7 +38,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTextStream>
-#include <QThreadPool>
 
 namespace {
 
@@ -70,22 +66,14 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     Motion::setEnabled(false);
 
-    const SystemPlatform platform;
     std::unique_ptr<PowerSource> fixturePower;
     if (fixture) {
         QDBusConnection bus = QDBusConnection::connectToBus(args.at(4), QStringLiteral("sorvel-battery-client"));
         fixturePower = std::make_unique<LinuxPowerSource>(args.at(3), std::make_unique<SystemPowerBus>(bus, 2000, 5000));
     }
-    PowerSource& powerSource = fixture ? *fixturePower : platform.powerSource();
-    QThreadPool workers;
-    PowerInfo power(powerSource, platform.clock(), &workers);
-    Apps& apps = platform.apps();
-    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
-    AppDelegate delegate(
-        AppDelegate::Platform::of(platform, powerSource),
-        reader.reader(), {QStringLiteral("sorvel")});
     // Past the first run: the launch opens the main window.
-    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
+    RunningApp running(fixturePower.get());
+    AppDelegate& delegate = *running.delegate;
     delegate.launch();
     BatteryAdvisor* advisor = delegate.battery();
     if (!advisor || !delegate.mainWindow())

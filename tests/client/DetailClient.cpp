@@ -3,17 +3,14 @@
 // app whose row to open. The pointer is the test's: the client writes where to press ("ROW x y",
 // "BACK x y", in screen coordinates), waits for what the press should bring, and writes what the
 // screens show, line by line, for the test to compare with what it set up.
+#include "RunningApp.h"
 #include "ClientSteps.h"
-#include "App/AppDelegate.h"
 #include "App/MainWindowController.h"
 #include "Actions/Router.h"
 #include "Design/CentredText.h"
 #include "Design/Motion.h"
 #include "Platform/Apps.h"
 #include "Platform/Defaults.h"
-#include "Platform/SystemPlatform.h"
-#include "System/PowerInfo.h"
-#include "System/SampleReader.h"
 #include "Views/AppRow.h"
 #include "Views/AppsSection.h"
 #include "Views/Detail/AppDetailView.h"
@@ -29,7 +26,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTextStream>
-#include <QThreadPool>
 
 namespace {
 
@@ -69,15 +65,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     Motion::setEnabled(false);
 
-    const SystemPlatform platform;
-    QThreadPool workers;
-    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
-    Apps& apps = platform.apps();
-    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
-    AppDelegate delegate(
-        AppDelegate::Platform::of(platform, platform.powerSource()),
-        reader.reader(), {QStringLiteral("sorvel")});
-    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
+    RunningApp running;
+    AppDelegate& delegate = *running.delegate;
     delegate.launch();
     if (!delegate.mainWindow())
         return 3;

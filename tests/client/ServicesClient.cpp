@@ -7,18 +7,14 @@
 //   paused ("PAUSED"), "RESUME x y" the button that ends it; once resumed ("RESUMED"), "PAUSE x y"
 //   again, and "PAUSED" again: the client then waits to be killed.
 // - "launch": the app starts, writes "STARTED", and waits to be ended.
+#include "RunningApp.h"
 #include "ClientSteps.h"
 #include "Actions/BackgroundPauser.h"
 #include "Actions/Router.h"
-#include "App/AppDelegate.h"
 #include "App/MainWindowController.h"
-#include "Core/WorkerPool.h"
 #include "Design/Motion.h"
 #include "Design/CentredText.h"
 #include "Platform/Defaults.h"
-#include "Platform/SystemPlatform.h"
-#include "System/PowerInfo.h"
-#include "System/SampleReader.h"
 #include "Views/AppRow.h"
 #include "Views/AppsSection.h"
 #include "Views/Detail/AppDetailView.h"
@@ -32,7 +28,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTextStream>
-#include <QThreadPool>
 
 namespace {
 
@@ -84,17 +79,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     Motion::setEnabled(false);
 
-    const SystemPlatform platform;
-    QThreadPool workers;
-    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
-    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, platform.apps());
-    // The app's jobs may still run on workers when the screens are done: they end before the platform
-    // they read goes, as the app's own main waits for them.
-    const int code = [&] {
-    AppDelegate delegate(AppDelegate::Platform::of(platform, platform.powerSource()), reader.reader(),
-                         {QStringLiteral("sorvel")});
-    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
-    platform.defaults().setBool(QStringLiteral("liveShowServices"), true);
+    RunningApp running;
+    AppDelegate& delegate = *running.delegate;
+    running.platform.defaults().setBool(QStringLiteral("liveShowServices"), true);
     delegate.launch();
     if (!delegate.mainWindow())
         return 3;
@@ -180,7 +167,4 @@ int main(int argc, char** argv)
         return app.exec();
     }
     return 2;
-    }();
-    (void)WorkerPool::waitForAll(QDeadlineTimer(10000));
-    return code;
 }

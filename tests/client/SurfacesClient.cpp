@@ -8,19 +8,16 @@
 //   PANEL <content> <height> <fourth rows> <fits>     the panel's height and whether it holds its card
 //   COMPOSITOR yes|no                                  the panel's look was chosen for a compositor
 //   DONE
+#include "RunningApp.h"
 #include "ClientSteps.h"
 #include "ScreenPictures.h"
 #include "Actions/InboxStore.h"
 #include "Actions/Router.h"
-#include "App/AppDelegate.h"
 #include "App/MainWindowController.h"
 #include "App/MenuBarController.h"
 #include "App/OnboardingWindowController.h"
 #include "Design/Motion.h"
 #include "Platform/Defaults.h"
-#include "Platform/SystemPlatform.h"
-#include "System/PowerInfo.h"
-#include "System/SampleReader.h"
 #include "Views/DeviceCard.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 #include "Views/MenuBar/MenuBarPanelView.h"
@@ -34,7 +31,6 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QTextStream>
-#include <QThreadPool>
 #include <QToolTip>
 
 namespace {
@@ -102,14 +98,8 @@ int main(int argc, char** argv)
     QDir().mkpath(shots);
     Motion::setEnabled(false);
 
-    const SystemPlatform platform;
-    QThreadPool workers;
-    PowerInfo power(platform.powerSource(), platform.clock(), &workers);
-    Apps& apps = platform.apps();
-    SampleReader reader(platform.clock(), platform.hostLoad(), platform.processTable(), power, apps);
-    AppDelegate delegate(AppDelegate::Platform::of(platform, platform.powerSource()), reader.reader(),
-                         {QStringLiteral("sorvel")});
-    platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
+    RunningApp running;
+    AppDelegate& delegate = *running.delegate;
     delegate.launch();
     if (!delegate.mainWindow() || !delegate.menuBar())
         return 3;
