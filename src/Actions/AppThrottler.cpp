@@ -322,9 +322,26 @@ void AppThrottler::prepared(int32_t id)
         m_pending.erase(id); // nothing can be slowed: tried again at a later snapshot
         return;
     }
-    // What undoes the slowing is on disk before anything changes.
+    // What undoes the slowing is on the disk before anything changes: a kill of the app between the
+    // slowing and a write still on its way would leave a weight no launch gives back. A record that
+    // can't be written slows nothing.
     save();
-    pending.waiting = int(groups.size());
+    takeOnLaterTurn(m_services.defaults.written(), this, [this, id, groups](std::optional<bool> onRecord) {
+        slowRecorded(id, groups, onRecord.value_or(false));
+    });
+}
+
+void AppThrottler::slowRecorded(int32_t id, const std::vector<Slowing::Record>& groups, bool onRecord)
+{
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return; // given up meanwhile (the app ended, a give-back of everything)
+    if (!onRecord) {
+        m_pending.erase(found);
+        save();
+        return;
+    }
+    found->second.waiting = int(groups.size());
     for (const Slowing::Record& record : groups) {
         m_services.slowing.slow(record, this, [this, id, group = record.group](Slowing::Outcome outcome) {
             const auto it = m_pending.find(id);

@@ -150,6 +150,7 @@ private:
     void choose(std::vector<AppUsage> candidates, int limit, Reason reason);
     void throttle(const AppUsage& app, Reason reason);
     void prepared(int32_t id);
+    void slowRecorded(int32_t id, const std::vector<Slowing::Record>& groups, bool onRecord);
     void slowed(int32_t id);
     void addProcesses(const AppUsage& app);
     void giveBack(int32_t pid, std::function<void(bool)> done);

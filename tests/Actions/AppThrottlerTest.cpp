@@ -442,6 +442,7 @@ TEST_F(AppThrottlerTest, SavesWhatUndoesASlowingBeforeActing)
     feed({app(100, 50)});
     feed({app(100, 50)});
     slowing.release(); // the group is read
+    settle();          // the record it writes first is on the disk
     ASSERT_EQ(slowing.heldCount(), 1u) << "the slowing asked, not answered";
     const auto stored = AppThrottler::decode(rig.defaults.dataValue(AppThrottler::throttledKey).value_or(""));
     ASSERT_TRUE(stored);
@@ -460,6 +461,14 @@ TEST_F(AppThrottlerTest, SavesWhatUndoesASlowingBeforeActing)
     EXPECT_EQ(history.entries().size(), 1u);
     const auto after = AppThrottler::decode(*rig.defaults.dataValue(AppThrottler::throttledKey));
     EXPECT_EQ(after->size(), 1u);
+
+    // A record the disk can't take: the weight is never touched, nothing is recorded as slowed.
+    rig.defaults.unwritable = true;
+    feed({app(100, 50), app(104, 50)});
+    feed({app(100, 50), app(104, 50)});
+    EXPECT_FALSE(throttler->throttled().contains(104));
+    EXPECT_EQ(std::count(slowing.calls.begin(), slowing.calls.end(), FakeSlowing::Call{FakeSlowing::Call::slow, groupOf(104)}), 0);
+    rig.defaults.unwritable = false;
 
     // No group of its own: never slowed.
     slowing.groupOf.erase({103, keyOf(103).start});

@@ -2,10 +2,15 @@
 
 #include "Platform/Defaults.h"
 
+#include <QFuture>
+
 // User defaults held in a map, for tests.
 class MemoryDefaults final : public Defaults {
 public:
     QVariantMap values;
+    bool unwritable = false; // a full or read-only disk: the records never reach it
+
+    QFuture<bool> written() override { return QtFuture::makeReadyFuture(!unwritable); }
 
 protected:
     QVariant stored(const QString& key) const override { return values.value(key); }
