@@ -77,13 +77,6 @@ std::vector<Literal> allLiterals()
     return all;
 }
 
-// Apple's own model families, named as such only when the firmware says the machine is one of them.
-bool isModelFamily(const Literal& literal)
-{
-    static const QStringList families{QStringLiteral("Mac mini"), QStringLiteral("Mac Pro"), QStringLiteral("Mac")};
-    return literal.file == QLatin1String("System/MachineInfo.cpp") && families.contains(literal.text);
-}
-
 } // namespace
 
 TEST(SourceTextsTest, ReaderOfTheLiteralsSkipsCommentsAndCharacters)
@@ -103,7 +96,7 @@ TEST(SourceTextsTest, NoTextNamesAnotherSystem)
     const std::vector<Literal> literals = allLiterals();
     ASSERT_GT(literals.size(), 1000u) << "the sources were not found";
     for (const Literal& literal : literals) {
-        if (otherSystem.match(literal.text).hasMatch() && !isModelFamily(literal))
+        if (otherSystem.match(literal.text).hasMatch())
             ADD_FAILURE() << literal.file.toStdString() << ':' << literal.line << ": \"" << literal.text.toStdString()
                           << '"';
     }

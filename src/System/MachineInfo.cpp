@@ -60,16 +60,14 @@ std::optional<QString> cachedName(MachineIdentity& identity)
 
 QString genericName(const QString& model)
 {
-    // Longer prefixes first: "MacBookPro" before "MacBook", "iMacPro" before "iMac".
-    static const std::array<std::pair<const char*, const char*>, 8> families = {{
+    // Longer prefixes first: "MacBookPro" before "MacBook", "iMacPro" before "iMac". Families whose name
+    // would call the machine a Mac are left to the generic word: no text names the other system.
+    static const std::array<std::pair<const char*, const char*>, 5> families = {{
         {"MacBookPro", "MacBook Pro"},
         {"MacBookAir", "MacBook Air"},
         {"MacBook", "MacBook"},
         {"iMacPro", "iMac Pro"},
         {"iMac", "iMac"},
-        {"Macmini", "Mac mini"},
-        {"MacPro", "Mac Pro"},
-        {"Mac", "Mac"},
     }};
     for (const auto& [prefix, name] : families) {
         if (model.startsWith(QLatin1String(prefix)))

@@ -24,14 +24,14 @@ TEST(MachineInfoTest, NameFromTheFirstSourceThatGivesOne)
     };
     const QStringList iMac = {QStringLiteral("iMac (24-inch, M1, 2021)")};
     const Row rows[] = {
-        {"only the Mac family", bytes("Mac14,2"), {}, {}, "Mac", false},
+        {"only the Mac family", bytes("Mac14,2"), {}, {}, "Ordinateur", false},
         {"a MacBook Pro", bytes("MacBookPro18,3"), {}, {}, "MacBook Pro", true},
         {"a MacBook Air", bytes("MacBookAir10,1"), {}, {}, "MacBook Air", true},
         {"a MacBook", bytes("MacBook10,1"), {}, {}, "MacBook", true},
         {"an iMac Pro", bytes("iMacPro1,1"), {}, {}, "iMac Pro", false},
         {"an iMac", bytes("iMac21,1"), {}, {}, "iMac", false},
-        {"a Mac mini", bytes("Macmini9,1"), {}, {}, "Mac mini", false},
-        {"a Mac Pro", bytes("MacPro7,1"), {}, {}, "Mac Pro", false},
+        {"a Mac mini", bytes("Macmini9,1"), {}, {}, "Ordinateur", false},
+        {"a Mac Pro", bytes("MacPro7,1"), {}, {}, "Ordinateur", false},
         {"no identifier", {}, {}, {}, "Ordinateur", false},
         {"an empty identifier", bytes(""), {}, {}, "Ordinateur", false},
         {"the identifier tidied before use", bytes(" \tMacBookAir10,1\0junk", 21), {}, {}, "MacBook Air", true},
@@ -41,7 +41,7 @@ TEST(MachineInfoTest, NameFromTheFirstSourceThatGivesOne)
          "MacBook Pro (14-inch, 2021)", true},
         {"an empty firmware name falls through", bytes("Mac14,2"), bytes("\0", 1), iMac, "iMac (24-inch, M1, 2021)",
          false},
-        {"no cached name either", bytes("Macmini9,1"), {}, QStringList(), "Mac mini", false},
+        {"no cached name either", bytes("Macmini9,1"), {}, QStringList(), "Ordinateur", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
