@@ -29,18 +29,9 @@
 
 namespace {
 
-template <typename T>
-T* shown(QWidget* root)
-{
-    for (T* widget : root->findChildren<T*>())
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 AppRow* rowOf(QWidget* window, int32_t pid)
 {
-    LiveView* live = shown<LiveView>(window);
+    LiveView* live = shown<LiveView>(*window);
     // The list comes with the first samples.
     if (!live || !live->appsSection())
         return nullptr;
@@ -95,7 +86,7 @@ int main(int argc, char** argv)
     const QPoint press = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
     out << "ROW " << press.x() << ' ' << press.y() << Qt::endl;
 
-    const auto page = [&]() -> AppDetailView* { return shown<AppDetailView>(window); };
+    const auto page = [&]() -> AppDetailView* { return shown<AppDetailView>(*window); };
     if (!waitFor([&] { return page() && page()->shown() == AppDetailView::Shown::app && page()->view(); }, 30000)) {
         out << "NO DETAIL" << Qt::endl;
         return 6;
@@ -114,7 +105,7 @@ int main(int argc, char** argv)
     // Inside the pill's round leading end.
     const QPoint backPress = back->mapToGlobal(QPoint(back->height() / 2, back->height() / 2));
     out << "BACK " << backPress.x() << ' ' << backPress.y() << Qt::endl;
-    if (!waitFor([&] { return delegate.router().screen() == Screen::live && shown<LiveView>(window); }, 30000)) {
+    if (!waitFor([&] { return delegate.router().screen() == Screen::live && shown<LiveView>(*window); }, 30000)) {
         out << "STILL ON DETAIL" << Qt::endl;
         return 7;
     }

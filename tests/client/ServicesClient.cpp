@@ -31,18 +31,9 @@
 
 namespace {
 
-template <typename T>
-T* shown(QWidget* root)
-{
-    for (T* widget : root->findChildren<T*>())
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 AppRow* serviceRow(QWidget* window, const QString& name)
 {
-    LiveView* live = shown<LiveView>(window);
+    LiveView* live = shown<LiveView>(*window);
     if (!live || !live->appsSection())
         return nullptr;
     for (AppRow* row : live->appsSection()->serviceRows())
@@ -90,7 +81,7 @@ int main(int argc, char** argv)
         return app.exec();
     }
     QWidget* window = delegate.mainWindow()->window();
-    const auto page = [&]() -> AppDetailView* { return shown<AppDetailView>(window); };
+    const auto page = [&]() -> AppDetailView* { return shown<AppDetailView>(*window); };
 
     // Brings the named row into view and has the test press it; false when it never shows.
     const auto openRow = [&](const QString& name) {
@@ -128,7 +119,7 @@ int main(int argc, char** argv)
             BackPill* back = page()->view()->body()->hero()->backPill();
             const QPoint press = back->mapToGlobal(QPoint(back->height() / 2, back->height() / 2));
             out << "BACK " << press.x() << ' ' << press.y() << Qt::endl;
-            if (!waitFor([&] { return delegate.router().screen() == Screen::live && shown<LiveView>(window); }, 30000)) {
+            if (!waitFor([&] { return delegate.router().screen() == Screen::live && shown<LiveView>(*window); }, 30000)) {
                 out << "STILL ON DETAIL" << Qt::endl;
                 return 5;
             }
