@@ -1,6 +1,7 @@
 // What the app keeps in memory: its resident size once every page of its window was shown and it is
 // home again, and after its window stayed closed a while, on a machine of about 200 and about 3,000
-// processes (idle processes this benchmark starts and ends).
+// processes (a tree of idle processes this benchmark starts and ends).
+#include "ForkTree.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 
@@ -10,51 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace {
 
 // The window stays closed this long: past the moment the app lets a closed window's page go, well
 // short of the ten minutes a user may leave it, which a benchmark run can't wait.
 constexpr int hiddenSeconds = 90;
-
-int processCount()
-{
-    return int(QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs).size());
-}
-
-// Idle processes, ended with the object.
-class IdleProcesses {
-public:
-    explicit IdleProcesses(int count)
-    {
-        char sleep[] = "sleep";
-        char forever[] = "100000";
-        char* argv[] = {sleep, forever, nullptr};
-        for (int i = 0; i < count; ++i) {
-            pid_t pid = 0;
-            if (posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ) != 0)
-                break;
-            m_pids.push_back(pid);
-        }
-    }
-    ~IdleProcesses()
-    {
-        for (const pid_t pid : m_pids)
-            ::kill(pid, SIGKILL);
-        for (const pid_t pid : m_pids)
-            ::waitpid(pid, nullptr, 0);
-    }
-    IdleProcesses(const IdleProcesses&) = delete;
-    IdleProcesses& operator=(const IdleProcesses&) = delete;
-
-private:
-    std::vector<pid_t> m_pids;
-};
 
 struct Footprint {
     double shownMB = -1;
@@ -65,9 +26,11 @@ struct Footprint {
 // The app's run on a machine of about `target` processes.
 Footprint measure(PrivateDesktop& desktop, int target)
 {
-    IdleProcesses idle(std::max(0, target - processCount()));
+    const ForkTree tree(target);
     Footprint footprint;
-    footprint.processes = processCount();
+    if (!tree.isReady())
+        return footprint;
+    footprint.processes = ForkTree::machineProcesses();
     PrivateBus bus;
     QTemporaryDir home;
     QDir().mkpath(home.filePath("config/Sorvel"));

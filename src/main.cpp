@@ -5,6 +5,7 @@
 #include "Platform/AppInstance.h"
 #include "Platform/Apps.h"
 #include "Platform/DesktopSettings.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/SystemPlatform.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
@@ -22,6 +23,7 @@ constexpr int workersBoundMs = 2000;
 
 int main(int argc, char** argv)
 {
+    FreedMemory::setUp();
     SystemPlatform::chooseWindowSystem();
     QApplication app(argc, argv);
     // No organisation: the app's data folder is named after the app alone.

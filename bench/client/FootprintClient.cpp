@@ -10,6 +10,7 @@
 #include "Design/Theme.h"
 #include "Platform/Apps.h"
 #include "Platform/DesktopSettings.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/SystemPlatform.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
@@ -51,6 +52,7 @@ qint64 residentKB()
 
 int main(int argc, char** argv)
 {
+    FreedMemory::setUp();
     SystemPlatform::chooseWindowSystem();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Sorvel"));

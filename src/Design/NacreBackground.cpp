@@ -59,6 +59,13 @@ void NacreBackground::paintEvent(QPaintEvent* event)
     }
 }
 
+void NacreBackground::hideEvent(QHideEvent* event)
+{
+    // A window-sized picture: a closed window does not keep it.
+    m_cache = QPixmap();
+    QWidget::hideEvent(event);
+}
+
 bool NacreBackground::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))

@@ -5,7 +5,7 @@
 
 // The pearly backdrop of a window: Theme::background with three soft halos (lilac from the top-left
 // corner, blue from the top-right, pink from the bottom edge at 70 %). Clicks go through it to the
-// widgets behind; it has no accessible role. Painted once per size and pixel density.
+// widgets behind; it has no accessible role. Painted once per size and pixel density while shown.
 class NacreBackground final : public QWidget {
     Q_OBJECT
 
@@ -20,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,14 +1,19 @@
 #include "Design/PageHost.h"
 
 #include "Design/AnimatedValue.h"
+#include "Design/CacheRound.h"
 #include "Design/Motion.h"
 
 #include <QLayout>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
+
+// Long enough for a page put in place to be painted whole, so that what it paints counts as in use.
+constexpr int pagePaintedMs = 1000;
 
 // What the page itself draws, on a transparent picture. A widget's own grab() starts from the
 // window's ground colour, which would cover the backdrop behind the page with a flat block.
@@ -32,6 +37,8 @@ PageHost::PageHost(QWidget* parent)
     connect(m_fadeOut, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_entry, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_entry, &QAbstractAnimation::finished, this, &PageHost::settle);
+    m_cacheDrop.setSingleShot(true);
+    connect(&m_cacheDrop, &QTimer::timeout, this, [] { CacheRound::dropUnused(); });
 }
 
 bool PageHost::isTransitioning() const
@@ -54,6 +61,9 @@ void PageHost::setPage(QWidget* page, PageDirection direction)
     m_page = page;
     m_incoming = QPixmap();
     if (!page) {
+        // Nothing on show here any more: the pictures kept for what went go too.
+        CacheRound::begin();
+        CacheRound::dropUnused();
         update();
         return;
     }
@@ -64,6 +74,7 @@ void PageHost::setPage(QWidget* page, PageDirection direction)
         m_fadeOut->setValue(0);
         page->show();
         update();
+        keepOnlyWhatShows();
         return;
     }
     page->ensurePolished();
@@ -84,6 +95,14 @@ void PageHost::settle()
     if (m_page)
         m_page->show();
     update();
+    keepOnlyWhatShows();
+}
+
+void PageHost::keepOnlyWhatShows()
+{
+    // The page is in place: the pictures kept for the pages shown before it go once it has painted.
+    CacheRound::begin();
+    m_cacheDrop.start(pagePaintedMs);
 }
 
 void PageHost::resizeEvent(QResizeEvent*)

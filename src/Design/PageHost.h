@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class AnimatedValue;
@@ -30,6 +31,7 @@ protected:
 
 private:
     void settle();
+    void keepOnlyWhatShows();
 
     QPointer<QWidget> m_page;
     PageTransition m_transition;
@@ -37,4 +39,5 @@ private:
     QPixmap m_incoming;
     AnimatedValue* m_fadeOut;
     AnimatedValue* m_entry;
+    QTimer m_cacheDrop;
 };

@@ -1,5 +1,7 @@
 #include "Design/ShadowCache.h"
 
+#include "Design/CacheRound.h"
+
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -35,9 +37,14 @@ int sixtyFourths(qreal value)
 // Enough for every card of a few windows at twice the density; past it the cache starts again.
 constexpr qint64 byteLimit = 48LL << 20;
 
-QHash<Key, QPixmap>& cache()
+struct Kept {
+    QPixmap picture;
+    quint64 round = 0; // the last round a paint asked for it in
+};
+
+QHash<Key, Kept>& cache()
 {
-    static QHash<Key, QPixmap> pictures;
+    static QHash<Key, Kept> pictures;
     return pictures;
 }
 
@@ -45,6 +52,21 @@ qint64& cachedBytes()
 {
     static qint64 bytes = 0;
     return bytes;
+}
+
+qint64 bytesOf(const QPixmap& picture)
+{
+    return qint64(picture.width()) * picture.height() * 4;
+}
+
+// The kept picture of `key`, noted as asked for in this round; null when there is none.
+const QPixmap* find(const Key& key)
+{
+    const auto it = cache().find(key);
+    if (it == cache().end())
+        return nullptr;
+    it->round = CacheRound::current();
+    return &it->picture;
 }
 
 Key keyOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, bool stretched)
@@ -62,12 +84,12 @@ Key keyOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dp
 
 void keep(const Key& key, const QPixmap& shadow)
 {
-    const qint64 size64 = qint64(shadow.width()) * shadow.height() * 4;
+    const qint64 size64 = bytesOf(shadow);
     if (cachedBytes() + size64 > byteLimit) {
         cache().clear();
         cachedBytes() = 0;
     }
-    cache().insert(key, shadow);
+    cache().insert(key, Kept{shadow, CacheRound::current()});
     cachedBytes() += size64;
 }
 
@@ -76,8 +98,8 @@ void keep(const Key& key, const QPixmap& shadow)
 QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr)
 {
     const Key key = keyOf(size, margins, style, dpr, false);
-    if (const auto it = cache().constFind(key); it != cache().constEnd())
-        return *it;
+    if (const QPixmap* kept = find(key))
+        return *kept;
     QPixmap shadow = QPixmap::fromImage(SoftShadow::render(size, margins, style, dpr));
     keep(key, shadow);
     return shadow;
@@ -93,8 +115,8 @@ QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::S
     if (qint64(full.width()) * full.height() * 4 > maxBytes)
         return {};
     const Key key = keyOf(size, margins, style, dpr, true);
-    if (const auto it = cache().constFind(key); it != cache().constEnd())
-        return *it;
+    if (const QPixmap* kept = find(key))
+        return *kept;
     // Stretched onto nothing, the pieces keep their pixels as they are: a copy of this picture
     // matches stretching them over the target itself.
     QImage image(full, QImage::Format_ARGB32_Premultiplied);
@@ -139,4 +161,19 @@ void ShadowCache::paint(QPainter& painter, const QRectF& shape, const SoftShadow
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     // The picture already holds the shape moved by the offset within its margins.
     painter.drawPixmap(shape.topLeft() - QPointF(reach.left(), reach.top()), pixmap(shape.size().toSize(), reach, style, dpr));
+}
+
+void ShadowCache::dropUsedBefore(quint64 round)
+{
+    cache().removeIf([round](const QHash<Key, Kept>::iterator& it) {
+        if (it->round >= round)
+            return false;
+        cachedBytes() -= bytesOf(it->picture);
+        return true;
+    });
+}
+
+qint64 ShadowCache::keptBytes()
+{
+    return cachedBytes();
 }

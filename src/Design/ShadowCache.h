@@ -24,4 +24,9 @@ public:
     // Paints the shadow of `shape` (a continuous rounded rectangle of the style's radius, or a
     // capsule) where the shape lies in the painter's coordinates, at the painter's pixel density.
     static void paint(QPainter& painter, const QRectF& shape, const SoftShadow::Style& style);
+    // Lets go the pictures last asked for before `round` (see CacheRound); a card that still holds
+    // one keeps it.
+    static void dropUsedBefore(quint64 round);
+    // The bytes of the pictures kept.
+    [[nodiscard]] static qint64 keptBytes();
 };

@@ -1,5 +1,7 @@
 #include "Design/StillLayer.h"
 
+#include "Design/CacheRound.h"
+
 #include <QHash>
 #include <QPainter>
 
@@ -65,24 +67,40 @@ QImage rasterize(const QPainter& painter, const QRectF& rect, const Landing& at,
     return image;
 }
 
+struct Kept {
+    QImage image;
+    quint64 round = 0; // the last round a paint asked for it in
+};
+
+// Images, not pixmaps: the cache outlives the application object.
+QHash<Key, Kept>& cache()
+{
+    static QHash<Key, Kept> looks;
+    return looks;
+}
+
+qsizetype& cachedBytes()
+{
+    static qsizetype bytes = 0;
+    return bytes;
+}
+
 // The kept picture of `key`, made by `make` when there is none.
 const QImage& kept(const Key& key, const std::function<QImage()>& make)
 {
-    // Images, not pixmaps: the cache outlives the application object.
-    static QHash<Key, QImage> cache;
-    static qsizetype cachedBytes = 0;
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
+    auto it = cache().find(key);
+    if (it == cache().end()) {
         QImage image = make();
         const qsizetype bytes = image.sizeInBytes();
-        if (cachedBytes + bytes > cacheBytes) {
-            cache.clear();
-            cachedBytes = 0;
+        if (cachedBytes() + bytes > cacheBytes) {
+            cache().clear();
+            cachedBytes() = 0;
         }
-        cachedBytes += bytes;
-        it = cache.insert(key, std::move(image));
+        cachedBytes() += bytes;
+        it = cache().insert(key, Kept{std::move(image), 0});
     }
-    return *it;
+    it->round = CacheRound::current();
+    return it->image;
 }
 
 } // namespace
@@ -138,6 +156,21 @@ void paintTurned(QPainter& painter, const QRectF& area, const QString& name, con
     painter.setWorldTransform(QTransform());
     painter.drawImage(base.inverted().map(QPointF(pixels.topLeft())), image);
     painter.restore();
+}
+
+void dropUsedBefore(quint64 round)
+{
+    cache().removeIf([round](const QHash<Key, Kept>::iterator& it) {
+        if (it->round >= round)
+            return false;
+        cachedBytes() -= it->image.sizeInBytes();
+        return true;
+    });
+}
+
+qint64 keptBytes()
+{
+    return cachedBytes();
 }
 
 void Picture::paint(QPainter& painter, const QRectF& rect, const Draw& draw)

@@ -27,6 +27,11 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const Dra
 // device transform is more than a scale.
 void paintTurned(QPainter& painter, const QRectF& area, const QString& name, const std::function<void(QPainter&)>& draw);
 
+// Lets go the looks last painted before `round` (see CacheRound).
+void dropUsedBefore(quint64 round);
+// The bytes of the looks kept.
+[[nodiscard]] qint64 keptBytes();
+
 // The look of one widget's own data (a curve of its readings), which no other widget shares: kept
 // by its owner rather than by name, drawn again after `clear` or at a new size or pixel ratio.
 class Picture {
