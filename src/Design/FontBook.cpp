@@ -30,14 +30,15 @@ bool isUprightSans(const QString& file)
 
 void registerFile(const QString& path)
 {
+    // Registered by path, a face is read from its file as glyphs are needed rather than kept whole
+    // in memory; only the derived tabular faces live in memory.
+    QFontDatabase::addApplicationFont(path);
+    if (!isUprightSans(path))
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray data = file.readAll();
-    QFontDatabase::addApplicationFontFromData(data);
-    if (!isUprightSans(path))
-        return;
-    const QByteArray tabular = TabularFont::derive(data, sansFamily, TabularFont::family);
+    const QByteArray tabular = TabularFont::derive(file.readAll(), sansFamily, TabularFont::family);
     if (!tabular.isEmpty())
         QFontDatabase::addApplicationFontFromData(tabular);
 }

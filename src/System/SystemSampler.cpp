@@ -136,48 +136,55 @@ std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
     if (pids.empty())
         return {}; // previous counters kept
 
-    QHash<int32_t, ProcTime> newTimes;
-    QHash<int32_t, CachedPath> newPaths;
-    newTimes.reserve(qsizetype(pids.size()));
-    newPaths.reserve(qsizetype(pids.size()));
+    std::vector<Known> known;
+    known.reserve(pids.size());
     std::vector<ProcessSample> out;
     out.reserve(pids.size());
+    // The processes of one program share its name rather than each holding a copy.
+    QString lastPath;
+    QString lastName;
 
+    // What is kept from one sample to the next is one compact list in pid order.
+    const auto byPid = [](const Known& k, int32_t pid) { return k.pid < pid; };
     for (const int32_t pid : pids) {
         if (pid <= 0)
             continue;
         const auto usage = m_processes.usage(pid);
         if (!usage)
             continue;
-        const ProcTime times{usage->start, toNanoseconds(usage->cpuTicks, m_timebase), usage->energyNj};
-        newTimes.insert(pid, times);
+        Known now;
+        now.pid = pid;
+        now.times = ProcTime{usage->start, toNanoseconds(usage->cpuTicks, m_timebase), usage->energyNj};
 
         ProcessSample sample;
         sample.pid = pid;
         sample.startTime = usage->start;
         sample.memory = usage->footprint;
-        const auto previous = m_lastProcTimes.constFind(pid);
-        if (elapsedNs != 0 && previous != m_lastProcTimes.cend() && previous->start == times.start
-            && previous->cpuNs <= times.cpuNs) {
-            sample.cpu = double(times.cpuNs - previous->cpuNs) / double(elapsedNs) / m_coreCount * 100;
-            if (times.energy >= previous->energy)
-                sample.energy = double(times.energy - previous->energy) / double(elapsedNs) * 1000;
+        const auto previous = std::lower_bound(m_known.cbegin(), m_known.cend(), pid, byPid);
+        const bool same = previous != m_known.cend() && previous->pid == pid && previous->times.start == now.times.start;
+        if (same && elapsedNs != 0 && previous->times.cpuNs <= now.times.cpuNs) {
+            sample.cpu = double(now.times.cpuNs - previous->times.cpuNs) / double(elapsedNs) / m_coreCount * 100;
+            if (now.times.energy >= previous->times.energy)
+                sample.energy = double(now.times.energy - previous->times.energy) / double(elapsedNs) * 1000;
         }
 
-        const auto cached = m_pathCache.constFind(pid);
-        CachedPath known;
-        if (cached != m_pathCache.cend() && cached->start == times.start) {
-            known = *cached;
+        if (same) {
+            now.path = previous->path;
+            now.name = previous->name;
+            now.role = previous->role;
         } else {
-            known.start = times.start;
-            known.path = m_processes.executablePath(pid);
-            known.name = lastPathComponent(known.path);
-            known.role = m_processes.role(pid);
+            now.path = m_processes.executablePath(pid);
+            if (now.path != lastPath) {
+                lastPath = now.path;
+                lastName = lastPathComponent(now.path);
+            }
+            now.name = lastName;
+            now.role = m_processes.role(pid);
         }
-        sample.path = known.path;
-        sample.name = known.name;
-        sample.role = known.role;
-        newPaths.insert(pid, std::move(known));
+        sample.path = now.path;
+        sample.name = now.name;
+        sample.role = now.role;
+        known.push_back(std::move(now));
 
         const int32_t responsible = m_processes.responsibleFor(pid).value_or(pid);
         sample.responsiblePID = responsible > 0 ? responsible : pid;
@@ -185,7 +192,8 @@ std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
         sample.energy = std::max(0.0, sample.energy);
         out.push_back(std::move(sample));
     }
-    m_lastProcTimes = std::move(newTimes);
-    m_pathCache = std::move(newPaths);
+    if (!std::is_sorted(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.pid < b.pid; }))
+        std::stable_sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.pid < b.pid; });
+    m_known = std::move(known);
     return out;
 }

@@ -6,7 +6,7 @@
 #include "System/PowerInfo.h"
 #include "System/RawSnapshot.h"
 
-#include <QHash>
+#include <vector>
 
 // Reads, in one call, everything the monitor needs to know about the machine's load. Rates are
 // differences against the previous call, so the sampler keeps counters. Not safe for concurrent use:
@@ -45,8 +45,10 @@ private:
         int64_t total = 0;
         int64_t available = 0;
     };
-    struct CachedPath {
-        uint64_t start = 0;
+    // What the previous sample learnt of a process: its counters, and what stays while it runs.
+    struct Known {
+        int32_t pid = 0;
+        ProcTime times;
         QString path;
         QString name;
         std::optional<ProcessRole> role;
@@ -63,9 +65,8 @@ private:
     PowerInfo& m_power;
 
     std::optional<HostLoad::CpuTicks> m_lastTicks;
-    QHash<int32_t, ProcTime> m_lastProcTimes;
     uint64_t m_lastSampleNs = 0;
-    QHash<int32_t, CachedPath> m_pathCache;
+    std::vector<Known> m_known; // in pid order
     std::optional<DiskReading> m_diskCache;
     Clock::Timebase m_timebase;
     double m_coreCount = 1;

@@ -5,7 +5,6 @@
 #include "Platform/Linux/ProcessRoles.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -86,7 +85,7 @@ std::optional<ProcessRole> LinuxProcessTable::role(int32_t pid)
         return ProcessRole{ProcessRole::Kind::systemItem, QStringLiteral("Noyau")};
 
     const QString executable = record->fixed ? record->fixed->executable : QString();
-    const QString program = executable.isEmpty() ? QString::fromUtf8(record->comm) : QFileInfo(executable).fileName();
+    const QString program = executable.isEmpty() ? QString::fromUtf8(record->comm) : record->fixed->program;
     const std::optional<DesktopComponents::Component> component = DesktopComponents::find(program, executable.isEmpty());
     // Where the control group tells nothing, only the programs known for sure are named.
     if (place.kind == Kind::unknown) {

@@ -4,6 +4,7 @@
 #include "Platform/Linux/ResponsibleProcess.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -95,6 +96,8 @@ std::shared_ptr<const ProcessWalk::Fixed> ProcessWalk::readFixed(int32_t pid, st
 {
     auto fixed = std::make_shared<Fixed>();
     fixed->executable = executableAt(m_paths.of(pid, "exe"));
+    if (!fixed->executable.isEmpty())
+        fixed->program = QFileInfo(fixed->executable).fileName();
     if (m_file.read(m_paths.of(pid, "cgroup"))) {
         if (const auto cgroup = ResponsibleProcess::systemdCgroup(m_file.contents())) {
             fixed->cgroup.assign(cgroup->path);
@@ -130,6 +133,11 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
         round->number = ++m_rounds;
         const std::vector<int32_t> pids = pidsIn(m_paths.prefix().c_str());
         round->records.reserve(pids.size());
+        // What is known of each process is one compact list in pid order, read in step with the
+        // folder's pids and made anew each walk: a process gone is simply not carried over.
+        std::vector<Known> known;
+        known.reserve(pids.size());
+        auto last = m_known.begin();
         for (const int32_t pid : pids) {
             if (!m_file.read(m_paths.of(pid, "stat")))
                 continue;
@@ -144,11 +152,13 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
             record.startTicks = stat->starttime;
             record.comm.assign(stat->comm);
             const Activity activity{record.cpuTicks, stat->minflt, stat->majflt, stat->threads, stat->residentPages};
-            const auto previous = m_known.find(pid);
-            if (previous != m_known.end() && activity.residentPages && previous->second.measuredAt == activity
-                && previous->second.startTicks == record.startTicks && previous->second.comm == record.comm) {
-                record.ownResident = previous->second.ownResident;
-                record.uid = previous->second.uid;
+            while (last != m_known.end() && last->pid < pid)
+                ++last;
+            Known* const previous = last != m_known.end() && last->pid == pid ? &*last : nullptr;
+            if (previous && activity.residentPages && previous->measuredAt == activity
+                && previous->startTicks == record.startTicks && previous->comm == record.comm) {
+                record.ownResident = previous->ownResident;
+                record.uid = previous->uid;
             } else {
                 if (!m_file.read(m_paths.of(pid, "status")))
                     continue;
@@ -159,21 +169,21 @@ std::shared_ptr<const ProcessWalk::Round> ProcessWalk::walk(bool matchApps)
                 record.uid = status.realUid;
             }
 
-            Known& known = m_known[pid];
+            Known& now = known.emplace_back(previous ? std::move(*previous) : Known{});
+            now.pid = pid;
             // A new process on an old pid, or a program executed anew, is another set of facts.
-            if (!known.fixed || known.startTicks != record.startTicks || known.comm != record.comm) {
-                known.startTicks = record.startTicks;
-                known.comm = record.comm;
-                known.fixed = readFixed(pid, record.uid);
+            if (!now.fixed || now.startTicks != record.startTicks || now.comm != record.comm) {
+                now.startTicks = record.startTicks;
+                now.comm = record.comm;
+                now.fixed = readFixed(pid, record.uid);
             }
-            known.seen = round->number;
-            known.measuredAt = activity;
-            known.uid = record.uid;
-            known.ownResident = record.ownResident;
-            record.fixed = known.fixed;
+            now.measuredAt = activity;
+            now.uid = record.uid;
+            now.ownResident = record.ownResident;
+            record.fixed = now.fixed;
             round->records.push_back(std::move(record));
         }
-        std::erase_if(m_known, [&](const auto& entry) { return entry.second.seen != round->number; });
+        m_known = std::move(known);
         std::erase_if(m_sharedFixed, [](const auto& entry) { return entry.second.use_count() == 1; });
     }
     if (matchApps) {

@@ -26,6 +26,7 @@ class ProcessWalk {
 public:
     struct Fixed {
         QString executable;                   // empty when it cannot be read
+        QString program;                      // the executable's file name, shared by its processes
         std::string cgroup;                   // the systemd control group path; empty when unreadable
         bool legacyCgroup = false;            // in the named legacy hierarchy rather than the unified one
         std::optional<QString> launchedEntry; // the desktop entry that launched this very process
@@ -93,10 +94,10 @@ private:
         bool operator==(const Activity&) const = default;
     };
     struct Known {
+        int32_t pid = 0;
         uint64_t startTicks = 0;
         std::string comm;
         std::shared_ptr<const Fixed> fixed;
-        uint64_t seen = 0;
         std::optional<Activity> measuredAt; // the activity when the status below was read
         std::optional<uint32_t> uid;
         uint64_t ownResident = 0;
@@ -110,7 +111,7 @@ private:
     std::mutex m_walking; // guards what a walk reads and keeps below
     ProcPath m_paths;
     ProcFile m_file;
-    std::unordered_map<int32_t, Known> m_known;
+    std::vector<Known> m_known; // in pid order, as the last walk met them
     // The records processes share, by control group and program; each goes once no process holds it.
     std::unordered_map<std::string, std::shared_ptr<const Fixed>> m_sharedFixed;
     uint64_t m_rounds = 0;
