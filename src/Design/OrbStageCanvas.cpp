@@ -2,6 +2,7 @@
 
 #include "Design/Exposed.h"
 #include "Design/OrbReveal.h"
+#include "Design/Overhang.h"
 #include "Design/StageCanvas.h"
 #include "Design/Theme.h"
 
@@ -10,7 +11,36 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+
+namespace {
+
+// The part of a stage's picture that lies past the stage's edges: the stage paints the whole canvas
+// here, clipped to the outside of its own rectangle, which it paints itself.
+class Spill final : public Overhang {
+public:
+    Spill(QWidget* stage, std::function<void(QPainter&)> paint)
+        : Overhang(stage, QMargins())
+        , m_paint(std::move(paint))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect own = targetRect();
+        QPainter painter(this);
+        painter.setClipRegion(QRegion(rect()).subtracted(own));
+        painter.translate(own.topLeft());
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter&)> m_paint;
+};
+
+} // namespace
 
 OrbStageCanvas::Centre OrbStageCanvas::figureOver(const QString& figure, const QString& caption, const QFont& captionFont)
 {
@@ -44,6 +74,7 @@ OrbStageCanvas::OrbStageCanvas(QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_orb.reveal = m_reveal->value();
+    placeSpill();
     connect(m_reveal, &OrbReveal::changed, this, [this](double reveal) {
         m_orb.reveal = reveal;
         update();
@@ -107,7 +138,51 @@ void OrbStageCanvas::updateOrb()
 
 void OrbStageCanvas::showEvent(QShowEvent*)
 {
+    placeSpill();
     m_reveal->shown();
+}
+
+OrbStageCanvas::~OrbStageCanvas()
+{
+    // The spill lives in the host and paints through this stage: it goes first.
+    delete m_spill.data();
+}
+
+void OrbStageCanvas::placeSpill()
+{
+    // A widget paints only inside itself: the glow and the disc's shadow, which reach past the
+    // canvas, would end in hard straight edges at the stage's top and bottom.
+    if (!m_spill && parentWidget())
+        m_spill = new Spill(this, [this](QPainter& painter) { paintCanvas(painter); });
+    if (m_spill)
+        m_spill->setMargins(spillMargins());
+}
+
+void OrbStageCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSpill();
+}
+
+QMargins OrbStageCanvas::spillMargins() const
+{
+    const int reach = OrbPainter::overflow(StageCanvas::orbSize);
+    const QRectF painted = QRectF(toWidget(orbFrame().topLeft()), orbFrame().size() * scale())
+                               .adjusted(-reach * scale(), -reach * scale(), reach * scale(), reach * scale());
+    return {std::max(0, int(std::ceil(-painted.left()))), std::max(0, int(std::ceil(-painted.top()))),
+            std::max(0, int(std::ceil(painted.right() - width()))), std::max(0, int(std::ceil(painted.bottom() - height())))};
+}
+
+void OrbStageCanvas::paintCanvas(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF stage = stageRect();
+    painter.translate(stage.topLeft());
+    painter.scale(scale(), scale());
+    const QRectF orb = orbFrame();
+    m_orb.paint(painter, orb);
+    paintStage(painter, orb);
 }
 
 void OrbStageCanvas::paintEvent(QPaintEvent* event)
@@ -115,14 +190,12 @@ void OrbStageCanvas::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // The arc's travel repaints a small patch: clipped to it, the pieces out of reach skip drawing.
     painter.setClipRegion(event->region());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF stage = stageRect();
-    painter.translate(stage.topLeft());
-    painter.scale(scale(), scale());
-    const QRectF orb = orbFrame();
     m_ringShown = m_orb.progress;
     m_deviceScale = scale() * devicePixelRatioF();
-    m_orb.paint(painter, orb);
-    paintStage(painter, orb);
+    paintCanvas(painter);
+    // The still layers the spill shows change with the glow alone.
+    if (m_spill && m_orb.glow != m_spillGlow) {
+        m_spillGlow = m_orb.glow;
+        m_spill->update();
+    }
 }

@@ -2,11 +2,13 @@
 
 #include "Design/OrbPainter.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class OrbReveal;
+class Overhang;
 
 // The stage the orb screens share: the fixed 680 x 222 canvas with a 196 pt orb in its middle, scaled
 // down to the widget's width (never up) and centred in it. The orb sweeps in the first time the
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
 
+    ~OrbStageCanvas() override;
+
 protected:
     explicit OrbStageCanvas(QWidget* parent = nullptr);
 
@@ -56,10 +60,21 @@ protected:
 
     void paintEvent(QPaintEvent* event) final;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The canvas, the painter in widget coordinates.
+    void paintCanvas(QPainter& painter);
+    // How far the glow and the disc's shadow reach past the widget's edges.
+    [[nodiscard]] QMargins spillMargins() const;
+    void placeSpill();
+
     OrbPainter m_orb;
     OrbReveal* m_reveal;
+    // What the glow and the disc's shadow paint past the stage's own edges, drawn beside it once
+    // the stage has a parent to draw in.
+    QPointer<Overhang> m_spill;
+    OrbPainter::Glow m_spillGlow = OrbPainter::Glow::cool;
     double m_ringShown = 0;   // the progress the last repaint of the arc asked for
     double m_deviceScale = 1; // device pixels per canvas point at the last paint
 };

@@ -1,16 +1,15 @@
 // The real app on a real display, every surface it shows looked at in the X server's own pixels:
 // the tray panel with a long two-line notice and after the switch to the machine's state, a
 // tooltip, the main window's pages, the onboarding opened again from the help tab and the save
-// dialog of the diagnostic. Argument: the folder for the pictures. It writes one line per check,
-// which the test that starts it reads:
-//   SURFACE <name> ok | SURFACE <name> FAULT <why>     what the picture of a surface shows
-//   TEXT <name> <fault>                                texts that overlap or leave their frame
+// dialog of the diagnostic. Argument: the folder for the pictures. It writes the lines of
+// SurfaceReport, and its own:
 //   PANEL <content> <height> <fourth rows> <fits>     the panel's height and whether it holds its card
 //   COMPOSITOR yes|no                                  the panel's look was chosen for a compositor
 //   DONE
 #include "RunningApp.h"
 #include "ClientSteps.h"
 #include "ScreenPictures.h"
+#include "SurfaceReport.h"
 #include "Actions/InboxStore.h"
 #include "Actions/Router.h"
 #include "App/MainWindowController.h"
@@ -35,40 +34,9 @@
 
 namespace {
 
-QTextStream out(stdout);
-QString shots;
-
-// Looks at `region` of a window's picture, saves the picture, and says what it found.
-void check(const QString& name, const QImage& picture, QRect region)
+void reportPanel(SurfaceReport& report, MenuBarPanel& panel, const QString& content)
 {
-    picture.save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-    const QString fault = ScreenPictures::contentFault(picture, region);
-    out << "SURFACE " << name << (fault.isEmpty() ? QStringLiteral(" ok") : QStringLiteral(" FAULT ") + fault)
-        << Qt::endl;
-}
-
-void checkTexts(const QString& name, const QWidget& root, QRect frame)
-{
-    for (const QString& fault : ScreenPictures::textFaults(root, frame))
-        out << "TEXT " << name << ' ' << fault << Qt::endl;
-}
-
-// Until the pixels of what was just shown have reached the server.
-void settle(int ms = 600)
-{
-    waitFor([] { return false; }, ms);
-}
-
-QWidget* shownTopLevel(const std::function<bool(QWidget*)>& fits)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && fits(widget))
-            return widget;
-    return nullptr;
-}
-
-void reportPanel(MenuBarPanel& panel, const QString& content)
-{
+    QTextStream& out = report.out();
     MenuBarPanelView* view = panel.view();
     int rows = 0;
     for (PanelTile* tile : view->findChildren<PanelTile*>())
@@ -81,8 +49,8 @@ void reportPanel(MenuBarPanel& panel, const QString& content)
     const QImage picture = ScreenPictures::ofWindow(panel);
     // The card without its rounded corners: those are cut by the mask or left to the compositor.
     const QRect card = ScreenPictures::inWindow(*view).adjusted(10, 26, -10, -26);
-    check(QStringLiteral("panel-") + content, picture, card);
-    checkTexts(QStringLiteral("panel-") + content, panel, view->geometry());
+    report.check(QStringLiteral("panel-") + content, picture, card);
+    report.checkTexts(QStringLiteral("panel-") + content, panel, view->geometry());
 }
 
 } // namespace
@@ -94,8 +62,10 @@ int main(int argc, char** argv)
     const QStringList args = clientArguments(1);
     if (args.isEmpty())
         return 2;
-    shots = args.at(1);
+    const QString shots = args.at(1);
     QDir().mkpath(shots);
+    SurfaceReport report(shots);
+    QTextStream& out = report.out();
     Motion::setEnabled(false);
 
     RunningApp running;
@@ -121,7 +91,7 @@ int main(int argc, char** argv)
     MenuBarPanel& panel = *menuBar.panel();
     out << "COMPOSITOR " << (panel.isTranslucent() ? "yes" : "no") << Qt::endl;
     settle();
-    reportPanel(panel, QStringLiteral("notices"));
+    reportPanel(report, panel, QStringLiteral("notices"));
 
     PanelLink* status = shown<PanelLink>(panel, [](const PanelLink* link) {
         return link->text().startsWith(QStringLiteral("État d"));
@@ -130,12 +100,12 @@ int main(int argc, char** argv)
         return 6;
     status->click();
     settle();
-    reportPanel(panel, QStringLiteral("after-link"));
+    reportPanel(report, panel, QStringLiteral("after-link"));
     menuBar.closePanel();
     settle(300);
     menuBar.showPanel(QPoint(window->screen()->geometry().right() - 40, 30));
     settle();
-    reportPanel(panel, QStringLiteral("reopened"));
+    reportPanel(report, panel, QStringLiteral("reopened"));
     menuBar.closePanel();
 
     // A tooltip of the window.
@@ -162,7 +132,7 @@ int main(int argc, char** argv)
         tipRect = tip->rect();
         return !tipPicture.isNull() && ScreenPictures::contentFault(tipPicture, tipRect).isEmpty();
     }, 8000);
-    check(QStringLiteral("tooltip"), tipPicture, tipRect);
+    report.check(QStringLiteral("tooltip"), tipPicture, tipRect);
     QToolTip::hideText();
 
     // The pages, each on the window as the server shows it.
@@ -180,8 +150,9 @@ int main(int argc, char** argv)
         if (!root->page())
             continue;
         const QString page = QStringLiteral("page-") + QLatin1String(name);
-        check(page, ScreenPictures::ofWindow(*window), ScreenPictures::inWindow(*root->page()));
-        checkTexts(page, *root->page(), QRect());
+        report.check(page, ScreenPictures::ofWindow(*window), ScreenPictures::inWindow(*root->page()));
+        report.checkTexts(page, *root->page(), QRect());
+        report.checkShadows(page, *root->page());
     }
     const std::pair<SettingsTab, const char*> tabs[] = {
         {SettingsTab::general, "general"}, {SettingsTab::privacy, "privacy"},
@@ -191,8 +162,9 @@ int main(int argc, char** argv)
     for (const auto& [tab, name] : tabs) {
         delegate.router().setSettingsTab(tab);
         settle(900);
-        check(QStringLiteral("settings-") + QLatin1String(name), ScreenPictures::ofWindow(*window),
-              ScreenPictures::inWindow(*root->page()));
+        const QString page = QStringLiteral("settings-") + QLatin1String(name);
+        report.check(page, ScreenPictures::ofWindow(*window), ScreenPictures::inWindow(*root->page()));
+        report.checkShadows(page, *root->page());
     }
 
     // The onboarding opened again from the help tab.
@@ -204,15 +176,15 @@ int main(int argc, char** argv)
         return 11;
     QWidget* onboarding = delegate.onboarding()->window();
     settle(1200);
-    check(QStringLiteral("onboarding-again"), ScreenPictures::ofWindow(*onboarding), onboarding->rect());
+    report.check(QStringLiteral("onboarding-again"), ScreenPictures::ofWindow(*onboarding), onboarding->rect());
     delegate.onboarding()->close();
     settle(300);
 
     // The save dialog of the diagnostic.
-    QAbstractButton* report = buttonNamed(*window, QStringLiteral("Créer le diagnostic"));
-    if (!report)
+    QAbstractButton* diagnostic = buttonNamed(*window, QStringLiteral("Créer le diagnostic"));
+    if (!diagnostic)
         return 12;
-    report->click();
+    diagnostic->click();
     QWidget* dialog = nullptr;
     waitFor([&] {
         dialog = shownTopLevel([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
@@ -221,7 +193,7 @@ int main(int argc, char** argv)
     if (!dialog)
         return 13;
     settle(1200);
-    check(QStringLiteral("save-dialog"), ScreenPictures::ofWindow(*dialog), dialog->rect());
+    report.check(QStringLiteral("save-dialog"), ScreenPictures::ofWindow(*dialog), dialog->rect());
     static_cast<QFileDialog*>(dialog)->reject();
     settle(300);
     out << "DONE" << Qt::endl;

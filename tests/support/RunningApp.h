@@ -25,6 +25,7 @@ struct RunningApp {
                                                  QStringList{QStringLiteral("sorvel")}))
     {
         platform.defaults().setBool(QStringLiteral("onboardingDone"), true);
+        delegate->setHealthPlatform({&platform.healthFacts(), &platform.backupTool(), &platform.systemSettings()});
     }
 
     ~RunningApp()

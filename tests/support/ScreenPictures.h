@@ -4,12 +4,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QAbstractScrollArea>
+#include <QLayout>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include "Design/Overhang.h"
 
 #include <cstdlib>
 #include <vector>
@@ -128,6 +132,49 @@ inline QStringList textFaults(const QWidget& root, QRect frame)
         for (size_t j = i + 1; j < texts.size(); ++j)
             if (texts[i].second.intersects(texts[j].second))
                 faults << QStringLiteral("\"%1\" overlaps \"%2\"").arg(texts[i].first, texts[j].first);
+    }
+    return faults;
+}
+
+// Whether the widget lies inside a scroll area's scrolled content below `root`: such a part may be
+// scrolled out of view and is judged by its scroll area instead.
+inline bool isScrolledBelow(const QWidget& widget, const QWidget& root)
+{
+    for (const QWidget* up = widget.parentWidget(); up && up != &root; up = up->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget()); area && area->viewport() == up)
+            return true;
+    return false;
+}
+
+// The faults of a card drawn over a window (a dialog): shorter than its content needs, leaving the
+// window, or with a part that leaves the card and is cut at its edges. Layers that paint past their
+// widget on purpose (shadows) and the rows of scrolled lists are left out.
+inline QStringList cutFaults(const QWidget& card)
+{
+    QStringList faults;
+    if (const QLayout* layout = card.layout()) {
+        const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(card.width())
+                                                       : layout->totalMinimumSize().height();
+        if (card.height() < needed)
+            faults << QStringLiteral("%1 is %2 tall, its content needs %3")
+                          .arg(QLatin1String(card.metaObject()->className()))
+                          .arg(card.height())
+                          .arg(needed);
+    }
+    const QRect inWindow(card.mapTo(card.window(), QPoint(0, 0)), card.size());
+    if (!card.window()->rect().contains(inWindow))
+        faults << QStringLiteral("%1 leaves the window").arg(QLatin1String(card.metaObject()->className()));
+    for (const QWidget* part : card.findChildren<QWidget*>()) {
+        if (!part->isVisibleTo(&card) || qobject_cast<const Overhang*>(part) || isScrolledBelow(*part, card))
+            continue;
+        const QRect placed(part->mapTo(&card, QPoint(0, 0)), part->size());
+        if (!card.rect().contains(placed))
+            faults << QStringLiteral("%1 %2 is cut at the card's edge (%3,%4 %5x%6)")
+                          .arg(QLatin1String(part->metaObject()->className()), part->accessibleName())
+                          .arg(placed.x())
+                          .arg(placed.y())
+                          .arg(placed.width())
+                          .arg(placed.height());
     }
     return faults;
 }

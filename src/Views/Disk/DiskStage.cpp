@@ -63,8 +63,9 @@ QPointF DiskStage::ringPoint(double fraction)
     return centre + QPointF(radius * std::sin(angle), -radius * std::cos(angle));
 }
 
-void DiskStage::resizeEvent(QResizeEvent*)
+void DiskStage::resizeEvent(QResizeEvent* event)
 {
+    OrbStageCanvas::resizeEvent(event);
     placeCentreWidget();
 }
 

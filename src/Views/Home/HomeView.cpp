@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int spacing = 16;
@@ -200,6 +202,9 @@ void HomeView::layOut()
     if (m_healthCard && !m_hero)
         m_healthCard->hide();
     y += bottomPadding;
+    // Never shorter than the viewport: the column clips what it holds, and the shadow of the last
+    // card would stop in a straight line where the column ends above the window's foot.
+    y = std::max(y, viewport()->height());
     if (m_column->size() != QSize(w, y))
         m_column->resize(w, y);
 }

@@ -6,6 +6,7 @@
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"
 #include "Design/Motion.h"
+#include "Design/Overhang.h"
 #include "Design/PillButton.h"
 #include "Design/SectionTitle.h"
 #include "Design/Theme.h"
@@ -53,9 +54,12 @@ GlassPanel* makeAllClear(QWidget* parent)
 SlowdownSection::SlowdownSection(TabNote tabNote, QWidget* parent)
     : QWidget(parent)
     , m_tabNote(std::move(tabNote))
-    , m_seeAll(new PillButton({PillButtonStyle::Kind::text, 32, 14, false, 6.0}, QStringLiteral("Tout voir"), this))
-    , m_allClear(makeAllClear(this))
 {
+    // The section only lays its cards out: their shadows fall past it, so it is said before the
+    // first card is made.
+    setProperty(Overhang::passThrough, true);
+    m_seeAll = new PillButton({PillButtonStyle::Kind::text, 32, 14, false, 6.0}, QStringLiteral("Tout voir"), this);
+    m_allClear = makeAllClear(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_seeAll, &PillButton::clicked, this, &SlowdownSection::liveRequested);
     m_allClear->hide();

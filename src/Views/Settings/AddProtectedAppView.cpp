@@ -4,6 +4,7 @@
 #include "Actions/Preferences.h"
 #include "Actions/Router.h"
 #include "Core/LaterTurn.h"
+#include "Design/AppIconView.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
 #include "Design/PillButton.h"
@@ -122,9 +123,8 @@ public:
         if (selected)
             painter->fillPath(ContinuousShape::roundedRect(row, 20), Theme::control);
         const QRectF icon(row.left() + 10, row.center().y() - iconSide / 2, iconSide, iconSide);
-        const QIcon picture = m_icon(index.row());
-        if (!picture.isNull())
-            picture.paint(painter, icon.toRect());
+        // An app whose entry names no icon shows the app tile every other list shows for it.
+        AppIconView::paint(*painter, icon, m_icon(index.row()), AppIconView::Placeholder::app);
         const QRectF box(row.right() - 14 - boxSide, row.center().y() - boxSide / 2, boxSide, boxSide);
         CheckBox::paint(*painter, box, selected ? CheckBox::State::on : CheckBox::State::off, CheckBox::listStyle());
         const double nameLeft = icon.right() + 14;

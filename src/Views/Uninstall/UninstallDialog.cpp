@@ -11,6 +11,7 @@
 #include "Design/NacreLoader.h"
 #include "Design/PillButton.h"
 #include "Design/Pressable.h"
+#include "Design/ScrollIndicator.h"
 #include "Design/ShapeFill.h"
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
@@ -35,6 +36,7 @@ constexpr qreal checkSize = 20;
 constexpr qreal rowPadding = 9;
 constexpr qreal rowSpacing = 12;
 constexpr qreal minimumGap = 8;
+constexpr int boxRadius = 20;
 
 // One part of the app: its box, what it is and where, its size. The whole row is the button; the
 // app's own row cannot be clicked.
@@ -173,7 +175,7 @@ void UninstallDialog::addPartsArea(QVBoxLayout* column)
     loaderRow->addWidget(m_loader, 0, Qt::AlignCenter);
     parts->addWidget(m_loaderFrame);
     // The rounded box the list of parts scrolls in.
-    auto* box = new ShapeFill(Theme::background, 20, m_partsArea);
+    auto* box = new ShapeFill(Theme::background, boxRadius, m_partsArea);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(box);
@@ -181,6 +183,7 @@ void UninstallDialog::addPartsArea(QVBoxLayout* column)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollIndicator::apply(m_scroll, boxRadius / 2);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     m_rowsColumn = new QVBoxLayout(content);

@@ -6,6 +6,7 @@
 #include "Views/Disk/DiskScreensFixture.h"
 #include "Views/Disk/FileBadge.h"
 #include "Views/Disk/FileRow.h"
+#include "ShadowChecks.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -122,6 +123,8 @@ TEST_F(DiskCategoryViewTest, WaitsForTheReportThenReviewsTheCategory)
     EXPECT_LT(list.pixelColor(circle + QPoint(0, 36 + 10)).lightness() + 6, list.pixelColor(circle - QPoint(0, 36 + 10)).lightness());
     const QPoint badgeCorner = pdf->mapTo(&view, QPoint(pdf->checkBoxGeometry().right() + 12 + 6, pdf->height() / 2));
     EXPECT_LE(WidgetPictures::distance(list.pixelColor(badgeCorner), Theme::warnSoft), 6);
+    // The list's card and the action bar cast their shadows whole on the page.
+    EXPECT_EQ(ShadowChecks::cutShadows(view).join('\n').toStdString(), "");
 
     store.setOpenCategory(ID::mail); // in the report, with nothing in it
     EXPECT_EQ(view.appearance(), DiskCategoryView::Appearance::empty);

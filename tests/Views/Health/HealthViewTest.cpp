@@ -28,6 +28,7 @@
 #include "MonitorRig.h"
 #include "MotionSwitch.h"
 #include "PixelProbe.h"
+#include "ShadowChecks.h"
 #include "TestPageHost.h"
 #include "WaitUntil.h"
 #include "WidgetPictures.h"
@@ -267,6 +268,8 @@ TEST_F(HealthScreenTest, ScreenRunsAPassOnArrivalAndLaysTheCardsOut)
     ASSERT_EQ(view->grid().size(), 2u);
     const QImage wide = host.picture();
     save(wide, "screen-1000");
+    // The ring's glow and shadow and the cards' shadows show whole, past their widgets' edges.
+    EXPECT_EQ(ShadowChecks::cutShadows(*view).join('\n').toStdString(), "");
     // Most severe first: the failing disk leads the left column, the backup the right one.
     EXPECT_EQ(view->grid()[0].front()->check().kind, Kind::disk);
     EXPECT_EQ(view->grid()[1].front()->check().kind, Kind::backup);
@@ -290,6 +293,7 @@ TEST_F(HealthScreenTest, ScreenRunsAPassOnArrivalAndLaysTheCardsOut)
     view->setGeometry(host.rect());
     EXPECT_EQ(view->grid().size(), 1u);
     save(host.picture(), "screen-719");
+    EXPECT_EQ(ShadowChecks::cutShadows(*view).join('\n').toStdString(), "");
     host.resize(720, 1600);
     view->setGeometry(host.rect());
     EXPECT_EQ(view->grid().size(), 2u);

@@ -4,6 +4,7 @@
 #include "Views/Home/MetersBar.h"
 #include "Views/Home/OrbStage.h"
 #include "Views/Home/SlowdownSection.h"
+#include "ShadowChecks.h"
 #include "Views/Home/SuggestionCard.h"
 #include "Design/GlassPanel.h"
 #include "Design/Departure.h"
@@ -196,7 +197,8 @@ TEST(SlowdownSection, CardsKeepTheirQuitWhileTheirAppStaysAndTheArrangementHolds
 {
     MotionSwitch motion(false);
     QWidget page;
-    auto* section = new SlowdownSection({}, &page);
+    auto* column = new QWidget(&page); // the home page's column of sections
+    auto* section = new SlowdownSection({}, column);
     section->resize(800, 300);
     SystemSnapshot s = loaded(3);
     section->setSnapshot(s, true);
@@ -227,11 +229,19 @@ TEST(SlowdownSection, CardsKeepTheirQuitWhileTheirAppStaysAndTheArrangementHolds
     EXPECT_FALSE(section->cards()[0]->isTile());
     EXPECT_FALSE(section->cards()[1]->isQuitting());
 
-    // No suggestion: the all-clear card.
+    // No suggestion: the all-clear card, whose shadow falls past the section onto the page.
     s.suggestions.clear();
     section->setSnapshot(s, false);
     EXPECT_TRUE(section->cards().empty());
     EXPECT_FALSE(section->allClear()->isHidden());
+    // As the home page lays it out: as tall as its content, the page going on below.
+    section->resize(800, section->heightForWidth(800));
+    page.resize(800, section->height() + 200);
+    column->resize(page.size());
+    page.show();
+    QCoreApplication::processEvents();
+    const QStringList cut = ShadowChecks::cutShadows(page);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST(SlowdownSection, ANewListOfAppsMovesTheCardsFiguresAloneDoNot)

@@ -14,6 +14,7 @@
 #include "LiveReadings.h"
 #include "LiveSamples.h"
 #include "MotionSwitch.h"
+#include "ShadowChecks.h"
 #include "TestPageHost.h"
 #include "QtPrinting.h"
 
@@ -84,6 +85,8 @@ TEST(HomeView, LoadingUntilTheFirstSampleThenTheSections)
     EXPECT_EQ(page.view->hero()->stage()->chipTexts().front(), QStringLiteral("Tout est calme"));
     EXPECT_EQ(page.view->slowdown()->title()->headline().plainText(), QStringLiteral("Ce qui consomme le plus"));
     EXPECT_TRUE(LiveSamples::save(page.host.picture(1), QStringLiteral("home"), QStringLiteral("fluid")));
+    // The page ends above the window's foot: the last card's shadow still falls whole below it.
+    EXPECT_EQ(ShadowChecks::cutShadows(*page.view).join('\n').toStdString(), "");
 }
 
 TEST(HomeView, LoadedWithSuggestionsAtEachWidth)

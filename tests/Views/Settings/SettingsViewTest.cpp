@@ -729,6 +729,23 @@ TEST(ProtectedAppsTest, TheSearchEndsWhenEveryInstalledAppIsProtectedAlready)
     EXPECT_FALSE(dialog.addButton()->isEnabled());
 }
 
+// An installed app without an icon of its own shows the app tile, not a blank, beside its name.
+TEST(ProtectedAppsTest, AnAppWithoutAnIconShowsTheAppTile)
+{
+    MotionSwitch motion(false);
+    SettingsRig rig;
+    rig.install(QStringLiteral("org.a.notes"), QStringLiteral("Notes"));
+    AddProtectedAppView dialog(rig.adding());
+    ASSERT_TRUE(waitUntil([&] { return dialog.isLoaded(); }, 5000));
+    const QImage image = picture(dialog, {});
+    ShellPictures::save(image, QStringLiteral("settings"), QStringLiteral("dialog-row-without-icon"));
+    const QRect row = dialog.rowRect(0).translated(dialog.list()->viewport()->mapTo(&dialog, QPoint()));
+    const qreal dpr = image.devicePixelRatio();
+    // Inside the tile, left of the symbol at its centre.
+    const QColor tile = image.pixelColor((QPointF(row.left() + 10 + 7, row.center().y()) * dpr).toPoint());
+    EXPECT_GT(tile.blue(), tile.red() + 40) << tile.name().toStdString();
+}
+
 TEST(ProtectedAppsTest, OnlyTheRowsShownAskForTheirIcons)
 {
     MotionSwitch motion(false);

@@ -519,6 +519,13 @@ TEST_F(UninstallViewsTest, TheHostedDialogGrowsToItsRowsAndTheWheelTurnsThem)
     const QImage image = WidgetPictures::render(host, Theme::background, host.size());
     QDir().mkpath(SORVEL_TEST_OUTPUT "/uninstall");
     image.save(SORVEL_TEST_OUTPUT "/uninstall/dialog-hosted-rows.png");
+    // The list's bar is a thin indicator that keeps clear of the rounded box's corners: the card's
+    // own surface shows at each corner, beside the bar.
+    const QWidget* box = dialog->list()->parentWidget();
+    for (const QPoint corner : {QPoint(box->width() - 3, 3), QPoint(box->width() - 3, box->height() - 4)}) {
+        const QPoint at = box->mapTo(&host, corner);
+        EXPECT_LE(WidgetPictures::distance(image.pixelColor(at), Theme::surface), 8) << at.x() << ',' << at.y();
+    }
 
     QScrollBar* bar = dialog->list()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);

@@ -63,10 +63,11 @@ TEST_P(SurfacesEndToEndTest, EverySurfaceIsDrawnWholeAndKeepsItsLayout)
     // Each surface looked at, and none of them black or one flat colour.
     const QStringList surfaces = lines("SURFACE");
     for (const char* name : {"panel-notices", "panel-after-link", "panel-reopened", "tooltip", "page-home",
-                             "page-battery", "settings-help", "onboarding-again", "save-dialog"})
+                             "page-battery", "page-health", "settings-help", "onboarding-again", "save-dialog"})
         EXPECT_TRUE(surfaces.contains(QString::fromLatin1(name) + QStringLiteral(" ok"))) << name << "\n" << log();
     EXPECT_TRUE(surfaces.filter(QStringLiteral(" FAULT ")).isEmpty()) << log();
     EXPECT_TRUE(lines("TEXT").isEmpty()) << log();
+    EXPECT_TRUE(lines("SHADOW").isEmpty()) << log();
 
     // The panel holds its whole card whatever it shows, and the state reached from the notices is
     // as tall as the state opened directly, when both show the same rows.
