@@ -25,6 +25,9 @@ public:
     using Step = OnboardingModel::Step;
 
     static constexpr int illustrationHeight = 226;
+    // How far an illustration may draw above and below its slot: tilted cards, cards taller than
+    // the slot and their shadows reach past it, as nothing there is clipped.
+    static constexpr int illustrationOverhang = 56;
     static constexpr int primaryWidth = 340;
     static constexpr int primaryHeight = 52;
     static constexpr double fadeSeconds = 0.2;
@@ -54,6 +57,8 @@ public:
 
     [[nodiscard]] TrafficLights* trafficLights() const { return m_lights; }
     [[nodiscard]] QWidget* illustrationSlot() const { return m_slot; }
+    // The step's illustration: its contents rectangle is the slot, and it draws past it by the
+    // overhang above and below.
     [[nodiscard]] QWidget* illustration() const { return m_illustration; }
     [[nodiscard]] PagePills* pagePills() const { return m_pills; }
     [[nodiscard]] CentredText* titleText() const { return m_title; }
@@ -68,11 +73,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStep();
     void followPhase();
     void buildIllustration();
+    void placeIllustration();
     void buildSecondary();
     void runPrimary();
     void fadeFrom(const QPixmap& before);
@@ -80,8 +87,8 @@ private:
     OnboardingModel& m_model;
     Step m_shownStep;
     TrafficLights* m_lights;
+    QWidget* m_content;
     QWidget* m_slot;
-    QVBoxLayout* m_slotLayout;
     QWidget* m_illustration = nullptr;
     PagePills* m_pills;
     CentredText* m_title;
