@@ -8,6 +8,8 @@
 #include "OnboardingRig.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
+#include "Design/Orb.h"
+#include "Views/Onboarding/AnalysisIllustration.h"
 #include "Views/Onboarding/AppsIllustration.h"
 #include "Views/Onboarding/OnboardingPieces.h"
 #include "Views/Onboarding/PermissionCard.h"
@@ -222,6 +224,22 @@ TEST_F(OnboardingIllustrationsTest, ShadowsBelowTheSlotFallWhole)
         const QPointF under(shape.left() + 30, shape.bottom() + 12);
         EXPECT_LE(lift(image, under), -4) << "the shadow darkens the backdrop below the shape";
     }
+}
+
+TEST_F(OnboardingIllustrationsTest, TheAnalysisGlowFadesPastTheSlotInsteadOfStoppingAtIt)
+{
+    model->startAnalysis();
+    const QImage image = picture("analysis-glow");
+    auto* analysis = qobject_cast<AnalysisIllustration*>(view->illustration());
+    ASSERT_NE(analysis, nullptr);
+    const QRectF orb = in(analysis->orb());
+    const QRectF slot = in(view->illustrationSlot());
+    EXPECT_GT(orb.bottom(), slot.bottom());
+    // Just inside and just past the slot's bottom, under the orb: tinted alike, no edge between.
+    const QPointF inside(orb.center().x() - 40, slot.bottom() - 2);
+    const QPointF past(orb.center().x() - 40, slot.bottom() + 2);
+    EXPECT_LE(lift(image, past), -3) << "the glow reaches past the slot";
+    EXPECT_LE(std::abs(lift(image, inside) - lift(image, past)), 6) << lift(image, inside) << " " << lift(image, past);
 }
 
 } // namespace
