@@ -2,6 +2,7 @@
 
 #include "Actions/OnboardingModel.h"
 #include "Design/StyledText.h"
+#include "Views/Onboarding/OnboardingPieces.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -24,10 +25,8 @@ class OnboardingView final : public QWidget {
 public:
     using Step = OnboardingModel::Step;
 
-    static constexpr int illustrationHeight = 226;
-    // How far an illustration may draw above and below its slot: tilted cards, cards taller than
-    // the slot and their shadows reach past it, as nothing there is clipped.
-    static constexpr int illustrationOverhang = 56;
+    static constexpr int illustrationHeight = OnboardingPieces::slotHeight;
+    static constexpr int illustrationOverhang = OnboardingPieces::overhang;
     static constexpr int primaryWidth = 340;
     static constexpr int primaryHeight = 52;
     static constexpr double fadeSeconds = 0.2;
