@@ -2,7 +2,12 @@
 #include "FakeNotificationServer.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "ScreenPictures.h"
+#include "SessionEnvironment.h"
 #include "ShellPictures.h"
+#include "Views/Onboarding/OnboardingView.h"
+#include "Views/Onboarding/PreviewCard.h"
+#include "Views/Onboarding/WelcomeIllustration.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -10,9 +15,11 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include <signal.h>
@@ -172,5 +179,77 @@ TEST_F(OnboardingEndToEndTest, ClosingEarlyOpensTheMainWindowAndTheOnboardingRet
     EXPECT_FALSE(onboarding());
     stop(snapshot);
 }
+
+// The first-run window as the X server shows it, on a desktop without and with a compositing
+// manager: the welcome illustration's tilted card drawn whole, its corners round where the slot's
+// edges used to cut them flat, and nothing black or flat where content belongs.
+class OnboardingOnScreenTest : public ::testing::TestWithParam<bool> {
+protected:
+    PrivateDesktop desktop{QSize(1280, 800), false, GetParam()};
+    PrivateBus bus;
+    QTemporaryDir home;
+    QProcess app;
+
+    ~OnboardingOnScreenTest() override { PrivateXServer::stop(app); }
+};
+
+TEST_P(OnboardingOnScreenTest, TheWelcomeCardIsDrawnWholeOnTheScreen)
+{
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon could not be started";
+    app.setProcessEnvironment(sessionEnvironment(desktop, bus.address(), home));
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(SORVEL_APP, {"--onboarding"});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    std::optional<PrivateDesktop::Window> window;
+    ASSERT_TRUE(waitUntil([&] {
+        window = desktop.visibleWindow("Bienvenue dans Sorvel", [](QRect r) { return r.size() == QSize(760, 600); });
+        return window.has_value();
+    }, 30000));
+
+    // The card in the window: centred on the 226 pt slot under the window buttons, tilted.
+    const QRectF slot(28, 28, 704, OnboardingView::illustrationHeight);
+    const QSizeF card = PreviewCard::size();
+    QTransform toWindow;
+    toWindow.translate(slot.center().x(), slot.center().y());
+    toWindow.rotate(WelcomeIllustration::cardTilt);
+    toWindow.scale(1, WelcomeIllustration::cardScaleY);
+    toWindow.translate(-card.width() / 2, -card.height() / 2);
+    const QRect cardBounds = toWindow.mapRect(QRectF(QPointF(), card)).toAlignedRect();
+    ASSERT_LT(cardBounds.top(), slot.top());
+    ASSERT_GT(cardBounds.bottom(), slot.bottom());
+
+    QImage shot;
+    QString fault = QStringLiteral("never grabbed");
+    waitUntil([&] {
+        shot = desktop.grab(window->geometry);
+        fault = ScreenPictures::contentFault(shot, cardBounds & shot.rect());
+        return fault.isEmpty() && shot.pixelColor(380, 500).lightness() < 90; // the primary button drawn
+    }, 20000);
+    ShellPictures::save(shot, "onboarding", GetParam() ? "on-screen-compositor" : "on-screen-plain");
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+
+    // The lowest corner, which the slot's bottom cut: glass inside its curve, the backdrop and the
+    // card's shadow, darker, at its square corner. Likewise the top leading one.
+    struct Corner {
+        const char* name;
+        QPointF point;
+        QPointF inward;
+    };
+    const double r = 26;
+    const Corner corners[] = {{"bottom leading", {0, card.height()}, {1, -1}}, {"top leading", {0, 0}, {1, 1}}};
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.name);
+        const QPoint curve = toWindow.map(c.point + c.inward * r - c.inward * ((r - 4) / std::sqrt(2.0))).toPoint();
+        const QPoint square = toWindow.map(c.point + c.inward * 2).toPoint();
+        EXPECT_GE(shot.pixelColor(curve).lightness() - shot.pixelColor(square).lightness(), 4)
+            << shot.pixelColor(curve).name().toStdString() << " " << shot.pixelColor(square).name().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnboardingOnScreenTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithCompositor") : std::string("WithoutCompositor");
+                         });
 
 } // namespace

@@ -33,6 +33,57 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
     return Qt::ArrowCursor;
 }
 
+// A press no control took, waiting to become a drag. The window manager is handed the move only once
+// the pointer has travelled as far as a drag starts: handed over at the press, it takes the pointer,
+// and the clicks that follow (the second of a title-bar double click, or its release) never reach
+// the app, or reach it in the middle of a move of the zoomed window.
+class PendingMove final : public QObject {
+public:
+    static inline const QString name = QStringLiteral("pendingMove");
+
+    PendingMove(QWidget& window, QPointF globalPress)
+        : QObject(&window)
+        , m_window(window)
+        , m_press(globalPress)
+    {
+        setObjectName(name);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_done)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            end();
+        } else if (type == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                end();
+            } else if ((mouse->globalPosition() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
+                end();
+                if (m_window.windowHandle())
+                    m_window.windowHandle()->startSystemMove();
+            }
+        }
+        return false;
+    }
+
+private:
+    void end()
+    {
+        m_done = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& m_window;
+    QPointF m_press;
+    bool m_done = false;
+};
+
 // The main window itself: it never goes away when closed, and the presses no control takes move or
 // resize it through the window manager.
 class MainWindow final : public QWidget {
@@ -209,10 +260,11 @@ bool MainWindowController::moveOrResize(QWidget& window, QMouseEvent* event, boo
     if (event->button() != Qt::LeftButton || !window.windowHandle())
         return false;
     const Qt::Edges edges = resizable ? edgesAt(event->position().toPoint(), window.size()) : Qt::Edges();
+    delete window.findChild<QObject*>(PendingMove::name, Qt::FindDirectChildrenOnly);
     if (edges)
         window.windowHandle()->startSystemResize(edges);
     else
-        window.windowHandle()->startSystemMove();
+        new PendingMove(window, event->globalPosition());
     event->accept();
     return true;
 }

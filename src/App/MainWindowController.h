@@ -63,7 +63,8 @@ public:
     void performTitleBarDoubleClick();
 
     // What the app's own windows share: the fixed light palette, whatever the desktop's, and a left
-    // press no control took moving the window, or resizing it from the edge band when `resizable`.
+    // press no control took moving the window once dragged, or resizing it from the edge band when
+    // `resizable`.
     [[nodiscard]] static QPalette lightPalette();
     static bool moveOrResize(QWidget& window, QMouseEvent* event, bool resizable);
 

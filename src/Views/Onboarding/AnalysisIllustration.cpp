@@ -6,6 +6,7 @@
 #include "Design/TextLabel.h"
 #include "Design/Theme.h"
 #include "Views/Onboarding/AnalysisLine.h"
+#include "Views/Onboarding/OnboardingPieces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,8 +48,9 @@ AnalysisIllustration::AnalysisIllustration(OnboardingModel& model, QWidget* pare
     texts->addWidget(m_percent);
     texts->addWidget(m_caption);
     m_orb = new Orb(model.progress(), false, std::nullopt, Orb::Glow::cool, orbSize, center);
-    // The glow is cut where the lines begin, so the row keeps to the window's width.
-    m_orb->setFixedSize(196, 226);
+    // The glow is cut where the lines begin, so the row keeps to the window's width; above and below
+    // it spreads as far as the illustration may draw past its slot.
+    m_orb->setFixedSize(196, OnboardingPieces::slotHeight + 2 * OnboardingPieces::overhang);
     // Wide enough for "100 %" from the start: the ring places its centre once.
     m_percent->setMinimumWidth(150);
     row->addWidget(m_orb, 0, Qt::AlignVCenter);

@@ -23,7 +23,8 @@ AppsIllustration::AppsIllustration(SystemMonitor& monitor, Apps& apps, QWidget* 
 
 QPointF AppsIllustration::frameOrigin() const
 {
-    return {(width() - frameWidth) / 2, (height() - frameHeight) / 2};
+    const QRectF slot = contentsRect();
+    return slot.center() - QPointF(frameWidth / 2, frameHeight / 2);
 }
 
 void AppsIllustration::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace OnboardingPieces {
 
@@ -29,7 +30,15 @@ GlassPanel* glass(qreal radius, const QColor& fill, double shadowOpacity, QWidge
 
 void paintGlass(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, double shadowOpacity)
 {
-    ShadowCache::paint(painter, rect, shadow(shadowOpacity, radius));
+    // The glass lets through what lies under it: its own shadow there would grey it to the tone of
+    // the pale ring track drawn on it. The shadow shows around the card, the backdrop through it.
+    const SoftShadow::Style style = shadow(shadowOpacity, radius);
+    QPainterPath around;
+    around.addRect(rect.marginsAdded(QMarginsF(SoftShadow::reach(style))));
+    painter.save();
+    painter.setClipPath(around.subtracted(ContinuousShape::roundedRect(rect, radius)), Qt::IntersectClip);
+    ShadowCache::paint(painter, rect, style);
+    painter.restore();
     GlassPanel::paintSurface(painter, rect, radius, fill);
 }
 

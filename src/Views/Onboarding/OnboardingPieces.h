@@ -19,6 +19,12 @@ class QWidget;
 // pieces painted inside tilted cards where no child widget can turn.
 namespace OnboardingPieces {
 
+// The height of the slot every illustration is shown in, and how far an illustration may draw above
+// and below it: tilted cards, cards taller than the slot and their shadows reach past it, as nothing
+// there is clipped.
+inline constexpr int slotHeight = 226;
+inline constexpr int overhang = 56;
+
 // The illustration cards' shadow: 5A50A0 at `opacity`, blur 18, 18 down.
 [[nodiscard]] SoftShadow::Style shadow(double opacity, qreal radius);
 // A glass card of the illustrations: radius, fill and the violet shadow at `shadowOpacity`.

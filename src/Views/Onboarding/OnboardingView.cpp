@@ -78,15 +78,19 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     // The backdrop covers every point: nothing under the view needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(28, 16, 28, 0);
+    // The block starts 16 pt down, inside it: what an illustration draws above its slot is not cut
+    // at the block's top.
+    whole->setContentsMargins(28, 0, 28, 0);
     whole->setSpacing(0);
     auto* content = new QWidget;
+    m_content = content;
     // Every piece centres itself: in full screen the block stays centred at the top.
     whole->addWidget(content);
     whole->addStretch(1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addSpacing(16);
 
     auto* lightsRow = new QHBoxLayout;
     lightsRow->setContentsMargins(0, 0, 0, 0);
@@ -96,10 +100,13 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     lightsRow->addStretch(1);
     column->addLayout(lightsRow);
 
+    // The slot only keeps the illustration's place in the column. The illustration is its sibling,
+    // laid over it grown by the overhang and under everything else: a child of the slot would be
+    // cut at its edges.
     m_slot = new QWidget;
     m_slot->setFixedHeight(illustrationHeight);
-    m_slotLayout = new QVBoxLayout(m_slot);
-    m_slotLayout->setContentsMargins(0, 0, 0, 0);
+    m_slot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_slot->installEventFilter(this);
     column->addWidget(m_slot);
 
     column->addSpacing(10);
@@ -309,6 +316,7 @@ void OnboardingView::followPhase()
 void OnboardingView::buildIllustration()
 {
     delete m_illustration;
+    m_illustration = nullptr;
     switch (m_model.step()) {
     case Step::welcome: m_illustration = new WelcomeIllustration(m_model.monitor()); break;
     case Step::how: m_illustration = new AppsIllustration(m_model.monitor(), m_model.apps()); break;
@@ -317,7 +325,28 @@ void OnboardingView::buildIllustration()
     case Step::analyzing: m_illustration = new AnalysisIllustration(m_model); break;
     case Step::summary: m_illustration = new SummaryIllustration(m_model.findings()); break;
     }
-    m_slotLayout->addWidget(m_illustration);
+    // The slot is the contents rectangle; layouts still use the whole rectangle, so a content
+    // taller than the slot stays centred on it instead of being squeezed into it.
+    m_illustration->setContentsMargins(0, illustrationOverhang, 0, illustrationOverhang);
+    m_illustration->setAttribute(Qt::WA_LayoutOnEntireRect);
+    m_illustration->setParent(m_content);
+    m_illustration->stackUnder(m_lights);
+    placeIllustration();
+    // Shown on the next turn, as a widget given to a layout is: the step is whole by then.
+    QMetaObject::invokeMethod(m_illustration, &QWidget::show, Qt::QueuedConnection);
+}
+
+void OnboardingView::placeIllustration()
+{
+    if (m_illustration)
+        m_illustration->setGeometry(m_slot->geometry().adjusted(0, -illustrationOverhang, 0, illustrationOverhang));
+}
+
+bool OnboardingView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_slot && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeIllustration();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingView::buildSecondary()

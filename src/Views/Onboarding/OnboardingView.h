@@ -2,6 +2,7 @@
 
 #include "Actions/OnboardingModel.h"
 #include "Design/StyledText.h"
+#include "Views/Onboarding/OnboardingPieces.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -24,7 +25,8 @@ class OnboardingView final : public QWidget {
 public:
     using Step = OnboardingModel::Step;
 
-    static constexpr int illustrationHeight = 226;
+    static constexpr int illustrationHeight = OnboardingPieces::slotHeight;
+    static constexpr int illustrationOverhang = OnboardingPieces::overhang;
     static constexpr int primaryWidth = 340;
     static constexpr int primaryHeight = 52;
     static constexpr double fadeSeconds = 0.2;
@@ -54,6 +56,8 @@ public:
 
     [[nodiscard]] TrafficLights* trafficLights() const { return m_lights; }
     [[nodiscard]] QWidget* illustrationSlot() const { return m_slot; }
+    // The step's illustration: its contents rectangle is the slot, and it draws past it by the
+    // overhang above and below.
     [[nodiscard]] QWidget* illustration() const { return m_illustration; }
     [[nodiscard]] PagePills* pagePills() const { return m_pills; }
     [[nodiscard]] CentredText* titleText() const { return m_title; }
@@ -68,11 +72,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStep();
     void followPhase();
     void buildIllustration();
+    void placeIllustration();
     void buildSecondary();
     void runPrimary();
     void fadeFrom(const QPixmap& before);
@@ -80,8 +86,8 @@ private:
     OnboardingModel& m_model;
     Step m_shownStep;
     TrafficLights* m_lights;
+    QWidget* m_content;
     QWidget* m_slot;
-    QVBoxLayout* m_slotLayout;
     QWidget* m_illustration = nullptr;
     PagePills* m_pills;
     CentredText* m_title;

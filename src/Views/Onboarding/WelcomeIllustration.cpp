@@ -41,15 +41,16 @@ void WelcomeIllustration::paintEvent(QPaintEvent*)
     const QPixmap picture = OnboardingPieces::tilted(QStringLiteral("welcome:") + PreviewCard::stateKey(snapshot), card,
                                                      canvas, cardTilt, cardScaleY, dpr,
                                                      [&snapshot](QPainter& p) { PreviewCard::paint(p, snapshot); });
-    painter.drawPixmap(QPointF(width() / 2.0 - canvas.width() / 2, height() / 2.0 - canvas.height() / 2), picture);
+    const QRectF slot = contentsRect();
+    painter.drawPixmap(slot.center() - QPointF(canvas.width() / 2, canvas.height() / 2), picture);
 
-    // The chip, 18 pt from the top and 120 pt from the trailing edge.
+    // The chip, 18 pt from the slot's top and 120 pt from its trailing edge.
     const FloatingChip::Leading logo{QSizeF(18, 18), [](QPainter& p, const QRectF& frame) {
                                          OnboardingPieces::paintLogo(p, frame.center(), 16, Theme::ink);
                                      }};
     const QString text = chipText(snapshot);
     const QSizeF chip = FloatingChip::chipSize(text, FloatingChip::Size::medium, logo);
-    const QPointF center(width() - 120 - chip.width() / 2, 18 + chip.height() / 2);
+    const QPointF center(slot.right() - 120 - chip.width() / 2, slot.top() + 18 + chip.height() / 2);
     FloatingChip::paint(painter, center, text, FloatingChip::Size::medium, Theme::ink, OnboardingPalette::chipFill,
                         chipTilt, logo);
 }
