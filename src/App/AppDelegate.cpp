@@ -605,7 +605,7 @@ void AppDelegate::makeHealthStore()
     probes.batteryReport = [&source = p.power] { return BatteryHealthReport::read(source); };
     probes.fullDiskAccess = [&files = p.userFiles] { return FullDiskAccess(files).isGranted(); };
     probes.desktopItems = [&files = p.userFiles]() -> std::optional<int> {
-        const QStringList listed = files.folder(QStringLiteral("Desktop")).listed;
+        const QStringList listed = files.folder(UserFiles::Place::desktop).listed;
         if (listed.isEmpty())
             return std::nullopt;
         const UserFiles::Listing listing = files.list(listed.first());

@@ -27,8 +27,6 @@ struct CleanCategory {
 
     [[nodiscard]] static QString rawValue(ID id);
     [[nodiscard]] static std::optional<ID> fromRawValue(const QString& text);
-    // The core's folders an action on this category's items may act beneath.
-    [[nodiscard]] static QStringList folders(ID id);
 
     [[nodiscard]] int64_t totalSize() const;
 };
