@@ -38,6 +38,9 @@ public:
     // The model names the system's hardware report kept from its last run, in the order they are
     // read; none when that record is missing, unreadable or not made of texts.
     [[nodiscard]] virtual std::optional<QStringList> cachedModelNames() = 0;
+    // The name the user gave this computer ("Portable de Léa"); none when it has none, or while the
+    // system has not told it yet. Never waits.
+    [[nodiscard]] virtual std::optional<QString> prettyHostName() = 0;
     // The processor's brand text; none when it cannot be read or is empty.
     [[nodiscard]] virtual std::optional<QByteArray> processorBrand() = 0;
     // Whether the processor is one of Apple's own chips; false when it cannot be told.

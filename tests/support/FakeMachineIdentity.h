@@ -9,6 +9,7 @@ public:
     std::optional<QByteArray> model = QByteArray("MacBookPro18,3");
     std::optional<QByteArray> product;
     std::optional<QStringList> cachedNames;
+    std::optional<QString> hostName;
     std::optional<QByteArray> brand = QByteArray("Apple M1 Pro");
     bool appleSilicon = true;
     uint64_t memory = 16ull << 30;
@@ -17,6 +18,7 @@ public:
     std::optional<QByteArray> modelIdentifier() override { return model; }
     std::optional<QByteArray> productName() override { return product; }
     std::optional<QStringList> cachedModelNames() override { return cachedNames; }
+    std::optional<QString> prettyHostName() override { return hostName; }
     std::optional<QByteArray> processorBrand() override { return brand; }
     bool isAppleSilicon() override { return appleSilicon; }
     uint64_t physicalMemory() override { return memory; }
