@@ -125,11 +125,11 @@ HealthCheck systemCheck(const HealthReadings& r)
     // The version opens the headline, and is read inside a sentence elsewhere.
     const QString headline = current.isEmpty() ? current : current.front().toUpper() + current.mid(1);
     // Another system than macOS: the last version a model can run does not apply.
-    const std::optional<int> latest = r.macOS ? HealthChecker::lastSupportedMajor(r.model, r.isAppleSilicon)
+    const std::optional<int> latest = r.macOS ? HealthChecker::lastSupportedMajor(r.model, r.isMakersOwnChip)
                                               : std::nullopt;
     if (!latest)
         return make(Kind::system, "Système", Status::ok, headline,
-                    r.isAppleSilicon ? QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système.")
+                    r.isMakersOwnChip ? QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système.")
                                      : QStringLiteral("Gardez le système à jour : les mises à jour corrigent des failles "
                                                       "de sécurité."),
                     Action::openSoftwareUpdate);
@@ -152,7 +152,7 @@ HealthCheck systemCheck(const HealthReadings& r)
 
 std::optional<HealthCheck> displayCheck(const HealthReadings& r)
 {
-    if (r.isAppleSilicon)
+    if (r.isMakersOwnChip)
         return std::nullopt;
     // A setting the desktop does not publish does not count either way.
     if (!r.reduceTransparency && !r.reduceMotion)

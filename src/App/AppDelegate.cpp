@@ -595,7 +595,7 @@ void AppDelegate::makeHealthStore()
     HealthChecker::Machine machine;
     if (const std::optional<QByteArray> model = p.identity.modelIdentifier())
         machine.model = QString::fromUtf8(*model);
-    machine.isAppleSilicon = p.identity.isAppleSilicon();
+    machine.isMakersOwnChip = p.identity.isMakersOwnChip();
     machine.isLaptop = m_mac.isLaptop;
     machine.macOS = p.identity.systemVersion().macOS;
     machine.systemName = m_mac.systemVersion;

@@ -43,8 +43,9 @@ public:
     [[nodiscard]] virtual std::optional<QString> prettyHostName() = 0;
     // The processor's brand text; none when it cannot be read or is empty.
     [[nodiscard]] virtual std::optional<QByteArray> processorBrand() = 0;
-    // Whether the processor is one of Apple's own chips; false when it cannot be told.
-    [[nodiscard]] virtual bool isAppleSilicon() = 0;
+    // Whether the processor is the machine maker's own chip (which the maker keeps updating); false
+    // when it cannot be told.
+    [[nodiscard]] virtual bool isMakersOwnChip() = 0;
     // Physical memory in bytes.
     [[nodiscard]] virtual uint64_t physicalMemory() = 0;
     [[nodiscard]] virtual SystemVersion systemVersion() = 0;

@@ -26,7 +26,7 @@ struct HealthReadings {
     // None when the machine's backup tool cannot be read at all.
     std::optional<BackupInfo> backup;
     QString model = QStringLiteral("Ordinateur");
-    bool isAppleSilicon = false;
+    bool isMakersOwnChip = false;
     std::optional<QString> batteryCondition;
     std::optional<int> desktopItems; // only with Full Disk Access
 

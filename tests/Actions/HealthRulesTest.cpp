@@ -185,7 +185,7 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
     const struct {
         const char* name;
         QString model;
-        bool appleSilicon;
+        bool makersOwnChip;
         std::optional<OperatingSystemVersion> macOS;
         Status status;
         const char* headline;
@@ -217,7 +217,7 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         SCOPED_TRACE(row.name);
         HealthReadings r;
         r.model = row.model;
-        r.isAppleSilicon = row.appleSilicon;
+        r.isMakersOwnChip = row.makersOwnChip;
         r.macOS = row.macOS;
         r.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         const HealthCheck check = HealthRules::systemCheck(r);
@@ -233,7 +233,7 @@ TEST(HealthRulesTest, LastSupportedMajorByExactModelOrFamily)
 {
     const struct {
         const char* model;
-        bool appleSilicon;
+        bool makersOwnChip;
         std::optional<int> major;
     } rows[] = {
         {"MacBookPro16,3", false, 15}, {"MacBookPro16,2", false, 26}, {"MacBookPro11,1", false, 11},
@@ -243,7 +243,7 @@ TEST(HealthRulesTest, LastSupportedMajorByExactModelOrFamily)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.model);
-        EXPECT_EQ(HealthChecker::lastSupportedMajor(QString::fromLatin1(row.model), row.appleSilicon), row.major);
+        EXPECT_EQ(HealthChecker::lastSupportedMajor(QString::fromLatin1(row.model), row.makersOwnChip), row.major);
     }
 }
 
@@ -251,7 +251,7 @@ TEST(HealthRulesTest, VisualEffectsCountOnlyKnownSettings)
 {
     const struct {
         const char* name;
-        bool appleSilicon;
+        bool makersOwnChip;
         std::optional<bool> transparency;
         std::optional<bool> motion;
         std::optional<Status> status;
@@ -266,7 +266,7 @@ TEST(HealthRulesTest, VisualEffectsCountOnlyKnownSettings)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         HealthReadings r;
-        r.isAppleSilicon = row.appleSilicon;
+        r.isMakersOwnChip = row.makersOwnChip;
         r.reduceTransparency = row.transparency;
         r.reduceMotion = row.motion;
         const std::optional<HealthCheck> check = HealthRules::displayCheck(r);

@@ -86,17 +86,17 @@ TEST_F(HealthStoreTest, TheMachinesChipReachesTheRules)
     probes.reduceMotion = [] { return std::optional(false); };
     machine.model = QStringLiteral("MacBookAir10,1");
     machine.macOS = OperatingSystemVersion{14, 5, 0};
-    for (bool appleSilicon : {false, true}) {
-        SCOPED_TRACE(appleSilicon);
-        machine.isAppleSilicon = appleSilicon;
+    for (bool makersOwnChip : {false, true}) {
+        SCOPED_TRACE(makersOwnChip);
+        machine.isMakersOwnChip = makersOwnChip;
         HealthStore& s = make();
         ASSERT_TRUE(pass(QStringLiteral("Verified")));
         const std::vector<Kind> shown = kinds(s.checks());
-        EXPECT_EQ(std::find(shown.begin(), shown.end(), Kind::display) != shown.end(), !appleSilicon);
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), Kind::display) != shown.end(), !makersOwnChip);
         const auto system = std::find_if(s.checks().begin(), s.checks().end(),
                                          [](const HealthCheck& c) { return c.kind == Kind::system; });
         ASSERT_NE(system, s.checks().end());
-        EXPECT_EQ(system->message == QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système."), appleSilicon);
+        EXPECT_EQ(system->message == QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système."), makersOwnChip);
     }
 }
 

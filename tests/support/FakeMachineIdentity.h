@@ -11,7 +11,7 @@ public:
     std::optional<QStringList> cachedNames;
     std::optional<QString> hostName;
     std::optional<QByteArray> brand = QByteArray("Apple M1 Pro");
-    bool appleSilicon = true;
+    bool makersOwnChip = true;
     uint64_t memory = 16ull << 30;
     SystemVersion version{OperatingSystemVersion{14, 5, 0}, {}, {}, {}};
 
@@ -20,7 +20,7 @@ public:
     std::optional<QStringList> cachedModelNames() override { return cachedNames; }
     std::optional<QString> prettyHostName() override { return hostName; }
     std::optional<QByteArray> processorBrand() override { return brand; }
-    bool isAppleSilicon() override { return appleSilicon; }
+    bool isMakersOwnChip() override { return makersOwnChip; }
     uint64_t physicalMemory() override { return memory; }
     SystemVersion systemVersion() override { return version; }
 };

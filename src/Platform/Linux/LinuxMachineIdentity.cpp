@@ -239,7 +239,7 @@ std::optional<QByteArray> LinuxMachineIdentity::processorBrand()
 
 // Apple's own chips are 64-bit ARM, and their boards are described by a device tree whose
 // compatible names carry Apple's prefix ("apple,j313", "apple,t8103", "apple,arm-platform").
-bool LinuxMachineIdentity::isAppleSilicon()
+bool LinuxMachineIdentity::isMakersOwnChip()
 {
     if (m_machine != "aarch64" && m_machine != "arm64")
         return false;

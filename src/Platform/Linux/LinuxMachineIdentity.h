@@ -24,7 +24,7 @@ public:
     std::optional<QStringList> cachedModelNames() override;
     std::optional<QString> prettyHostName() override;
     std::optional<QByteArray> processorBrand() override;
-    bool isAppleSilicon() override;
+    bool isMakersOwnChip() override;
     uint64_t physicalMemory() override;
     SystemVersion systemVersion() override;
 
