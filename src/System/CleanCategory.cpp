@@ -8,7 +8,8 @@ QString CleanCategory::rawValue(ID id)
     case ID::downloads: return QStringLiteral("downloads");
     case ID::largeFiles: return QStringLiteral("largeFiles");
     case ID::mail: return QStringLiteral("mail");
-    case ID::iosBackups: return QStringLiteral("iosBackups");
+    // The text written before the backups were named for any phone: it stays, so what was written reads.
+    case ID::phoneBackups: return QStringLiteral("iosBackups");
     }
     return {};
 }

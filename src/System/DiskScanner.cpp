@@ -73,7 +73,7 @@ const CategoryLook& lookOf(CleanCategory::ID id)
         {ID::mail, QStringLiteral("Pièces jointes de Mail"),
          QStringLiteral("Copies locales, toujours disponibles dans vos e-mails."), QStringLiteral("paperclip"),
          Removal::deleteNow, false},
-        {ID::iosBackups, QStringLiteral("Anciennes sauvegardes d'iPhone"),
+        {ID::phoneBackups, QStringLiteral("Anciennes sauvegardes d'iPhone"),
          QStringLiteral("Vérifiez qu'elles ne vous servent plus avant de les supprimer."), QStringLiteral("iphone"),
          Removal::deleteForever, true},
     };
@@ -469,7 +469,7 @@ std::vector<UserFiles::Place> DiskScanner::places(CleanCategory::ID id)
     case ID::downloads: return {Place::downloads};
     case ID::largeFiles: return {Place::downloads, Place::videos, Place::desktop, Place::documents};
     case ID::mail:
-    case ID::iosBackups: return {};
+    case ID::phoneBackups: return {};
     }
     return {};
 }
@@ -491,7 +491,7 @@ DiskReport DiskScanner::scan(const Options& options) const
         // Mail's attachment copies and phone backups have no folder of their own on this system:
         // their categories stay, always empty.
         CleanCategory attachments = nothingOf(CleanCategory::ID::mail);
-        CleanCategory backups = nothingOf(CleanCategory::ID::iosBackups);
+        CleanCategory backups = nothingOf(CleanCategory::ID::phoneBackups);
         report.categories.push_back(std::move(trashed));
         report.categories.push_back(std::move(old));
         report.categories.push_back(std::move(large));

@@ -426,7 +426,7 @@ TEST(CleaningRunTitles, SayWhatWasDone)
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::trash, R::deleteForever, "Corbeille", 20, 2)), "Corbeille vidée");
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::trash, R::deleteForever, "Corbeille", 10, 2)), "Corbeille vidée en partie");
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::trash, R::deleteForever, "Corbeille", 10, 1)), "Corbeille vidée en partie");
-    EXPECT_EQ(CleaningRun::historyTitle(step(ID::iosBackups, R::deleteForever, "Anciennes sauvegardes d'iPhone", 20, 2)),
+    EXPECT_EQ(CleaningRun::historyTitle(step(ID::phoneBackups, R::deleteForever, "Anciennes sauvegardes d'iPhone", 20, 2)),
               "Anciennes sauvegardes d'iPhone supprimées");
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::mail, R::deleteNow, "Pièces jointes de Mail", 20, 2)),
               "Pièces jointes de Mail supprimées");

@@ -74,8 +74,10 @@ TEST(DiskValues, FileKindsWarningsAndBadges)
 
 TEST(DiskValues, IdentitiesAndTotals)
 {
-    EXPECT_EQ(CleanCategory::fromRawValue("iosBackups"), CleanCategory::ID::iosBackups);
-    for (const char* text : {"iosbackups", "", "caches "})
+    // The phone backups keep the text they were written with: what was written before reads back.
+    EXPECT_EQ(CleanCategory::fromRawValue("iosBackups"), CleanCategory::ID::phoneBackups);
+    EXPECT_EQ(CleanCategory::rawValue(CleanCategory::ID::phoneBackups), "iosBackups");
+    for (const char* text : {"iosbackups", "phoneBackups", "", "caches "})
         EXPECT_EQ(CleanCategory::fromRawValue(QString::fromLatin1(text)), std::nullopt) << text;
     for (CleanCategory::ID id : CleanCategory::allIDs)
         EXPECT_EQ(CleanCategory::fromRawValue(CleanCategory::rawValue(id)), id);
@@ -311,7 +313,7 @@ TEST_F(DiskScannerTest, OneOrSixCategoriesAndTheVolume)
     EXPECT_EQ(ids, std::vector<CleanCategory::ID>(CleanCategory::allIDs.begin(), CleanCategory::allIDs.end()));
     // Mail's copies and phone backups have no folder here: their categories stay, empty, never refused.
     for (const CleanCategory& c : report.categories) {
-        if (c.id != CleanCategory::ID::mail && c.id != CleanCategory::ID::iosBackups)
+        if (c.id != CleanCategory::ID::mail && c.id != CleanCategory::ID::phoneBackups)
             continue;
         EXPECT_TRUE(c.items.empty());
         EXPECT_FALSE(c.accessDenied);

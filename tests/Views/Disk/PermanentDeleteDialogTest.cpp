@@ -40,14 +40,14 @@ DiskStore::Permanent group(ID id, int items)
 TEST(PermanentDeleteRules, TitlesAndRows)
 {
     EXPECT_EQ(PermanentDeleteDialog::title({group(ID::trash, 12)}), "Vider la corbeille ?");
-    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::iosBackups, 1)}), "Supprimer cette sauvegarde ?");
-    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::iosBackups, 3)}), "Supprimer ces sauvegardes ?");
-    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::trash, 1), group(ID::iosBackups, 1)}), "Supprimer définitivement ?");
+    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::phoneBackups, 1)}), "Supprimer cette sauvegarde ?");
+    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::phoneBackups, 3)}), "Supprimer ces sauvegardes ?");
+    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::trash, 1), group(ID::phoneBackups, 1)}), "Supprimer définitivement ?");
     EXPECT_EQ(PermanentDeleteDialog::title({}), "Supprimer définitivement ?");
 
     EXPECT_EQ(PermanentDeleteDialog::rows({group(ID::trash, 12)}), std::vector<Row>({{"Corbeille", "12 éléments", 12 * 100 + 66}}));
     EXPECT_EQ(PermanentDeleteDialog::rows({group(ID::trash, 1)}), std::vector<Row>({{"Corbeille", "1 élément", 100}}));
-    const std::vector<Row> mixed = PermanentDeleteDialog::rows({group(ID::trash, 2), group(ID::iosBackups, 2)});
+    const std::vector<Row> mixed = PermanentDeleteDialog::rows({group(ID::trash, 2), group(ID::phoneBackups, 2)});
     ASSERT_EQ(mixed.size(), 3u);
     EXPECT_EQ(mixed[0].title, "Corbeille");
     EXPECT_EQ(mixed[2], (Row{"Sauvegarde de iPhone 1", "Date inconnue", 101}));
