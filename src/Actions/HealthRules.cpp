@@ -31,7 +31,7 @@ HealthCheck diskCheck(const HealthReadings& r)
         return make(Kind::disk, "Disque", Status::important, QStringLiteral("Le disque montre des signes de faiblesse"),
                     QStringLiteral("Le système signale que le disque pourrait lâcher. Sauvegardez vos documents dès "
                                    "maintenant, puis faites vérifier l'ordinateur."),
-                    Action::openTimeMachine);
+                    Action::openBackups);
     return make(Kind::disk, "Disque", Status::unknown, QStringLiteral("État du disque non disponible"),
                 QStringLiteral("Le système ne donne pas l'état de ce disque. Ce n'est pas un problème en soi."));
 }
@@ -44,15 +44,15 @@ HealthCheck backupCheck(const HealthReadings& r, const QDateTime& now)
                                    "temps que vos documents sont bien sauvegardés."));
     const HealthReadings::BackupInfo& b = *r.backup;
     if (!b.configured)
-        return make(Kind::backup, "Sauvegarde", Status::warn, QStringLiteral("Aucune sauvegarde Time Machine"),
+        return make(Kind::backup, "Sauvegarde", Status::warn, QStringLiteral("Aucune sauvegarde Déjà Dup"),
                     QStringLiteral("Sur un ordinateur qui a quelques années, une sauvegarde protège vos photos et documents "
                                    "si le disque lâche. Un disque externe suffit."),
-                    Action::openTimeMachine);
+                    Action::openBackups);
     if (!b.last)
-        return make(Kind::backup, "Sauvegarde", Status::unknown, QStringLiteral("Time Machine est configuré"),
+        return make(Kind::backup, "Sauvegarde", Status::unknown, QStringLiteral("Déjà Dup est configuré"),
                     QStringLiteral("Sorvel ne trouve pas la date de la dernière sauvegarde. Vous pouvez la voir dans "
-                                   "Time Machine."),
-                    Action::openTimeMachine);
+                                   "Déjà Dup."),
+                    Action::openBackups);
     // Whole days, the fraction dropped toward zero: a backup a little in the future is today's.
     const int64_t days = int64_t(std::trunc(double(b.last->msecsTo(now)) / 1000.0 / 86'400.0));
     const QString when = days == 0   ? QStringLiteral("aujourd'hui")
@@ -61,11 +61,11 @@ HealthCheck backupCheck(const HealthReadings& r, const QDateTime& now)
     const QString headline = QStringLiteral("Dernière sauvegarde ") + when;
     if (days >= 14)
         return make(Kind::backup, "Sauvegarde", Status::warn, headline,
-                    QStringLiteral("Branchez votre disque de sauvegarde pour que Time Machine se mette à jour."),
-                    Action::openTimeMachine);
+                    QStringLiteral("Branchez votre disque de sauvegarde pour que Déjà Dup se mette à jour."),
+                    Action::openBackups);
     if (b.automatic.value_or(true))
         return make(Kind::backup, "Sauvegarde", Status::ok, headline,
-                    QStringLiteral("Time Machine sauvegarde votre ordinateur régulièrement."));
+                    QStringLiteral("Déjà Dup sauvegarde votre ordinateur régulièrement."));
     return make(Kind::backup, "Sauvegarde", Status::ok, headline,
                 QStringLiteral("Les sauvegardes automatiques sont coupées : pensez à en lancer une de temps en temps."));
 }

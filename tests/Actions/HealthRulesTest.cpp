@@ -22,7 +22,7 @@ TEST(HealthRulesTest, DiskTellsOnlyTheTwoExactVerdicts)
         std::optional<Action> action;
     } rows[] = {
         {QStringLiteral("Verified"), Status::ok, "Le disque est en bonne santé", std::nullopt},
-        {QStringLiteral("Failing"), Status::important, "Le disque montre des signes de faiblesse", Action::openTimeMachine},
+        {QStringLiteral("Failing"), Status::important, "Le disque montre des signes de faiblesse", Action::openBackups},
         {QStringLiteral("verified"), Status::unknown, "État du disque non disponible", std::nullopt},
         {QStringLiteral("Not Supported"), Status::unknown, "État du disque non disponible", std::nullopt},
         {std::nullopt, Status::unknown, "État du disque non disponible", std::nullopt},
@@ -61,25 +61,25 @@ TEST(HealthRulesTest, BackupByAgeAndSetting)
          "Sorvel ne sait pas lire l'outil de sauvegarde de cet ordinateur. Vérifiez de temps en temps que vos documents sont "
          "bien sauvegardés.",
          std::nullopt},
-        {"never set up", Info{false, {}, {}}, Status::warn, "Aucune sauvegarde Time Machine",
+        {"never set up", Info{false, {}, {}}, Status::warn, "Aucune sauvegarde Déjà Dup",
          "Sur un ordinateur qui a quelques années, une sauvegarde protège vos photos et documents si le disque lâche. Un "
          "disque externe suffit.",
-         Action::openTimeMachine},
-        {"set up, no date", Info{true, {}, {}}, Status::unknown, "Time Machine est configuré",
-         "Sorvel ne trouve pas la date de la dernière sauvegarde. Vous pouvez la voir dans Time Machine.",
-         Action::openTimeMachine},
+         Action::openBackups},
+        {"set up, no date", Info{true, {}, {}}, Status::unknown, "Déjà Dup est configuré",
+         "Sorvel ne trouve pas la date de la dernière sauvegarde. Vous pouvez la voir dans Déjà Dup.",
+         Action::openBackups},
         {"14 days 1 hour", Info{true, true, ago(14 * 86'400 + 3600)}, Status::warn,
          "Dernière sauvegarde il y a 14 jours",
-         "Branchez votre disque de sauvegarde pour que Time Machine se mette à jour.", Action::openTimeMachine},
+         "Branchez votre disque de sauvegarde pour que Déjà Dup se mette à jour.", Action::openBackups},
         {"13 days 23 hours", Info{true, {}, ago(14 * 86'400 - 3600)}, Status::ok, "Dernière sauvegarde il y a 13 jours",
-         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
+         "Déjà Dup sauvegarde votre ordinateur régulièrement.", std::nullopt},
         {"1 day 23 hours", Info{true, true, ago(86'400 + 23 * 3600)}, Status::ok, "Dernière sauvegarde hier",
-         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
+         "Déjà Dup sauvegarde votre ordinateur régulièrement.", std::nullopt},
         {"today, automatic off", Info{true, false, ago(600)}, Status::ok, "Dernière sauvegarde aujourd'hui",
          "Les sauvegardes automatiques sont coupées : pensez à en lancer une de temps en temps.", std::nullopt},
         // Within the hour ahead a clock may disagree by: still today.
         {"a little ahead", Info{true, true, ago(-1800)}, Status::ok, "Dernière sauvegarde aujourd'hui",
-         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
+         "Déjà Dup sauvegarde votre ordinateur régulièrement.", std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -218,13 +218,13 @@ TEST_F(HealthStoreTest, PerformOpensTheFirstAddressOrGoesToTheBatteryScreen)
     HealthStore& s = make();
     Router router;
     settings.pages = {QStringLiteral("x-apple.systempreferences:com.apple.preference.universalaccess?Seeing_Display")};
-    s.perform(Action::openTimeMachine, router);
+    s.perform(Action::openBackups, router);
     s.perform(Action::openDisplaySettings, router);
     EXPECT_EQ(settings.opened,
               (QStringList{QStringLiteral("x-apple.systempreferences:com.apple.Time-Machine-Settings.extension"),
                            QStringLiteral("x-apple.systempreferences:com.apple.preference.universalaccess?"
                                           "Seeing_Display")}));
-    EXPECT_FALSE(s.canPerform(Action::openTimeMachine));
+    EXPECT_FALSE(s.canPerform(Action::openBackups));
     EXPECT_TRUE(s.canPerform(Action::openDisplaySettings));
     EXPECT_TRUE(s.canPerform(Action::batteryScreen));
     s.perform(Action::batteryScreen, router);
