@@ -121,11 +121,11 @@ std::optional<HealthCheck> batteryCheck(const HealthReadings& r)
 
 HealthCheck systemCheck(const HealthReadings& r)
 {
-    const QString current = r.macOS ? SystemSupport::describe(*r.macOS, false) : r.systemName;
+    const QString current = r.knownRelease ? SystemSupport::describe(*r.knownRelease, false) : r.systemName;
     // The version opens the headline, and is read inside a sentence elsewhere.
     const QString headline = current.isEmpty() ? current : current.front().toUpper() + current.mid(1);
     // Another system than macOS: the last version a model can run does not apply.
-    const std::optional<int> latest = r.macOS ? HealthChecker::lastSupportedMajor(r.model, r.isMakersOwnChip)
+    const std::optional<int> latest = r.knownRelease ? HealthChecker::lastSupportedMajor(r.model, r.isMakersOwnChip)
                                               : std::nullopt;
     if (!latest)
         return make(Kind::system, "Système", Status::ok, headline,
@@ -133,7 +133,7 @@ HealthCheck systemCheck(const HealthReadings& r)
                                      : QStringLiteral("Gardez le système à jour : les mises à jour corrigent des failles "
                                                       "de sécurité."),
                     Action::openSoftwareUpdate);
-    if (r.macOS->major < *latest)
+    if (r.knownRelease->major < *latest)
         return make(Kind::system, "Système", Status::warn,
                     QStringLiteral("Cet ordinateur peut passer à ") + SystemSupport::describe({*latest, 0, 0}, true),
                     QStringLiteral("Vous utilisez ") + current

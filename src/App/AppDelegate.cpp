@@ -248,7 +248,7 @@ void AppDelegate::launch()
     // The update service is there even when the gate stops the launch; the menu comes with the first frame.
     m_updater = std::make_unique<Updater>(m_arguments, m_platform.startUpdates);
 
-    const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().macOS;
+    const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().knownRelease;
     const OperatingSystemVersion minimum = SystemSupport::minimum(m_platform.bundle);
     if (!SystemSupport::isSupported(running, minimum)) {
         QApplication::setQuitOnLastWindowClosed(true);
@@ -597,7 +597,7 @@ void AppDelegate::makeHealthStore()
         machine.model = QString::fromUtf8(*model);
     machine.isMakersOwnChip = p.identity.isMakersOwnChip();
     machine.isLaptop = m_mac.isLaptop;
-    machine.macOS = p.identity.systemVersion().macOS;
+    machine.knownRelease = p.identity.systemVersion().knownRelease;
     machine.systemName = m_mac.systemVersion;
 
     HealthChecker::Probes probes;

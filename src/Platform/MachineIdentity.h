@@ -17,8 +17,9 @@ class MachineIdentity {
 public:
     // The running system's version.
     struct SystemVersion {
-        // Its numbers when the system is macOS; none when it is another system.
-        std::optional<OperatingSystemVersion> macOS;
+        // Its numbers when it is the system whose releases the rules know (supported versions, release
+        // names, what it refuses); none for any other system.
+        std::optional<OperatingSystemVersion> knownRelease;
         // Another system as it names itself: its name ("Debian GNU/Linux", never empty), its version
         // as it writes it ("12", "22.04"; may be empty) and its release name when it has one.
         QString name;

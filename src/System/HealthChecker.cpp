@@ -93,7 +93,7 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
     r.model = m_machine.model.isEmpty() ? QStringLiteral("Ordinateur") : m_machine.model;
     r.isMakersOwnChip = m_machine.isMakersOwnChip;
     r.isLaptop = m_machine.isLaptop;
-    r.macOS = m_machine.macOS;
+    r.knownRelease = m_machine.knownRelease;
     r.systemName = m_machine.systemName;
     if (m_probes.reduceMotion)
         r.reduceMotion = m_probes.reduceMotion();

@@ -28,7 +28,7 @@ public:
         QString model = QStringLiteral("Ordinateur");
         bool isMakersOwnChip = false;
         bool isLaptop = false;
-        std::optional<OperatingSystemVersion> macOS;
+        std::optional<OperatingSystemVersion> knownRelease;
         QString systemName;
     };
 

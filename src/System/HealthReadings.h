@@ -33,8 +33,9 @@ struct HealthReadings {
     // Read on the worker with the rest, so the rules stay pure.
     std::optional<BatteryStatus> battery;
     bool isLaptop = false;
-    // The running macOS; none on another system, whose own name is then in systemName.
-    std::optional<OperatingSystemVersion> macOS;
+    // The running system when its releases are known to the rules; none on another system, whose own
+    // name is then in systemName.
+    std::optional<OperatingSystemVersion> knownRelease;
     QString systemName;
     // Each known or not: a setting the desktop does not publish is none.
     std::optional<bool> reduceTransparency;

@@ -97,7 +97,7 @@ std::optional<QString> yearIn(const QString& fullName)
     return match.captured();
 }
 
-QString macOSText(const OperatingSystemVersion& v)
+QString knownReleaseText(const OperatingSystemVersion& v)
 {
     QString number = QString::number(v.major) + u'.' + QString::number(v.minor);
     if (v.patch >= 1)
@@ -120,7 +120,7 @@ QString otherSystemText(const MachineIdentity::SystemVersion& system)
 QString systemVersionName(MachineIdentity& identity)
 {
     const MachineIdentity::SystemVersion system = identity.systemVersion();
-    return system.macOS ? macOSText(*system.macOS) : otherSystemText(system);
+    return system.knownRelease ? knownReleaseText(*system.knownRelease) : otherSystemText(system);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         const char* name;
         QString model;
         bool makersOwnChip;
-        std::optional<OperatingSystemVersion> macOS;
+        std::optional<OperatingSystemVersion> knownRelease;
         Status status;
         const char* headline;
         const char* messageStart;
@@ -218,7 +218,7 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         HealthReadings r;
         r.model = row.model;
         r.isMakersOwnChip = row.makersOwnChip;
-        r.macOS = row.macOS;
+        r.knownRelease = row.knownRelease;
         r.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         const HealthCheck check = HealthRules::systemCheck(r);
         EXPECT_EQ(check.title, QStringLiteral("Système"));

@@ -85,7 +85,7 @@ TEST_F(HealthStoreTest, TheMachinesChipReachesTheRules)
 {
     probes.reduceMotion = [] { return std::optional(false); };
     machine.model = QStringLiteral("MacBookAir10,1");
-    machine.macOS = OperatingSystemVersion{14, 5, 0};
+    machine.knownRelease = OperatingSystemVersion{14, 5, 0};
     for (bool makersOwnChip : {false, true}) {
         SCOPED_TRACE(makersOwnChip);
         machine.isMakersOwnChip = makersOwnChip;

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(AppDelegateTest, AnUnsupportedSystemGetsOnlyItsWindow)
 {
-    identity.version.macOS = OperatingSystemVersion{12, 7, 6};
+    identity.version.knownRelease = OperatingSystemVersion{12, 7, 6};
     auto delegate = make();
     delegate->launch();
     ASSERT_NE(delegate->unsupportedWindow(), nullptr);
