@@ -67,7 +67,7 @@ TEST(LinuxMachineIdentityTest, FirmwareAndDeviceTreeMachines)
         EXPECT_EQ(identity.modelIdentifier(), row.model);
         EXPECT_EQ(identity.productName(), row.product);
         EXPECT_FALSE(identity.cachedModelNames());
-        EXPECT_FALSE(identity.systemVersion().macOS) << "no macOS here, whatever the machine";
+        EXPECT_FALSE(identity.systemVersion().knownRelease) << "no known release here, whatever the machine";
 
         const MachineInfo info = MachineInfo::read(identity);
         EXPECT_EQ(info.fullName, row.fullName);
