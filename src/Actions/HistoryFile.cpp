@@ -382,6 +382,23 @@ std::optional<QByteArray> HistoryFile::encode(const std::vector<HistoryEntry>& e
     return out;
 }
 
+qint64 HistoryFile::encodedSize(const HistoryEntry& entry)
+{
+    Writer writer;
+    return writer.entry(entry).size();
+}
+
+qint64 HistoryFile::encodedSize(const HistoryEntry::FileMove& move)
+{
+    Writer writer;
+    return writer.object({{"original", writer.string(move.original)}, {"trashed", writer.string(move.trashed)}}).size();
+}
+
+qint64 HistoryFile::encodedSize(const QString& text)
+{
+    return Writer().string(text).size();
+}
+
 HistoryFile::Decoded HistoryFile::decode(const QByteArray& data)
 {
     Decoded decoded;

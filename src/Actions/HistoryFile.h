@@ -26,6 +26,12 @@ public:
     // Empty when a value cannot be written as JSON (a brightness that is not a finite number).
     [[nodiscard]] static std::optional<QByteArray> encode(const std::vector<HistoryEntry>& entries);
 
+    // What a value takes in the file: an entry in the list (without the comma between two), a move
+    // in an undo's list, a text in a list of texts.
+    [[nodiscard]] static qint64 encodedSize(const HistoryEntry& entry);
+    [[nodiscard]] static qint64 encodedSize(const HistoryEntry::FileMove& move);
+    [[nodiscard]] static qint64 encodedSize(const QString& text);
+
     // Reads entry by entry: an entry that cannot be read is left out and the others are kept; an entry
     // whose undo alone cannot be read is kept without it, and when that undo was still pending the entry
     // says so in its tag.

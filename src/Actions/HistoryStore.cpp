@@ -6,9 +6,71 @@
 #include "Platform/Clock.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
+
+namespace {
+
+QString count(qsizetype n)
+{
+    return QLocale(QLocale::French).toString(qlonglong(n));
+}
+
+// Keeps the first items of the list while they fit in `room` bytes; the number kept.
+template <class List, class SizeOf>
+qsizetype keepWhatFits(List& list, qint64 room, SizeOf sizeOf)
+{
+    qsizetype kept = 0;
+    qint64 used = 0;
+    for (; kept < qsizetype(list.size()); ++kept) {
+        used += sizeOf(list[kept]) + 1;
+        if (used > room)
+            break;
+    }
+    list.erase(list.begin() + kept, list.end());
+    return kept;
+}
+
+// One clean can move tens of thousands of files: its undo keeps the first that fit, and the entry
+// says that "Annuler" puts back only those.
+void boundUndo(HistoryEntry& entry)
+{
+    if (!entry.undo)
+        return;
+    std::optional<HistoryEntry::Undo> undo = std::move(entry.undo);
+    entry.undo.reset();
+    const qint64 bare = HistoryFile::encodedSize(entry);
+    entry.undo = std::move(undo);
+    if (HistoryFile::encodedSize(entry) - bare <= HistoryStore::largestUndo)
+        return;
+    // What the undo's own keys and brackets take besides its list.
+    constexpr qint64 room = HistoryStore::largestUndo - 256;
+    QString note;
+    if (auto* files = std::get_if<HistoryEntry::Undo::RestoreFiles>(&entry.undo->value)) {
+        const qsizetype all = qsizetype(files->moves.size());
+        const qsizetype kept = keepWhatFits(files->moves, room, [](const HistoryEntry::FileMove& m) {
+            return HistoryFile::encodedSize(m);
+        });
+        if (kept > 0)
+            note = QStringLiteral("Annuler n'en remet que %1 sur %2").arg(count(kept), count(all));
+    } else if (auto* tabs = std::get_if<HistoryEntry::Undo::ReopenTabs>(&entry.undo->value)) {
+        const qsizetype all = tabs->urls.size();
+        const qsizetype kept = keepWhatFits(tabs->urls, room - HistoryFile::encodedSize(tabs->bundleID),
+                                            [](const QString& url) { return HistoryFile::encodedSize(url); });
+        if (kept > 0)
+            note = QStringLiteral("Annuler n'en rouvre que %1 sur %2").arg(count(kept), count(all));
+    }
+    if (note.isEmpty()) {
+        entry.undo.reset();
+        entry.tag = HistoryFile::unreadableUndoTag;
+        return;
+    }
+    entry.detail += (entry.detail.isEmpty() ? QString() : QStringLiteral(" · ")) + note;
+}
+
+} // namespace
 
 HistoryStore::HistoryStore(const AppFiles& files, const Clock& clock, bool persists, QObject* parent)
     : QObject(parent)
@@ -32,7 +94,7 @@ HistoryStore::~HistoryStore()
 
 void HistoryStore::load()
 {
-    const AppFiles::Read read = m_files.read(m_filePath);
+    const AppFiles::Read read = m_files.read(m_filePath, largestRead);
     switch (read.status) {
     case AppFiles::Read::Status::missing:
         return;
@@ -78,19 +140,57 @@ QUuid HistoryStore::record(HistoryEntry entry)
 {
     const QUuid id = entry.id;
     const size_t before = m_entries.size();
+    boundUndo(entry);
     m_entries.insert(m_entries.begin(), std::move(entry));
 
     const QDateTime cutoff = m_clock.now().addSecs(-keptSeconds);
     std::erase_if(m_entries, [&cutoff](const HistoryEntry& e) { return e.date <= cutoff; });
     if (m_entries.size() > size_t(maxEntries))
         m_entries.resize(size_t(maxEntries));
+    const bool narrowed = keepWithinBounds();
 
     // An entry already too old leaves at once; the list changed only if it took others with it.
     const bool kept = !m_entries.empty() && m_entries.front().id == id;
-    if (kept || m_entries.size() != before)
+    if (kept || narrowed || m_entries.size() != before)
         Q_EMIT entriesChanged();
     save();
     return id;
+}
+
+bool HistoryStore::keepWithinBounds()
+{
+    std::vector<qint64> sizes;
+    sizes.reserve(m_entries.size());
+    bool changed = false;
+    qint64 total = 2 + qint64(m_entries.size()) - 1; // the brackets and the commas
+    for (const HistoryEntry& e : m_entries) {
+        sizes.push_back(HistoryFile::encodedSize(e));
+        total += sizes.back();
+    }
+    // Undone entries no longer need their undo; then the oldest changes stop being reversible, so
+    // that the newest stay reversible longest. An undo being reversed now is left to finish.
+    for (const bool undone : {true, false}) {
+        for (size_t i = m_entries.size(); i-- > 0 && total > largestJournal;) {
+            HistoryEntry& e = m_entries[i];
+            if (!e.undo || e.undone != undone || m_reversing.contains(e.id))
+                continue;
+            e.undo.reset();
+            if (!undone)
+                e.tag = expiredUndoTag;
+            changed = true;
+            const qint64 size = HistoryFile::encodedSize(e);
+            total += size - sizes[i];
+            sizes[i] = size;
+        }
+    }
+    // Entries without undo are small; only a journal of very long texts gets here.
+    while (total > largestJournal && m_entries.size() > 1) {
+        total -= sizes.back() + 1;
+        sizes.pop_back();
+        m_entries.pop_back();
+        changed = true;
+    }
+    return changed;
 }
 
 HistoryEntry* HistoryStore::find(const std::optional<QUuid>& id)

@@ -39,6 +39,14 @@ public:
     // How far past now a stored date may lie and still be a clock's error rather than a bad record.
     static constexpr qint64 futureToleranceSeconds = 86'400;
     static inline const QString fileName = QStringLiteral("history.json");
+    // The journal is read whole at launch, so what it holds is bounded: what is written never passes
+    // `largestJournal`, one entry's undo never passes `largestUndo`, and a file past `largestRead`
+    // (room left for journals of earlier versions) is kept aside unread.
+    static constexpr qint64 largestJournal = 4 * 1024 * 1024;
+    static constexpr qint64 largestUndo = 1024 * 1024;
+    static constexpr qint64 largestRead = 2 * largestJournal;
+    // Closing note of an entry whose undo gave its room to newer changes.
+    static inline const QString expiredUndoTag = QStringLiteral("Annulation expirée");
 
     // Reads the journal at once, newest first. A store that does not persist never writes anything;
     // one that does first removes what a write cut short left beside the file.
@@ -50,7 +58,9 @@ public:
     [[nodiscard]] const QString& filePath() const { return m_filePath; }
 
     // Puts the entry first, drops what is past 90 days or beyond 500, saves; returns the entry's id,
-    // even when the entry was itself too old to stay.
+    // even when the entry was itself too old to stay. An undo too large for the journal keeps what
+    // fits of it (the entry's detail says how much); when the journal would pass its bound, the
+    // undos of the oldest entries go first, undone ones before pending ones.
     QUuid record(HistoryEntry entry);
     void markUndone(const std::optional<QUuid>& id);
     // Closes a pending undo with a note; an entry already undone, or without undo, is left as it is.
@@ -109,6 +119,7 @@ private:
 
     void load();
     void save();
+    bool keepWithinBounds(); // true when it changed the journal
     [[nodiscard]] HistoryEntry* find(const std::optional<QUuid>& id);
     void setReversing(const QUuid& id, bool reversing);
 

@@ -20,9 +20,12 @@ public:
     // reported here: the writes into it fail and say so.
     [[nodiscard]] virtual QString dataFolder() const = 0;
 
-    // Only a plain file of a bounded size reads: a link, a pipe, a device or a file too large to be
-    // one of ours is `failed`, without waiting on it.
-    [[nodiscard]] virtual Read read(const QString& path) const = 0;
+    // The largest file read unless the reader names its own bound.
+    static constexpr qint64 largestRead = 64 * 1024 * 1024;
+
+    // Only a plain file of at most `cap` bytes reads: a link, a pipe, a device or a file too large to
+    // be one of ours is `failed`, without waiting on it.
+    [[nodiscard]] virtual Read read(const QString& path, qint64 cap = largestRead) const = 0;
 
     // Written whole beside the target, then put in its place; false leaves the old file as it was.
     // What stood at the path (a link included) is replaced, never what it pointed to.

@@ -8,10 +8,16 @@
 #include "FixtureHome.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/LinuxUserFiles.h"
+#include "Platform/Linux/TrashInfo.h"
 #include "TempAppFiles.h"
 #include "WaitUntil.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,6 +46,47 @@ QStringList snapshot(const QString& root)
     }
     lines.sort();
     return lines;
+}
+
+// Every name in a folder, as bytes; the toolkit's own listing can't name what is not text.
+std::vector<QByteArray> rawNames(const QByteArray& folder)
+{
+    std::vector<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (QByteArray(e->d_name) != "." && QByteArray(e->d_name) != "..")
+                names.emplace_back(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The allocated bytes of the non-folders beneath a path, each file counted once whatever its names.
+int64_t allocatedOnce(const QByteArray& path, QSet<QPair<dev_t, ino_t>>& seen)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode)) {
+        const auto key = qMakePair(st.st_dev, st.st_ino);
+        if (seen.contains(key))
+            return 0;
+        seen.insert(key);
+        return int64_t(st.st_blocks) * 512;
+    }
+    int64_t sum = 0;
+    for (const QByteArray& name : rawNames(path))
+        sum += allocatedOnce(path + '/' + name, seen);
+    return sum;
+}
+
+void writeRaw(const QByteArray& path, const QByteArray& data)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
+    ::close(fd);
 }
 
 class DiskStoreOnDiskTest : public ::testing::Test {
@@ -192,6 +239,66 @@ TEST_F(DiskStoreOnDiskTest, LinksSwappedInAfterTheScanReachNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(home.path(".cache/new\nline")));
     EXPECT_TRUE(QFileInfo::exists("/proc/self/status"));
     ::chmod(QFile::encodeName(home.path(".cache/locked")).constData(), 0755);
+}
+
+TEST_F(DiskStoreOnDiskTest, EmptyingTheTrashTakesEveryEntryOfItAndNothingElse)
+{
+    const QByteArray files = QFile::encodeName(home.path(".local/share/Trash/files/"));
+    const QByteArray info = QFile::encodeName(home.path(".local/share/Trash/info/"));
+    const QByteArray documents = QFile::encodeName(home.path("Documents/"));
+    // The temporary folder can't remove names that are not text: whatever the test leaves goes here.
+    const auto sweep = qScopeGuard([&] {
+        for (const QByteArray& dir : {QByteArray(files + "dossier\xe9"), files, info})
+            for (const QByteArray& name : rawNames(dir))
+                ::unlinkat(AT_FDCWD, (dir + '/' + name).constData(), 0);
+        ::rmdir((files + "dossier\xe9").constData());
+    });
+
+    // From an old disk: a Latin-1 file with its record, and a Latin-1 folder holding another.
+    writeRaw(files + "caf\xe9.txt", QByteArray(9000, 'l'));
+    writeRaw(info + "caf\xe9.txt.trashinfo", TrashInfo::make(documents + "caf\xe9.txt", clock.now()));
+    ASSERT_EQ(::mkdir((files + "dossier\xe9").constData(), 0755), 0);
+    writeRaw(files + "dossier\xe9/note\xff", QByteArray(7000, 'n'));
+    // A record whose item is gone, an item without a record and its second name, a hidden item.
+    writeRaw(info + "gone.pdf.trashinfo", TrashInfo::make(documents + "gone.pdf", clock.now()));
+    writeRaw(files + "no-record.bin", QByteArray(20000, 'r'));
+    ASSERT_EQ(::link((files + "no-record.bin").constData(), (files + "twin.bin").constData()), 0);
+    writeRaw(files + ".hidden", QByteArray(5000, 'h'));
+    // Links out of the Trash: emptying removes them, never what they point at.
+    const QString keep = home.put("Documents/keep.txt", 4000, 'k');
+    home.put("Documents/keepdir/inner.txt", 4000, 'k');
+    ASSERT_EQ(::symlink(QFile::encodeName(keep).constData(), (files + "link-out").constData()), 0);
+    ASSERT_EQ(::symlink((documents + "keepdir").constData(), (files + "dir-out").constData()), 0);
+    const QStringList outside = snapshot(home.path("Documents"));
+
+    scanNow();
+    const std::optional<CleanCategory> trashed = store.category(ID::trash);
+    ASSERT_TRUE(trashed);
+    QStringList names;
+    for (const CleanItem& item : trashed->items)
+        names << item.name;
+    names.sort();
+    const QString latin = QStringLiteral("caf") + QChar::ReplacementCharacter + QStringLiteral(".txt");
+    EXPECT_EQ(names, QStringList({".hidden", latin, "dir-out", "dossier" + QString(QChar::ReplacementCharacter), "gone.pdf",
+                                  "link-out", "no-record.bin", "old.txt", "twin.bin"}));
+    QSet<QPair<dev_t, ino_t>> seen;
+    const int64_t expected = allocatedOnce(files.chopped(1), seen) + allocatedOnce(info + "gone.pdf.trashinfo", seen);
+    EXPECT_EQ(trashed->totalSize(), expected);
+    for (const CleanItem& item : trashed->items)
+        EXPECT_TRUE(store.selection().contains(item.url)) << item.name.toStdString();
+
+    ASSERT_TRUE(store.startCleaning(ID::trash));
+    runToTheEnd(*store.run());
+    EXPECT_EQ(store.run()->freed(), expected);
+    EXPECT_EQ(rawNames(files), std::vector<QByteArray>());
+    EXPECT_EQ(rawNames(info), std::vector<QByteArray>());
+    EXPECT_EQ(snapshot(home.path("Documents")), outside);
+    ASSERT_FALSE(history.entries().empty());
+    EXPECT_EQ(history.entries().front().title, "Corbeille vidée");
+    settle();
+    store.scan();
+    settle();
+    EXPECT_TRUE(!store.category(ID::trash) || store.category(ID::trash)->items.empty());
 }
 
 } // namespace

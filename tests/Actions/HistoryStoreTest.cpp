@@ -4,6 +4,7 @@
 #include "TempAppFiles.h"
 
 #include <QFile>
+#include <QLocale>
 #include "SignalCounter.h"
 #include <gtest/gtest.h>
 
@@ -35,6 +36,23 @@ protected:
     std::vector<HistoryEntry> journalOnDisk()
     {
         return HistoryFile::decode(files.contents(HistoryStore::fileName)).entries;
+    }
+
+    // The undo of a clean that moved `count` files, each path about a hundred bytes long.
+    static Undo cleaned(int count, const QString& folder = QStringLiteral("Téléchargements"))
+    {
+        Undo::RestoreFiles restore;
+        restore.moves.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("photo de vacances numéro %1 · été.jpg").arg(i);
+            restore.moves.push_back({"/home/camille/" + folder + "/" + name, "/home/camille/.local/share/Trash/files/" + name});
+        }
+        return Undo{restore};
+    }
+
+    static const std::vector<HistoryEntry::FileMove>& movesOf(const HistoryEntry& e)
+    {
+        return std::get<Undo::RestoreFiles>(e.undo->value).moves;
     }
 
     static QStringList titles(const std::vector<HistoryEntry>& entries)
@@ -308,6 +326,92 @@ TEST_F(HistoryStoreTest, AnIntactFileIsNeverKeptAside)
     store.waitForWrites();
     EXPECT_EQ(files.keepAsideCalls(), 0);
     EXPECT_EQ(files.files(), QStringList({"history.json"}));
+}
+
+TEST_F(HistoryStoreTest, AJournalPastTheReadBoundIsKeptAsideAndTheHistoryStartsEmpty)
+{
+    // Journals of earlier versions, which bounded nothing: one clean of many files each.
+    struct Case {
+        const char* what;
+        int moves;
+        bool reads;
+    };
+    for (const Case& c : {Case{"a large journal still within the bound", 40'000, true},
+                          Case{"past the bound", 90'000, false}}) {
+        SCOPED_TRACE(c.what);
+        TempAppFiles disk;
+        const QByteArray stored = *HistoryFile::encode({entry(60, "ancien", cleaned(c.moves))});
+        ASSERT_EQ(stored.size() <= HistoryStore::largestRead, c.reads) << stored.size();
+        disk.put(HistoryStore::fileName, stored);
+
+        HistoryStore store(disk, clock);
+        if (c.reads) {
+            ASSERT_EQ(store.entries().size(), 1u);
+            EXPECT_EQ(movesOf(store.entries()[0]).size(), size_t(c.moves));
+        } else {
+            EXPECT_TRUE(store.entries().empty());
+        }
+        store.record(entry(0, "nouveau"));
+        store.waitForWrites();
+        const std::vector<HistoryEntry> saved = HistoryFile::decode(disk.contents(HistoryStore::fileName)).entries;
+        EXPECT_EQ(titles(saved), c.reads ? QStringList({"nouveau", "ancien"}) : QStringList({"nouveau"}));
+        EXPECT_EQ(disk.contents("history-unreadable.json"), c.reads ? QByteArray() : stored);
+    }
+}
+
+TEST_F(HistoryStoreTest, AHugeCleanKeepsTheUndoThatFitsAndSaysSo)
+{
+    HistoryEntry big = entry(0, "Anciens téléchargements mis à la corbeille", cleaned(60'000));
+    big.detail = QStringLiteral("6\u00a0Go · restaurables tant que la corbeille n'est pas vidée");
+    const std::vector<HistoryEntry::FileMove> all = movesOf(big);
+    HistoryStore store(files, clock);
+    store.record(big);
+    store.waitForWrites();
+
+    const HistoryEntry& kept = store.entries()[0];
+    const std::vector<HistoryEntry::FileMove>& moves = movesOf(kept);
+    ASSERT_GT(moves.size(), 1000u);
+    ASSERT_LT(moves.size(), all.size());
+    EXPECT_TRUE(std::equal(moves.begin(), moves.end(), all.begin())) << "the first moves, as they were";
+    const QString shown = QLocale(QLocale::French).toString(qlonglong(moves.size()));
+    EXPECT_EQ(kept.detail, QStringLiteral("6\u00a0Go · restaurables tant que la corbeille n'est pas vidée · Annuler n'en remet que ")
+                               + shown + QStringLiteral(" sur 60\u202f000"));
+    EXPECT_FALSE(kept.tag);
+    EXPECT_LE(files.contents(HistoryStore::fileName).size(), HistoryStore::largestUndo + 1024);
+
+    // Read back as it was written.
+    HistoryStore again(files, clock);
+    ASSERT_EQ(again.entries().size(), 1u);
+    EXPECT_EQ(again.entries()[0], kept);
+}
+
+TEST_F(HistoryStoreTest, TheJournalStaysWithinItsBoundAndTheNewestUndosLast)
+{
+    HistoryStore store(files, clock);
+    HistoryEntry undone = entry(100, "déjà annulé", cleaned(3000, "Bureau"));
+    undone.undone = true;
+    store.record(undone);
+    for (int i = 0; i < 6; ++i)
+        store.record(entry(90 - i, QStringLiteral("nettoyage %1").arg(i), cleaned(20'000)));
+    store.waitForWrites();
+
+    const QByteArray written = files.contents(HistoryStore::fileName);
+    EXPECT_LE(written.size(), HistoryStore::largestJournal);
+    const std::vector<HistoryEntry>& entries = store.entries();
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(entries.back().title, "déjà annulé");
+    EXPECT_TRUE(entries.back().undone);
+    EXPECT_FALSE(entries.back().undo) << "an undone entry gives its room first";
+    EXPECT_FALSE(entries.back().tag);
+    // The newest keep their undo; the oldest pending ones lost theirs and say so.
+    EXPECT_TRUE(entries[0].undo && entries[1].undo);
+    EXPECT_FALSE(entries[5].undo);
+    EXPECT_EQ(entries[5].tag, HistoryStore::expiredUndoTag);
+    for (size_t i = 0; i + 2 < entries.size(); ++i)
+        EXPECT_TRUE(entries[i].undo || !entries[i + 1].undo) << "oldest first, at " << i;
+
+    HistoryStore again(files, clock);
+    EXPECT_EQ(again.entries(), entries);
 }
 
 } // namespace

@@ -36,11 +36,11 @@ public:
     QString dataFolder() const override { return m_real.dataFolder(); }
     QString path(const QString& name) const { return QDir(dataFolder()).filePath(name); }
 
-    Read read(const QString& path) const override
+    Read read(const QString& path, qint64 cap = largestRead) const override
     {
         if (failReads)
             return {Read::Status::failed, {}};
-        return m_real.read(path);
+        return m_real.read(path, cap);
     }
 
     bool writeAtomically(const QString& path, const QByteArray& data) const override

@@ -1,7 +1,8 @@
 #include "Platform/Linux/BeneathRoot.h"
 
+#include "Platform/Linux/FileName.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -53,11 +54,11 @@ UniqueFd openFolder(const QString& folder, const QStringList& roots)
         const std::optional<QString> relative = relativeTo(clean, root);
         if (!relative)
             continue;
-        const UniqueFd rootFd(::open(QFile::encodeName(QDir::cleanPath(root)).constData(),
+        const UniqueFd rootFd(::open(FileName::encode(QDir::cleanPath(root)).constData(),
                                      O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!rootFd.valid())
             continue;
-        const QByteArray bytes = QFile::encodeName(*relative);
+        const QByteArray bytes = FileName::encode(*relative);
         open_how how{};
         how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
@@ -77,7 +78,7 @@ QByteArray entryName(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
     const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-    const QByteArray name = QFile::encodeName(clean.mid(slash + 1));
+    const QByteArray name = FileName::encode(clean.mid(slash + 1));
     if (name.isEmpty() || name == "." || name == "..")
         return {};
     return name;

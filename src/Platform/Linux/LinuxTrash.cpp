@@ -2,12 +2,12 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Linux/BeneathRoot.h"
+#include "Platform/Linux/FileName.h"
 #include "Platform/Linux/RegularFile.h"
 #include "Platform/Linux/TrashInfo.h"
 #include "Platform/Linux/UniqueFd.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <dirent.h>
@@ -28,7 +28,7 @@ QString parentOf(const QString& path)
 
 UniqueFd openPath(const QString& folder)
 {
-    return UniqueFd(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return UniqueFd(::open(FileName::encode(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // A no-replace rename; where the file system has no such flag, a file (never a folder) is linked
@@ -130,9 +130,9 @@ std::optional<QString> LinuxTrash::moveToTrash(const QString& path, const QStrin
     if (!files.valid() || !info.valid())
         return std::nullopt;
 
-    QByteArray recorded = QFile::encodeName(clean);
+    QByteArray recorded = FileName::encode(clean);
     if (!place->home) {
-        const QByteArray top = QFile::encodeName(place->top);
+        const QByteArray top = FileName::encode(place->top);
         recorded = recorded.mid(top == "/" ? 1 : top.size() + 1);
     }
     const QByteArray contents = TrashInfo::make(recorded, m_clock.now());
@@ -149,7 +149,7 @@ std::optional<QString> LinuxTrash::moveToTrash(const QString& path, const QStrin
         const bool written = writeAll(infoFd.get(), contents);
         infoFd.reset();
         if (written && moveWithoutReplacing(parent.get(), name, files.get(), trashedName, S_ISDIR(st.st_mode)))
-            return place->files() + QLatin1Char('/') + QFile::decodeName(trashedName);
+            return place->files() + QLatin1Char('/') + FileName::decode(trashedName);
         const int error = errno;
         ::unlinkat(info.get(), infoName.constData(), 0);
         if (!written || error != EEXIST)
@@ -183,14 +183,14 @@ Trash::PutBack LinuxTrash::putBack(const Move& move)
     if (!recorded)
         return PutBack::failed;
     if (!recorded->startsWith('/')) {
-        const QByteArray top = QFile::encodeName(place->top);
+        const QByteArray top = FileName::encode(place->top);
         recorded = (top == "/" ? QByteArray("/") : top + '/') + *recorded;
     }
     const QString original = QDir::cleanPath(move.original);
-    if (*recorded != QFile::encodeName(original))
+    if (*recorded != FileName::encode(original))
         return PutBack::failed;
 
-    const UniqueFd target(::open(QFile::encodeName(parentOf(original)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd target(::open(FileName::encode(parentOf(original)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!target.valid() || !moveWithoutReplacing(files.get(), name, target.get(), originalName, S_ISDIR(st.st_mode)))
         return PutBack::failed;
     ::unlinkat(info.get(), infoName.constData(), 0);
@@ -209,6 +209,18 @@ bool LinuxTrash::remove(const QString& path, const QStringList& roots)
     if (!parent.valid() || ::fstat(parent.get(), &parentStat) != 0
         || ::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    // A record is removed on its own only while it describes nothing: the item it names may have
+    // come into the Trash since the record was listed, and would then lose its way back.
+    if (folder.endsWith(QStringLiteral("/info")) && name.endsWith(".trashinfo")) {
+        const std::optional<TrashPlaces::Place> place = m_places.owning(folder.chopped(5) + QStringLiteral("/files"));
+        struct stat item {};
+        if (place && place->info() == QDir::cleanPath(folder)) {
+            const UniqueFd files = openPath(place->files());
+            const QByteArray itemName = name.chopped(int(sizeof(".trashinfo")) - 1);
+            if (!files.valid() || ::fstatat(files.get(), itemName.constData(), &item, AT_SYMLINK_NOFOLLOW) == 0)
+                return false;
+        }
+    }
     if (!removeEntry(parent.get(), name, st, parentStat.st_dev))
         return false;
     if (const std::optional<TrashPlaces::Place> place = m_places.owning(folder)) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/DesktopEntryIndex.h"
+#include "Platform/Linux/FileName.h"
 #include "Platform/Linux/RegularFile.h"
 #include "Platform/Linux/TrashInfo.h"
 #include "Platform/Linux/UniqueFd.h"
@@ -54,10 +55,10 @@ bool isDot(const char* name)
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// The original name a Trash entry had; none when its record cannot be read or is not text.
-std::optional<QString> originalName(int infoFd, const char* name)
+// The original name in a Trash record; none when the record cannot be read or the name is not text.
+std::optional<QString> originalName(int infoFd, const QByteArray& record)
 {
-    const std::optional<QByteArray> text = RegularFile::readAt(infoFd, QByteArray(name) + ".trashinfo", TrashInfo::largestRecord);
+    const std::optional<QByteArray> text = RegularFile::readAt(infoFd, record, TrashInfo::largestRecord);
     if (!text)
         return std::nullopt;
     const std::optional<QByteArray> path = TrashInfo::originalPath(*text);
@@ -126,6 +127,7 @@ UserFiles::Folder LinuxUserFiles::folder(Place place) const
         for (const TrashPlaces::Place& found : m_trash.existing()) {
             trash.listed.append(found.files());
             trash.roots.append(found.files());
+            trash.roots.append(found.info());
         }
         return trash;
     }
@@ -140,7 +142,7 @@ UserFiles::Folder LinuxUserFiles::folder(Place place) const
 bool LinuxUserFiles::exists(const QString& path) const
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(FileName::encode(path).constData(), &st) == 0;
 }
 
 std::optional<QString> LinuxUserFiles::ownCacheFolder() const
@@ -156,6 +158,8 @@ std::optional<QString> LinuxUserFiles::ownCacheFolder() const
 
 UserFiles::Listing LinuxUserFiles::listOne(const QString& folder, const std::optional<TrashPlaces::Place>& trash) const
 {
+    if (trash)
+        return listTrash(*trash);
     Listing listing;
     const QByteArray base = QFile::encodeName(folder);
     const int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -168,7 +172,6 @@ UserFiles::Listing LinuxUserFiles::listOne(const QString& folder, const std::opt
         ::close(fd);
         return listing;
     }
-    const UniqueFd info(trash ? ::open(QFile::encodeName(trash->info()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     while (const dirent* item = ::readdir(dir)) {
         // Hidden entries are not offered, nor names the rest of the program cannot carry as text:
@@ -179,12 +182,74 @@ UserFiles::Listing LinuxUserFiles::listOne(const QString& folder, const std::opt
         if (::fstatat(::dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const QString name = QString::fromUtf8(item->d_name);
-        QString shown = name;
-        if (info.valid())
-            shown = originalName(info.get(), item->d_name).value_or(name);
-        listing.entries.push_back(entryFrom(prefix + name, shown, st));
+        listing.entries.push_back(entryFrom(prefix + name, name, st));
     }
     ::closedir(dir);
+    return listing;
+}
+
+namespace {
+
+// Every name of a folder but "." and ".."; none when it can't be read.
+std::optional<std::vector<QByteArray>> namesIn(int folderFd, bool& denied)
+{
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        denied = denied || errno == EACCES || errno == EPERM;
+        return std::nullopt;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* item = ::readdir(dir))
+        if (!isDot(item->d_name))
+            names.emplace_back(item->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+UserFiles::Listing LinuxUserFiles::listTrash(const TrashPlaces::Place& place) const
+{
+    // Emptying the Trash is deleting every entry of it, so every entry is listed: hidden ones, names
+    // that are not text, items without a record, and records whose item is gone (those are listed
+    // from info/, as what is left of an item).
+    Listing listing;
+    const UniqueFd files(::open(FileName::encode(place.files()).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd info(::open(FileName::encode(place.info()).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!files.valid() || !info.valid()) {
+        listing.denied = errno == EACCES || errno == EPERM;
+        return listing;
+    }
+    const std::optional<std::vector<QByteArray>> items = namesIn(files.get(), listing.denied);
+    const std::optional<std::vector<QByteArray>> records = namesIn(info.get(), listing.denied);
+    if (!items || !records)
+        return listing;
+
+    QSet<QByteArray> described;
+    for (const QByteArray& name : *items) {
+        struct stat st {};
+        if (::fstatat(files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString path = place.files() + QLatin1Char('/') + FileName::decode(name);
+        const QByteArray record = name + ".trashinfo";
+        described.insert(record);
+        const QString shown = originalName(info.get(), record).value_or(FileName::readable(FileName::decode(name)));
+        listing.entries.push_back(entryFrom(path, shown, st));
+    }
+    for (const QByteArray& name : *records) {
+        struct stat st {};
+        if (described.contains(name) || ::fstatat(info.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString path = place.info() + QLatin1Char('/') + FileName::decode(name);
+        const QByteArray stem = name.endsWith(".trashinfo") ? name.chopped(10) : name;
+        const QString shown = originalName(info.get(), name).value_or(FileName::readable(FileName::decode(stem)));
+        listing.entries.push_back(entryFrom(path, shown, st));
+    }
     return listing;
 }
 
@@ -230,7 +295,7 @@ UserFiles::Listing LinuxUserFiles::list(const QString& folder) const
 std::optional<UserFiles::Entry> LinuxUserFiles::entry(const QString& path) const
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(FileName::encode(path).constData(), &st) != 0)
         return std::nullopt;
     return entryFrom(path, QDir::cleanPath(path).section(QLatin1Char('/'), -1), st);
 }

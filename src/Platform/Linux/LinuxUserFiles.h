@@ -44,6 +44,7 @@ public:
 private:
     [[nodiscard]] QStringList logFolders() const;
     [[nodiscard]] Listing listOne(const QString& folder, const std::optional<TrashPlaces::Place>& trash) const;
+    [[nodiscard]] Listing listTrash(const TrashPlaces::Place& place) const;
 
     UserFolders m_folders;
     TrashPlaces m_trash;

@@ -1,8 +1,7 @@
 #include "Platform/Linux/ParallelSizeWalk.h"
 
+#include "Platform/Linux/FileName.h"
 #include "Platform/Linux/UniqueFd.h"
-
-#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,7 +78,7 @@ void ParallelSizeWalk::measure(const QString& path, std::function<bool()> pastDe
         const std::lock_guard lock(m_linksMutex);
         links = m_links;
     }
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = FileName::encode(path);
     struct stat st {};
     if (::lstat(bytes.constData(), &st) != 0) {
         done({0, true, 0});

@@ -195,7 +195,7 @@ QString XdgAppFiles::dataFolder() const
     return m_folder;
 }
 
-AppFiles::Read XdgAppFiles::read(const QString& path) const
+AppFiles::Read XdgAppFiles::read(const QString& path, qint64 cap) const
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
@@ -206,7 +206,7 @@ AppFiles::Read XdgAppFiles::read(const QString& path) const
         return {Read::Status::failed, {}};
     // Non-blocking, so that a pipe put in place since the look above cannot hold the open.
     Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxReadSize)
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > cap)
         return {Read::Status::failed, {}};
 
     QByteArray data;
@@ -214,9 +214,9 @@ AppFiles::Read XdgAppFiles::read(const QString& path) const
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size()) {
-            if (data.size() > maxReadSize) // grew while read
+            if (data.size() > cap) // grew while read
                 return {Read::Status::failed, {}};
-            data.resize(std::min<qsizetype>(data.size() * 2, maxReadSize + 1));
+            data.resize(std::min<qsizetype>(data.size() * 2, cap + 1));
         }
         const ssize_t n = ::read(fd.get(), data.data() + filled, size_t(data.size() - filled));
         if (n < 0 && errno == EINTR)
@@ -227,7 +227,7 @@ AppFiles::Read XdgAppFiles::read(const QString& path) const
             break;
         filled += n;
     }
-    if (filled > maxReadSize)
+    if (filled > cap)
         return {Read::Status::failed, {}};
     data.truncate(filled);
     return {Read::Status::ok, std::move(data)};

@@ -12,14 +12,13 @@ public:
     // How bytes reach a file: write(2), or in tests a disk that fills up.
     using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;
 
-    // The largest file read: the journal of 500 entries stays far below it.
-    static constexpr qint64 maxReadSize = 64 * 1024 * 1024;
+    static constexpr qint64 maxReadSize = largestRead;
 
     XdgAppFiles(); // the folder named after the application (its name, else its executable's)
     explicit XdgAppFiles(QString folder, WriteCall write = {});
 
     QString dataFolder() const override;
-    Read read(const QString& path) const override;
+    Read read(const QString& path, qint64 cap = largestRead) const override;
     bool writeAtomically(const QString& path, const QByteArray& data) const override;
     bool keepAside(const QString& path) const override;
     void removeUnfinishedWrites(const QString& path) const override;

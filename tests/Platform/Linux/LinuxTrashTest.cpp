@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FixtureHome.h"
 #include "Platform/Linux/LinuxClock.h"
+#include "Platform/Linux/FileName.h"
 #include "Platform/Linux/LinuxTrash.h"
 #include "Platform/Linux/TrashInfo.h"
 
@@ -8,7 +9,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +196,38 @@ TEST(LinuxTrash, AFileOnAnotherVolumeGoesToThatVolumesTrash)
     EXPECT_EQ(contents(file), "v");
     if (!hadTrash)
         QDir(trashDir).removeRecursively();
+}
+
+TEST_F(LinuxTrashTest, EmptyingReachesNamesThatAreNotTextAndRecordsWithoutTheirItem)
+{
+    const QString files = home.path(".local/share/Trash/files");
+    const QString info = home.path(".local/share/Trash/info");
+    ASSERT_TRUE(QDir().mkpath(files) && QDir().mkpath(info));
+    const QStringList roots{files, info};
+    const auto make = [](const QByteArray& path) {
+        ::close(::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0;
+    };
+
+    const QByteArray latin = "r\xe9sum\xe9.txt";
+    ASSERT_TRUE(make(QFile::encodeName(files) + '/' + latin));
+    ASSERT_TRUE(make(QFile::encodeName(info) + '/' + latin + ".trashinfo"));
+    EXPECT_TRUE(trash.remove(files + '/' + FileName::decode(latin), roots));
+    struct stat st {};
+    EXPECT_NE(::lstat((QFile::encodeName(files) + '/' + latin).constData(), &st), 0);
+    EXPECT_NE(::lstat((QFile::encodeName(info) + '/' + latin + ".trashinfo").constData(), &st), 0);
+    // The same name read as text by the toolkit names another file, which is not there.
+    EXPECT_FALSE(trash.remove(files + '/' + QFile::decodeName(latin), roots));
+
+    // A record goes on its own only while its item is not in the Trash.
+    home.put(".local/share/Trash/files/back.txt", 10);
+    home.put(".local/share/Trash/info/back.txt.trashinfo", 10);
+    EXPECT_FALSE(trash.remove(info + "/back.txt.trashinfo", roots));
+    EXPECT_TRUE(QFileInfo::exists(info + "/back.txt.trashinfo"));
+    ASSERT_TRUE(QFile::remove(files + "/back.txt"));
+    EXPECT_TRUE(trash.remove(info + "/back.txt.trashinfo", roots));
+    EXPECT_FALSE(QFileInfo::exists(info + "/back.txt.trashinfo"));
 }
 
 } // namespace
