@@ -21,8 +21,8 @@ namespace {
 QStringList rootsFor(const UserFiles& files, CleanCategory::ID id)
 {
     QStringList roots;
-    for (const QString& name : CleanCategory::folders(id))
-        roots += files.folder(name).roots;
+    for (const UserFiles::Place place : DiskScanner::places(id))
+        roots += files.folder(place).roots;
     return roots;
 }
 

@@ -10,7 +10,7 @@ struct HealthCheck {
     enum class Kind { disk, backup, restart, heat, cooling, battery, system, display, desktop };
     // Ordered by severity; only a failing disk is important.
     enum class Status { unknown = 0, ok = 1, tip = 2, warn = 3, important = 4 };
-    enum class Action { openTimeMachine, openSoftwareUpdate, openBatterySettings, batteryScreen, openDisplaySettings };
+    enum class Action { openBackups, openSoftwareUpdate, openBatterySettings, batteryScreen, openDisplaySettings };
 
     Kind kind = Kind::disk;
     QString title;

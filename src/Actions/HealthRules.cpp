@@ -31,7 +31,7 @@ HealthCheck diskCheck(const HealthReadings& r)
         return make(Kind::disk, "Disque", Status::important, QStringLiteral("Le disque montre des signes de faiblesse"),
                     QStringLiteral("Le système signale que le disque pourrait lâcher. Sauvegardez vos documents dès "
                                    "maintenant, puis faites vérifier l'ordinateur."),
-                    Action::openTimeMachine);
+                    Action::openBackups);
     return make(Kind::disk, "Disque", Status::unknown, QStringLiteral("État du disque non disponible"),
                 QStringLiteral("Le système ne donne pas l'état de ce disque. Ce n'est pas un problème en soi."));
 }
@@ -44,15 +44,15 @@ HealthCheck backupCheck(const HealthReadings& r, const QDateTime& now)
                                    "temps que vos documents sont bien sauvegardés."));
     const HealthReadings::BackupInfo& b = *r.backup;
     if (!b.configured)
-        return make(Kind::backup, "Sauvegarde", Status::warn, QStringLiteral("Aucune sauvegarde Time Machine"),
+        return make(Kind::backup, "Sauvegarde", Status::warn, QStringLiteral("Aucune sauvegarde Déjà Dup"),
                     QStringLiteral("Sur un ordinateur qui a quelques années, une sauvegarde protège vos photos et documents "
                                    "si le disque lâche. Un disque externe suffit."),
-                    Action::openTimeMachine);
+                    Action::openBackups);
     if (!b.last)
-        return make(Kind::backup, "Sauvegarde", Status::unknown, QStringLiteral("Time Machine est configuré"),
+        return make(Kind::backup, "Sauvegarde", Status::unknown, QStringLiteral("Déjà Dup est configuré"),
                     QStringLiteral("Sorvel ne trouve pas la date de la dernière sauvegarde. Vous pouvez la voir dans "
-                                   "Time Machine."),
-                    Action::openTimeMachine);
+                                   "Déjà Dup."),
+                    Action::openBackups);
     // Whole days, the fraction dropped toward zero: a backup a little in the future is today's.
     const int64_t days = int64_t(std::trunc(double(b.last->msecsTo(now)) / 1000.0 / 86'400.0));
     const QString when = days == 0   ? QStringLiteral("aujourd'hui")
@@ -61,11 +61,11 @@ HealthCheck backupCheck(const HealthReadings& r, const QDateTime& now)
     const QString headline = QStringLiteral("Dernière sauvegarde ") + when;
     if (days >= 14)
         return make(Kind::backup, "Sauvegarde", Status::warn, headline,
-                    QStringLiteral("Branchez votre disque de sauvegarde pour que Time Machine se mette à jour."),
-                    Action::openTimeMachine);
+                    QStringLiteral("Branchez votre disque de sauvegarde pour que Déjà Dup se mette à jour."),
+                    Action::openBackups);
     if (b.automatic.value_or(true))
         return make(Kind::backup, "Sauvegarde", Status::ok, headline,
-                    QStringLiteral("Time Machine sauvegarde votre ordinateur régulièrement."));
+                    QStringLiteral("Déjà Dup sauvegarde votre ordinateur régulièrement."));
     return make(Kind::backup, "Sauvegarde", Status::ok, headline,
                 QStringLiteral("Les sauvegardes automatiques sont coupées : pensez à en lancer une de temps en temps."));
 }
@@ -121,19 +121,19 @@ std::optional<HealthCheck> batteryCheck(const HealthReadings& r)
 
 HealthCheck systemCheck(const HealthReadings& r)
 {
-    const QString current = r.macOS ? SystemSupport::describe(*r.macOS, false) : r.systemName;
+    const QString current = r.knownRelease ? SystemSupport::describe(*r.knownRelease, false) : r.systemName;
     // The version opens the headline, and is read inside a sentence elsewhere.
     const QString headline = current.isEmpty() ? current : current.front().toUpper() + current.mid(1);
     // Another system than macOS: the last version a model can run does not apply.
-    const std::optional<int> latest = r.macOS ? HealthChecker::lastSupportedMajor(r.model, r.isAppleSilicon)
+    const std::optional<int> latest = r.knownRelease ? HealthChecker::lastSupportedMajor(r.model, r.isMakersOwnChip)
                                               : std::nullopt;
     if (!latest)
         return make(Kind::system, "Système", Status::ok, headline,
-                    r.isAppleSilicon ? QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système.")
+                    r.isMakersOwnChip ? QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système.")
                                      : QStringLiteral("Gardez le système à jour : les mises à jour corrigent des failles "
                                                       "de sécurité."),
                     Action::openSoftwareUpdate);
-    if (r.macOS->major < *latest)
+    if (r.knownRelease->major < *latest)
         return make(Kind::system, "Système", Status::warn,
                     QStringLiteral("Cet ordinateur peut passer à ") + SystemSupport::describe({*latest, 0, 0}, true),
                     QStringLiteral("Vous utilisez ") + current
@@ -152,7 +152,7 @@ HealthCheck systemCheck(const HealthReadings& r)
 
 std::optional<HealthCheck> displayCheck(const HealthReadings& r)
 {
-    if (r.isAppleSilicon)
+    if (r.isMakersOwnChip)
         return std::nullopt;
     // A setting the desktop does not publish does not count either way.
     if (!r.reduceTransparency && !r.reduceMotion)

@@ -117,7 +117,7 @@ void HealthStore::notifyIfNeeded()
             cooldown = 86'400;
             break;
         case Kind::backup:
-            if (check.action != Action::openTimeMachine || !check.headline.startsWith(QStringLiteral("Dernière sauvegarde")))
+            if (check.action != Action::openBackups || !check.headline.startsWith(QStringLiteral("Dernière sauvegarde")))
                 continue;
             title = check.headline;
             cooldown = 604'800;
@@ -148,7 +148,7 @@ void HealthStore::notifyIfNeeded()
 QStringList HealthStore::settingsAddresses(Action action)
 {
     switch (action) {
-    case Action::openTimeMachine:
+    case Action::openBackups:
         return {QStringLiteral("x-apple.systempreferences:com.apple.Time-Machine-Settings.extension"),
                 QStringLiteral("x-apple.systempreferences:com.apple.prefs.backup")};
     case Action::openSoftwareUpdate:

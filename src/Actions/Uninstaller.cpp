@@ -61,9 +61,9 @@ bool Uninstaller::listable(const QString& bundleID, const QString& folder, const
     return false;
 }
 
-QString Uninstaller::refusalText(const QString& name, const std::optional<OperatingSystemVersion>& macOS)
+QString Uninstaller::refusalText(const QString& name, const std::optional<OperatingSystemVersion>& knownRelease)
 {
-    if (macOS && macOS->major >= 13)
+    if (knownRelease && knownRelease->major >= 13)
         return QStringLiteral("Le système demande d'autoriser Sorvel à gérer les apps");
     return QStringLiteral("Le système refuse de déplacer ") + name + QStringLiteral(" : faites-le depuis le Finder");
 }
@@ -296,7 +296,7 @@ void Uninstaller::uninstall()
                 return removal;
             }
             const auto refused = [&] {
-                removal.macOS = identity.systemVersion().macOS;
+                removal.knownRelease = identity.systemVersion().knownRelease;
                 return removal;
             };
             // The bundle as it is now: one that changed since the list, or that may not go, stays.
@@ -358,9 +358,9 @@ void Uninstaller::finish(const UninstallCandidate& candidate, const Removal& rem
     if (!removal.moves) {
         if (toasts) {
             Toast toast;
-            toast.text = refusalText(candidate.name, removal.macOS);
+            toast.text = refusalText(candidate.name, removal.knownRelease);
             toast.duration = toastSeconds;
-            if (removal.macOS && removal.macOS->major >= 13) {
+            if (removal.knownRelease && removal.knownRelease->major >= 13) {
                 toast.actionLabel = QStringLiteral("Ouvrir les réglages");
                 toast.action = [&workspace = m_workspace] { (void)workspace.openAddress(appManagementPane); };
             }

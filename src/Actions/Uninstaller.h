@@ -36,7 +36,7 @@ public:
     struct Removal {
         bool running = false;                     // the app was running at the press: nothing moved
         std::optional<std::vector<Trash::Move>> moves; // none: the app bundle did not go
-        std::optional<OperatingSystemVersion> macOS;
+        std::optional<OperatingSystemVersion> knownRelease;
 
         bool operator==(const Removal&) const = default;
     };
@@ -89,7 +89,7 @@ public:
     // "/Applications" or the home's, sub-folders included, and neither the system's nor our own.
     [[nodiscard]] static bool listable(const QString& bundleID, const QString& folder, const QString& ownID,
                                        const QString& home);
-    [[nodiscard]] static QString refusalText(const QString& name, const std::optional<OperatingSystemVersion>& macOS);
+    [[nodiscard]] static QString refusalText(const QString& name, const std::optional<OperatingSystemVersion>& knownRelease);
 
 Q_SIGNALS:
     void candidatesChanged();

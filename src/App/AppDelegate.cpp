@@ -248,7 +248,7 @@ void AppDelegate::launch()
     // The update service is there even when the gate stops the launch; the menu comes with the first frame.
     m_updater = std::make_unique<Updater>(m_arguments, m_platform.startUpdates);
 
-    const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().macOS;
+    const std::optional<OperatingSystemVersion> running = m_platform.identity.systemVersion().knownRelease;
     const OperatingSystemVersion minimum = SystemSupport::minimum(m_platform.bundle);
     if (!SystemSupport::isSupported(running, minimum)) {
         QApplication::setQuitOnLastWindowClosed(true);
@@ -595,9 +595,9 @@ void AppDelegate::makeHealthStore()
     HealthChecker::Machine machine;
     if (const std::optional<QByteArray> model = p.identity.modelIdentifier())
         machine.model = QString::fromUtf8(*model);
-    machine.isAppleSilicon = p.identity.isAppleSilicon();
+    machine.isMakersOwnChip = p.identity.isMakersOwnChip();
     machine.isLaptop = m_mac.isLaptop;
-    machine.macOS = p.identity.systemVersion().macOS;
+    machine.knownRelease = p.identity.systemVersion().knownRelease;
     machine.systemName = m_mac.systemVersion;
 
     HealthChecker::Probes probes;
@@ -605,7 +605,7 @@ void AppDelegate::makeHealthStore()
     probes.batteryReport = [&source = p.power] { return BatteryHealthReport::read(source); };
     probes.fullDiskAccess = [&files = p.userFiles] { return FullDiskAccess(files).isGranted(); };
     probes.desktopItems = [&files = p.userFiles]() -> std::optional<int> {
-        const QStringList listed = files.folder(QStringLiteral("Desktop")).listed;
+        const QStringList listed = files.folder(UserFiles::Place::desktop).listed;
         if (listed.isEmpty())
             return std::nullopt;
         const UserFiles::Listing listing = files.list(listed.first());

@@ -17,8 +17,9 @@ class MachineIdentity {
 public:
     // The running system's version.
     struct SystemVersion {
-        // Its numbers when the system is macOS; none when it is another system.
-        std::optional<OperatingSystemVersion> macOS;
+        // Its numbers when it is the system whose releases the rules know (supported versions, release
+        // names, what it refuses); none for any other system.
+        std::optional<OperatingSystemVersion> knownRelease;
         // Another system as it names itself: its name ("Debian GNU/Linux", never empty), its version
         // as it writes it ("12", "22.04"; may be empty) and its release name when it has one.
         QString name;
@@ -38,10 +39,14 @@ public:
     // The model names the system's hardware report kept from its last run, in the order they are
     // read; none when that record is missing, unreadable or not made of texts.
     [[nodiscard]] virtual std::optional<QStringList> cachedModelNames() = 0;
+    // The name the user gave this computer ("Portable de Léa"); none when it has none, or while the
+    // system has not told it yet. Never waits.
+    [[nodiscard]] virtual std::optional<QString> prettyHostName() = 0;
     // The processor's brand text; none when it cannot be read or is empty.
     [[nodiscard]] virtual std::optional<QByteArray> processorBrand() = 0;
-    // Whether the processor is one of Apple's own chips; false when it cannot be told.
-    [[nodiscard]] virtual bool isAppleSilicon() = 0;
+    // Whether the processor is the machine maker's own chip (which the maker keeps updating); false
+    // when it cannot be told.
+    [[nodiscard]] virtual bool isMakersOwnChip() = 0;
     // Physical memory in bytes.
     [[nodiscard]] virtual uint64_t physicalMemory() = 0;
     [[nodiscard]] virtual SystemVersion systemVersion() = 0;

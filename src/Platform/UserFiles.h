@@ -11,12 +11,28 @@
 #include <optional>
 #include <vector>
 
-// The user's own files as the disk cleaning reads them: the folders the core names ("Library/Caches",
-// "Downloads", ".Trash", ...) mapped to this system's, their entries with allocated sizes and dates,
-// walks and size measures, the start volume, and the file manager. Every operation but `reveal`
-// and `openPrivacySettings` may block and is called from workers; implementations are thread-safe.
+// The user's own files as the disk cleaning and the uninstaller read them: the places they look in,
+// named after what they hold and mapped to this system's folders, their entries with allocated sizes
+// and dates, walks and size measures, the start volume, and the file manager. Every operation but
+// `reveal` and `openPrivacySettings` may block and is called from workers; implementations are
+// thread-safe.
 class UserFiles {
 public:
+    // A place of the user's files, named after what it holds.
+    enum class Place {
+        caches,       // what apps make again when it is gone
+        logs,         // the apps' activity logs
+        appData,      // the apps' own data
+        settings,     // the apps' settings
+        sandboxes,    // the private data of apps that run apart from the rest
+        startupItems, // what starts when the user logs in
+        downloads,
+        videos,
+        desktop,
+        documents,
+        trash,
+    };
+
     // One entry as the file system gives it, links never followed.
     struct Entry {
         QString path;
@@ -33,8 +49,8 @@ public:
         bool denied = false;        // the folder exists but reading it was refused
     };
 
-    // A core folder name as this system has it: the folders to list (none when it has no
-    // counterpart or the counterpart is missing) and the folders beneath which acting is allowed.
+    // A place as this system has it: the folders to list (none when it has no counterpart or the
+    // counterpart is missing) and the folders beneath which acting is allowed.
     struct Folder {
         QStringList listed;
         QStringList roots;
@@ -52,14 +68,8 @@ public:
         int64_t available = 0;
     };
 
-    // The few typed values the core reads from a property list.
-    struct PropertyList {
-        QHash<QString, QString> texts;
-        QHash<QString, QDateTime> dates;
-    };
-
-    // A folder where apps keep their own files, as the core names it ("Library/Application Support",
-    // "Library/Preferences", ...): resolved once when asked; what one app's item there is called.
+    // A place where apps keep their own files (data, caches, settings, ...): resolved once when asked;
+    // what one app's item there is called.
     struct AppFolder {
         QString root;         // resolved; empty when this system has none or it is not the user's own
         QString itemSuffix;   // after the app's key in the one item the core names ("<id>.plist")
@@ -72,17 +82,24 @@ public:
 
     virtual ~UserFiles() = default;
 
-    // `name` is relative to the home folder, or absolute ("/Applications").
-    [[nodiscard]] virtual Folder folder(const QString& name) const = 0;
+    // The places the disk cleaning reads: caches, logs, the user's named folders and the Trash; none
+    // for the others.
+    [[nodiscard]] virtual Folder folder(Place place) const = 0;
     [[nodiscard]] virtual bool exists(const QString& path) const = 0;
-    // This program's own folder in the cache folder ("Library/Caches"); none when it has none.
+    // This program's own folder in the caches; none when it has none.
     [[nodiscard]] virtual std::optional<QString> ownCacheFolder() const = 0;
+    // Every folder of a place listed as one (the logs: one entry per app's log folder, named after
+    // the app; the Trash: the original names).
+    [[nodiscard]] virtual Listing list(Place place) const = 0;
+    // One folder, given by its path.
     [[nodiscard]] virtual Listing list(const QString& folder) const = 0;
     [[nodiscard]] virtual std::optional<Entry> entry(const QString& path) const = 0;
     // Whether the path leads to something, links followed (a link to nothing leads nowhere).
     [[nodiscard]] virtual bool leadsSomewhere(const QString& path) const = 0;
 
-    [[nodiscard]] virtual AppFolder appFolder(const QString& name) const = 0;
+    // The places apps keep their items in: data, caches, logs, settings, sandboxes, startup items;
+    // none for the others.
+    [[nodiscard]] virtual AppFolder appFolder(Place place) const = 0;
     // The folders no app owns, resolved: the home, its standard folders, the Trash, the application
     // folders. An app's item is never one of them nor holds one.
     [[nodiscard]] virtual QStringList sharedFolders() const = 0;
@@ -102,9 +119,7 @@ public:
     virtual void startMeasures() const {}
 
     [[nodiscard]] virtual Volume startVolume() const = 0;
-    [[nodiscard]] virtual std::optional<PropertyList> readPropertyList(const QString& path) const = 0;
-    // The program a launch item of "Library/LaunchAgents" starts, links followed; none when it names
-    // none or cannot be read.
+    // The program a startup item starts, links followed; none when it names none or cannot be read.
     [[nodiscard]] virtual std::optional<QString> launchItemProgram(const QString& path) const
     {
         (void)path;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace {
 const QString dataLabel = QStringLiteral("Données de l'app");
 const QString cacheLabel = QStringLiteral("Fichiers temporaires");
 const QString logLabel = QStringLiteral("Journaux");
-const QString windowLabel = QStringLiteral("État des fenêtres");
-const QString webLabel = QStringLiteral("Données web");
 const QString settingsLabel = QStringLiteral("Réglages de l'app");
 const QString containerLabel = QStringLiteral("Données de l'app (isolées)");
 const QString launchLabel = QStringLiteral("Lancement automatique");
@@ -44,18 +43,18 @@ public:
 
     std::vector<AppLeftovers::Item> items;
 
-    const UserFiles::AppFolder& folder(const QString& coreName)
+    const UserFiles::AppFolder& folder(UserFiles::Place place)
     {
-        auto it = m_folders.find(coreName);
+        auto it = m_folders.find(place);
         if (it == m_folders.end())
-            it = m_folders.insert(coreName, m_files.appFolder(coreName));
+            it = m_folders.insert(place, m_files.appFolder(place));
         return *it;
     }
 
     // One item named `key` + suffix directly in the folder; a key that could leave it is dropped.
-    void add(const QString& coreName, const QString& key, bool usable, const QString& suffix, const QString& label)
+    void add(UserFiles::Place place, const QString& key, bool usable, const QString& suffix, const QString& label)
     {
-        const UserFiles::AppFolder& f = folder(coreName);
+        const UserFiles::AppFolder& f = folder(place);
         if (f.root.isEmpty() || !usable)
             return;
         const QString itemName = key + suffix;
@@ -65,9 +64,9 @@ public:
     }
 
     // In a scanned folder, the names of the identifier's own family ("<id>.<word>..."), never the exact one.
-    void addFamily(const QString& coreName, const QString& bundleID, const QString& label)
+    void addFamily(UserFiles::Place place, const QString& bundleID, const QString& label)
     {
-        const UserFiles::AppFolder& f = folder(coreName);
+        const UserFiles::AppFolder& f = folder(place);
         if (f.root.isEmpty())
             return;
         const QString prefix = bundleID + QLatin1Char('.');
@@ -83,9 +82,9 @@ public:
     }
 
     // In a scanned folder of launch items, those that start `program`, whatever they are called.
-    void addStarting(const QString& coreName, const QString& program, const QString& label)
+    void addStarting(UserFiles::Place place, const QString& program, const QString& label)
     {
-        const UserFiles::AppFolder& f = folder(coreName);
+        const UserFiles::AppFolder& f = folder(place);
         if (f.root.isEmpty() || program.isEmpty())
             return;
         for (const UserFiles::Entry& entry : m_files.list(f.root).entries) {
@@ -99,7 +98,7 @@ public:
 
 private:
     const UserFiles& m_files;
-    QHash<QString, UserFiles::AppFolder> m_folders;
+    QMap<UserFiles::Place, UserFiles::AppFolder> m_folders;
 };
 
 // The candidates that exist now, each once, never a shared folder nor the app bundle.
@@ -149,23 +148,20 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
     const bool nameUsable = usableKey(name);
     const bool otherUsable = usableKey(otherName) && otherName != name;
     Candidates found(m_files);
-    const auto addBoth = [&](const QString& coreName, const QString& label) {
-        found.add(coreName, bundleID, idUsable, {}, label);
-        found.add(coreName, name, nameUsable, {}, label);
-        found.add(coreName, otherName, otherUsable, {}, label);
+    using Place = UserFiles::Place;
+    const auto addBoth = [&](Place place, const QString& label) {
+        found.add(place, bundleID, idUsable, {}, label);
+        found.add(place, name, nameUsable, {}, label);
+        found.add(place, otherName, otherUsable, {}, label);
     };
 
-    addBoth(QStringLiteral("Library/Application Support"), dataLabel);
-    addBoth(QStringLiteral("Library/Caches"), cacheLabel);
-    addBoth(QStringLiteral("Library/Logs"), logLabel);
-    found.add(QStringLiteral("Library/Saved Application State"), bundleID, idUsable, QStringLiteral(".savedState"),
-              windowLabel);
-    found.add(QStringLiteral("Library/HTTPStorages"), bundleID, idUsable, {}, webLabel);
-    found.add(QStringLiteral("Library/HTTPStorages"), bundleID, idUsable, QStringLiteral(".binarycookies"), webLabel);
-    found.add(QStringLiteral("Library/WebKit"), bundleID, idUsable, {}, webLabel);
-    found.add(QStringLiteral("Library/Cookies"), bundleID, idUsable, QStringLiteral(".binarycookies"), webLabel);
+    // Window state, web storage and cookies have no place of their own here: they live inside the
+    // app's data, caches and settings.
+    addBoth(Place::appData, dataLabel);
+    addBoth(Place::caches, cacheLabel);
+    addBoth(Place::logs, logLabel);
     {
-        const QString preferences = QStringLiteral("Library/Preferences");
+        const Place preferences = Place::settings;
         const UserFiles::AppFolder& f = found.folder(preferences);
         found.add(preferences, bundleID, idUsable, f.itemSuffix, settingsLabel);
         if (f.takesNames) {
@@ -174,12 +170,12 @@ std::vector<AppLeftovers::Item> AppLeftovers::locate(const QString& appURL, cons
         }
     }
     if (includeContainers)
-        found.add(QStringLiteral("Library/Containers"), bundleID, idUsable, {}, containerLabel);
+        found.add(Place::sandboxes, bundleID, idUsable, {}, containerLabel);
     if (idUsable) {
-        found.addFamily(QStringLiteral("Library/Preferences"), bundleID, settingsLabel);
-        found.addFamily(QStringLiteral("Library/LaunchAgents"), bundleID, launchLabel);
+        found.addFamily(Place::settings, bundleID, settingsLabel);
+        found.addFamily(Place::startupItems, bundleID, launchLabel);
     }
-    found.addStarting(QStringLiteral("Library/LaunchAgents"), program, launchLabel);
+    found.addStarting(Place::startupItems, program, launchLabel);
     return existing(std::move(found.items), m_files, QDir::cleanPath(appURL));
 }
 

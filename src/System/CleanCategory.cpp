@@ -1,7 +1,5 @@
 #include "System/CleanCategory.h"
 
-#include <QStringList>
-
 QString CleanCategory::rawValue(ID id)
 {
     switch (id) {
@@ -10,7 +8,8 @@ QString CleanCategory::rawValue(ID id)
     case ID::downloads: return QStringLiteral("downloads");
     case ID::largeFiles: return QStringLiteral("largeFiles");
     case ID::mail: return QStringLiteral("mail");
-    case ID::iosBackups: return QStringLiteral("iosBackups");
+    // The text written before the backups were named for any phone: it stays, so what was written reads.
+    case ID::phoneBackups: return QStringLiteral("iosBackups");
     }
     return {};
 }
@@ -21,21 +20,6 @@ std::optional<CleanCategory::ID> CleanCategory::fromRawValue(const QString& text
         if (rawValue(id) == text)
             return id;
     return std::nullopt;
-}
-
-QStringList CleanCategory::folders(ID id)
-{
-    switch (id) {
-    case ID::caches: return {QStringLiteral("Library/Caches"), QStringLiteral("Library/Logs")};
-    case ID::trash: return {QStringLiteral(".Trash")};
-    case ID::downloads: return {QStringLiteral("Downloads")};
-    case ID::largeFiles:
-        return {QStringLiteral("Downloads"), QStringLiteral("Movies"), QStringLiteral("Desktop"),
-                QStringLiteral("Documents"), QStringLiteral("/Applications"), QStringLiteral("Library/iTunes")};
-    case ID::mail: return {QStringLiteral("Library/Containers/com.apple.mail/Data/Library/Mail Downloads")};
-    case ID::iosBackups: return {QStringLiteral("Library/Application Support/MobileSync/Backup")};
-    }
-    return {};
 }
 
 int64_t CleanCategory::totalSize() const

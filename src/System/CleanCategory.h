@@ -10,11 +10,11 @@
 
 // One kind of thing the disk can be freed of, with what was found of it.
 struct CleanCategory {
-    enum class ID { caches, trash, downloads, largeFiles, mail, iosBackups };
+    enum class ID { caches, trash, downloads, largeFiles, mail, phoneBackups };
     enum class Removal { deleteNow, moveToTrash, deleteForever };
 
     static constexpr std::array<ID, 6> allIDs{ID::caches, ID::trash, ID::downloads,
-                                              ID::largeFiles, ID::mail, ID::iosBackups};
+                                              ID::largeFiles, ID::mail, ID::phoneBackups};
 
     ID id = ID::caches;
     QString title;
@@ -27,8 +27,6 @@ struct CleanCategory {
 
     [[nodiscard]] static QString rawValue(ID id);
     [[nodiscard]] static std::optional<ID> fromRawValue(const QString& text);
-    // The core's folders an action on this category's items may act beneath.
-    [[nodiscard]] static QStringList folders(ID id);
 
     [[nodiscard]] int64_t totalSize() const;
 };

@@ -73,7 +73,7 @@ const CategoryLook& lookOf(CleanCategory::ID id)
         {ID::mail, QStringLiteral("Pièces jointes de Mail"),
          QStringLiteral("Copies locales, toujours disponibles dans vos e-mails."), QStringLiteral("paperclip"),
          Removal::deleteNow, false},
-        {ID::iosBackups, QStringLiteral("Anciennes sauvegardes d'iPhone"),
+        {ID::phoneBackups, QStringLiteral("Anciennes sauvegardes d'iPhone"),
          QStringLiteral("Vérifiez qu'elles ne vous servent plus avant de les supprimer."), QStringLiteral("iphone"),
          Removal::deleteForever, true},
     };
@@ -281,7 +281,7 @@ CleanCategory DiskScanner::caches(const Options& options) const
     // The caches of running apps, of this app and of the system stay.
     const QString own = m_apps.ownBundleIdentifier().value_or(QString());
     const std::optional<QString> ownFolder = m_files.ownCacheFolder();
-    std::vector<UserFiles::Entry> spare = m_files.list(QStringLiteral("Library/Caches")).entries;
+    std::vector<UserFiles::Entry> spare = m_files.list(UserFiles::Place::caches).entries;
     std::erase_if(spare, [&](const UserFiles::Entry& entry) {
         const QString name = lastComponent(entry.path);
         const QString lower = name.toLower();
@@ -309,7 +309,7 @@ CleanCategory DiskScanner::caches(const Options& options) const
         return item;
     });
 
-    std::vector<UserFiles::Entry> logs = m_files.list(QStringLiteral("Library/Logs")).entries;
+    std::vector<UserFiles::Entry> logs = m_files.list(UserFiles::Place::logs).entries;
     std::erase_if(logs, [](const UserFiles::Entry& entry) { return systemOwned(entry.displayName.toLower()); });
     std::vector<CleanItem> journals = measuredItems(*this, logs, 8, [](const UserFiles::Entry& entry, const Measure& measure) {
         std::optional<CleanItem> item;
@@ -329,7 +329,7 @@ CleanCategory DiskScanner::downloads() const
 {
     const QDateTime now = m_clock.now();
     const QDateTime cutoff = now.addSecs(-oldAge);
-    const UserFiles::Listing listing = m_files.list(QStringLiteral("Downloads"));
+    const UserFiles::Listing listing = m_files.list(UserFiles::Place::downloads);
     std::vector<UserFiles::Entry> old;
     for (const UserFiles::Entry& entry : listing.entries) {
         if (later(entry.added, entry.modified).value_or(now) < cutoff)
@@ -374,8 +374,9 @@ std::vector<QString> DiskScanner::bigFiles(const QString& root) const
 
 QString DiskScanner::folderName(const QString& path) const
 {
-    for (const char* named : {"Desktop", "Documents", "Downloads", "Movies"}) {
-        const QStringList listed = m_files.folder(QString::fromLatin1(named)).listed;
+    using Place = UserFiles::Place;
+    for (const Place named : {Place::desktop, Place::documents, Place::downloads, Place::videos}) {
+        const QStringList listed = m_files.folder(named).listed;
         if (!listed.isEmpty() && path.startsWith(listed.first() + QLatin1Char('/'))) {
             const std::optional<UserFiles::Entry> folder = m_files.entry(listed.first());
             return folder ? folder->displayName : lastComponent(listed.first());
@@ -384,53 +385,6 @@ QString DiskScanner::folderName(const QString& path) const
     const QString parent = path.section(QLatin1Char('/'), 0, -2);
     const std::optional<UserFiles::Entry> folder = m_files.entry(parent);
     return folder ? folder->displayName : lastComponent(parent);
-}
-
-std::vector<CleanItem> DiskScanner::systemInstallers() const
-{
-    std::vector<CleanItem> items;
-    for (const QString& folder : m_files.folder(QStringLiteral("/Applications")).listed) {
-        for (const UserFiles::Entry& entry : m_files.list(folder).entries) {
-            if (extensionOf(lastComponent(entry.path)) != QLatin1String("app"))
-                continue;
-            const std::optional<QString> id = m_apps.bundleIdentifier(entry.path);
-            if (!id || !id->startsWith(QLatin1String("com.apple.InstallAssistant")))
-                continue;
-            const Measure measure = allocatedSize(entry.path, deadlineIn(6));
-            if (measure.size <= 0)
-                continue;
-            CleanItem item;
-            item.url = entry.path;
-            item.name = entry.displayName;
-            item.size = measure.size;
-            item.detail = QStringLiteral("Installateur du système · peut être téléchargé à nouveau");
-            item.preselected = true;
-            item.badge = QStringLiteral("APP");
-            items.push_back(item);
-        }
-    }
-    return items;
-}
-
-std::vector<CleanItem> DiskScanner::deviceUpdates() const
-{
-    std::vector<CleanItem> items;
-    for (const char* updates : {"Library/iTunes", "Library/iTunes/iPhone Software Updates",
-                                "Library/iTunes/iPad Software Updates"}) {
-        for (const UserFiles::Entry& entry : m_files.list(QString::fromLatin1(updates)).entries) {
-            if (extensionOf(lastComponent(entry.path)).toLower() != QLatin1String("ipsw"))
-                continue;
-            CleanItem item;
-            item.url = entry.path;
-            item.name = entry.displayName;
-            item.size = allocatedSize(entry.path, std::nullopt).size;
-            item.detail = QStringLiteral("Mise à jour d'iPhone ou d'iPad · téléchargée à nouveau si besoin");
-            item.preselected = true;
-            item.badge = QStringLiteral("IPSW");
-            items.push_back(item);
-        }
-    }
-    return items;
 }
 
 std::optional<CleanItem> DiskScanner::forgottenFile(const QString& path) const
@@ -461,15 +415,13 @@ std::optional<CleanItem> DiskScanner::forgottenFile(const QString& path) const
 
 CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullDiskAccess) const
 {
-    std::vector<CleanItem> items = systemInstallers();
-    std::vector<CleanItem> updates = deviceUpdates();
-    items.insert(items.end(), std::make_move_iterator(updates.begin()), std::make_move_iterator(updates.end()));
-
+    using Place = UserFiles::Place;
+    std::vector<CleanItem> items;
     bool refused = false;
-    QStringList roots = {QStringLiteral("Downloads"), QStringLiteral("Movies")};
+    std::vector<Place> roots = {Place::downloads, Place::videos};
     if (fullDiskAccess)
-        roots << QStringLiteral("Desktop") << QStringLiteral("Documents");
-    for (const QString& root : roots) {
+        roots.insert(roots.end(), {Place::desktop, Place::documents});
+    for (const Place root : roots) {
         const QStringList listed = m_files.folder(root).listed;
         if (listed.isEmpty() || !m_files.exists(listed.first()))
             continue;
@@ -490,7 +442,7 @@ CleanCategory DiskScanner::largeFiles(const QSet<QString>& excluding, bool fullD
 
 CleanCategory DiskScanner::trash() const
 {
-    const UserFiles::Listing listing = m_files.list(QStringLiteral(".Trash"));
+    const UserFiles::Listing listing = m_files.list(UserFiles::Place::trash);
     std::vector<CleanItem> items = measuredItems(*this, listing.entries, 8, [](const UserFiles::Entry& entry, const Measure&) {
         CleanItem item;
         item.name = entry.displayName;
@@ -502,43 +454,24 @@ CleanCategory DiskScanner::trash() const
     return categoryOf(CleanCategory::ID::trash, std::move(items), listing.denied);
 }
 
-CleanCategory DiskScanner::mail() const
+CleanCategory DiskScanner::nothingOf(CleanCategory::ID id)
 {
-    const UserFiles::Listing listing =
-        m_files.list(QStringLiteral("Library/Containers/com.apple.mail/Data/Library/Mail Downloads"));
-    std::vector<CleanItem> items = measuredItems(*this, listing.entries, 8, [](const UserFiles::Entry& entry, const Measure& measure) {
-        std::optional<CleanItem> item;
-        if (measure.size <= 0)
-            return item;
-        item.emplace();
-        item->name = QStringLiteral("Pièces jointes · ") + lastComponent(entry.path).left(8);
-        item->detail = QStringLiteral("Copie locale");
-        item->preselected = true;
-        return item;
-    });
-    return categoryOf(CleanCategory::ID::mail, std::move(items), listing.denied);
+    return categoryOf(id, {}, false);
 }
 
-CleanCategory DiskScanner::iosBackups() const
+std::vector<UserFiles::Place> DiskScanner::places(CleanCategory::ID id)
 {
-    const UserFiles::Listing listing = m_files.list(QStringLiteral("Library/Application Support/MobileSync/Backup"));
-    std::vector<CleanItem> items = measuredItems(*this, listing.entries, 15, [this](const UserFiles::Entry& entry, const Measure&) {
-        const std::optional<UserFiles::PropertyList> info =
-            m_files.readPropertyList(entry.path + QStringLiteral("/Info.plist"));
-        const QString device = info && info->texts.contains(QStringLiteral("Device Name"))
-            ? info->texts.value(QStringLiteral("Device Name"))
-            : QStringLiteral("iPhone ou iPad");
-        const std::optional<QDateTime> last = info && info->dates.contains(QStringLiteral("Last Backup Date"))
-            ? std::optional(info->dates.value(QStringLiteral("Last Backup Date")))
-            : std::nullopt;
-        CleanItem item;
-        item.name = QStringLiteral("Sauvegarde de ") + device;
-        item.detail = last ? QStringLiteral("Dernière sauvegarde : ") + monthYear(*last) : QStringLiteral("Date inconnue");
-        item.preselected = false;
-        item.warning = QStringLiteral("À vérifier");
-        return std::optional(item);
-    });
-    return categoryOf(CleanCategory::ID::iosBackups, std::move(items), listing.denied);
+    using ID = CleanCategory::ID;
+    using Place = UserFiles::Place;
+    switch (id) {
+    case ID::caches: return {Place::caches, Place::logs};
+    case ID::trash: return {Place::trash};
+    case ID::downloads: return {Place::downloads};
+    case ID::largeFiles: return {Place::downloads, Place::videos, Place::desktop, Place::documents};
+    case ID::mail:
+    case ID::phoneBackups: return {};
+    }
+    return {};
 }
 
 DiskReport DiskScanner::scan(const Options& options) const
@@ -555,8 +488,10 @@ DiskReport DiskScanner::scan(const Options& options) const
         for (const CleanItem& item : old.items)
             offered.insert(item.url);
         CleanCategory large = largeFiles(offered, options.fullDiskAccess);
-        CleanCategory attachments = mail();
-        CleanCategory backups = iosBackups();
+        // Mail's attachment copies and phone backups have no folder of their own on this system:
+        // their categories stay, always empty.
+        CleanCategory attachments = nothingOf(CleanCategory::ID::mail);
+        CleanCategory backups = nothingOf(CleanCategory::ID::phoneBackups);
         report.categories.push_back(std::move(trashed));
         report.categories.push_back(std::move(old));
         report.categories.push_back(std::move(large));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UserFiles.h"
 #include "System/DiskReport.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 
 class Apps;
 class Clock;
-class UserFiles;
 
 // Reads the user's folders into a disk report: the start volume, then each category's items,
 // measured in parallel under a time bound. Every operation blocks for seconds: never call it on the
@@ -75,8 +75,12 @@ public:
     [[nodiscard]] CleanCategory downloads() const;
     [[nodiscard]] CleanCategory largeFiles(const QSet<QString>& excluding, bool fullDiskAccess) const;
     [[nodiscard]] CleanCategory trash() const;
-    [[nodiscard]] CleanCategory mail() const;
-    [[nodiscard]] CleanCategory iosBackups() const;
+    // A category this system never has items of (its folder has no counterpart here), as it shows
+    // when nothing was found.
+    [[nodiscard]] static CleanCategory nothingOf(CleanCategory::ID id);
+
+    // The places an action on a category's items may act beneath.
+    [[nodiscard]] static std::vector<UserFiles::Place> places(CleanCategory::ID id);
 
     // The folder a found file is named after (its named user folder, else its parent).
     [[nodiscard]] QString folderName(const QString& path) const;
@@ -84,10 +88,7 @@ public:
 private:
     [[nodiscard]] std::optional<QString> appURL(const QString& bundleID) const;
     [[nodiscard]] std::vector<QString> bigFiles(const QString& root) const;
-    // The parts of the large files: the system's installer apps, the saved device updates, and a big
-    // file found in the user's folders when it is an installer or old enough.
-    [[nodiscard]] std::vector<CleanItem> systemInstallers() const;
-    [[nodiscard]] std::vector<CleanItem> deviceUpdates() const;
+    // A big file found in the user's folders, offered when it is an installer or old enough.
     [[nodiscard]] std::optional<CleanItem> forgottenFile(const QString& path) const;
 
     UserFiles& m_files;

@@ -91,9 +91,9 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
 
     HealthReadings& r = pass->readings;
     r.model = m_machine.model.isEmpty() ? QStringLiteral("Ordinateur") : m_machine.model;
-    r.isAppleSilicon = m_machine.isAppleSilicon;
+    r.isMakersOwnChip = m_machine.isMakersOwnChip;
     r.isLaptop = m_machine.isLaptop;
-    r.macOS = m_machine.macOS;
+    r.knownRelease = m_machine.knownRelease;
     r.systemName = m_machine.systemName;
     if (m_probes.reduceMotion)
         r.reduceMotion = m_probes.reduceMotion();
@@ -150,9 +150,9 @@ QFuture<HealthReadings> HealthChecker::read(QObject* context)
     return result;
 }
 
-std::optional<int> HealthChecker::lastSupportedMajor(const QString& model, bool isAppleSilicon)
+std::optional<int> HealthChecker::lastSupportedMajor(const QString& model, bool isMakersOwnChip)
 {
-    if (isAppleSilicon)
+    if (isMakersOwnChip)
         return std::nullopt;
     for (const SupportRow& row : supportTable()) {
         for (const QString& entry : row.models) {

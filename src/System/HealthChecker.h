@@ -26,9 +26,9 @@ public:
     // What the machine says about itself, read once at launch.
     struct Machine {
         QString model = QStringLiteral("Ordinateur");
-        bool isAppleSilicon = false;
+        bool isMakersOwnChip = false;
         bool isLaptop = false;
-        std::optional<OperatingSystemVersion> macOS;
+        std::optional<OperatingSystemVersion> knownRelease;
         QString systemName;
     };
 
@@ -52,7 +52,7 @@ public:
 
     // The last macOS major an older Intel model can run; none on Apple silicon or for a model the
     // table does not list. An entry with a comma is one model; one without names a whole family.
-    [[nodiscard]] static std::optional<int> lastSupportedMajor(const QString& model, bool isAppleSilicon);
+    [[nodiscard]] static std::optional<int> lastSupportedMajor(const QString& model, bool isMakersOwnChip);
 
     // The condition text when the system's report says the battery needs servicing.
     [[nodiscard]] static std::optional<QString> batteryCondition(const std::optional<BatteryHealthReport>& report);

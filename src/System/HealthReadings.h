@@ -26,15 +26,16 @@ struct HealthReadings {
     // None when the machine's backup tool cannot be read at all.
     std::optional<BackupInfo> backup;
     QString model = QStringLiteral("Ordinateur");
-    bool isAppleSilicon = false;
+    bool isMakersOwnChip = false;
     std::optional<QString> batteryCondition;
     std::optional<int> desktopItems; // only with Full Disk Access
 
     // Read on the worker with the rest, so the rules stay pure.
     std::optional<BatteryStatus> battery;
     bool isLaptop = false;
-    // The running macOS; none on another system, whose own name is then in systemName.
-    std::optional<OperatingSystemVersion> macOS;
+    // The running system when its releases are known to the rules; none on another system, whose own
+    // name is then in systemName.
+    std::optional<OperatingSystemVersion> knownRelease;
     QString systemName;
     // Each known or not: a setting the desktop does not publish is none.
     std::optional<bool> reduceTransparency;

@@ -58,7 +58,8 @@ std::optional<QString> cachedName(MachineIdentity& identity)
     return names->first();
 }
 
-QString genericName(const QString& model)
+// The family's name when the model identifier names one; none for any other machine.
+std::optional<QString> familyName(const QString& model)
 {
     // Longer prefixes first: "MacBookPro" before "MacBook", "iMacPro" before "iMac". Families whose name
     // would call the machine a Mac are left to the generic word: no text names the other system.
@@ -73,7 +74,7 @@ QString genericName(const QString& model)
         if (model.startsWith(QLatin1String(prefix)))
             return QString::fromLatin1(name);
     }
-    return QStringLiteral("Ordinateur");
+    return std::nullopt;
 }
 
 QString shorten(const QString& fullName)
@@ -96,7 +97,7 @@ std::optional<QString> yearIn(const QString& fullName)
     return match.captured();
 }
 
-QString macOSText(const OperatingSystemVersion& v)
+QString knownReleaseText(const OperatingSystemVersion& v)
 {
     QString number = QString::number(v.major) + u'.' + QString::number(v.minor);
     if (v.patch >= 1)
@@ -119,7 +120,7 @@ QString otherSystemText(const MachineIdentity::SystemVersion& system)
 QString systemVersionName(MachineIdentity& identity)
 {
     const MachineIdentity::SystemVersion system = identity.systemVersion();
-    return system.macOS ? macOSText(*system.macOS) : otherSystemText(system);
+    return system.knownRelease ? knownReleaseText(*system.knownRelease) : otherSystemText(system);
 }
 
 } // namespace
@@ -138,9 +139,14 @@ MachineInfo MachineInfo::read(MachineIdentity& identity)
         info.fullName = *name;
     else if (std::optional<QString> cached = cachedName(identity))
         info.fullName = *cached;
-    else
-        info.fullName = genericName(model);
-    info.shortName = shorten(info.fullName);
+    else if (std::optional<QString> family = familyName(model))
+        info.fullName = *family;
+    // The name the user gave the computer says nothing of its model: it is neither shortened, dated
+    // nor read for the word that tells a laptop.
+    std::optional<QString> ownName;
+    if (info.fullName.isEmpty())
+        ownName = identity.prettyHostName();
+    info.shortName = info.fullName.isEmpty() ? ownName.value_or(QStringLiteral("Ordinateur")) : shorten(info.fullName);
     info.year = yearIn(info.fullName);
     // A brand that tidies down to nothing names no processor either.
     const std::optional<QString> chip = kernelText(identity.processorBrand());
@@ -149,6 +155,8 @@ MachineInfo MachineInfo::read(MachineIdentity& identity)
     info.systemVersion = systemVersionName(identity);
     info.isLaptop = model.contains(QLatin1String("book"), Qt::CaseInsensitive) ||
                     info.fullName.contains(QLatin1String("book"), Qt::CaseInsensitive);
+    if (info.fullName.isEmpty())
+        info.fullName = info.shortName;
     return info;
 }
 

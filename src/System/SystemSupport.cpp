@@ -67,10 +67,10 @@ OperatingSystemVersion SystemSupport::minimum()
     return minimum(BundleInfo::main());
 }
 
-bool SystemSupport::isSupported(const std::optional<OperatingSystemVersion>& runningMacOS,
+bool SystemSupport::isSupported(const std::optional<OperatingSystemVersion>& running,
                                 const OperatingSystemVersion& minimum)
 {
-    return !runningMacOS || *runningMacOS >= minimum;
+    return !running || *running >= minimum;
 }
 
 QString SystemSupport::describe(const OperatingSystemVersion& version, bool isShort)

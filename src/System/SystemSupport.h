@@ -21,7 +21,7 @@ public:
 
     // Whether the app may run: a macOS at least the minimum (major, then minor, then patch). A
     // system that is not macOS (no macOS version) is this build's own supported system.
-    [[nodiscard]] static bool isSupported(const std::optional<OperatingSystemVersion>& runningMacOS,
+    [[nodiscard]] static bool isSupported(const std::optional<OperatingSystemVersion>& running,
                                           const OperatingSystemVersion& minimum);
 
     // "la version " and the major number; the minor follows for 10.x, and for any version unless short

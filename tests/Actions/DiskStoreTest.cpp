@@ -18,18 +18,16 @@ class DiskStoreTest : public ::testing::Test, protected DiskRig {
 protected:
     void SetUp() override
     {
-        files.map("Library/Caches", "/h/.cache");
-        files.map("Downloads", "/h/dl");
-        files.folders[".Trash"] = {{"/h/T/files"}, {"/h/T/files"}};
-        files.map("Library/Application Support/MobileSync/Backup", "/h/bk");
-        item("Library/Caches", "/h/.cache/a", 3'000'000);
-        item("Library/Caches", "/h/.cache/b", 2'000'000);
-        item(".Trash", "/h/T/files/x", 500);
-        item(".Trash", "/h/T/files/y", 400);
-        item("Downloads", "/h/dl/setup.dmg", 900);
-        item("Downloads", "/h/dl/photo.jpg", 800);
-        item("Downloads", "/h/dl/notes.txt", 700);
-        item("Library/Application Support/MobileSync/Backup", "/h/bk/phone", 600);
+        files.map(UserFiles::Place::caches, "/h/.cache");
+        files.map(UserFiles::Place::downloads, "/h/dl");
+        files.folders[UserFiles::Place::trash] = {{"/h/T/files"}, {"/h/T/files"}};
+        item(UserFiles::Place::caches, "/h/.cache/a", 3'000'000);
+        item(UserFiles::Place::caches, "/h/.cache/b", 2'000'000);
+        item(UserFiles::Place::trash, "/h/T/files/x", 500);
+        item(UserFiles::Place::trash, "/h/T/files/y", 400);
+        item(UserFiles::Place::downloads, "/h/dl/setup.dmg", 900);
+        item(UserFiles::Place::downloads, "/h/dl/photo.jpg", 800);
+        item(UserFiles::Place::downloads, "/h/dl/notes.txt", 700);
     }
 
     void scanNow() { ASSERT_TRUE(scanned()); }
@@ -137,16 +135,24 @@ TEST(DiskStoreTokens, NamesAndIdentifiersOfRunningApps)
 
 TEST_F(DiskStoreTest, TogglingCategoriesItemsAndPermanentChoices)
 {
+    // A big old film found beside the downloads: offered among the large files, not chosen.
+    UserFiles::Entry film;
+    film.path = "/h/dl/Vidéos/film.mkv";
+    film.allocated = 2'000'000'000;
+    film.isRegular = true;
+    film.added = film.modified = clock.now().addDays(-400);
+    files.entries[film.path] = film;
+    files.trees["/h/dl"].push_back(film);
     scanNow();
     const CleanCategory downloads = cat(ID::downloads);
     store.toggle(downloads); // one selected: deselects it
     EXPECT_TRUE(store.selectedItems(downloads).empty());
     store.toggle(downloads); // none selected: the preselected only
     EXPECT_EQ(urls(store.selectedItems(downloads)), QSet<QString>({"/h/dl/setup.dmg"}));
-    const CleanCategory backups = cat(ID::iosBackups);
-    EXPECT_TRUE(store.permanentItems(ID::iosBackups).empty());
-    store.toggle(backups); // none preselected: every item
-    EXPECT_EQ(store.selectedSize(backups), 600);
+    const CleanCategory large = cat(ID::largeFiles);
+    ASSERT_EQ(large.items.size(), 1u);
+    store.toggle(large); // none preselected: every item
+    EXPECT_EQ(store.selectedSize(large), 2'000'000'000);
 
     store.setAll(true, downloads);
     EXPECT_EQ(store.selectedSize(downloads), 2400);
@@ -156,12 +162,11 @@ TEST_F(DiskStoreTest, TogglingCategoriesItemsAndPermanentChoices)
 
     store.toggle(downloads.items[1]);
     EXPECT_EQ(urls(store.selectedItems(downloads)), QSet<QString>({"/h/dl/photo.jpg"}));
-    EXPECT_EQ(store.selectedTotal(), 5'000'000 + 900 + 600 + 800);
+    EXPECT_EQ(store.selectedTotal(), 5'000'000 + 900 + 2'000'000'000 + 800);
 
     const auto permanent = store.permanentSelection();
-    ASSERT_EQ(permanent.size(), 2u);
+    ASSERT_EQ(permanent.size(), 1u);
     EXPECT_EQ(permanent[0].category.id, ID::trash);
-    EXPECT_EQ(permanent[1].category.id, ID::iosBackups);
     EXPECT_EQ(store.permanentItems(ID::trash).size(), 1u);
     EXPECT_TRUE(store.permanentItems(ID::caches).empty());
 
@@ -421,7 +426,7 @@ TEST(CleaningRunTitles, SayWhatWasDone)
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::trash, R::deleteForever, "Corbeille", 20, 2)), "Corbeille vidée");
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::trash, R::deleteForever, "Corbeille", 10, 2)), "Corbeille vidée en partie");
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::trash, R::deleteForever, "Corbeille", 10, 1)), "Corbeille vidée en partie");
-    EXPECT_EQ(CleaningRun::historyTitle(step(ID::iosBackups, R::deleteForever, "Anciennes sauvegardes d'iPhone", 20, 2)),
+    EXPECT_EQ(CleaningRun::historyTitle(step(ID::phoneBackups, R::deleteForever, "Anciennes sauvegardes d'iPhone", 20, 2)),
               "Anciennes sauvegardes d'iPhone supprimées");
     EXPECT_EQ(CleaningRun::historyTitle(step(ID::mail, R::deleteNow, "Pièces jointes de Mail", 20, 2)),
               "Pièces jointes de Mail supprimées");
@@ -435,7 +440,7 @@ TEST_F(DiskStoreTest, AChangeMadeDuringAScanIsReadByAScanAfterIt)
     files.blocked.insert("/h/.cache/a");
     store.scan();
     ASSERT_TRUE(store.isScanning());
-    files.listings[".Trash"].entries.clear();
+    files.placeListings[UserFiles::Place::trash].entries.clear();
     files.entries.remove("/h/T/files/x");
     files.entries.remove("/h/T/files/y");
     store.rescanAfterChange();
@@ -449,7 +454,7 @@ TEST_F(DiskStoreTest, AChangeMadeDuringAScanIsReadByAScanAfterIt)
     ASSERT_TRUE(waitUntil([&] { return trashEmpty() && !store.isScanning(); }));
 
     // With no scan under way it scans at once.
-    item(".Trash", "/h/T/files/z", 300);
+    item(UserFiles::Place::trash, "/h/T/files/z", 300);
     store.rescanAfterChange();
     EXPECT_TRUE(store.isScanning());
     ASSERT_TRUE(waitUntil([&] { return !store.isScanning(); }));

@@ -22,7 +22,7 @@ TEST(HealthRulesTest, DiskTellsOnlyTheTwoExactVerdicts)
         std::optional<Action> action;
     } rows[] = {
         {QStringLiteral("Verified"), Status::ok, "Le disque est en bonne santé", std::nullopt},
-        {QStringLiteral("Failing"), Status::important, "Le disque montre des signes de faiblesse", Action::openTimeMachine},
+        {QStringLiteral("Failing"), Status::important, "Le disque montre des signes de faiblesse", Action::openBackups},
         {QStringLiteral("verified"), Status::unknown, "État du disque non disponible", std::nullopt},
         {QStringLiteral("Not Supported"), Status::unknown, "État du disque non disponible", std::nullopt},
         {std::nullopt, Status::unknown, "État du disque non disponible", std::nullopt},
@@ -61,25 +61,25 @@ TEST(HealthRulesTest, BackupByAgeAndSetting)
          "Sorvel ne sait pas lire l'outil de sauvegarde de cet ordinateur. Vérifiez de temps en temps que vos documents sont "
          "bien sauvegardés.",
          std::nullopt},
-        {"never set up", Info{false, {}, {}}, Status::warn, "Aucune sauvegarde Time Machine",
+        {"never set up", Info{false, {}, {}}, Status::warn, "Aucune sauvegarde Déjà Dup",
          "Sur un ordinateur qui a quelques années, une sauvegarde protège vos photos et documents si le disque lâche. Un "
          "disque externe suffit.",
-         Action::openTimeMachine},
-        {"set up, no date", Info{true, {}, {}}, Status::unknown, "Time Machine est configuré",
-         "Sorvel ne trouve pas la date de la dernière sauvegarde. Vous pouvez la voir dans Time Machine.",
-         Action::openTimeMachine},
+         Action::openBackups},
+        {"set up, no date", Info{true, {}, {}}, Status::unknown, "Déjà Dup est configuré",
+         "Sorvel ne trouve pas la date de la dernière sauvegarde. Vous pouvez la voir dans Déjà Dup.",
+         Action::openBackups},
         {"14 days 1 hour", Info{true, true, ago(14 * 86'400 + 3600)}, Status::warn,
          "Dernière sauvegarde il y a 14 jours",
-         "Branchez votre disque de sauvegarde pour que Time Machine se mette à jour.", Action::openTimeMachine},
+         "Branchez votre disque de sauvegarde pour que Déjà Dup se mette à jour.", Action::openBackups},
         {"13 days 23 hours", Info{true, {}, ago(14 * 86'400 - 3600)}, Status::ok, "Dernière sauvegarde il y a 13 jours",
-         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
+         "Déjà Dup sauvegarde votre ordinateur régulièrement.", std::nullopt},
         {"1 day 23 hours", Info{true, true, ago(86'400 + 23 * 3600)}, Status::ok, "Dernière sauvegarde hier",
-         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
+         "Déjà Dup sauvegarde votre ordinateur régulièrement.", std::nullopt},
         {"today, automatic off", Info{true, false, ago(600)}, Status::ok, "Dernière sauvegarde aujourd'hui",
          "Les sauvegardes automatiques sont coupées : pensez à en lancer une de temps en temps.", std::nullopt},
         // Within the hour ahead a clock may disagree by: still today.
         {"a little ahead", Info{true, true, ago(-1800)}, Status::ok, "Dernière sauvegarde aujourd'hui",
-         "Time Machine sauvegarde votre ordinateur régulièrement.", std::nullopt},
+         "Déjà Dup sauvegarde votre ordinateur régulièrement.", std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -185,8 +185,8 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
     const struct {
         const char* name;
         QString model;
-        bool appleSilicon;
-        std::optional<OperatingSystemVersion> macOS;
+        bool makersOwnChip;
+        std::optional<OperatingSystemVersion> knownRelease;
         Status status;
         const char* headline;
         const char* messageStart;
@@ -217,8 +217,8 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         SCOPED_TRACE(row.name);
         HealthReadings r;
         r.model = row.model;
-        r.isAppleSilicon = row.appleSilicon;
-        r.macOS = row.macOS;
+        r.isMakersOwnChip = row.makersOwnChip;
+        r.knownRelease = row.knownRelease;
         r.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         const HealthCheck check = HealthRules::systemCheck(r);
         EXPECT_EQ(check.title, QStringLiteral("Système"));
@@ -233,7 +233,7 @@ TEST(HealthRulesTest, LastSupportedMajorByExactModelOrFamily)
 {
     const struct {
         const char* model;
-        bool appleSilicon;
+        bool makersOwnChip;
         std::optional<int> major;
     } rows[] = {
         {"MacBookPro16,3", false, 15}, {"MacBookPro16,2", false, 26}, {"MacBookPro11,1", false, 11},
@@ -243,7 +243,7 @@ TEST(HealthRulesTest, LastSupportedMajorByExactModelOrFamily)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.model);
-        EXPECT_EQ(HealthChecker::lastSupportedMajor(QString::fromLatin1(row.model), row.appleSilicon), row.major);
+        EXPECT_EQ(HealthChecker::lastSupportedMajor(QString::fromLatin1(row.model), row.makersOwnChip), row.major);
     }
 }
 
@@ -251,7 +251,7 @@ TEST(HealthRulesTest, VisualEffectsCountOnlyKnownSettings)
 {
     const struct {
         const char* name;
-        bool appleSilicon;
+        bool makersOwnChip;
         std::optional<bool> transparency;
         std::optional<bool> motion;
         std::optional<Status> status;
@@ -266,7 +266,7 @@ TEST(HealthRulesTest, VisualEffectsCountOnlyKnownSettings)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         HealthReadings r;
-        r.isAppleSilicon = row.appleSilicon;
+        r.isMakersOwnChip = row.makersOwnChip;
         r.reduceTransparency = row.transparency;
         r.reduceMotion = row.motion;
         const std::optional<HealthCheck> check = HealthRules::displayCheck(r);

@@ -85,18 +85,18 @@ TEST_F(HealthStoreTest, TheMachinesChipReachesTheRules)
 {
     probes.reduceMotion = [] { return std::optional(false); };
     machine.model = QStringLiteral("MacBookAir10,1");
-    machine.macOS = OperatingSystemVersion{14, 5, 0};
-    for (bool appleSilicon : {false, true}) {
-        SCOPED_TRACE(appleSilicon);
-        machine.isAppleSilicon = appleSilicon;
+    machine.knownRelease = OperatingSystemVersion{14, 5, 0};
+    for (bool makersOwnChip : {false, true}) {
+        SCOPED_TRACE(makersOwnChip);
+        machine.isMakersOwnChip = makersOwnChip;
         HealthStore& s = make();
         ASSERT_TRUE(pass(QStringLiteral("Verified")));
         const std::vector<Kind> shown = kinds(s.checks());
-        EXPECT_EQ(std::find(shown.begin(), shown.end(), Kind::display) != shown.end(), !appleSilicon);
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), Kind::display) != shown.end(), !makersOwnChip);
         const auto system = std::find_if(s.checks().begin(), s.checks().end(),
                                          [](const HealthCheck& c) { return c.kind == Kind::system; });
         ASSERT_NE(system, s.checks().end());
-        EXPECT_EQ(system->message == QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système."), appleSilicon);
+        EXPECT_EQ(system->message == QStringLiteral("Votre ordinateur reçoit les nouvelles versions du système."), makersOwnChip);
     }
 }
 
@@ -218,13 +218,13 @@ TEST_F(HealthStoreTest, PerformOpensTheFirstAddressOrGoesToTheBatteryScreen)
     HealthStore& s = make();
     Router router;
     settings.pages = {QStringLiteral("x-apple.systempreferences:com.apple.preference.universalaccess?Seeing_Display")};
-    s.perform(Action::openTimeMachine, router);
+    s.perform(Action::openBackups, router);
     s.perform(Action::openDisplaySettings, router);
     EXPECT_EQ(settings.opened,
               (QStringList{QStringLiteral("x-apple.systempreferences:com.apple.Time-Machine-Settings.extension"),
                            QStringLiteral("x-apple.systempreferences:com.apple.preference.universalaccess?"
                                           "Seeing_Display")}));
-    EXPECT_FALSE(s.canPerform(Action::openTimeMachine));
+    EXPECT_FALSE(s.canPerform(Action::openBackups));
     EXPECT_TRUE(s.canPerform(Action::openDisplaySettings));
     EXPECT_TRUE(s.canPerform(Action::batteryScreen));
     s.perform(Action::batteryScreen, router);

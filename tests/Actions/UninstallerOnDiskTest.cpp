@@ -63,7 +63,7 @@ TEST(UninstallerOnDisk, APerUserFlatpakIsRefusedAndNoCommandRuns)
     LinuxTrash trash(home.folders(), clock);
     FakeWorkspace workspace;
     FakeMachineIdentity identity;
-    identity.version.macOS = std::nullopt; // as on Linux
+    identity.version.knownRelease = std::nullopt; // as on Linux
     TempAppFiles appFiles;
     HistoryStore history{appFiles, clock, false};
     ToastCenter toasts{timers};

@@ -173,7 +173,7 @@ TEST_F(UninstallerTest, UninstallMovesTheChosenPartsAndRecordsTheEntryExactly)
 TEST_F(UninstallerTest, ARefusedBundleMovesNothingElseAndTheToastFollowsTheSystem)
 {
     struct Row {
-        std::optional<OperatingSystemVersion> macOS;
+        std::optional<OperatingSystemVersion> knownRelease;
         QString text;
         bool button;
     } rows[] = {
@@ -185,7 +185,7 @@ TEST_F(UninstallerTest, ARefusedBundleMovesNothingElseAndTheToastFollowsTheSyste
     loadNow();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
-        identity.version.macOS = row.macOS;
+        identity.version.knownRelease = row.knownRelease;
         const size_t before = trash.trashed().size();
         selectNow("org.outil.Outil");
         uninstallNow();
@@ -337,7 +337,7 @@ protected:
     void SetUp() override
     {
         UninstallerTest::SetUp();
-        identity.version.macOS = std::nullopt; // as on Linux: the first refusal text
+        identity.version.knownRelease = std::nullopt; // as on Linux: the first refusal text
         apps.folders.clear();
         apps.install(entry, "outil", "/Applications");
         apps.names[entry] = "Outil";

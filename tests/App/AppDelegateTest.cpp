@@ -48,7 +48,7 @@ protected:
 
 TEST_F(AppDelegateTest, AnUnsupportedSystemGetsOnlyItsWindow)
 {
-    identity.version.macOS = OperatingSystemVersion{12, 7, 6};
+    identity.version.knownRelease = OperatingSystemVersion{12, 7, 6};
     auto delegate = make();
     delegate->launch();
     ASSERT_NE(delegate->unsupportedWindow(), nullptr);
@@ -350,12 +350,12 @@ TEST_F(AppDelegateTest, EveryUndoReachesItsOwner)
 
 TEST_F(AppDelegateTest, FilesPutBackFromTheJournalRefreshTheDiskReport)
 {
-    userFiles.folders[QStringLiteral(".Trash")] = {{QStringLiteral("/h/T/files")}, {QStringLiteral("/h/T/files")}};
+    userFiles.folders[UserFiles::Place::trash] = {{QStringLiteral("/h/T/files")}, {QStringLiteral("/h/T/files")}};
     UserFiles::Entry trashed;
     trashed.path = QStringLiteral("/h/T/files/a.txt");
     trashed.allocated = 120'000'000;
     trashed.isRegular = true;
-    userFiles.add(QStringLiteral(".Trash"), trashed);
+    userFiles.add(UserFiles::Place::trash, trashed);
     auto delegate = make();
     delegate->launch();
     DiskStore& disk = delegate->disk();
@@ -365,7 +365,7 @@ TEST_F(AppDelegateTest, FilesPutBackFromTheJournalRefreshTheDiskReport)
     ASSERT_FALSE(disk.category(CleanCategory::ID::trash)->items.empty());
 
     // The journal puts the file back: it leaves the Trash.
-    userFiles.listings[QStringLiteral(".Trash")].entries.clear();
+    userFiles.placeListings[UserFiles::Place::trash].entries.clear();
     userFiles.entries.remove(trashed.path);
     HistoryEntry entry;
     entry.kind = HistoryEntry::Kind::cleaning;

@@ -163,12 +163,12 @@ TEST_F(OnboardingLaunchTest, BothOptionsOffSetNothingAndHideTheTray)
 TEST_F(OnboardingLaunchTest, TheDiskAndStartupPagesOpenFilledFromTheAnalysisScans)
 {
     startupItems.logins = std::vector<LoginItemInfo>{{"Outil", "/auto/outil.desktop", false}};
-    userFiles.map("Library/Caches", "/h/.cache");
+    userFiles.map(UserFiles::Place::caches, "/h/.cache");
     UserFiles::Entry cache;
     cache.path = QStringLiteral("/h/.cache/a");
     cache.allocated = 3'000'000;
     cache.isRegular = true;
-    userFiles.add("Library/Caches", cache);
+    userFiles.add(UserFiles::Place::caches, cache);
 
     auto delegate = make();
     delegate->launch();

@@ -74,8 +74,10 @@ TEST(DiskValues, FileKindsWarningsAndBadges)
 
 TEST(DiskValues, IdentitiesAndTotals)
 {
-    EXPECT_EQ(CleanCategory::fromRawValue("iosBackups"), CleanCategory::ID::iosBackups);
-    for (const char* text : {"iosbackups", "", "caches "})
+    // The phone backups keep the text they were written with: what was written before reads back.
+    EXPECT_EQ(CleanCategory::fromRawValue("iosBackups"), CleanCategory::ID::phoneBackups);
+    EXPECT_EQ(CleanCategory::rawValue(CleanCategory::ID::phoneBackups), "iosBackups");
+    for (const char* text : {"iosbackups", "phoneBackups", "", "caches "})
         EXPECT_EQ(CleanCategory::fromRawValue(QString::fromLatin1(text)), std::nullopt) << text;
     for (CleanCategory::ID id : CleanCategory::allIDs)
         EXPECT_EQ(CleanCategory::fromRawValue(CleanCategory::rawValue(id)), id);
@@ -97,7 +99,7 @@ TEST(DiskValues, IdentitiesAndTotals)
 TEST_F(DiskScannerTest, CachesLeaveOutTheSystemTheAppAndRunningApps)
 {
     const QString caches = "/h/.cache";
-    files.map("Library/Caches", caches);
+    files.map(UserFiles::Place::caches, caches);
     apps.own = "org.sorvel.Sorvel";
     files.ownCache = caches + "/Sorvel";
     const char* offered[] = {"metadata.old", "com.example.other", "Big Folder", "exact"};
@@ -105,9 +107,9 @@ TEST_F(DiskScannerTest, CachesLeaveOutTheSystemTheAppAndRunningApps)
                           "com.example.Editor", "com.example.editor.ShipIt", "com.example.editorial", "spotify",
                           "small"};
     for (const char* name : offered)
-        files.add("Library/Caches", file(caches + "/" + name, 2'000'000, 1, 1, true));
+        files.add(UserFiles::Place::caches, file(caches + "/" + name, 2'000'000, 1, 1, true));
     for (const char* name : left)
-        files.add("Library/Caches", file(caches + "/" + name, 2'000'000, 1, 1, true));
+        files.add(UserFiles::Place::caches, file(caches + "/" + name, 2'000'000, 1, 1, true));
     files.sizes[caches + "/small"] = {999'999, true, 0};
     files.sizes[caches + "/exact"] = {1'000'000, true, 0};
 
@@ -127,10 +129,10 @@ TEST_F(DiskScannerTest, CachesLeaveOutTheSystemTheAppAndRunningApps)
 TEST_F(DiskScannerTest, CacheItemsAreNamedAfterTheirApp)
 {
     const QString caches = "/h/.cache";
-    files.map("Library/Caches", caches);
-    files.add("Library/Caches", file(caches + "/com.known.Named", 3'000'000, 1, 1, true));
-    files.add("Library/Caches", file(caches + "/org.gnome.Maps", 5'000'000, 1, 1, true), UserFiles::SizeWalk{5'000'000, false, 0});
-    files.add("Library/Caches", file(caches + "/has blank.x", 4'000'000, 1, 1, true));
+    files.map(UserFiles::Place::caches, caches);
+    files.add(UserFiles::Place::caches, file(caches + "/com.known.Named", 3'000'000, 1, 1, true));
+    files.add(UserFiles::Place::caches, file(caches + "/org.gnome.Maps", 5'000'000, 1, 1, true), UserFiles::SizeWalk{5'000'000, false, 0});
+    files.add(UserFiles::Place::caches, file(caches + "/has blank.x", 4'000'000, 1, 1, true));
     apps.install("/usr/share/applications/org.gnome.Maps.desktop", "org.gnome.Maps");
     apps.names["/usr/share/applications/org.gnome.Maps.desktop"] = "Cartes.app";
     apps.install("/apps/has blank.x", "has blank.x");
@@ -153,10 +155,10 @@ TEST_F(DiskScannerTest, LogFoldersAreOfferedEvenForRunningApps)
 {
     Entry logs = file("/h/.local/state/Editor/log", 2'000'000, 1, 1, true);
     logs.displayName = "Editor";
-    files.add("Library/Logs", logs);
+    files.add(UserFiles::Place::logs, logs);
     Entry apple = file("/h/.local/state/AppleThing/log", 2'000'000, 1, 1, true);
     apple.displayName = "AppleThing";
-    files.add("Library/Logs", apple);
+    files.add(UserFiles::Place::logs, apple);
     DiskScanner::Options options;
     options.runningTokens = {"editor"};
     const CleanCategory category = scanner.caches(options);
@@ -168,7 +170,7 @@ TEST_F(DiskScannerTest, LogFoldersAreOfferedEvenForRunningApps)
 TEST_F(DiskScannerTest, OldDownloadsByArrivalAndChange)
 {
     const QString dl = "/h/Téléchargements";
-    files.map("Downloads", dl);
+    files.map(UserFiles::Place::downloads, dl);
     struct Row {
         const char* name;
         double added, modified;
@@ -183,10 +185,10 @@ TEST_F(DiskScannerTest, OldDownloadsByArrivalAndChange)
     };
     int64_t size = 100;
     for (const Row& row : rows)
-        files.add("Downloads", file(dl + "/" + row.name, size++, row.added, row.modified, row.folder));
+        files.add(UserFiles::Place::downloads, file(dl + "/" + row.name, size++, row.added, row.modified, row.folder));
     Entry noAdded = file(dl + "/film.mkv", 50, 0, 400);
     noAdded.added.reset();
-    files.add("Downloads", noAdded);
+    files.add(UserFiles::Place::downloads, noAdded);
 
     const CleanCategory category = scanner.downloads();
     QHash<QString, CleanItem> byName;
@@ -215,21 +217,20 @@ TEST_F(DiskScannerTest, OldDownloadsByArrivalAndChange)
         EXPECT_GE(category.items[i - 1].size, category.items[i].size);
     EXPECT_EQ(category.note, "Fichiers de plus de 6 mois dans le dossier Téléchargements.");
 
-    files.listings["Downloads"] = {{}, true};
+    files.placeListings[UserFiles::Place::downloads] = {{}, true};
     EXPECT_TRUE(scanner.downloads().accessDenied);
 }
 
 TEST_F(DiskScannerTest, LargeFilesThresholdsRootsAndRefusal)
 {
     const QString dl = "/h/Downloads", movies = "/h/Vidéos", docs = "/h/Documents", desk = "/h/Bureau";
-    files.map("Downloads", dl);
-    files.map("Movies", movies);
-    files.map("Documents", docs);
-    files.map("Desktop", desk);
+    files.map(UserFiles::Place::downloads, dl);
+    files.map(UserFiles::Place::videos, movies);
+    files.map(UserFiles::Place::documents, docs);
+    files.map(UserFiles::Place::desktop, desk);
     for (const QString& f : {dl, movies, docs, desk}) {
         Entry folder = file(f, 4096, 1, 1, true);
         files.entries[f] = folder;
-        files.listings[f.section('/', -1) == "Vidéos" ? "Movies" : f.section('/', -1) == "Bureau" ? "Desktop" : f.section('/', -1)] = {};
     }
     const auto put = [&](const QString& root, const QString& name, int64_t size, double days) {
         Entry e = file(root + "/" + name, size, days, days);
@@ -270,23 +271,20 @@ TEST_F(DiskScannerTest, LargeFilesThresholdsRootsAndRefusal)
 
     // A refused root reports access denied only when nothing at all is found.
     files.trees.clear();
-    files.listings["Downloads"] = {{}, true};
+    files.placeListings[UserFiles::Place::downloads] = {{}, true};
     EXPECT_TRUE(scanner.largeFiles({}, false).accessDenied);
-    files.map("Library/iTunes/iPhone Software Updates", "/h/u");
-    files.add("Library/iTunes/iPhone Software Updates", file("/h/u/iPhone.ipsw", 10, 1, 1));
-    const CleanCategory withUpdate = scanner.largeFiles({}, false);
-    EXPECT_FALSE(withUpdate.accessDenied);
-    ASSERT_EQ(withUpdate.items.size(), 1u);
-    EXPECT_EQ(withUpdate.items[0].badge, "IPSW");
-    EXPECT_EQ(withUpdate.items[0].detail, "Mise à jour d'iPhone ou d'iPad · téléchargée à nouveau si besoin");
+    put(movies, "edge.iso", 50'000'000, 1);
+    const CleanCategory partly = scanner.largeFiles({}, false);
+    EXPECT_FALSE(partly.accessDenied);
+    EXPECT_EQ(partly.items.size(), 1u);
 }
 
-TEST_F(DiskScannerTest, TrashMailAndBackupTexts)
+TEST_F(DiskScannerTest, TrashTexts)
 {
     Entry trashed = file("/h/.local/share/Trash/files/report.final.docx.2", 0, 1, 1);
     trashed.displayName = "report.final.docx";
-    files.add(".Trash", trashed);
-    files.add(".Trash", file("/h/.local/share/Trash/files/dossier", 8192, 1, 1, true));
+    files.add(UserFiles::Place::trash, trashed);
+    files.add(UserFiles::Place::trash, file("/h/.local/share/Trash/files/dossier", 8192, 1, 1, true));
     const CleanCategory trash = scanner.trash();
     ASSERT_EQ(trash.items.size(), 2u);
     EXPECT_EQ(trash.items[1].name, "report.final.docx");
@@ -295,30 +293,6 @@ TEST_F(DiskScannerTest, TrashMailAndBackupTexts)
     EXPECT_EQ(trash.items[0].badge, std::nullopt);
     EXPECT_EQ(trash.items[0].detail, "Dans la corbeille");
     EXPECT_EQ(trash.removal, CleanCategory::Removal::deleteForever);
-
-    const QString mailName = "Library/Containers/com.apple.mail/Data/Library/Mail Downloads";
-    files.add(mailName, file("/m/0123456789abcdef-0123-4567-89ab-cdef01234567", 500, 1, 1, true));
-    files.add(mailName, file("/m/abc", 300, 1, 1, true));
-    files.add(mailName, file("/m/empty", 0, 1, 1, true));
-    EXPECT_EQ(names(scanner.mail()), QStringList({"Pièces jointes · 01234567", "Pièces jointes · abc"}));
-
-    const QString backups = "Library/Application Support/MobileSync/Backup";
-    files.add(backups, file("/b/one", 900, 1, 1, true));
-    files.add(backups, file("/b/two", 800, 1, 1, true));
-    UserFiles::PropertyList plist;
-    plist.texts["Device Name"] = "iPhone de Léa";
-    plist.dates["Last Backup Date"] = QDateTime(QDate(2024, 3, 5), QTime(12, 0));
-    files.propertyLists["/b/one/Info.plist"] = plist;
-    const CleanCategory phones = scanner.iosBackups();
-    ASSERT_EQ(phones.items.size(), 2u);
-    EXPECT_EQ(phones.items[0].name, "Sauvegarde de iPhone de Léa");
-    EXPECT_EQ(phones.items[0].detail, "Dernière sauvegarde : mars 2024");
-    EXPECT_EQ(phones.items[1].name, "Sauvegarde de iPhone ou iPad");
-    EXPECT_EQ(phones.items[1].detail, "Date inconnue");
-    for (const CleanItem& item : phones.items) {
-        EXPECT_FALSE(item.preselected);
-        EXPECT_EQ(item.warning, "À vérifier");
-    }
 }
 
 TEST_F(DiskScannerTest, OneOrSixCategoriesAndTheVolume)
@@ -337,6 +311,14 @@ TEST_F(DiskScannerTest, OneOrSixCategoriesAndTheVolume)
     for (const CleanCategory& c : report.categories)
         ids.push_back(c.id);
     EXPECT_EQ(ids, std::vector<CleanCategory::ID>(CleanCategory::allIDs.begin(), CleanCategory::allIDs.end()));
+    // Mail's copies and phone backups have no folder here: their categories stay, empty, never refused.
+    for (const CleanCategory& c : report.categories) {
+        if (c.id != CleanCategory::ID::mail && c.id != CleanCategory::ID::phoneBackups)
+            continue;
+        EXPECT_TRUE(c.items.empty());
+        EXPECT_FALSE(c.accessDenied);
+        EXPECT_TRUE(DiskScanner::places(c.id).empty());
+    }
     EXPECT_EQ(report.volumeName, "Disque principal");
     EXPECT_EQ(report.total, 0);
     EXPECT_EQ(report.available, 0);

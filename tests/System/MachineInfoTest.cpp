@@ -55,6 +55,43 @@ TEST(MachineInfoTest, NameFromTheFirstSourceThatGivesOne)
     }
 }
 
+TEST(MachineInfoTest, TheNameTheUserGaveComesAfterTheFirmwaresAndBeforeTheWord)
+{
+    struct Row {
+        const char* what;
+        std::optional<QByteArray> model;
+        std::optional<QByteArray> product;
+        std::optional<QString> hostName;
+        QString fullName;
+        QString shortName;
+    };
+    const QString given = QStringLiteral("Notebook de Léa (2021)");
+    const Row rows[] = {
+        {"the firmware's name", bytes("PC,X"), bytes("Lenovo ThinkPad T14 (2020)"), given, "Lenovo ThinkPad T14 (2020)",
+         "Lenovo ThinkPad T14"},
+        {"the firmware's family", bytes("MacBookPro18,3"), {}, given, "MacBook Pro", "MacBook Pro"},
+        {"the given name, whole", bytes("PC,X"), {}, given, given, given},
+        {"no given name", bytes("PC,X"), {}, {}, "Ordinateur", "Ordinateur"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeMachineIdentity identity;
+        identity.model = row.model;
+        identity.product = row.product;
+        identity.hostName = row.hostName;
+        const MachineInfo info = MachineInfo::read(identity);
+        EXPECT_EQ(info.fullName, row.fullName);
+        EXPECT_EQ(info.shortName, row.shortName);
+    }
+    // A given name tells neither the year nor a laptop.
+    FakeMachineIdentity identity;
+    identity.model = bytes("PC,X");
+    identity.hostName = given;
+    const MachineInfo info = MachineInfo::read(identity);
+    EXPECT_EQ(info.year, std::nullopt);
+    EXPECT_FALSE(info.isLaptop);
+}
+
 TEST(MachineInfoTest, ShortNameYearAndTooltip)
 {
     struct Row {

@@ -62,7 +62,7 @@ public:
 
     DelegateRig()
     {
-        identity.version.macOS.reset();
+        identity.version.knownRelease.reset();
         bundle.values[QStringLiteral("LSMinimumSystemVersion")] = QStringLiteral("13.0");
     }
     // The stores' jobs may still be using the fakes: they end first. A launch turns the quit on the

@@ -27,8 +27,8 @@ struct DiskRig {
     // A scan or a file task may still be using the fakes: it ends first.
     ~DiskRig() { drainWorkers(); }
 
-    // A regular file of `size` bytes in the listing, added and last changed 400 days ago.
-    void item(const QString& listing, const QString& path, int64_t size)
+    // A regular file of `size` bytes in the place, added and last changed 400 days ago.
+    void item(UserFiles::Place listing, const QString& path, int64_t size)
     {
         UserFiles::Entry e;
         e.path = path;

@@ -9,16 +9,18 @@ public:
     std::optional<QByteArray> model = QByteArray("MacBookPro18,3");
     std::optional<QByteArray> product;
     std::optional<QStringList> cachedNames;
+    std::optional<QString> hostName;
     std::optional<QByteArray> brand = QByteArray("Apple M1 Pro");
-    bool appleSilicon = true;
+    bool makersOwnChip = true;
     uint64_t memory = 16ull << 30;
     SystemVersion version{OperatingSystemVersion{14, 5, 0}, {}, {}, {}};
 
     std::optional<QByteArray> modelIdentifier() override { return model; }
     std::optional<QByteArray> productName() override { return product; }
     std::optional<QStringList> cachedModelNames() override { return cachedNames; }
+    std::optional<QString> prettyHostName() override { return hostName; }
     std::optional<QByteArray> processorBrand() override { return brand; }
-    bool isAppleSilicon() override { return appleSilicon; }
+    bool isMakersOwnChip() override { return makersOwnChip; }
     uint64_t physicalMemory() override { return memory; }
     SystemVersion systemVersion() override { return version; }
 };

@@ -3,6 +3,7 @@
 #include "Platform/UserFiles.h"
 
 #include <QDir>
+#include <QMap>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
@@ -15,18 +16,18 @@
 // thread of its own once the test calls release().
 class FakeUserFiles final : public UserFiles {
 public:
-    QHash<QString, Folder> folders;          // core name -> mapped folders
-    QHash<QString, Listing> listings;        // core name or path -> its entries
+    QMap<Place, Folder> folders;             // place -> its folders
+    QMap<Place, Listing> placeListings;      // place -> its entries
+    QHash<QString, Listing> listings;        // folder path -> its entries
     QHash<QString, Entry> entries;           // path -> facts
     QHash<QString, std::vector<Entry>> trees; // walk root -> every entry beneath, depth first
     QHash<QString, SizeWalk> sizes;
     QSet<QString> blocked;
     QSet<QString> readable;                  // probes that open
     QStringList probes;
-    QHash<QString, PropertyList> propertyLists;
     Volume volume{QStringLiteral("Disque"), 500'000'000'000, 120'000'000'000};
     std::optional<QString> ownCache;
-    QHash<QString, AppFolder> appFolders;    // core name -> the apps' folder
+    QMap<Place, AppFolder> appFolders;       // place -> the apps' folder
     QSet<QString> brokenLinks;               // entries that lead nowhere
     QHash<QString, QString> programs;        // launch item -> the program it starts
     QStringList shared;
@@ -35,17 +36,17 @@ public:
 
     ~FakeUserFiles() override { release(); }
 
-    // Maps a core folder name to one folder, listed and acted beneath.
-    void map(const QString& name, const QString& path) { folders[name] = Folder{{path}, {path}}; }
-    // Adds an entry to a folder's listing (and to the entries), with its measured size.
-    Entry& add(const QString& listing, Entry entry, std::optional<SizeWalk> size = std::nullopt)
+    // Maps a place to one folder, listed and acted beneath.
+    void map(Place place, const QString& path) { folders[place] = Folder{{path}, {path}}; }
+    // Adds an entry to a place's listing (and to the entries), with its measured size.
+    Entry& add(Place place, Entry entry, std::optional<SizeWalk> size = std::nullopt)
     {
-        if (entry.displayName.isEmpty())
-            entry.displayName = entry.path.section(QLatin1Char('/'), -1);
-        sizes[entry.path] = size.value_or(SizeWalk{entry.allocated, true, 0});
-        entries[entry.path] = entry;
-        listings[listing].entries.push_back(entry);
-        return listings[listing].entries.back();
+        return addTo(placeListings[place], std::move(entry), size);
+    }
+    // Adds an entry to a folder's listing, given by its path.
+    Entry& add(const QString& folder, Entry entry, std::optional<SizeWalk> size = std::nullopt)
+    {
+        return addTo(listings[folder], std::move(entry), size);
     }
 
     void release()
@@ -64,7 +65,7 @@ public:
         return m_measured;
     }
 
-    Folder folder(const QString& name) const override { return folders.value(name); }
+    Folder folder(Place place) const override { return folders.value(place); }
     bool exists(const QString& path) const override
     {
         if (entries.contains(path) || listings.contains(path))
@@ -78,9 +79,10 @@ public:
     {
         return entries.contains(path) && !brokenLinks.contains(path);
     }
-    AppFolder appFolder(const QString& name) const override { return appFolders.value(name); }
+    AppFolder appFolder(Place place) const override { return appFolders.value(place); }
     QStringList sharedFolders() const override { return shared; }
     std::optional<QString> ownCacheFolder() const override { return ownCache; }
+    Listing list(Place place) const override { return placeListings.value(place); }
     Listing list(const QString& folder) const override { return listings.value(folder); }
     std::optional<Entry> entry(const QString& path) const override
     {
@@ -123,19 +125,22 @@ public:
     {
         return programs.contains(path) ? std::optional(programs.value(path)) : std::nullopt;
     }
-    std::optional<PropertyList> readPropertyList(const QString& path) const override
-    {
-        const auto it = propertyLists.constFind(path);
-        if (it != propertyLists.cend())
-            return *it;
-        return std::nullopt;
-    }
     QStringList privacyProbes() const override { return probes; }
     bool canOpenForReading(const QString& path) const override { return readable.contains(path); }
     void openPrivacySettings() override { ++settingsOpened; }
     void reveal(const QString& path) override { revealed << path; }
 
 private:
+    Entry& addTo(Listing& listing, Entry entry, std::optional<SizeWalk> size)
+    {
+        if (entry.displayName.isEmpty())
+            entry.displayName = entry.path.section(QLatin1Char('/'), -1);
+        sizes[entry.path] = size.value_or(SizeWalk{entry.allocated, true, 0});
+        entries[entry.path] = entry;
+        listing.entries.push_back(entry);
+        return listing.entries.back();
+    }
+
     mutable QMutex m_mutex;
     mutable int m_measured = 0;
     mutable QSemaphore m_gate;

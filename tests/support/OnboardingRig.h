@@ -42,7 +42,7 @@ public:
     OnboardingRig()
     {
         files.probes = {QStringLiteral("/h/Desktop")};
-        files.map("Desktop", "/h/Desktop");
+        files.map(UserFiles::Place::desktop, "/h/Desktop");
         mac.fullName = QStringLiteral("MacBook Air (M1, 2020)");
         mac.year = QStringLiteral("2020");
     }

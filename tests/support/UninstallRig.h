@@ -40,8 +40,8 @@ struct UninstallRig {
     UninstallRig()
     {
         store.toasts = &toasts;
-        files.appFolders["Library/Application Support"] = {data, {}, {}, false, {}};
-        files.appFolders["Library/Caches"] = {cache, {}, {}, false, {}};
+        files.appFolders[UserFiles::Place::appData] = {data, {}, {}, false, {}};
+        files.appFolders[UserFiles::Place::caches] = {cache, {}, {}, false, {}};
     }
 
     // An app at `path`, in the folder that holds it, measured at `size`.

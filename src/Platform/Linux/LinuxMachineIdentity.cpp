@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxMachineIdentity.h"
 
+#include "Platform/Linux/PrettyHostName.h"
 #include "Platform/Linux/ProcText.h"
 #include "Platform/Linux/ProcFile.h"
 
@@ -96,11 +97,12 @@ QString osReleaseValue(std::string_view raw)
 } // namespace
 
 LinuxMachineIdentity::LinuxMachineIdentity(QString procRoot, QString sysRoot, QStringList osReleaseFiles,
-                                           QByteArray machine)
+                                           QByteArray machine, std::shared_ptr<const PrettyHostName> hostName)
     : m_procRoot(std::move(procRoot))
     , m_sysRoot(std::move(sysRoot))
     , m_osReleaseFiles(std::move(osReleaseFiles))
     , m_machine(std::move(machine))
+    , m_hostName(std::move(hostName))
 {
 }
 
@@ -112,7 +114,11 @@ QByteArray LinuxMachineIdentity::kernelMachine()
 
 MachineIdentity& MachineIdentity::system()
 {
-    static LinuxMachineIdentity identity;
+    // The host name is asked of the system as soon as the identity is made, so that it is known by
+    // the time the model is read.
+    static LinuxMachineIdentity identity(QStringLiteral("/proc"), QStringLiteral("/sys"),
+                                         {QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")},
+                                         LinuxMachineIdentity::kernelMachine(), std::make_shared<PrettyHostName>());
     return identity;
 }
 
@@ -218,6 +224,11 @@ std::optional<QStringList> LinuxMachineIdentity::cachedModelNames()
     return std::nullopt;
 }
 
+std::optional<QString> LinuxMachineIdentity::prettyHostName()
+{
+    return m_hostName ? m_hostName->name() : std::nullopt;
+}
+
 std::optional<QByteArray> LinuxMachineIdentity::processorBrand()
 {
     ProcFile file;
@@ -228,7 +239,7 @@ std::optional<QByteArray> LinuxMachineIdentity::processorBrand()
 
 // Apple's own chips are 64-bit ARM, and their boards are described by a device tree whose
 // compatible names carry Apple's prefix ("apple,j313", "apple,t8103", "apple,arm-platform").
-bool LinuxMachineIdentity::isAppleSilicon()
+bool LinuxMachineIdentity::isMakersOwnChip()
 {
     if (m_machine != "aarch64" && m_machine != "arm64")
         return false;

@@ -2,23 +2,29 @@
 
 #include "Platform/MachineIdentity.h"
 
+#include <memory>
 #include <string_view>
+
+class PrettyHostName;
 
 // The machine's identity from the firmware's tables (/sys/class/dmi/id), or the device tree on
 // boards that have none, /proc/cpuinfo, /proc/meminfo and os-release. `machine` is the kernel's
-// name for the processor family ("x86_64", "aarch64").
+// name for the processor family ("x86_64", "aarch64"); `hostName` the name the user gave the
+// computer (none: it has none).
 class LinuxMachineIdentity final : public MachineIdentity {
 public:
     explicit LinuxMachineIdentity(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"),
                                   QStringList osReleaseFiles = {QStringLiteral("/etc/os-release"),
                                                                 QStringLiteral("/usr/lib/os-release")},
-                                  QByteArray machine = kernelMachine());
+                                  QByteArray machine = kernelMachine(),
+                                  std::shared_ptr<const PrettyHostName> hostName = nullptr);
 
     std::optional<QByteArray> modelIdentifier() override;
     std::optional<QByteArray> productName() override;
     std::optional<QStringList> cachedModelNames() override;
+    std::optional<QString> prettyHostName() override;
     std::optional<QByteArray> processorBrand() override;
-    bool isAppleSilicon() override;
+    bool isMakersOwnChip() override;
     uint64_t physicalMemory() override;
     SystemVersion systemVersion() override;
 
@@ -59,4 +65,5 @@ private:
     QString m_sysRoot;
     QStringList m_osReleaseFiles;
     QByteArray m_machine;
+    std::shared_ptr<const PrettyHostName> m_hostName;
 };

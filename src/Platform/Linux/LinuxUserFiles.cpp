@@ -107,33 +107,34 @@ QStringList LinuxUserFiles::logFolders() const
     return found;
 }
 
-UserFiles::Folder LinuxUserFiles::folder(const QString& name) const
+UserFiles::Folder LinuxUserFiles::folder(Place place) const
 {
     const auto one = [](const QString& path) {
         return path.isEmpty() ? Folder{} : Folder{{path}, {path}};
     };
-    if (name == QLatin1String("Library/Caches"))
-        return one(m_folders.ownFolder(m_folders.cacheHome));
-    if (name == QLatin1String("Library/Logs")) {
+    switch (place) {
+    case Place::caches: return one(m_folders.ownFolder(m_folders.cacheHome));
+    case Place::logs: {
         const QString state = m_folders.ownFolder(m_folders.stateHome);
         return state.isEmpty() ? Folder{} : Folder{logFolders(), {state}};
     }
-    if (name == QLatin1String("Downloads"))
-        return one(m_folders.ownFolder(m_folders.downloads));
-    if (name == QLatin1String("Movies"))
-        return one(m_folders.ownFolder(m_folders.videos));
-    if (name == QLatin1String("Desktop"))
-        return one(m_folders.ownFolder(m_folders.desktop));
-    if (name == QLatin1String("Documents"))
-        return one(m_folders.ownFolder(m_folders.documents));
-    if (name == QLatin1String(".Trash")) {
+    case Place::downloads: return one(m_folders.ownFolder(m_folders.downloads));
+    case Place::videos: return one(m_folders.ownFolder(m_folders.videos));
+    case Place::desktop: return one(m_folders.ownFolder(m_folders.desktop));
+    case Place::documents: return one(m_folders.ownFolder(m_folders.documents));
+    case Place::trash: {
         Folder trash;
-        for (const TrashPlaces::Place& place : m_trash.existing()) {
-            trash.listed.append(place.files());
-            trash.roots.append(place.files());
-            trash.roots.append(place.info());
+        for (const TrashPlaces::Place& found : m_trash.existing()) {
+            trash.listed.append(found.files());
+            trash.roots.append(found.files());
+            trash.roots.append(found.info());
         }
         return trash;
+    }
+    case Place::appData:
+    case Place::settings:
+    case Place::sandboxes:
+    case Place::startupItems: return {};
     }
     return {};
 }
@@ -252,18 +253,18 @@ UserFiles::Listing LinuxUserFiles::listTrash(const TrashPlaces::Place& place) co
     return listing;
 }
 
-UserFiles::Listing LinuxUserFiles::list(const QString& folder) const
+UserFiles::Listing LinuxUserFiles::list(Place place) const
 {
-    if (folder == QLatin1String(".Trash")) {
+    if (place == Place::trash) {
         Listing all;
-        for (const TrashPlaces::Place& place : m_trash.existing()) {
-            Listing one = listOne(place.files(), place);
+        for (const TrashPlaces::Place& found : m_trash.existing()) {
+            Listing one = listOne(found.files(), found);
             all.denied = all.denied || one.denied;
             std::move(one.entries.begin(), one.entries.end(), std::back_inserter(all.entries));
         }
         return all;
     }
-    if (folder == QLatin1String("Library/Logs")) {
+    if (place == Place::logs) {
         // One entry per app's log folder, named after the app's folder.
         Listing logs;
         for (const QString& path : logFolders()) {
@@ -275,16 +276,17 @@ UserFiles::Listing LinuxUserFiles::list(const QString& folder) const
         }
         return logs;
     }
-    if (!folder.startsWith(QLatin1Char('/'))) {
-        const Folder mapped = this->folder(folder);
-        Listing all;
-        for (const QString& path : mapped.listed) {
-            Listing one = listOne(path, std::nullopt);
-            all.denied = all.denied || one.denied;
-            std::move(one.entries.begin(), one.entries.end(), std::back_inserter(all.entries));
-        }
-        return all;
+    Listing all;
+    for (const QString& path : folder(place).listed) {
+        Listing one = listOne(path, std::nullopt);
+        all.denied = all.denied || one.denied;
+        std::move(one.entries.begin(), one.entries.end(), std::back_inserter(all.entries));
     }
+    return all;
+}
+
+UserFiles::Listing LinuxUserFiles::list(const QString& folder) const
+{
     if (!exists(folder))
         return {};
     return listOne(folder, m_trash.owning(folder));
@@ -331,36 +333,46 @@ QSet<QString> names(std::initializer_list<const char*> list)
 
 } // namespace
 
-UserFiles::AppFolder LinuxUserFiles::appFolder(const QString& name) const
+UserFiles::AppFolder LinuxUserFiles::appFolder(Place place) const
 {
     const QString& home = m_folders.home;
     AppFolder folder;
-    if (name == QLatin1String("Library/Application Support")) {
+    switch (place) {
+    case Place::appData:
         folder.root = resolvedInsideHome(m_folders.dataHome, home);
         folder.denied = names({"applications", "icons", "fonts", "mime", "themes", "sounds", "Trash", "flatpak",
                                "desktop-directories", "keyrings", "systemd", "dbus-1"});
-    } else if (name == QLatin1String("Library/Caches")) {
+        break;
+    case Place::caches:
         folder.root = resolvedInsideHome(m_folders.cacheHome, home);
         folder.denied = names({"fontconfig", "thumbnails"});
-    } else if (name == QLatin1String("Library/Logs")) {
+        break;
+    case Place::logs:
         // An app's state folder, its logs inside.
         folder.root = resolvedInsideHome(m_folders.stateHome, home);
-    } else if (name == QLatin1String("Library/Preferences")) {
+        break;
+    case Place::settings:
         // Apps name their settings folder as they name their data: by id, by name or by program.
         folder.root = resolvedInsideHome(m_folders.configHome, home);
         folder.takesNames = true;
         folder.denied = names({"autostart", "systemd", "environment.d", "menus", "fontconfig", "dconf", "gtk-3.0",
                                "gtk-4.0", "mimeapps.list", "user-dirs.dirs"});
-    } else if (name == QLatin1String("Library/Containers")) {
+        break;
+    case Place::sandboxes:
         folder.root = resolvedInsideHome(QDir(home).filePath(QStringLiteral(".var/app")), home);
-    } else if (name == QLatin1String("Library/LaunchAgents")) {
+        break;
+    case Place::startupItems:
         if (!m_folders.configHome.isEmpty())
             folder.root = resolvedInsideHome(QDir(m_folders.configHome).filePath(QStringLiteral("autostart")), home);
         folder.itemSuffix = QStringLiteral(".desktop");
         folder.scanSuffix = QStringLiteral(".desktop");
+        break;
+    case Place::downloads:
+    case Place::videos:
+    case Place::desktop:
+    case Place::documents:
+    case Place::trash: break;
     }
-    // Window state, web storage and cookies have no place of their own here: they live inside the
-    // folders above.
     return folder;
 }
 
@@ -458,11 +470,6 @@ UserFiles::Volume LinuxUserFiles::startVolume() const
     volume.total = root.bytesTotal();
     volume.available = root.bytesAvailable();
     return volume;
-}
-
-std::optional<UserFiles::PropertyList> LinuxUserFiles::readPropertyList(const QString&) const
-{
-    return std::nullopt;
 }
 
 std::optional<QString> LinuxUserFiles::launchItemProgram(const QString& path) const

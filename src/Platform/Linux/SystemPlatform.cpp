@@ -71,6 +71,8 @@ SystemPlatform::SystemPlatform()
     , m_systemSettings(std::make_unique<LinuxSystemSettings>(LinuxSystemSettings::foldersFromEnvironment(), nullptr,
                                                              QByteArray(), QDBusConnection::sessionBus()))
 {
+    // Made first: the identity asks the system for the computer's name while the rest is built.
+    (void)MachineIdentity::system();
     // One walk of the processes a sample, shared by the table, the apps and the activity.
     const auto walk = std::make_shared<ProcessWalk>(QStringLiteral("/proc"));
     m_processTable = std::make_unique<LinuxProcessTable>(

@@ -12,7 +12,7 @@
     case CleanCategory::ID::downloads: return DiskPalette::downloads;
     case CleanCategory::ID::largeFiles: return DiskPalette::largeFiles;
     case CleanCategory::ID::mail: return DiskPalette::mail;
-    case CleanCategory::ID::iosBackups: return DiskPalette::iosBackups;
+    case CleanCategory::ID::phoneBackups: return DiskPalette::phoneBackups;
     }
     return DiskPalette::caches;
 }

@@ -90,7 +90,7 @@ QString shortName(CleanCategory::ID id)
     case CleanCategory::ID::downloads: return QStringLiteral("Téléchargements");
     case CleanCategory::ID::largeFiles: return QStringLiteral("Gros fichiers");
     case CleanCategory::ID::mail: return QStringLiteral("Pièces jointes");
-    case CleanCategory::ID::iosBackups: return QStringLiteral("Sauvegardes");
+    case CleanCategory::ID::phoneBackups: return QStringLiteral("Sauvegardes");
     }
     return {};
 }

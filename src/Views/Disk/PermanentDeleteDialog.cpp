@@ -161,7 +161,7 @@ QString PermanentDeleteDialog::title(const std::vector<DiskStore::Permanent>& gr
 {
     if (groups.size() == 1 && groups[0].category.id == CleanCategory::ID::trash)
         return QStringLiteral("Vider la corbeille ?");
-    if (groups.size() == 1 && groups[0].category.id == CleanCategory::ID::iosBackups)
+    if (groups.size() == 1 && groups[0].category.id == CleanCategory::ID::phoneBackups)
         return groups[0].items.size() < 2 ? QStringLiteral("Supprimer cette sauvegarde ?")
                                           : QStringLiteral("Supprimer ces sauvegardes ?");
     return QStringLiteral("Supprimer définitivement ?");

@@ -188,7 +188,7 @@ StatusLook look(Status status)
 QString actionLabel(Action action)
 {
     switch (action) {
-    case Action::openTimeMachine: return QStringLiteral("Ouvrir Time Machine");
+    case Action::openBackups: return QStringLiteral("Ouvrir Déjà Dup");
     case Action::openSoftwareUpdate: return QStringLiteral("Mise à jour de logiciels");
     case Action::openBatterySettings: return QStringLiteral("Réglages de la batterie");
     case Action::batteryScreen: return QStringLiteral("Voir la batterie");

@@ -29,7 +29,7 @@ TEST(LinuxMachineIdentityTest, FirmwareAndDeviceTreeMachines)
         QString chip;
         uint64_t memory;
         QString system;
-        bool appleSilicon;
+        bool makersOwnChip;
     };
     const Row rows[] = {
         // The machine type stands as the product; the name people know is the version. A notebook
@@ -67,7 +67,7 @@ TEST(LinuxMachineIdentityTest, FirmwareAndDeviceTreeMachines)
         EXPECT_EQ(identity.modelIdentifier(), row.model);
         EXPECT_EQ(identity.productName(), row.product);
         EXPECT_FALSE(identity.cachedModelNames());
-        EXPECT_FALSE(identity.systemVersion().macOS) << "no macOS here, whatever the machine";
+        EXPECT_FALSE(identity.systemVersion().knownRelease) << "no known release here, whatever the machine";
 
         const MachineInfo info = MachineInfo::read(identity);
         EXPECT_EQ(info.fullName, row.fullName);
@@ -75,18 +75,18 @@ TEST(LinuxMachineIdentityTest, FirmwareAndDeviceTreeMachines)
         EXPECT_EQ(info.chip, row.chip);
         EXPECT_EQ(info.memory, row.memory);
         EXPECT_EQ(info.systemVersion, row.system);
-        EXPECT_EQ(identity.isAppleSilicon(), row.appleSilicon);
+        EXPECT_EQ(identity.isMakersOwnChip(), row.makersOwnChip);
     }
 }
 
-TEST(LinuxMachineIdentityTest, AppleSiliconNeedsArmAndAnAppleBoard)
+TEST(LinuxMachineIdentityTest, TheMakersOwnChipNeedsArmAndTheMakersBoard)
 {
     const struct {
         const char* name;
         QByteArray machine;
         const char* where; // the device tree's folder, none for no tree
         QByteArrayList compatible; // each name ends in a zero byte, as the kernel writes them
-        bool appleSilicon;
+        bool makersOwnChip;
     } rows[] = {
         {"board first, through /proc", "aarch64", "proc/device-tree", {"apple,j274", "apple,t8103"}, true},
         {"board first, through sysfs", "aarch64", "sys/firmware/devicetree/base", {"apple,j274"}, true},
@@ -111,7 +111,7 @@ TEST(LinuxMachineIdentityTest, AppleSiliconNeedsArmAndAnAppleBoard)
         }
         LinuxMachineIdentity identity(tree.path(QStringLiteral("proc")), tree.path(QStringLiteral("sys")), {},
                                       row.machine);
-        EXPECT_EQ(identity.isAppleSilicon(), row.appleSilicon);
+        EXPECT_EQ(identity.isMakersOwnChip(), row.makersOwnChip);
     }
 }
 

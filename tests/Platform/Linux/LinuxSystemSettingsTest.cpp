@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString timeMachine = QStringLiteral("x-apple.systempreferences:com.apple.Time-Machine-Settings.extension");
-const QString oldTimeMachine = QStringLiteral("x-apple.systempreferences:com.apple.prefs.backup");
+const QString backupAddress = QStringLiteral("x-apple.systempreferences:com.apple.Time-Machine-Settings.extension");
+const QString oldBackupAddress = QStringLiteral("x-apple.systempreferences:com.apple.prefs.backup");
 const QString softwareUpdate = QStringLiteral("x-apple.systempreferences:com.apple.Software-Update-Settings.extension");
 const QString battery = QStringLiteral("x-apple.systempreferences:com.apple.Battery-Settings.extension");
 const QString display = QStringLiteral("x-apple.systempreferences:com.apple.preference.universalaccess?Seeing_Display");
@@ -87,8 +87,8 @@ TEST(LinuxSystemSettingsTest, SoftwareUpdatesAreAskedOfGnomeSoftwareElseItsEntry
 
 TEST(LinuxSystemSettingsTest, EachAddressHasItsDesktopEntries)
 {
-    EXPECT_EQ(LinuxSystemSettings::entriesFor(timeMachine), QStringList{"org.gnome.DejaDup.desktop"});
-    EXPECT_EQ(LinuxSystemSettings::entriesFor(oldTimeMachine), QStringList{"org.gnome.DejaDup.desktop"});
+    EXPECT_EQ(LinuxSystemSettings::entriesFor(backupAddress), QStringList{"org.gnome.DejaDup.desktop"});
+    EXPECT_EQ(LinuxSystemSettings::entriesFor(oldBackupAddress), QStringList{"org.gnome.DejaDup.desktop"});
     EXPECT_EQ(LinuxSystemSettings::entriesFor(softwareUpdate),
               (QStringList{"org.gnome.Software.desktop", "org.kde.discover.desktop"}));
     EXPECT_EQ(LinuxSystemSettings::entriesFor(battery).first(), "gnome-power-panel.desktop");
@@ -110,10 +110,10 @@ TEST(LinuxSystemSettingsTest, OnlyInstalledEntriesOpenTheFirstOneWinning)
     ASSERT_TRUE(waitUntil([&] { return look.isFinished(); }));
     EXPECT_TRUE(settings.canOpen(battery));
     EXPECT_TRUE(settings.canOpen(softwareUpdate)); // the second choice is there
-    EXPECT_FALSE(settings.canOpen(timeMachine));
+    EXPECT_FALSE(settings.canOpen(backupAddress));
     EXPECT_FALSE(settings.canOpen(display));
 
-    QFuture<bool> refused = settings.open(timeMachine);
+    QFuture<bool> refused = settings.open(backupAddress);
     ASSERT_TRUE(refused.isFinished());
     EXPECT_FALSE(refused.result());
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using Place = UserFiles::Place;
+
 QStringList paths(const UserFiles::Listing& listing)
 {
     QStringList list;
@@ -38,7 +40,7 @@ int openDescriptors()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
-TEST(LinuxUserFiles, FoldersOfTheCoreAsTheDesktopHasThem)
+TEST(LinuxUserFiles, PlacesAsTheDesktopHasThem)
 {
     FixtureHome home;
     UserFolders folders = home.folders();
@@ -54,27 +56,63 @@ TEST(LinuxUserFiles, FoldersOfTheCoreAsTheDesktopHasThem)
               QFile::encodeName(home.path(".local/state/linked/log")).constData());
     LinuxUserFiles files(folders);
 
-    EXPECT_EQ(files.folder("Library/Caches").listed, QStringList({home.path(".cache")}));
-    EXPECT_TRUE(files.folder("Downloads").listed.isEmpty());
-    EXPECT_TRUE(files.folder("Movies").listed.isEmpty());
-    EXPECT_EQ(files.folder("Desktop").roots, QStringList({home.path("Desktop")}));
-    EXPECT_EQ(files.folder("Library/Logs").listed,
+    EXPECT_EQ(files.folder(Place::caches).listed, QStringList({home.path(".cache")}));
+    EXPECT_TRUE(files.folder(Place::downloads).listed.isEmpty());
+    EXPECT_TRUE(files.folder(Place::videos).listed.isEmpty());
+    EXPECT_EQ(files.folder(Place::desktop).roots, QStringList({home.path("Desktop")}));
+    EXPECT_EQ(files.folder(Place::logs).listed,
               QStringList({home.path(".local/state/editor/log"), home.path(".local/state/player/logs")}));
-    EXPECT_EQ(files.folder("Library/Logs").roots, QStringList({home.path(".local/state")}));
-    for (const char* none : {"Library/Containers/com.apple.mail/Data/Library/Mail Downloads",
-                             "Library/Application Support/MobileSync/Backup", "/Applications", "Library/iTunes"}) {
-        EXPECT_TRUE(files.folder(none).listed.isEmpty()) << none;
-        EXPECT_TRUE(files.list(none).entries.empty()) << none;
-        EXPECT_FALSE(files.list(none).denied) << none;
+    EXPECT_EQ(files.folder(Place::logs).roots, QStringList({home.path(".local/state")}));
+    // The places only apps keep items in are not read by the cleaning.
+    for (const Place none : {Place::appData, Place::settings, Place::sandboxes, Place::startupItems}) {
+        EXPECT_TRUE(files.folder(none).listed.isEmpty()) << int(none);
+        EXPECT_TRUE(files.list(none).entries.empty()) << int(none);
+        EXPECT_FALSE(files.list(none).denied) << int(none);
     }
-    const UserFiles::Listing logs = files.list("Library/Logs");
+    const UserFiles::Listing logs = files.list(Place::logs);
     ASSERT_EQ(logs.entries.size(), 2u);
     EXPECT_EQ(logs.entries[0].displayName, "editor");
     EXPECT_EQ(logs.entries[1].displayName, "player");
     EXPECT_EQ(files.ownCacheFolder(), home.path(".cache/Sorvel"));
     // No Trash yet: nothing listed, nothing made.
-    EXPECT_TRUE(files.folder(".Trash").listed.isEmpty());
+    EXPECT_TRUE(files.folder(Place::trash).listed.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home.path(".local/share/Trash")));
+}
+
+TEST(LinuxUserFiles, AppPlacesAreTheXdgFoldersInsideTheHome)
+{
+    FixtureHome home;
+    home.mkdir(".config/autostart");
+    home.mkdir(".var/app");
+    LinuxUserFiles files(home.folders());
+    const QString real = QFileInfo(home.home()).canonicalFilePath();
+    const struct {
+        Place place;
+        const char* root; // beneath the home; empty: none
+        const char* suffix;
+    } rows[] = {
+        {Place::appData, ".local/share", ""},
+        {Place::caches, ".cache", ""},
+        {Place::logs, ".local/state", ""},
+        {Place::settings, ".config", ""},
+        {Place::sandboxes, ".var/app", ""},
+        {Place::startupItems, ".config/autostart", ".desktop"},
+        {Place::downloads, "", ""},
+        {Place::trash, "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.root);
+        const UserFiles::AppFolder folder = files.appFolder(row.place);
+        EXPECT_EQ(folder.root, QString(row.root).isEmpty() ? QString() : real + "/" + row.root);
+        EXPECT_EQ(folder.itemSuffix, row.suffix);
+    }
+    EXPECT_TRUE(files.appFolder(Place::settings).takesNames);
+    EXPECT_TRUE(files.appFolder(Place::appData).denied.contains("applications"));
+
+    // A folder outside the home is never one app's own.
+    UserFolders outside = home.folders();
+    outside.dataHome = QDir::tempPath();
+    EXPECT_TRUE(LinuxUserFiles(outside).appFolder(Place::appData).root.isEmpty());
 }
 
 TEST(LinuxUserFiles, ListingSkipsHiddenAndNamesThatAreNotText)
@@ -87,7 +125,7 @@ TEST(LinuxUserFiles, ListingSkipsHiddenAndNamesThatAreNotText)
     const QByteArray odd = QFile::encodeName(home.path("Downloads/")) + "bad\xff\xfe.bin";
     ::close(::open(odd.constData(), O_CREAT | O_WRONLY, 0644));
 
-    const UserFiles::Listing listing = files.list("Downloads");
+    const UserFiles::Listing listing = files.list(Place::downloads);
     EXPECT_FALSE(listing.denied);
     EXPECT_EQ(paths(listing), QStringList({"folder", "visible.txt"}));
     for (const UserFiles::Entry& e : listing.entries) {
@@ -124,8 +162,8 @@ TEST(LinuxUserFiles, TrashEntriesAreNamedFromTheirRecord)
                        + "\nDeletionDate=2026-01-01T10:00:00\n");
     home.put(".local/share/Trash/files/orphan", 100);
     LinuxUserFiles files(home.folders());
-    EXPECT_EQ(files.folder(".Trash").listed, QStringList({home.path(".local/share/Trash/files")}));
-    UserFiles::Listing listing = files.list(".Trash");
+    EXPECT_EQ(files.folder(Place::trash).listed, QStringList({home.path(".local/share/Trash/files")}));
+    UserFiles::Listing listing = files.list(Place::trash);
     ASSERT_EQ(listing.entries.size(), 2u);
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -175,7 +213,7 @@ TEST(LinuxUserFiles, VolumeTrashRules)
         home.writeFile("mounts", "/dev/sdz1 " + QFile::encodeName(top) + " ext4 rw 0 0\nserver:/x "
                                      + QFile::encodeName(share) + " nfs4 rw 0 0\n");
         LinuxUserFiles files(home.folders());
-        const QStringList listed = files.folder(".Trash").listed;
+        const QStringList listed = files.folder(Place::trash).listed;
         if (QString(row.expected).isEmpty())
             EXPECT_TRUE(listed.isEmpty()) << listed.join(',').toStdString();
         else

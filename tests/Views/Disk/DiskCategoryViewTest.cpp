@@ -78,7 +78,7 @@ protected:
     {
         DiskScreensFixture::SetUp();
         fill();
-        item("Downloads", "/h/dl/vacances.mov", 900'000'000);
+        item(UserFiles::Place::downloads, "/h/dl/vacances.mov", 900'000'000);
     }
 
     static void showAndWait(QWidget& view)
@@ -170,7 +170,7 @@ TEST_F(DiskCategoryViewTest, ABigCategoryMakesItsRowsAsTheyComeIntoView)
 {
     constexpr int count = 3000;
     for (int i = 0; i < count; ++i)
-        item("Downloads", QStringLiteral("/h/dl/lot-%1.zip").arg(i, 4, 10, QLatin1Char('0')), 1'000 + i);
+        item(UserFiles::Place::downloads, QStringLiteral("/h/dl/lot-%1.zip").arg(i, 4, 10, QLatin1Char('0')), 1'000 + i);
     scanNow();
     store.setOpenCategory(ID::downloads);
     DiskCategoryView view(store, router, toasts);
@@ -253,7 +253,7 @@ TEST_F(DiskCategoryViewTest, DeletingRunsAtOnceAndDeletingForeverAsksFirst)
 
 TEST_F(DiskCategoryViewTest, AnEmptyCategoryShowsItsHeaderAndCard)
 {
-    files.listings["Downloads"] = {};
+    files.placeListings[UserFiles::Place::downloads] = {};
     scanNow();
     store.setOpenCategory(ID::downloads);
     DiskCategoryView view(store, router, toasts);

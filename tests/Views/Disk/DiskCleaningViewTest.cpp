@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         DiskScreensFixture::SetUp();
-        item("Library/Caches", "/h/.cache/org.example.App", 120'000'000);
-        item("Downloads", "/h/dl/setup.dmg", 3'000'000'000);
-        item("Downloads", "/h/dl/rapport.pdf", 40'000'000);
+        item(UserFiles::Place::caches, "/h/.cache/org.example.App", 120'000'000);
+        item(UserFiles::Place::downloads, "/h/dl/setup.dmg", 3'000'000'000);
+        item(UserFiles::Place::downloads, "/h/dl/rapport.pdf", 40'000'000);
         scanNow();
     }
 

@@ -88,7 +88,7 @@ TEST(DiskScreenRules, TilesPerRowAndInlineRows)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].size(), 5u);
     EXPECT_EQ(rows[1].size(), 1u);
-    EXPECT_EQ(rows[1][0].id, ID::iosBackups);
+    EXPECT_EQ(rows[1][0].id, ID::phoneBackups);
     EXPECT_EQ(FreeableSection::plainTitle(false), "Ce que Sorvel peut");
     EXPECT_EQ(FreeableSection::plainTitle(true), "Ce que Sorvel peut encore");
 }

@@ -22,17 +22,17 @@ protected:
 
     void SetUp() override
     {
-        files.map("Downloads", "/h/dl");
-        files.map("Library/Caches", "/h/.cache");
-        files.folders[".Trash"] = {{"/h/T/files"}, {"/h/T/files"}};
+        files.map(UserFiles::Place::downloads, "/h/dl");
+        files.map(UserFiles::Place::caches, "/h/.cache");
+        files.folders[UserFiles::Place::trash] = {{"/h/T/files"}, {"/h/T/files"}};
     }
 
     void fill()
     {
-        item("Downloads", "/h/dl/setup.dmg", 3'000'000'000);
-        item("Downloads", "/h/dl/rapport.pdf", 40'000'000);
-        item("Library/Caches", "/h/.cache/org.example.App", 120'000'000);
-        item(".Trash", "/h/T/files/old.zip", 20'000'000);
+        item(UserFiles::Place::downloads, "/h/dl/setup.dmg", 3'000'000'000);
+        item(UserFiles::Place::downloads, "/h/dl/rapport.pdf", 40'000'000);
+        item(UserFiles::Place::caches, "/h/.cache/org.example.App", 120'000'000);
+        item(UserFiles::Place::trash, "/h/T/files/old.zip", 20'000'000);
     }
 
     void scanNow() { ASSERT_TRUE(scanned()); }

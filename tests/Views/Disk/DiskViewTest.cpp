@@ -108,7 +108,7 @@ TEST_F(DiskViewTest, VisitsRescanOnlyWhenTheReportIsOldAndComingBackRescansARefu
     EXPECT_FALSE(store.isScanning());
 
     // A refused folder: coming back scans even with a fresh report.
-    files.listings["Downloads"].denied = true;
+    files.placeListings[UserFiles::Place::downloads].denied = true;
     store.scan();
     ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
     ASSERT_TRUE(store.category(ID::downloads)->accessDenied);
@@ -173,7 +173,7 @@ TEST_F(DiskViewTest, AnInlineTileGivesItsTitleTheFreeWidth)
 TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
 {
     fill();
-    files.listings["Downloads"] = {{}, true};
+    files.placeListings[UserFiles::Place::downloads] = {{}, true};
     scanNow();
     DiskView view(store, router, clock);
     const QImage page = picture(view, QSize(940, 1100), "tiles-940");
@@ -231,7 +231,7 @@ TEST_F(DiskViewTest, TilesSelectOpenAndUnlock)
 TEST_F(DiskViewTest, HeroStatesAndTheirActions)
 {
     // Nothing worth cleaning: the last check and a rescan.
-    item("Downloads", "/h/dl/petit.pdf", 1'000'000);
+    item(UserFiles::Place::downloads, "/h/dl/petit.pdf", 1'000'000);
     scanNow();
     DiskView view(store, router, clock);
     picture(view, QSize(940, 900), "hero-nothingToClean");
@@ -250,7 +250,7 @@ TEST_F(DiskViewTest, HeroStatesAndTheirActions)
     ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
 
     // Something to free: the cleaning button starts the run and leaves for its screen.
-    item("Downloads", "/h/dl/setup.dmg", 3'000'000'000);
+    item(UserFiles::Place::downloads, "/h/dl/setup.dmg", 3'000'000'000);
     scanNow();
     EXPECT_EQ(view.hero()->mode(), DiskHero::Mode::toClean);
     EXPECT_TRUE(view.showsSection());
@@ -291,8 +291,8 @@ TEST_F(DiskViewTest, HeroStatesAndTheirActions)
 
 TEST_F(DiskViewTest, RefusedOnlyHeroKeepsTheButtonOffUntilSomethingIsSelected)
 {
-    item("Library/Caches", "/h/.cache/org.example.App", 1'000'000);
-    files.listings["Downloads"] = {{}, true};
+    item(UserFiles::Place::caches, "/h/.cache/org.example.App", 1'000'000);
+    files.placeListings[UserFiles::Place::downloads] = {{}, true};
     scanNow();
     DiskView view(store, router, clock);
     const QImage image = picture(view, QSize(940, 1000), "hero-refused");

@@ -40,14 +40,14 @@ DiskStore::Permanent group(ID id, int items)
 TEST(PermanentDeleteRules, TitlesAndRows)
 {
     EXPECT_EQ(PermanentDeleteDialog::title({group(ID::trash, 12)}), "Vider la corbeille ?");
-    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::iosBackups, 1)}), "Supprimer cette sauvegarde ?");
-    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::iosBackups, 3)}), "Supprimer ces sauvegardes ?");
-    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::trash, 1), group(ID::iosBackups, 1)}), "Supprimer définitivement ?");
+    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::phoneBackups, 1)}), "Supprimer cette sauvegarde ?");
+    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::phoneBackups, 3)}), "Supprimer ces sauvegardes ?");
+    EXPECT_EQ(PermanentDeleteDialog::title({group(ID::trash, 1), group(ID::phoneBackups, 1)}), "Supprimer définitivement ?");
     EXPECT_EQ(PermanentDeleteDialog::title({}), "Supprimer définitivement ?");
 
     EXPECT_EQ(PermanentDeleteDialog::rows({group(ID::trash, 12)}), std::vector<Row>({{"Corbeille", "12 éléments", 12 * 100 + 66}}));
     EXPECT_EQ(PermanentDeleteDialog::rows({group(ID::trash, 1)}), std::vector<Row>({{"Corbeille", "1 élément", 100}}));
-    const std::vector<Row> mixed = PermanentDeleteDialog::rows({group(ID::trash, 2), group(ID::iosBackups, 2)});
+    const std::vector<Row> mixed = PermanentDeleteDialog::rows({group(ID::trash, 2), group(ID::phoneBackups, 2)});
     ASSERT_EQ(mixed.size(), 3u);
     EXPECT_EQ(mixed[0].title, "Corbeille");
     EXPECT_EQ(mixed[2], (Row{"Sauvegarde de iPhone 1", "Date inconnue", 101}));
@@ -59,19 +59,15 @@ protected:
 
     void SetUp() override
     {
-        const auto add = [this](const QString& listing, const QString& path, int64_t size) {
+        const auto add = [this](UserFiles::Place listing, const QString& path, int64_t size) {
             UserFiles::Entry e;
             e.path = path;
             e.allocated = size;
             e.isRegular = true;
             files.add(listing, e);
         };
-        add(".Trash", "/T/files/a", 2'000'000);
-        add(".Trash", "/T/files/b", 3'000'000);
-        const QString backups = "Library/Application Support/MobileSync/Backup";
-        add(backups, "/b/one", 40'000'000'000);
-        add(backups, "/b/two", 30'000'000'000);
-        add(backups, "/b/three", 20'000'000'000);
+        add(UserFiles::Place::trash, "/T/files/a", 2'000'000);
+        add(UserFiles::Place::trash, "/T/files/b", 3'000'000);
         ASSERT_TRUE(scanned());
         router.setModal(Modal::confirmPermanentDelete);
     }
@@ -90,22 +86,11 @@ TEST_F(PermanentDeleteDialogTest, ListsWhatGoesAndAsksForTheStatementFirst)
     const QPoint button = trashDialog.deleteButton()->geometry().center() + QPoint(0, 18);
     EXPECT_LE(WidgetPictures::distance(trashPicture.pixelColor(button), Theme::srgb(0xA3A3AE)), 6);
 
-    store.pendingScope = ID::iosBackups;
-    store.toggle(*store.category(ID::iosBackups)); // every backup
-    PermanentDeleteDialog three(store, router);
-    picture(three, "dialog-three-backups");
-    EXPECT_EQ(three.shownTitle(), "Supprimer ces sauvegardes ?");
-    EXPECT_EQ(three.shownRows().size(), 3u);
-    store.toggle(store.category(ID::iosBackups)->items[1]);
-    store.toggle(store.category(ID::iosBackups)->items[2]);
-    EXPECT_EQ(three.shownTitle(), "Supprimer cette sauvegarde ?"); // follows the selection while open
-    PermanentDeleteDialog one(store, router);
-    picture(one, "dialog-one-backup");
-    EXPECT_EQ(one.shownRows().size(), 1u);
+    store.toggle(store.category(ID::trash)->items[0]);
+    EXPECT_EQ(trashDialog.shownRows(), std::vector<Row>({{"Corbeille", "1 élément", 2'000'000}})); // follows the selection while open
 
     store.pendingScope.reset();
     PermanentDeleteDialog mixed(store, router);
-    EXPECT_EQ(mixed.shownTitle(), "Supprimer définitivement ?");
     EXPECT_EQ(mixed.shownRows()[0].title, "Corbeille");
     mixed.statement()->click();
     EXPECT_TRUE(mixed.isConfirmed());

@@ -139,7 +139,7 @@ TEST(HealthScreenRulesTest, MasonryGoesToTheLowestColumnTiesLeft)
     EXPECT_EQ(Rules::estimatedHeight(check(Kind::disk, Status::ok, "h", fifty + "x"), 2), 76 + 38 + 14);
     EXPECT_EQ(Rules::estimatedHeight(check(Kind::disk, Status::ok, QString(32, 'x'), "m"), 2), 76 + 21 + 19 + 14);
     EXPECT_EQ(Rules::estimatedHeight(check(Kind::disk, Status::ok, QString(31, 'x'), "m"), 2), 76 + 19 + 14);
-    EXPECT_EQ(Rules::estimatedHeight(check(Kind::disk, Status::ok, "h", "m", Action::openTimeMachine), 2),
+    EXPECT_EQ(Rules::estimatedHeight(check(Kind::disk, Status::ok, "h", "m", Action::openBackups), 2),
               76 + 19 + 48 + 14);
 
     // Two columns: equal estimates tie to the left; a button's 48 sends the next card right.
@@ -149,7 +149,7 @@ TEST(HealthScreenRulesTest, MasonryGoesToTheLowestColumnTiesLeft)
     EXPECT_EQ(kinds(even[0]), (std::vector{Kind::disk, Kind::restart}));
     EXPECT_EQ(kinds(even[1]), (std::vector{Kind::backup}));
     const std::vector<HealthCheck> withButton = {
-        check(Kind::disk, Status::warn, "h", "m", Action::openTimeMachine), check(Kind::backup, Status::ok),
+        check(Kind::disk, Status::warn, "h", "m", Action::openBackups), check(Kind::backup, Status::ok),
         check(Kind::restart, Status::ok), check(Kind::heat, Status::ok)};
     const auto button = Rules::columns(withButton, 2);
     EXPECT_EQ(kinds(button[0]), (std::vector{Kind::disk, Kind::heat}));
@@ -180,7 +180,7 @@ TEST(HealthScreenRulesTest, LooksLabelsAndSymbols)
         EXPECT_EQ(look.tone, row.tone);
         EXPECT_EQ(Rules::primaryButton(row.status), row.primary);
     }
-    EXPECT_EQ(Rules::actionLabel(Action::openTimeMachine), "Ouvrir Time Machine");
+    EXPECT_EQ(Rules::actionLabel(Action::openBackups), "Ouvrir Déjà Dup");
     EXPECT_EQ(Rules::actionLabel(Action::openSoftwareUpdate), "Mise à jour de logiciels");
     EXPECT_EQ(Rules::actionLabel(Action::openBatterySettings), "Réglages de la batterie");
     EXPECT_EQ(Rules::actionLabel(Action::batteryScreen), "Voir la batterie");

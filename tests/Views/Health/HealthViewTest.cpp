@@ -203,8 +203,8 @@ TEST_F(HealthScreenTest, CardsShowEachStatusWithTheirButtonOnlyWhenItWorks)
             const HealthScreenRules::StatusLook look = HealthScreenRules::look(status);
             SCOPED_TRACE(look.chipText.toStdString() + (can ? " with button" : ""));
             HealthCard card(check(Kind::backup, status, "Dernière sauvegarde il y a 20 jours",
-                                  "Branchez votre disque de sauvegarde pour que Time Machine se mette à jour.",
-                                  Action::openTimeMachine),
+                                  "Branchez votre disque de sauvegarde pour que Déjà Dup se mette à jour.",
+                                  Action::openBackups),
                             can);
             std::vector<Action> performed;
             QObject::connect(&card, &HealthCard::performRequested, [&](Action a) { performed.push_back(a); });
@@ -225,7 +225,7 @@ TEST_F(HealthScreenTest, CardsShowEachStatusWithTheirButtonOnlyWhenItWorks)
                       8);
             ASSERT_EQ(card.button() != nullptr, can);
             if (can) {
-                EXPECT_EQ(card.button()->text(), "Ouvrir Time Machine");
+                EXPECT_EQ(card.button()->text(), "Ouvrir Déjà Dup");
                 const QPointF inside = in(&card, card.button(), QPointF(8, card.button()->height() / 2.0));
                 const QColor fill = PixelProbe::colorAt(image, inside);
                 if (HealthScreenRules::primaryButton(status)) {
@@ -234,7 +234,7 @@ TEST_F(HealthScreenTest, CardsShowEachStatusWithTheirButtonOnlyWhenItWorks)
                     EXPECT_GT(fill.value(), 240);
                 }
                 Clicks::click(card.button(), QPoint(4, card.button()->height() / 2));
-                EXPECT_EQ(performed, std::vector{Action::openTimeMachine});
+                EXPECT_EQ(performed, std::vector{Action::openBackups});
             }
         }
     }
@@ -251,7 +251,7 @@ TEST_F(HealthScreenTest, CardsShowEachStatusWithTheirButtonOnlyWhenItWorks)
 TEST_F(HealthScreenTest, ScreenRunsAPassOnArrivalAndLaysTheCardsOut)
 {
     troubled();
-    settings.pages = {HealthStore::settingsAddresses(Action::openTimeMachine).first()};
+    settings.pages = {HealthStore::settingsAddresses(Action::openBackups).first()};
     auto* view = new HealthView(*store, router, clock);
     TestPageHost host(view, {1000, 1600});
     EXPECT_FALSE(view->detailTitle()->isVisibleTo(view));
@@ -280,7 +280,7 @@ TEST_F(HealthScreenTest, ScreenRunsAPassOnArrivalAndLaysTheCardsOut)
     EXPECT_EQ(backup->button()->style().kind, PillButtonStyle::Kind::primary);
     EXPECT_FALSE(view->card(Kind::restart)->button());
     Clicks::click(backup->button(), QPoint(6, backup->button()->height() / 2));
-    EXPECT_EQ(settings.opened, QStringList{HealthStore::settingsAddresses(Action::openTimeMachine).first()});
+    EXPECT_EQ(settings.opened, QStringList{HealthStore::settingsAddresses(Action::openBackups).first()});
     // Without a page to open, the button is not drawn.
     settings.pages.clear();
     HealthCard* kept = view->card(Kind::backup);

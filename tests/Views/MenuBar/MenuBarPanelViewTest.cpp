@@ -176,7 +176,7 @@ TEST_F(PanelViewTest, BeforeTheFirstSampleTheStatusWaits)
     EXPECT_FALSE(settings->isEnabled()) << "the settings have no page yet";
 }
 
-TEST_F(PanelViewTest, StateOfTheMacMarksEverythingReadAndSwitchesToTheStatus)
+TEST_F(PanelViewTest, StateOfTheComputerMarksEverythingReadAndSwitchesToTheStatus)
 {
     for (int i = 0; i < 5; ++i) {
         shell.clock.wall = shell.clock.wall.addSecs(60);

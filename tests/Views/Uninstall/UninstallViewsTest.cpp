@@ -460,7 +460,7 @@ TEST_F(UninstallViewsTest, DialogListScrollsBeyond220AndEscapeCancels)
     install("Outil", 40'000'000);
     loadNow();
     // Eight autostart entries of the app's own family: more than the box shows.
-    files.appFolders["Library/LaunchAgents"] = {"/h/agents", ".desktop", ".desktop", false, {}};
+    files.appFolders[UserFiles::Place::startupItems] = {"/h/agents", ".desktop", ".desktop", false, {}};
     for (int i = 0; i < 8; ++i) {
         const QString path = QString("/h/agents/org.Outil.helper%1.desktop").arg(i);
         leftover(path, 1'000'000 * (i + 1));
@@ -485,7 +485,7 @@ TEST_F(UninstallViewsTest, TheHostedDialogGrowsToItsRowsAndTheWheelTurnsThem)
 {
     install("Outil", 40'000'000);
     loadNow();
-    files.appFolders["Library/LaunchAgents"] = {"/h/agents", ".desktop", ".desktop", false, {}};
+    files.appFolders[UserFiles::Place::startupItems] = {"/h/agents", ".desktop", ".desktop", false, {}};
     for (int i = 0; i < 8; ++i) {
         const QString path = QString("/h/agents/org.Outil.helper%1.desktop").arg(i);
         leftover(path, 1'000'000 * (i + 1));
