@@ -19,6 +19,7 @@ test: build
 	scripts/run-tests $(BUILD)
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target sorvel_bench
 	$(BUILD)/bench/sorvel_bench
 
 clean:
