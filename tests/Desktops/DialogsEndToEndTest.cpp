@@ -1,3 +1,4 @@
+#include "ClientLines.h"
 #include "TestPaths.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
@@ -107,20 +108,8 @@ protected:
         })) << "the probe maps its window";
     }
 
-    std::string log()
-    {
-        return output.toStdString() + " exit " + std::to_string(client.exitCode()) + "\n"
-            + client.readAllStandardError().right(4000).toStdString();
-    }
-
-    QStringList lines(const QString& kind) const
-    {
-        QStringList found;
-        for (const QString& line : output.split('\n'))
-            if (line.startsWith(kind + QLatin1Char(' ')))
-                found << line.mid(kind.size() + 1);
-        return found;
-    }
+    std::string log() { return clientLog(output, client); }
+    QStringList lines(const QString& kind) const { return clientLines(output, kind); }
 };
 
 TEST_P(DialogsEndToEndTest, EveryDialogIsDrawnWholeOverTheWindow)
