@@ -106,11 +106,11 @@ std::optional<HealthCheck> batteryCheck(const HealthReadings& r)
                     capacity + cycles
                         + QStringLiteral(". Le système conseille de remplacer la batterie : elle s'est usée ou signale un "
                                          "défaut, et peut tenir moins longtemps ou faire ralentir l'ordinateur. Un "
-                                         "remplacement (chez Apple ou un réparateur) lui redonne de l'autonomie."),
+                                         "remplacement (chez le fabricant ou un réparateur) lui redonne de l'autonomie."),
                     Action::batteryScreen);
     if (b.health && *b.health < 0.8)
         return make(Kind::battery, "Batterie", Status::warn, capacity + cycles,
-                    QStringLiteral("Elle s'est usée et tient moins longtemps. Remplacer la batterie (chez Apple ou un "
+                    QStringLiteral("Elle s'est usée et tient moins longtemps. Remplacer la batterie (chez le fabricant ou un "
                                    "réparateur) redonne de l'autonomie à un ordinateur qui a quelques années."),
                     Action::batteryScreen);
     return make(Kind::battery, "Batterie", Status::ok, capacity + cycles,
@@ -146,7 +146,7 @@ HealthCheck systemCheck(const HealthReadings& r)
                                    "elles arrivent."),
                     Action::openSoftwareUpdate);
     return make(Kind::system, "Système", Status::warn, headline + QStringLiteral(", dernière version pour cet ordinateur"),
-                QStringLiteral("Apple ne publie plus de correctifs de sécurité pour cette version. Gardez votre "
+                QStringLiteral("L'éditeur du système ne publie plus de correctifs de sécurité pour cette version. Gardez votre "
                                "navigateur à jour et méfiez-vous des pièces jointes inattendues."));
 }
 

@@ -137,7 +137,7 @@ TEST(HealthRulesTest, BatteryCapacityCyclesAndCondition)
 {
     const QString repairTail = QStringLiteral(
         ". Le système conseille de remplacer la batterie : elle s'est usée ou signale un défaut, et peut tenir moins "
-        "longtemps ou faire ralentir l'ordinateur. Un remplacement (chez Apple ou un réparateur) lui redonne de "
+        "longtemps ou faire ralentir l'ordinateur. Un remplacement (chez le fabricant ou un réparateur) lui redonne de "
         "l'autonomie.");
     const struct {
         const char* name;
@@ -193,7 +193,7 @@ TEST(HealthRulesTest, SystemBySupportTableAndRunningSystem)
         std::optional<Action> action;
     } rows[] = {
         {"last version, no more fixes", "MacBookPro12,1", false, OperatingSystemVersion{12, 7, 0}, Status::warn,
-         "La version 12.7 (Monterey) du système, dernière version pour cet ordinateur", "Apple ne publie plus", std::nullopt},
+         "La version 12.7 (Monterey) du système, dernière version pour cet ordinateur", "L'éditeur du système ne publie plus", std::nullopt},
         {"can move up", "MacBookAir8,1", false, OperatingSystemVersion{13, 0, 0}, Status::warn,
          "Cet ordinateur peut passer à la version 14 (Sonoma) du système", "Vous utilisez la version 13 (Ventura) du système. Une version plus récente",
          Action::openSoftwareUpdate},

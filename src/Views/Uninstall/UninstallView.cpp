@@ -168,7 +168,7 @@ UninstallView::UninstallView(Uninstaller& uninstaller, Router& router, const Clo
     column->addWidget(list);
 
     column->addSpacing(4);
-    m_footnote = wrapped(QStringLiteral("Les apps d'Apple et celles qui font partie du système ne sont jamais proposées."),
+    m_footnote = wrapped(QStringLiteral("Les apps qui font partie du système ne sont jamais proposées."),
                          Theme::sans(13), Theme::inkSecondary, page);
     column->addWidget(m_footnote);
     column->addStretch();
@@ -358,7 +358,7 @@ void UninstallView::refresh()
         m_message->hide();
     } else {
         m_message->setText(m_search.isEmpty()
-                               ? QStringLiteral("Aucune app à désinstaller : Sorvel ne propose jamais les apps d'Apple.")
+                               ? QStringLiteral("Aucune app à désinstaller : Sorvel ne propose jamais les apps du système.")
                                : QStringLiteral("Aucune app ne correspond à « ") + m_search + QStringLiteral(" »."));
         m_message->show();
     }

@@ -183,7 +183,7 @@ TEST_F(UninstallViewsTest, ScreenLoadingMeasuringAndEachSort)
     EXPECT_EQ(view.searchBox()->height(), 40);
     EXPECT_EQ(view.sortPills()->segmentRect(0).height(), 32);
     EXPECT_EQ(view.backPill()->height(), 34);
-    EXPECT_EQ(view.footnote(), "Les apps d'Apple et celles qui font partie du système ne sont jamais proposées.");
+    EXPECT_EQ(view.footnote(), "Les apps qui font partie du système ne sont jamais proposées.");
 
     // Listed; the Zeta measure comes late.
     files.blocked.insert("/Applications/Zeta.app");
@@ -241,7 +241,7 @@ TEST_F(UninstallViewsTest, EmptyScreenAndRowsEnterOnlyWhenTheyComeBack)
         UninstallView empty(store, router, clock);
         empty.show();
         ASSERT_TRUE(waitUntil([&] { return !store.isLoading(); }));
-        EXPECT_EQ(empty.message(), "Aucune app à désinstaller : Sorvel ne propose jamais les apps d'Apple.");
+        EXPECT_EQ(empty.message(), "Aucune app à désinstaller : Sorvel ne propose jamais les apps du système.");
         EXPECT_EQ(empty.headerPill()->text(), "0 apps installées");
         picture(empty, "screen-empty", {900, 700});
     }
