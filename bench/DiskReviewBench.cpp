@@ -16,9 +16,9 @@ struct ReviewRig : DiskRig {
 
     explicit ReviewRig(int count)
     {
-        files.map("Downloads", "/h/dl");
+        files.map(UserFiles::Place::downloads, "/h/dl");
         for (int i = 0; i < count; ++i)
-            item("Downloads", QStringLiteral("/h/dl/fichier-%1.zip").arg(i), 1'000'000 + i);
+            item(UserFiles::Place::downloads, QStringLiteral("/h/dl/fichier-%1.zip").arg(i), 1'000'000 + i);
         (void)scanned(120'000);
         store.setOpenCategory(CleanCategory::ID::downloads);
     }
