@@ -7,7 +7,7 @@
 
 class Defaults;
 
-// How the live list was left: its sort key and direction, and whether the macOS services are listed.
+// How the live list was left: its sort key and direction, and whether the system's services are listed.
 // Kept in the user defaults so the list opens the next time as the user left it; written only when
 // the user changes one of them.
 class LiveListSettings final : public QObject {

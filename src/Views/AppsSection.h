@@ -20,7 +20,7 @@ class SectionTitle;
 class SortPills;
 class StatusChip;
 
-// The live page's lists: the open apps sorted as the user left them, the services toggle, the macOS
+// The live page's lists: the open apps sorted as the user left them, the services toggle, the system's
 // services on demand, and one rest row so the list adds up to the totals. Rows are widgets kept by
 // process identity at a fixed pitch: a new identity makes a row, a gone one is deleted, the others are
 // updated in place and moved only when their slot changed. A new sort glides the rows to their new

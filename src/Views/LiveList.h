@@ -39,7 +39,7 @@ struct Rest {
 // the closed apps in the order they were quit, all sorted stably by `sort`.
 [[nodiscard]] std::vector<Row> rows(const std::vector<AppUsage>& apps, const std::vector<AppUsage>& closed,
                                     Sort sort);
-// The active background tasks and macOS items, in the snapshot's order.
+// The active background tasks and system items, in the snapshot's order.
 [[nodiscard]] std::vector<AppUsage> services(const std::vector<AppUsage>& apps, const std::vector<AppUsage>& closed);
 [[nodiscard]] std::vector<Row> serviceRows(const std::vector<AppUsage>& services, Sort sort);
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 // A program under a name the desktop's components are known by: a copy of perl holding 150 MB, so
@@ -45,6 +47,32 @@ struct NamedProgram {
         const qsizetype close = text.lastIndexOf(')');
         return close < 0 || close + 2 >= text.size() ? '?' : text.at(close + 2);
     }
+};
+
+// A picture of 120 MB the test desktop's X server holds, drawn over so that its memory is really
+// used: the live list lists only the services that work or hold memory, and an X server left idle
+// does neither.
+class HeldPicture {
+public:
+    explicit HeldPicture(const QString& display)
+        : m_connection(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_pixmap_t picture = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, screen->root_depth, picture, screen->root, 6000, 5000);
+        const xcb_gcontext_t pen = xcb_generate_id(m_connection);
+        const uint32_t white = screen->white_pixel;
+        xcb_create_gc(m_connection, pen, picture, XCB_GC_FOREGROUND, &white);
+        const xcb_rectangle_t whole{0, 0, 6000, 5000};
+        xcb_poly_fill_rectangle(m_connection, picture, pen, 1, &whole);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~HeldPicture() { xcb_disconnect(m_connection); }
+    HeldPicture(const HeldPicture&) = delete;
+    HeldPicture& operator=(const HeldPicture&) = delete;
+
+private:
+    xcb_connection_t* m_connection;
 };
 
 // The services client on a desktop and a session bus of the test's own, in a home of its own.
@@ -107,29 +135,41 @@ private:
 
 } // namespace
 
-// The desktop's file indexer and window manager, running on the test's desktop, are a background
-// task and a system item of the live list's services; each opens its own page, and back.
-TEST(ServicesEndToEnd, TaskAndSystemItemOpenFromTheLiveList)
+// The file indexer is a background task of the live list's services and the test desktop's own X
+// server a system item; each opens its own page, and back.
+TEST(ServicesEndToEnd, TaskAndSystemItemsOpenFromTheLiveList)
 {
     ServicesRun run;
     ASSERT_TRUE(run.desktop.isReady()) << run.desktop.failure().toStdString();
     ASSERT_FALSE(run.session.address().isEmpty()) << "dbus-daemon could not be started";
     NamedProgram indexer(run.programs, QStringLiteral("tracker-miner-fs-3"));
-    NamedProgram windows(run.programs, QStringLiteral("xfwm4"));
-    ASSERT_NO_FATAL_FAILURE(run.start({QStringLiteral("open"), QStringLiteral("Indexation des fichiers"),
-                                       QStringLiteral("Bureau")}));
+    HeldPicture picture(run.desktop.environment().value(QStringLiteral("DISPLAY")));
+    const struct {
+        const char* name;
+        const char* shown;
+    } rows[] = {
+        {"Indexation des fichiers", "task"}, // the indexer
+        {"Serveur d'affichage", "item"},     // the desktop's Xvfb
+    };
+    QStringList names;
+    for (const auto& row : rows)
+        names.append(QString::fromUtf8(row.name));
+    ASSERT_NO_FATAL_FAILURE(run.start(QStringList{QStringLiteral("open")} + names));
 
-    ASSERT_TRUE(run.press(QStringLiteral("ROW"))) << run.log();
-    ASSERT_TRUE(run.waitFor(QStringLiteral("SHOWN task"))) << run.log();
-    EXPECT_TRUE(run.waitFor(QStringLiteral("NAME Indexation des fichiers"))) << run.log();
-    ASSERT_TRUE(run.press(QStringLiteral("BACK"))) << run.log();
-    ASSERT_TRUE(run.waitFor(QStringLiteral("LIVE"))) << run.log();
-
-    ASSERT_TRUE(run.press(QStringLiteral("ROW"))) << run.log();
-    ASSERT_TRUE(run.waitFor(QStringLiteral("SHOWN item"))) << run.log();
-    EXPECT_TRUE(run.waitFor(QStringLiteral("NAME Bureau"))) << run.log();
-    ASSERT_TRUE(run.press(QStringLiteral("BACK"))) << run.log();
-    ASSERT_TRUE(run.waitFor(QStringLiteral("LIVE"))) << run.log();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<QStringList> opened;
+        while (!opened || (*opened)[0].startsWith(QStringLiteral("MISSED"))) {
+            ASSERT_TRUE(run.press(QStringLiteral("ROW"))) << run.log();
+            opened = run.waitFor(QStringLiteral("(?:SHOWN \\w+|MISSED .*)"));
+            ASSERT_TRUE(opened) << run.log();
+        }
+        EXPECT_EQ((*opened)[0], QStringLiteral("SHOWN ") + QString::fromUtf8(row.shown)) << run.log();
+        EXPECT_TRUE(run.waitFor(QStringLiteral("NAME ") + QRegularExpression::escape(QString::fromUtf8(row.name))))
+            << run.log();
+        ASSERT_TRUE(run.press(QStringLiteral("BACK"))) << run.log();
+        ASSERT_TRUE(run.waitFor(QStringLiteral("LIVE"))) << run.log();
+    }
     EXPECT_TRUE(waitUntil([&] { return run.client.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(run.client.exitCode(), 0) << run.log();
     EXPECT_NE(indexer.state(), 'T') << "opening and leaving the page touches nothing";

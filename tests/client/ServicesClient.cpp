@@ -2,7 +2,8 @@
 // background tasks. Arguments: the folder for the screenshots, then what to do:
 // - "open" and names: each named service row is opened to its page and left again. For each, the
 //   client writes where to press ("ROW x y", then "BACK x y", in screen coordinates), and what the
-//   page shows ("SHOWN task|item", "NAME …", "NOTE …").
+//   page shows ("SHOWN task|item", "NAME …", "NOTE …"); a press that opened another row's page
+//   gives "MISSED …" and a new "ROW x y".
 // - "pause" and a task's name: its page is opened, then "PAUSE x y" names the pause button; once
 //   paused ("PAUSED"), "RESUME x y" the button that ends it; once resumed ("RESUMED"), "PAUSE x y"
 //   again, and "PAUSED" again: the client then waits to be killed.
@@ -83,32 +84,47 @@ int main(int argc, char** argv)
     QWidget* window = delegate.mainWindow()->window();
     const auto page = [&]() -> AppDetailView* { return shown<AppDetailView>(*window); };
 
-    // Brings the named row into view and has the test press it; false when it never shows.
+    // Brings the named row into view and has the test press it; false when it never shows. The list
+    // follows the services' work, so a row may move under the pointer between the two: a press that
+    // opened another row's page says "MISSED", comes back and asks again.
     const auto openRow = [&](const QString& name) {
-        delegate.router().setScreen(Screen::live);
-        if (!waitFor([&] { return serviceRow(window, name) != nullptr; }, 30000)) {
-            out << "NO ROW " << name << Qt::endl;
-            return false;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            delegate.router().setScreen(Screen::live);
+            // A service is listed while it works; one that pauses a moment leaves the list and comes back.
+            AppRow* row = nullptr;
+            const bool placed = waitFor([&] {
+                row = serviceRow(window, name);
+                if (!row)
+                    return false;
+                for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
+                    if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                        scroll->ensureWidgetVisible(row, 0, 40);
+                waitPlaced(*window);
+                row = serviceRow(window, name);
+                return row != nullptr;
+            }, 30000);
+            if (!placed) {
+                out << "NO ROW " << name << Qt::endl;
+                return false;
+            }
+            const QPoint press = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
+            out << "ROW " << press.x() << ' ' << press.y() << Qt::endl;
+            if (!waitFor([&] { return page() && page()->view() && page()->view()->isVisible(); }, 5000)) {
+                out << "MISSED nothing" << Qt::endl;
+                continue;
+            }
+            waitFor([] { return false; }, 300);
+            DetailBody* body = page()->view()->body();
+            const QString headline = body->hero()->headline()->plainText();
+            if (headline != name) {
+                out << "MISSED " << headline << Qt::endl;
+                continue;
+            }
+            out << "SHOWN " << (page()->shown() == AppDetailView::Shown::task ? "task" : "item") << Qt::endl;
+            out << "NAME " << headline << Qt::endl;
+            return true;
         }
-        AppRow* row = serviceRow(window, name);
-        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up))
-                scroll->ensureWidgetVisible(row, 0, 40);
-        waitPlaced(*window);
-        row = serviceRow(window, name);
-        if (!row)
-            return false;
-        const QPoint press = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
-        out << "ROW " << press.x() << ' ' << press.y() << Qt::endl;
-        if (!waitFor([&] { return page() && page()->view() && page()->view()->isVisible(); }, 30000)) {
-            out << "NO DETAIL " << name << Qt::endl;
-            return false;
-        }
-        waitFor([] { return false; }, 300);
-        DetailBody* body = page()->view()->body();
-        out << "SHOWN " << (page()->shown() == AppDetailView::Shown::task ? "task" : "item") << Qt::endl;
-        out << "NAME " << body->hero()->headline()->plainText() << Qt::endl;
-        return true;
+        return false;
     };
 
     if (mode == QLatin1String("open")) {

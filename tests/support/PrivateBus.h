@@ -27,6 +27,7 @@ public:
 
     // Empty when dbus-daemon could not be started.
     [[nodiscard]] const QString& address() const { return m_address; }
+    [[nodiscard]] qint64 pid() const { return m_daemon.processId(); }
 
     // A connection of its own to this bus, named `name`, closed with the bus.
     [[nodiscard]] QDBusConnection connect(const QString& name)

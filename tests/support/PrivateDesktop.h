@@ -67,6 +67,8 @@ public:
     [[nodiscard]] bool isReady() const { return m_ready; }
     // What did not come up, when the desktop is not ready.
     [[nodiscard]] const QString& failure() const { return m_failure; }
+    [[nodiscard]] qint64 serverPid() const { return m_server.processId(); }
+    [[nodiscard]] qint64 windowManagerPid() const { return m_windowManager.processId(); }
     [[nodiscard]] const QByteArray& display() const { return m_display; }
     [[nodiscard]] xcb_connection_t* connection() const { return m_connection; }
 

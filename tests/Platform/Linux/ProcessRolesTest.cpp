@@ -6,6 +6,7 @@
 
 #include "FakeSystemdManager.h"
 #include "PrivateBus.h"
+#include "PrivateDesktop.h"
 #include "WaitUntil.h"
 
 #include <QTemporaryDir>
@@ -207,4 +208,30 @@ TEST(ProcessRolesTest, UnitsDescribedByTheirManagers)
     EXPECT_EQ(asked(system), 1);
     EXPECT_EQ(UnitDescriptions::objectPath("org.gnome.Shell@wayland.service"),
               "/org/freedesktop/systemd1/unit/org_2egnome_2eShell_40wayland_2eservice");
+}
+
+// The desktop a test starts for itself, as this machine runs it (no systemd session around it): its X
+// server, window manager and message bus are system items named as the user knows them.
+TEST(ProcessRolesTest, TheTestDesktopsOwnProcessesAreSystemItems)
+{
+    PrivateDesktop desktop(QSize(640, 480), false);
+    ASSERT_TRUE(desktop.isReady()) << desktop.failure().toStdString();
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    LinuxProcessTable table;
+    (void)table.listPids();
+    using R = ProcessRole;
+    const struct {
+        const char* what;
+        qint64 pid;
+        ProcessRole role;
+    } rows[] = {
+        {"Xvfb", desktop.serverPid(), R{R::Kind::systemItem, "Serveur d'affichage"}},
+        {"openbox", desktop.windowManagerPid(), R{R::Kind::systemItem, "Bureau"}},
+        {"dbus-daemon", bus.pid(), R{R::Kind::systemItem, "Bus de messages"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(table.role(int32_t(row.pid)), std::optional(row.role));
+    }
 }
