@@ -4,6 +4,7 @@
 #include "MotionSwitch.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,10 +46,15 @@ TEST(EntranceTest, HiddenUntilShownThenEntersOnceAndLetsGo)
     EXPECT_NEAR(entrance->opacity(), progress, 1e-9);
     EXPECT_NEAR(entrance->offsetY(), (1 - progress) * Entrance::rise, 1e-9);
     EXPECT_GT(entrance->opacity(), 0.5);
+    // The last step lets the effect go as soon as it has returned, which the driver's settling may
+    // already have done: a fully entered widget needs no effect.
+    const QPointer<Entrance> entered(entrance);
     driver.advance(210);
-    EXPECT_EQ(entrance->opacity(), 1);
-    EXPECT_EQ(entrance->offsetY(), 0);
-    QCoreApplication::processEvents(); // the effect lets go once its last step has returned
+    if (entered) {
+        EXPECT_EQ(entered->opacity(), 1);
+        EXPECT_EQ(entered->offsetY(), 0);
+    }
+    QCoreApplication::processEvents();
     EXPECT_EQ(Entrance::of(&section), nullptr);
     EXPECT_EQ(section.graphicsEffect(), nullptr);
 }
