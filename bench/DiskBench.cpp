@@ -153,4 +153,27 @@ void BM_DiskStoreMerge(benchmark::State& state)
 }
 BENCHMARK(BM_DiskStoreMerge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The least any merge does: read every path of both reports once, in step, and look each up once in
+// the selection. Its growth from 10,000 to 100,000 items is the memory's, not the merge's: past the
+// processor's caches every path is a trip to memory.
+void BM_DiskStoreMergeFloor(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    const DiskReport previous = reportOf(items);
+    const DiskReport next = reportOf(items);
+    const QSet<QString> selection = DiskStore::mergedSelection(std::nullopt, previous, {});
+    for (auto _ : state) {
+        int64_t kept = 0;
+        for (size_t c = 0; c < next.categories.size(); ++c) {
+            const std::vector<CleanItem>& before = previous.categories[c].items;
+            const std::vector<CleanItem>& after = next.categories[c].items;
+            for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+                kept += before[i].url == after[i].url && selection.contains(after[i].url);
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_DiskStoreMergeFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 } // namespace
