@@ -3,6 +3,7 @@
 #include "Design/Exposed.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/LineText.h"
 #include "Design/ShadowCache.h"
 #include "Design/SoftShadow.h"
 #include "Design/StillLayer.h"
@@ -131,11 +132,11 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
     painter.rotate(rotation);
 
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString body = QStringLiteral("chip body %1x%2@%3|%4")
-                             .arg(chip.width(), 0, 'g', 17)
-                             .arg(chip.height(), 0, 'g', 17)
-                             .arg(dpr)
-                             .arg(fill.rgba(), 0, 16);
+    // Named by the exact bits of its size and scale: formatting the figures as decimals at every
+    // paint cost more than the copy the name finds.
+    const QString body = QStringLiteral("chip body ") + StillLayer::exactName(chip.width()) + QLatin1Char('x')
+                         + StillLayer::exactName(chip.height()) + QLatin1Char('@') + StillLayer::exactName(dpr)
+                         + QLatin1Char('|') + QString::number(fill.rgba(), 36);
     // A chip whose text changes at every sample is repainted as often, and resampling the turned
     // shadow and filling the turned capsule are the costly part of its paint (Qt spreads them over
     // worker threads): its body is drawn once for its turn and copied after.
@@ -154,7 +155,6 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
     }
     painter.setPen(ink);
     painter.setFont(font);
-    painter.drawText(QRectF(x, shape.top(), shape.right() - x, shape.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    LineText::draw(painter, QRectF(x, shape.top(), shape.right() - x, shape.height()), LineText::Across::left, text);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "Design/OrbStageCanvas.h"
 
 #include "Design/Exposed.h"
+#include "Design/LineText.h"
 #include "Design/OrbReveal.h"
 #include "Design/Overhang.h"
 #include "Design/StageCanvas.h"
@@ -55,10 +56,11 @@ OrbStageCanvas::Centre OrbStageCanvas::figureOver(const QString& figure, const Q
         painter.save();
         painter.setFont(figureFont);
         painter.setPen(Theme::ink);
-        painter.drawText(QRectF(orb.left(), top, orb.width(), figureHeight), Qt::AlignCenter, figure);
+        LineText::draw(painter, QRectF(orb.left(), top, orb.width(), figureHeight), LineText::Across::centre, figure);
         painter.setFont(captionFont);
         painter.setPen(Theme::inkSecondary);
-        painter.drawText(QRectF(orb.left(), top + figureHeight + 4, orb.width(), captionHeight), Qt::AlignCenter, caption);
+        LineText::draw(painter, QRectF(orb.left(), top + figureHeight + 4, orb.width(), captionHeight),
+                       LineText::Across::centre, caption);
         painter.restore();
     };
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -133,14 +134,10 @@ void paintTurned(QPainter& painter, const QRectF& area, const QString& name, con
         return;
     }
     // How the turned look falls on the pixels: its turn and where it lies within the first pixel.
-    const QString placed = name
-        + QStringLiteral("|%1,%2,%3,%4|%5,%6")
-              .arg(device.m11(), 0, 'g', 17)
-              .arg(device.m12(), 0, 'g', 17)
-              .arg(device.m21(), 0, 'g', 17)
-              .arg(device.m22(), 0, 'g', 17)
-              .arg(device.dx() - pixels.x(), 0, 'g', 17)
-              .arg(device.dy() - pixels.y(), 0, 'g', 17);
+    const QChar comma(QLatin1Char(','));
+    const QString placed = name + QLatin1Char('|') + exactName(device.m11()) + comma + exactName(device.m12()) + comma
+                           + exactName(device.m21()) + comma + exactName(device.m22()) + QLatin1Char('|')
+                           + exactName(device.dx() - pixels.x()) + comma + exactName(device.dy() - pixels.y());
     const QImage& image = kept({placed, pixels.size(), int(std::lround(base.m11() * 64))}, [&] {
         QImage layerImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         layerImage.fill(Qt::transparent);
@@ -185,6 +182,11 @@ void Picture::paint(QPainter& painter, const QRectF& rect, const Draw& draw)
         m_dpr = at->dprKey;
     }
     painter.drawImage(rect.topLeft(), m_image);
+}
+
+QString exactName(qreal value)
+{
+    return QString::number(std::bit_cast<quint64>(double(value)), 36);
 }
 
 } // namespace StillLayer

@@ -29,6 +29,10 @@ void paintTurned(QPainter& painter, const QRectF& area, const QString& name, con
 
 // Lets go the looks last painted before `round` (see CacheRound).
 void dropUsedBefore(quint64 round);
+
+// A figure as part of a picture's name, exactly (its bits, not a decimal rounding): quick enough to
+// be made at every paint.
+[[nodiscard]] QString exactName(qreal value);
 // The bytes of the looks kept.
 [[nodiscard]] qint64 keptBytes();
 
