@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "ProbeWindow.h"
 #include "SessionEnvironment.h"
 #include "WaitUntil.h"
 
@@ -98,14 +99,7 @@ protected:
     // A probe on the desktop, once it has mapped its window.
     void startProbe(QProcess& probe, const QStringList& arguments)
     {
-        probe.setProcessEnvironment(environment());
-        probe.start(SORVEL_TEST_CLIENT, arguments);
-        ASSERT_TRUE(probe.waitForStarted());
-        QByteArray line;
-        ASSERT_TRUE(waitUntil([&] {
-            line += probe.readAllStandardOutput();
-            return line.contains('\n');
-        })) << "the probe maps its window";
+        ASSERT_FALSE(startProbeWindow(probe, environment(), arguments).isEmpty()) << "the probe maps its window";
     }
 
     std::string log() { return clientLog(output, client); }

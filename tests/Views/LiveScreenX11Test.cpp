@@ -23,6 +23,7 @@
 #include "MotionSwitch.h"
 #include "TestPageHost.h"
 #include "PrivateDesktop.h"
+#include "ProbeWindow.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -66,14 +67,7 @@ TEST(LiveScreenX11, ListsThisMachinesAppsAtTheLivePace)
     entry.close();
 
     QProcess client;
-    client.setProcessEnvironment(display.environment());
-    client.start(SORVEL_TEST_CLIENT, {"SorvelProbe", "Sonde"});
-    ASSERT_TRUE(client.waitForStarted());
-    QByteArray line;
-    ASSERT_TRUE(waitUntil([&] {
-        line += client.readAllStandardOutput();
-        return line.contains('\n');
-    }));
+    ASSERT_FALSE(startProbeWindow(client, display.environment(), {"SorvelProbe", "Sonde"}).isEmpty());
 
     LinuxApps::Roots roots;
     roots.dataHome = data.path();

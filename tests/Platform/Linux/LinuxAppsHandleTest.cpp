@@ -21,6 +21,7 @@
 #include "System/SystemSnapshot.h"
 #include "TempAppFiles.h"
 #include "WaitUntil.h"
+#include "ProbeWindow.h"
 #include "X11Atoms.h"
 
 #include <QDir>
@@ -174,16 +175,7 @@ protected:
     {
         Client client;
         client.process = std::make_unique<QProcess>();
-        client.process->setProcessEnvironment(environment());
-        client.process->start(SORVEL_TEST_CLIENT, args);
-        if (!client.process->waitForStarted())
-            return client;
-        QByteArray line;
-        waitUntil([&] {
-            line += client.process->readAllStandardOutput();
-            return line.contains('\n') || client.process->state() == QProcess::NotRunning;
-        });
-        client.window = line.trimmed().toUInt();
+        client.window = startProbeWindow(*client.process, environment(), args).toUInt();
         // Sorvel closes the windows the window manager lists; under load the client's window can be
         // made well before it is managed.
         if (client.window != 0)

@@ -14,6 +14,7 @@
 #include "System/SampleReader.h"
 #include "System/SystemMonitor.h"
 #include "WaitUntil.h"
+#include "ProbeWindow.h"
 #include "X11Atoms.h"
 
 #include <QDir>
@@ -148,20 +149,11 @@ protected:
     {
         Client client;
         client.process = std::make_unique<QProcess>();
-        client.process->setProcessEnvironment(environment());
         QStringList arguments{windowClass, title};
         if (childMiB > 0)
             arguments.append(QStringLiteral("--child-mib=") + QString::number(childMiB));
-        client.process->start(SORVEL_TEST_CLIENT, arguments);
-        if (!client.process->waitForStarted())
-            return client;
+        const QList<QByteArray> words = startProbeWindow(*client.process, environment(), arguments).split(' ');
         client.pid = int32_t(client.process->processId());
-        QByteArray line;
-        waitUntil([&] {
-            line += client.process->readAllStandardOutput();
-            return line.contains('\n') || client.process->state() == QProcess::NotRunning;
-        });
-        const QList<QByteArray> words = line.trimmed().split(' ');
         client.window = words.value(0).toUInt();
         client.childPid = words.value(1).toInt();
         return client;

@@ -2,6 +2,7 @@
 
 #include "TestPaths.h"
 #include "PrivateDesktop.h"
+#include "ProbeWindow.h"
 #include "WaitUntil.h"
 
 #include <QProcess>
@@ -25,14 +26,7 @@ struct Client {
 
     Client(const PrivateDesktop& desktop, const QString& windowClass)
     {
-        process.setProcessEnvironment(desktop.environment());
-        process.start(SORVEL_TEST_CLIENT, {windowClass, windowClass});
-        QByteArray line;
-        waitUntil([&] {
-            line += process.readAllStandardOutput();
-            return line.contains('\n') || process.state() == QProcess::NotRunning;
-        });
-        window = line.trimmed().split(' ').value(0).toUInt();
+        window = startProbeWindow(process, desktop.environment(), {windowClass, windowClass}).split(' ').value(0).toUInt();
     }
     ~Client() { stop(); }
     void stop()

@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
+#include "ProbeWindow.h"
 #include "SessionEnvironment.h"
 #include "WaitUntil.h"
 
@@ -48,14 +49,8 @@ struct DetailRun {
         entry.write("[Desktop Entry]\nType=Application\nName=Probe\nName[fr]=Sonde\nExec=" SORVEL_TEST_CLIENT
                     " SorvelProbe Sonde\nStartupWMClass=SorvelProbe\n");
         entry.close();
-        probe.setProcessEnvironment(environment());
-        probe.start(SORVEL_TEST_CLIENT, {"SorvelProbe", "Sonde"});
-        ASSERT_TRUE(probe.waitForStarted());
-        QByteArray line;
-        ASSERT_TRUE(waitUntil([&] {
-            line += probe.readAllStandardOutput();
-            return line.contains('\n');
-        })) << "the probe maps its window";
+        ASSERT_FALSE(startProbeWindow(probe, environment(), {"SorvelProbe", "Sonde"}).isEmpty())
+            << "the probe maps its window";
     }
 
     void startClient()

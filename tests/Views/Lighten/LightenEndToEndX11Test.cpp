@@ -30,6 +30,7 @@
 #include "MemoryDefaults.h"
 #include "MotionSwitch.h"
 #include "PrivateDesktop.h"
+#include "ProbeWindow.h"
 #include "ShellPictures.h"
 #include "TempAppFiles.h"
 #include "TestPageHost.h"
@@ -91,15 +92,7 @@ std::vector<xcb_window_t> clientList(const PrivateDesktop& desktop)
 std::unique_ptr<QProcess> launch(const PrivateDesktop& desktop, const QStringList& args)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(desktop.environment());
-    process->start(QStringLiteral(SORVEL_TEST_CLIENT), args);
-    if (!process->waitForStarted())
-        return process;
-    QByteArray line;
-    waitUntil([&] {
-        line += process->readAllStandardOutput();
-        return line.contains('\n') || process->state() == QProcess::NotRunning;
-    });
+    (void)startProbeWindow(*process, desktop.environment(), args);
     return process;
 }
 
