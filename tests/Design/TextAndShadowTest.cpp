@@ -92,6 +92,51 @@ TEST(IconShadow, FollowsTheIconOutlineAndIsMadeOnce)
     EXPECT_NE(IconShadow::image(QIcon(), AppIconView::Placeholder::app, 54, IconShadow::card, 2).cacheKey(), first.cacheKey());
 }
 
+// The blur is three box passes each way whose every pixel is the mean of its window, the pixels past
+// the picture's edges counted as clear. Checked against that, written plainly, on noisy premultiplied
+// pixels at the radii the app's shadows use and at the picture's edges.
+TEST(SoftShadow, BlursExactlyAsThreeBoxMeansEachWay)
+{
+    const auto plainPass = [](const QImage& in, int radius, bool horizontal) {
+        QImage out = in.copy();
+        const int window = 2 * radius + 1;
+        for (int y = 0; y < in.height(); ++y)
+            for (int x = 0; x < in.width(); ++x) {
+                int sum[4] = {0, 0, 0, 0};
+                for (int d = -radius; d <= radius; ++d) {
+                    const int px = horizontal ? x + d : x, py = horizontal ? y : y + d;
+                    if (px < 0 || py < 0 || px >= in.width() || py >= in.height())
+                        continue;
+                    const QRgb p = in.pixel(px, py);
+                    sum[0] += qAlpha(p), sum[1] += qRed(p), sum[2] += qGreen(p), sum[3] += qBlue(p);
+                }
+                out.setPixel(x, y, qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window));
+            }
+        return out;
+    };
+    QImage noise(53, 37, QImage::Format_ARGB32_Premultiplied);
+    uint32_t seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525 + 1013904223;
+            const int alpha = int(seed >> 24);
+            noise.setPixel(x, y, qRgba(alpha * int((seed >> 16) & 255) / 255, alpha * int((seed >> 8) & 255) / 255,
+                                       alpha * int(seed & 255) / 255, alpha));
+        }
+    // blur (points), density → the box radius in pixels: (sqrt(4σ² + 1) − 1) / 2 rounded, σ = blur / 2 × density.
+    const struct { qreal blur, dpr; int radius; } cases[] = {{2, 1, 1}, {9, 1, 4}, {22, 1, 11}, {22, 2, 22}, {60, 1, 30}};
+    for (const auto& c : cases) {
+        QImage expected = noise.copy();
+        for (int pass = 0; pass < 3; ++pass) {
+            expected = plainPass(expected, c.radius, true);
+            expected = plainPass(expected, c.radius, false);
+        }
+        QImage blurred = noise.copy();
+        SoftShadow::blur(blurred, c.blur, c.dpr);
+        EXPECT_EQ(blurred, expected) << "blur " << c.blur << " at " << c.dpr;
+    }
+}
+
 // A long card's shadow is drawn from a short one: it must look like the shadow rendered whole.
 TEST(SoftShadow, ALongShapeLooksAsIfRenderedWhole)
 {
