@@ -32,6 +32,7 @@
 #include "Actions/Updater.h"
 #include "Core/LaterTurn.h"
 #include "Core/WorkerPool.h"
+#include "Design/NacreBackground.h"
 #include "Platform/UpdateFramework.h"
 #include "Views/RootView.h"
 #include "Platform/Apps.h"
@@ -353,6 +354,10 @@ void AppDelegate::showMainWindow()
         m_mainWindow->rootView()->setStuckCenter(m_stuck.get());
         if (m_menu)
             m_menu->attach(m_mainWindow->window());
+        // The backdrop fills the whole window: painted on the pool while the window is shown and
+        // mapped, it is ready (or nearly) when the first frame is.
+        QWidget* window = m_mainWindow->window();
+        NacreBackground::prepare(window->size(), window->devicePixelRatioF());
     }
     m_mainWindow->present();
 }

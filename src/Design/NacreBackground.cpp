@@ -1,10 +1,15 @@
 #include "Design/NacreBackground.h"
 
+#include "Design/Bands.h"
 #include "Design/Theme.h"
 
 #include <QEvent>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace {
 
@@ -12,7 +17,28 @@ void halo(QPainter& painter, const QRectF& rect, uint32_t rgb, double opacity, Q
 {
     const QRadialGradient gradient =
         Theme::elliptical(center, radius, {{0, Theme::srgb(rgb, opacity)}, {1, Theme::srgb(rgb, 0)}});
+    // Past its radius a halo is fully transparent and leaves the pixels as they were: only the box
+    // around its ellipse is filled, the gradient still laid over the whole rectangle.
+    const QRectF reach(rect.x() + (center.x() - radius) * rect.width(), rect.y() + (center.y() - radius) * rect.height(),
+                       2 * radius * rect.width(), 2 * radius * rect.height());
+    const QRect box = reach.toAlignedRect().adjusted(-1, -1, 1, 1);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
     painter.fillRect(rect, gradient);
+    painter.restore();
+}
+
+// A backdrop painted ahead on the shared pool, for the next backdrop of its size to show. Main thread.
+struct Prepared {
+    QSize size;
+    qreal dpr = 0;
+    QFuture<QImage> picture;
+};
+
+Prepared& prepared()
+{
+    static Prepared slot;
+    return slot;
 }
 
 } // namespace
@@ -41,15 +67,46 @@ void NacreBackground::paintLayers(QPainter& painter, const QRectF& rect)
     halo(painter, rect, 0xF7C8E2, 0.45, {0.7, 1.0}, 0.66);
 }
 
+QImage NacreBackground::render(QSize size, qreal dpr)
+{
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    QImage image(pixels, QImage::Format_RGB32); // opaque: the base colour fills it first
+    image.setDevicePixelRatio(dpr);
+    if (image.isNull())
+        return image;
+    // A window's backdrop is the largest picture of its first frame: its rows are painted in bands at
+    // once, each band a view of its own rows of the one picture.
+    const QRectF whole(QPointF(0, 0), QSizeF(size));
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    Bands::split(pixels.height(), 128, [&](int first, int end) {
+        QImage band(bits + first * stride, pixels.width(), end - first, stride, image.format());
+        band.setDevicePixelRatio(dpr);
+        QPainter painter(&band);
+        painter.translate(0, -first / dpr);
+        paintLayers(painter, whole);
+    });
+    return image;
+}
+
+void NacreBackground::prepare(QSize size, qreal dpr)
+{
+    Prepared& ahead = prepared();
+    if (ahead.picture.isValid() && ahead.size == size && ahead.dpr == dpr)
+        return;
+    ahead = {size, dpr, QtConcurrent::run([size, dpr] { return render(size, dpr); })};
+}
+
 void NacreBackground::paintEvent(QPaintEvent* event)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (m_cache.size() != pixels || m_cache.devicePixelRatio() != dpr) {
-        m_cache = QPixmap(pixels);
-        m_cache.setDevicePixelRatio(dpr);
-        QPainter cachePainter(&m_cache);
-        paintLayers(cachePainter, QRectF(QPointF(0, 0), QSizeF(size())));
+        Prepared& ahead = prepared();
+        if (ahead.picture.isValid() && ahead.size == size() && ahead.dpr == dpr)
+            m_cache = QPixmap::fromImage(std::exchange(ahead, {}).picture.result());
+        else
+            m_cache = QPixmap::fromImage(render(size(), dpr));
     }
     // A small repaint over it (a pulse, a hover) copies only its own part of the backdrop.
     QPainter painter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,6 +18,13 @@ public:
 
     // The four layers, painted into `rect`.
     static void paintLayers(QPainter& painter, const QRectF& rect);
+
+    // The backdrop of a `size` window at pixel density `dpr`.
+    [[nodiscard]] static QImage render(QSize size, qreal dpr);
+
+    // Starts painting a `size` backdrop at density `dpr` on the shared pool while the window is still
+    // being made: the next backdrop shown at that size takes it rather than painting its own.
+    static void prepare(QSize size, qreal dpr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,11 +2,16 @@
 
 #include "Design/CacheRound.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -82,6 +87,54 @@ Key keyOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dp
                   stretched};
 }
 
+// The pictures being made ahead on the shared pool, by their facts.
+QHash<Key, QFuture<QImage>>& ahead()
+{
+    static QHash<Key, QFuture<QImage>> pictures;
+    return pictures;
+}
+
+// Both ends as rendered, the one middle line stretched between them, along each axis.
+template<typename Picture>
+void stretchPieces(QPainter& painter, const QRect& target, const Picture& compact, QSize compactSize, QMargins margins)
+{
+    const qreal dpr = compact.devicePixelRatio();
+    const QSize full = compactSize.grownBy(margins);
+    const int splitX = full.width() / 2, splitY = full.height() / 2;
+    const int extraX = target.width() - full.width(), extraY = target.height() - full.height();
+    const int xs[] = {0, splitX, splitX + 1, full.width()};
+    const int ys[] = {0, splitY, splitY + 1, full.height()};
+    const int toX[] = {0, splitX, splitX + 1 + extraX, target.width()};
+    const int toY[] = {0, splitY, splitY + 1 + extraY, target.height()};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRectF from(xs[column] * dpr, ys[row] * dpr, (xs[column + 1] - xs[column]) * dpr,
+                              (ys[row + 1] - ys[row]) * dpr);
+            const QRectF to(target.x() + toX[column], target.y() + toY[row], toX[column + 1] - toX[column],
+                            toY[row + 1] - toY[row]);
+            if (from.isEmpty() || to.isEmpty())
+                continue;
+            if constexpr (std::is_same_v<Picture, QImage>)
+                painter.drawImage(to, compact, from);
+            else
+                painter.drawPixmap(to, compact, from);
+        }
+}
+
+// A full-size picture onto which `compact` is stretched.
+template<typename Picture>
+QImage stretchedOver(QSize size, QMargins margins, qreal dpr, const Picture& compact, QSize compactSize)
+{
+    // Stretched onto nothing, the pieces keep their pixels as they are: a copy of this picture
+    // matches stretching them over the target itself.
+    QImage image((QSizeF(size.grownBy(margins)) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    stretchPieces(painter, QRect(QPoint(), size.grownBy(margins)), compact, compactSize, margins);
+    return image;
+}
+
 void keep(const Key& key, const QPixmap& shadow)
 {
     const qint64 size64 = bytesOf(shadow);
@@ -93,6 +146,17 @@ void keep(const Key& key, const QPixmap& shadow)
     cachedBytes() += size64;
 }
 
+// The picture made ahead for `key`, taken out of those being made; none when none was started.
+std::optional<QImage> takeAhead(const Key& key)
+{
+    const auto it = ahead().find(key);
+    if (it == ahead().end())
+        return std::nullopt;
+    QFuture<QImage> picture = std::move(*it);
+    ahead().erase(it);
+    return picture.result();
+}
+
 } // namespace
 
 QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr)
@@ -100,7 +164,8 @@ QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Styl
     const Key key = keyOf(size, margins, style, dpr, false);
     if (const QPixmap* kept = find(key))
         return *kept;
-    QPixmap shadow = QPixmap::fromImage(SoftShadow::render(size, margins, style, dpr));
+    std::optional<QImage> made = takeAhead(key);
+    QPixmap shadow = QPixmap::fromImage(made ? std::move(*made) : SoftShadow::render(size, margins, style, dpr));
     keep(key, shadow);
     return shadow;
 }
@@ -117,42 +182,36 @@ QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::S
     const Key key = keyOf(size, margins, style, dpr, true);
     if (const QPixmap* kept = find(key))
         return *kept;
-    // Stretched onto nothing, the pieces keep their pixels as they are: a copy of this picture
-    // matches stretching them over the target itself.
-    QImage image(full, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        stretch(painter, QRect(QPoint(), size.grownBy(margins)), pixmap(compact, margins, style, dpr), compact,
-                margins);
-    }
-    QPixmap shadow = QPixmap::fromImage(std::move(image));
+    std::optional<QImage> made = takeAhead(key);
+    QPixmap shadow = QPixmap::fromImage(
+        made ? std::move(*made) : stretchedOver(size, margins, dpr, pixmap(compact, margins, style, dpr), compact));
     keep(key, shadow);
     return shadow;
+}
+
+void ShadowCache::prepare(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, qint64 maxBytes)
+{
+    const QSize compact = SoftShadow::compactSize(size, style);
+    const bool whole = compact == size;
+    const QSize full = (QSizeF(size.grownBy(margins)) * dpr).toSize();
+    if (!whole && qint64(full.width()) * full.height() * 4 > maxBytes)
+        return; // drawn from the compact one at each paint, as stretched() would have it
+    const Key key = keyOf(size, margins, style, dpr, !whole);
+    if (cache().contains(key) || ahead().contains(key))
+        return;
+    if (ahead().size() >= 8) // cards resized again before their frame: those pictures are let go
+        ahead().clear();
+    ahead().insert(key, QtConcurrent::run([size, margins, style, dpr, compact, whole] {
+        if (whole)
+            return SoftShadow::render(size, margins, style, dpr);
+        return stretchedOver(size, margins, dpr, SoftShadow::render(compact, margins, style, dpr), compact);
+    }));
 }
 
 void ShadowCache::stretch(QPainter& painter, const QRect& target, const QPixmap& compact, QSize compactSize,
                           QMargins margins)
 {
-    // Both ends as rendered, the one middle line stretched between them, along each axis.
-    const qreal dpr = compact.devicePixelRatio();
-    const QSize full = compactSize.grownBy(margins);
-    const int splitX = full.width() / 2, splitY = full.height() / 2;
-    const int extraX = target.width() - full.width(), extraY = target.height() - full.height();
-    const int xs[] = {0, splitX, splitX + 1, full.width()};
-    const int ys[] = {0, splitY, splitY + 1, full.height()};
-    const int toX[] = {0, splitX, splitX + 1 + extraX, target.width()};
-    const int toY[] = {0, splitY, splitY + 1 + extraY, target.height()};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            const QRectF from(xs[column] * dpr, ys[row] * dpr, (xs[column + 1] - xs[column]) * dpr,
-                              (ys[row + 1] - ys[row]) * dpr);
-            const QRectF to(target.x() + toX[column], target.y() + toY[row], toX[column + 1] - toX[column],
-                            toY[row + 1] - toY[row]);
-            if (!from.isEmpty() && !to.isEmpty())
-                painter.drawPixmap(to, compact, from);
-        }
+    stretchPieces(painter, target, compact, compactSize, margins);
 }
 
 void ShadowCache::paint(QPainter& painter, const QRectF& shape, const SoftShadow::Style& style)
@@ -165,6 +224,8 @@ void ShadowCache::paint(QPainter& painter, const QRectF& shape, const SoftShadow
 
 void ShadowCache::dropUsedBefore(quint64 round)
 {
+    // A picture made ahead that no paint took by now (a card sized on its way to another size) goes too.
+    ahead().clear();
     cache().removeIf([round](const QHash<Key, Kept>::iterator& it) {
         if (it->round >= round)
             return false;

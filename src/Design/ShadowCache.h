@@ -17,6 +17,10 @@ public:
     // more than `maxBytes`.
     [[nodiscard]] static QPixmap stretched(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr,
                                            qint64 maxBytes);
+    // Starts making stretched()'s picture for these facts on the shared pool, unless it is kept or
+    // being made already: the next stretched() for them takes it, waiting for it if need be. A card
+    // sized before its first frame has its shadow made while the window is mapped.
+    static void prepare(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, qint64 maxBytes);
     // Paints `compact`, the shadow of a shape `compactSize` grown by `margins`, over `target` (the
     // shadow of a longer shape grown by the same margins), its middle lines stretched.
     static void stretch(QPainter& painter, const QRect& target, const QPixmap& compact, QSize compactSize,

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -135,6 +136,22 @@ QSize SoftShadow::compactSize(QSize size, const Style& style)
                                                             : style.cornerRadius));
     const int keepX = corner + m.left() + m.right() + 2, keepY = corner + m.top() + m.bottom() + 2;
     return {std::min(size.width(), 2 * keepX + 1), std::min(size.height(), 2 * keepY + 1)};
+}
+
+void SoftShadow::resizeEvent(QResizeEvent* event)
+{
+    Overhang::resizeEvent(event);
+    // Sized before it is painted (a window laid out before its first frame, a card growing), the
+    // shadow of the new size is made on the pool meanwhile; the paint takes it.
+    if (!target())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = target()->size();
+    if (size.isEmpty() || (!m_cache.isNull() && m_cacheSize == size && m_cacheDpr == dpr))
+        return;
+    const QRect inner = targetRect();
+    const QMargins around(inner.left(), inner.top(), width() - inner.right() - 1, height() - inner.bottom() - 1);
+    ShadowCache::prepare(size, around, m_style, dpr, stretchedBytes);
 }
 
 void SoftShadow::paintEvent(QPaintEvent* event)

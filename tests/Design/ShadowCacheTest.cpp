@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // The height where the shadow's weight lies along one column: its centre of mass.
@@ -63,6 +66,32 @@ TEST(ShadowCache, TheSameFactsGiveTheSamePictureAndOthersANewOne)
     for (const auto& other : others) {
         SCOPED_TRACE(other.change);
         EXPECT_NE(other.picture.cacheKey(), first.cacheKey());
+    }
+}
+
+// A card sized before its first frame has its shadow made ahead on the pool: what its paint then takes
+// is the picture made there and then would be, for a short shape and for a long one drawn from a short one.
+TEST(ShadowCache, APictureMadeAheadIsTheOneMadeThereAndThen)
+{
+    const SoftShadow::Style style{QColor(10, 20, 50, 81), 20, QPointF(0, 13), 18};
+    const QMargins reach = SoftShadow::reach(style);
+    constexpr qint64 plenty = 64LL << 20;
+    for (const QSize size : {QSize(90, 70), QSize(260, 1500)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ShadowCache::prepare(size, reach, style, 2, plenty);
+        const QPixmap taken = ShadowCache::stretched(size, reach, style, 2, plenty);
+        EXPECT_EQ(ShadowCache::stretched(size, reach, style, 2, plenty).cacheKey(), taken.cacheKey()) << "kept once taken";
+
+        const QSize compact = SoftShadow::compactSize(size, style);
+        QImage there(QSize(size.grownBy(reach)) * 2, QImage::Format_ARGB32_Premultiplied);
+        there.setDevicePixelRatio(2);
+        there.fill(Qt::transparent);
+        {
+            QPainter painter(&there);
+            ShadowCache::stretch(painter, QRect(QPoint(), size.grownBy(reach)), ShadowCache::pixmap(compact, reach, style, 2),
+                                 compact, reach);
+        }
+        EXPECT_EQ(taken.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), there);
     }
 }
 

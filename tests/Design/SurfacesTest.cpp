@@ -12,11 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using Kind = PillButtonStyle::Kind;
 using WidgetPictures::distance;
@@ -247,6 +250,45 @@ TEST(Card, PadsItsContentAndTakesTheFullWidth)
     EXPECT_EQ(label->pos(), QPoint(20, 18));
     EXPECT_EQ(card->height(), 18 + label->sizeHint().height() + 22);
     EXPECT_TRUE(card->hasShadow());
+}
+
+// The largest picture of a first frame is painted in bands of rows at once, or ahead of its window: it
+// must match the layers painted in one go, with no seam where two bands meet, at every density.
+TEST(NacreBackground, PaintedInBandsOrAheadAsInOneGo)
+{
+    const auto maxDifference = [](const QImage& a, const QImage& b) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+    const struct {
+        QSize size;
+        qreal dpr;
+    } cases[] = {{{1240, 860}, 1}, {{1240, 860}, 2}, {{980, 701}, 1.25}, {{200, 90}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " @" << c.dpr);
+        QImage whole((QSizeF(c.size) * c.dpr).toSize(), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(c.dpr);
+        {
+            QPainter painter(&whole);
+            NacreBackground::paintLayers(painter, QRectF(QPointF(0, 0), QSizeF(c.size)));
+        }
+        const QImage banded = NacreBackground::render(c.size, c.dpr);
+        ASSERT_EQ(banded.size(), whole.size());
+        EXPECT_LE(maxDifference(banded, whole), 1);
+    }
+
+    // Prepared ahead for a window's size, the backdrop that shows at that size is the same picture.
+    const QSize size(640, 420);
+    NacreBackground::prepare(size, 1);
+    NacreBackground backdrop;
+    const QImage shown = WidgetPictures::render(backdrop, Qt::black, size);
+    EXPECT_LE(maxDifference(shown.convertToFormat(QImage::Format_RGB32), NacreBackground::render(size, 1)), 1);
 }
 
 TEST(NacreBackground, HalosOverTheBaseAndClicksGoThrough)
