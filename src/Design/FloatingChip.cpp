@@ -31,7 +31,7 @@ FloatingChip::Leading FloatingChip::symbol(const QString& name, qreal size, cons
 {
     return {QSizeF(size, size), [=](QPainter& painter, const QRectF& frame) {
                 Symbols::paint(painter, frame, name, size, color, weight);
-            }};
+            }, {}};
 }
 
 FloatingChip::Metrics FloatingChip::metrics(Size size)
@@ -134,9 +134,14 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // Named by the exact bits of its size and scale: formatting the figures as decimals at every
     // paint cost more than the copy the name finds.
-    const QString body = QStringLiteral("chip body ") + StillLayer::exactName(chip.width()) + QLatin1Char('x')
-                         + StillLayer::exactName(chip.height()) + QLatin1Char('@') + StillLayer::exactName(dpr)
-                         + QLatin1Char('|') + QString::number(fill.rgba(), 36);
+    const QRectF lead(shape.left() + m.padding, -leading.size.height() / 2, leading.size.width(),
+                      leading.size.height());
+    const bool stillLead = leading.paint && !leading.still.isEmpty();
+    QString body = QStringLiteral("chip body ") + StillLayer::exactName(chip.width()) + QLatin1Char('x')
+                   + StillLayer::exactName(chip.height()) + QLatin1Char('@') + StillLayer::exactName(dpr)
+                   + QLatin1Char('|') + QString::number(fill.rgba(), 36);
+    if (stillLead)
+        body += QLatin1Char('|') + leading.still + QLatin1Char('@') + StillLayer::exactName(lead.left());
     // A chip whose text changes at every sample is repainted as often, and resampling the turned
     // shadow and filling the turned capsule are the costly part of its paint (Qt spreads them over
     // worker threads): its body is drawn once for its turn and copied after.
@@ -145,12 +150,16 @@ void FloatingChip::paint(QPainter& painter, QPointF center, const QString& text,
                          ShadowCache::pixmap(chip.toSize(), reach, shadow, dpr));
         layer.fillPath(ContinuousShape::capsule(shape), fill);
         ContinuousShape::strokeInside(layer, shape, -1, Theme::white(), 1);
+        if (stillLead)
+            leading.paint(layer, lead);
     });
 
-    qreal x = shape.left() + m.padding;
+    qreal x = lead.left();
     if (leading.paint) {
-        const QSizeF lead = leading.size;
-        leading.paint(painter, QRectF(x, -lead.height() / 2, lead.width(), lead.height()));
+        // A mark stroked at each paint (a logo's curves, a symbol's glyph) costs as much as the rest of
+        // a chip repainted under a moving ring.
+        if (!stillLead)
+            leading.paint(painter, lead);
         x += lead.width() + m.spacing;
     }
     painter.setPen(ink);

@@ -22,6 +22,9 @@ public:
     struct Leading {
         QSizeF size;
         std::function<void(QPainter&, const QRectF&)> paint;
+        // Names the mark when it is drawn the same at every paint: it is then drawn once with the
+        // chip's body and copied with it. Empty: drawn at each paint.
+        QString still;
     };
     // A symbol as leading mark.
     [[nodiscard]] static Leading symbol(const QString& name, qreal size, const QColor& color, int weight);

@@ -1,6 +1,7 @@
 #include "Design/LogoMark.h"
 
 #include "Design/SorvelLogoPath.h"
+#include "Design/StillLayer.h"
 
 #include <QPainter>
 #include <QPen>
@@ -19,7 +20,9 @@ FloatingChip::Leading leading(qreal width, qreal box, const QColor& color)
                 painter.setBrush(Qt::NoBrush);
                 painter.drawPath(fitted.path);
                 painter.restore();
-            }};
+            },
+            QStringLiteral("logo ") + StillLayer::exactName(width) + QLatin1Char('/') + StillLayer::exactName(box)
+                + QLatin1Char('/') + QString::number(color.rgba(), 36)};
 }
 
 } // namespace LogoMark

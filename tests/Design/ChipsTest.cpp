@@ -2,6 +2,7 @@
 #include "Design/GradientBar.h"
 #include "Design/HeaderPill.h"
 #include "Design/IconCircle.h"
+#include "Design/LogoMark.h"
 #include "Design/PagePills.h"
 #include "Design/SectionTitle.h"
 #include "Design/StatusChip.h"
@@ -185,9 +186,9 @@ TEST(FloatingChip, GrowsWithItsTextAndTiltsAboutItsCentre)
     EXPECT_LT(image.pixelColor(int(centre.x()), below).lightness(), grey.lightness());
 }
 
-// A turned chip's body is drawn once and copied after. Each copy must match drawing in place (a painter
-// at a hair under full opacity always draws in place): the same body for another fill, size, turn or
-// place within a pixel would show at the edges.
+// A turned chip's body is drawn once and copied after, with its leading mark when that is the same at
+// every paint. Each copy must match drawing in place (a painter at a hair under full opacity always draws
+// in place): the same body for another fill, size, turn, mark or place within a pixel would show.
 TEST(FloatingChip, AKeptBodyMatchesDrawingInPlace)
 {
     struct Case {
@@ -196,6 +197,7 @@ TEST(FloatingChip, AKeptBodyMatchesDrawingInPlace)
         qreal rotation;
         QPointF center;
         qreal ratio;
+        FloatingChip::Leading leading = {};
     };
     const Case cases[] = {
         {QStringLiteral("1,2 Go"), Qt::white, -6, {80, 40}, 1},
@@ -204,6 +206,11 @@ TEST(FloatingChip, AKeptBodyMatchesDrawingInPlace)
         {QStringLiteral("1,2 Go"), Qt::white, 5, {80, 40}, 1},
         {QStringLiteral("12,4 Go"), Qt::white, -6, {80, 40}, 1},
         {QStringLiteral("1,2 Go"), Qt::white, -6, {80.25, 40}, 2},
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80, 40}, 1, LogoMark::leading(16, 18, Theme::ink)},
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80, 40}, 1, LogoMark::leading(16, 18, Theme::warnInk)},
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80, 40}, 2, LogoMark::leading(12, 18, Theme::ink)},
+        {QStringLiteral("1,2 Go"), Qt::white, -6, {80, 40}, 1,
+         FloatingChip::symbol(QStringLiteral("internaldrive"), 12, Theme::ink, QFont::Normal)},
     };
     auto draw = [](const Case& c, qreal opacity) {
         QImage image(QSize(160, 80) * c.ratio, QImage::Format_ARGB32_Premultiplied);
@@ -211,18 +218,20 @@ TEST(FloatingChip, AKeptBodyMatchesDrawingInPlace)
         image.fill(QColor(0x80, 0x80, 0x80));
         QPainter painter(&image);
         painter.setOpacity(opacity);
-        FloatingChip::paint(painter, c.center, c.text, FloatingChip::Size::large, Theme::ink, c.fill, c.rotation);
+        FloatingChip::paint(painter, c.center, c.text, FloatingChip::Size::large, Theme::ink, c.fill, c.rotation,
+                            c.leading);
         return image;
     };
     for (int round = 0; round < 2; ++round) { // the second round is served from what the first kept
         for (const Case& c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 %3 at %4,%5 x%6 round %7")
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3 at %4,%5 x%6 round %7 %8")
                              .arg(c.text, c.fill.name(QColor::HexArgb))
                              .arg(c.rotation)
                              .arg(c.center.x())
                              .arg(c.center.y())
                              .arg(c.ratio)
                              .arg(round)
+                             .arg(c.leading.still)
                              .toStdString());
             const QImage kept = draw(c, 1);
             const QImage inPlace = draw(c, 0.999);

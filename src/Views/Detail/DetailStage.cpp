@@ -54,7 +54,7 @@ FloatingChip::Leading memoryDotLeading(bool warm)
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(gradient);
                 painter.drawEllipse(frame);
-            }};
+            }, {}};
 }
 
 // The pixels of a picture that hold anything; the rest is fully clear.

@@ -35,7 +35,7 @@ FloatingChip::Leading driveMark()
     return {QSizeF(22, 22), [](QPainter& painter, const QRectF& frame) {
                 IconCircle::paint(painter, frame, QStringLiteral("internaldrive"), 11, Theme::okSoft, Theme::okInk,
                                   QFont::DemiBold);
-            }};
+            }, {}};
 }
 
 void centred(QVBoxLayout* column, QWidget* widget, int above)

@@ -28,7 +28,7 @@ FloatingChip::Leading dot(const QColor& color, bool outlined)
                     painter.drawEllipse(circle);
                 }
                 painter.restore();
-            }};
+            }, {}};
 }
 
 DiskStage::Chip categoryChip(const CleanCategory& category, qreal rotation, QPointF spot, qreal maxRight)

@@ -59,7 +59,7 @@ FloatingChip::Leading chipMarkOf(HealthCheck::Status status)
     const QColor ink = fine ? Theme::okInk : Theme::warnInk;
     return {QSizeF(chipMark, chipMark), [glyph, circle, ink](QPainter& painter, const QRectF& frame) {
                 IconCircle::paint(painter, frame, glyph, 10, circle, ink, QFont::Black);
-            }};
+            }, {}};
 }
 
 } // namespace

@@ -25,7 +25,8 @@ FloatingChip::Leading statusMark(MachineState state)
                 IconCircle::paint(painter, frame, loaded ? QStringLiteral("exclamationmark") : QStringLiteral("checkmark"),
                                   10, loaded ? Theme::warnSoft : Theme::okSoft, loaded ? Theme::warnInk : Theme::okInk,
                                   QFont::Black);
-            }};
+            },
+            loaded ? QStringLiteral("state mark loaded") : QStringLiteral("state mark calm")};
 }
 
 QPointF chipCentre(QPointF topLeft, const QString& text, FloatingChip::Size size, const FloatingChip::Leading& leading)

@@ -47,7 +47,7 @@ void WelcomeIllustration::paintEvent(QPaintEvent*)
     // The chip, 18 pt from the slot's top and 120 pt from its trailing edge.
     const FloatingChip::Leading logo{QSizeF(18, 18), [](QPainter& p, const QRectF& frame) {
                                          OnboardingPieces::paintLogo(p, frame.center(), 16, Theme::ink);
-                                     }};
+                                     }, {}};
     const QString text = chipText(snapshot);
     const QSizeF chip = FloatingChip::chipSize(text, FloatingChip::Size::medium, logo);
     const QPointF center(slot.right() - 120 - chip.width() / 2, slot.top() + 18 + chip.height() / 2);

@@ -234,7 +234,7 @@ TEST(DiagnosisPicturesTest, EachDiagnosisShowsItsChipsGlowAndAction)
         const QString& memory = *stage->chips().memory;
         const FloatingChip::Metrics large = FloatingChip::metrics(FloatingChip::Size::large);
         // The dot leads the chip: 22 pt across, then the text.
-        const FloatingChip::Leading dotMark{QSizeF(22, 22), [](QPainter&, const QRectF&) {}};
+        const FloatingChip::Leading dotMark{QSizeF(22, 22), [](QPainter&, const QRectF&) {}, {}};
         const QSizeF memoryChip = FloatingChip::chipSize(memory, FloatingChip::Size::large, dotMark);
         const QPointF dot = onChip(DetailStage::memoryCenter(memory), 5,
                                    QPointF(-memoryChip.width() / 2 + large.padding + 11, 0));
