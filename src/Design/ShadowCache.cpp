@@ -146,6 +146,23 @@ void keep(const Key& key, const QPixmap& shadow)
     cachedBytes() += size64;
 }
 
+// How stretched() makes its picture for these facts: whole when the shape is already compact, else
+// stretched from the compact shape; none when the stretched picture would be too large to keep.
+struct Plan {
+    QSize compact;
+    bool whole = false;
+    bool keepable = true;
+};
+
+Plan planOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, qint64 maxBytes)
+{
+    Plan plan{SoftShadow::compactSize(size, style)};
+    plan.whole = plan.compact == size;
+    const QSize full = (QSizeF(size.grownBy(margins)) * dpr).toSize();
+    plan.keepable = plan.whole || qint64(full.width()) * full.height() * 4 <= maxBytes;
+    return plan;
+}
+
 // The picture made ahead for `key`, taken out of those being made; none when none was started.
 std::optional<QImage> takeAhead(const Key& key)
 {
@@ -173,29 +190,29 @@ QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Styl
 QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr,
                                qint64 maxBytes)
 {
-    const QSize compact = SoftShadow::compactSize(size, style);
-    if (compact == size)
+    const Plan plan = planOf(size, margins, style, dpr, maxBytes);
+    if (plan.whole)
         return pixmap(size, margins, style, dpr);
-    const QSize full = (QSizeF(size.grownBy(margins)) * dpr).toSize();
-    if (qint64(full.width()) * full.height() * 4 > maxBytes)
+    if (!plan.keepable)
         return {};
     const Key key = keyOf(size, margins, style, dpr, true);
     if (const QPixmap* kept = find(key))
         return *kept;
     std::optional<QImage> made = takeAhead(key);
     QPixmap shadow = QPixmap::fromImage(
-        made ? std::move(*made) : stretchedOver(size, margins, dpr, pixmap(compact, margins, style, dpr), compact));
+        made ? std::move(*made)
+             : stretchedOver(size, margins, dpr, pixmap(plan.compact, margins, style, dpr), plan.compact));
     keep(key, shadow);
     return shadow;
 }
 
 void ShadowCache::prepare(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, qint64 maxBytes)
 {
-    const QSize compact = SoftShadow::compactSize(size, style);
-    const bool whole = compact == size;
-    const QSize full = (QSizeF(size.grownBy(margins)) * dpr).toSize();
-    if (!whole && qint64(full.width()) * full.height() * 4 > maxBytes)
+    const Plan plan = planOf(size, margins, style, dpr, maxBytes);
+    if (!plan.keepable)
         return; // drawn from the compact one at each paint, as stretched() would have it
+    const bool whole = plan.whole;
+    const QSize compact = plan.compact;
     const Key key = keyOf(size, margins, style, dpr, !whole);
     if (cache().contains(key) || ahead().contains(key))
         return;
