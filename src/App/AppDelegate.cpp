@@ -83,6 +83,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -115,26 +116,28 @@ AppRowModel::Facts liveFacts(const AppUsage& app, const BackgroundPauser& pauser
     return facts;
 }
 
-// The logo compiled in, drawn at the sizes window managers and task bars ask for.
-QIcon appIcon()
+// The logo compiled in, drawn at the sizes window managers and task bars ask for, in pictures a worker
+// can make.
+QList<QImage> appIconPictures()
 {
     QSvgRenderer logo(QStringLiteral(":/sorvel.svg"));
-    QIcon icon;
+    QList<QImage> pictures;
     if (!logo.isValid())
-        return icon;
+        return pictures;
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
+        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         QSizeF drawn = logo.defaultSize();
         drawn.scale(side, side, Qt::KeepAspectRatio);
         logo.render(&painter, QRectF(QPointF((side - drawn.width()) / 2, (side - drawn.height()) / 2), drawn));
         painter.end();
-        icon.addPixmap(pixmap);
+        pictures << picture;
     }
-    return icon;
+    return pictures;
 }
+
 // Runs its work once, on the turn after its window was first exposed: Qt paints and flushes a widget
 // window while it takes the exposure in, so the frame is on the screen by then. A window that is
 // never exposed (minimised at once, a window manager that never maps it) gets the work after a bound.
@@ -208,9 +211,17 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     , m_inbox(std::make_unique<InboxStore>(platform.defaults, platform.clock))
     , m_liveList(std::make_unique<LiveListSettings>(platform.defaults))
 {
-    // Every window shows the logo, the about tab too.
-    if (QGuiApplication::windowIcon().isNull())
-        QGuiApplication::setWindowIcon(appIcon());
+    // Every window shows the logo, the about tab too. It is drawn on a worker while the first window is
+    // made; the windows already open take it from the application when it comes.
+    if (QGuiApplication::windowIcon().isNull()) {
+        takeOnLaterTurn(QtConcurrent::run(appIconPictures), this, [](const QList<QImage>& pictures) {
+            QIcon icon;
+            for (const QImage& picture : pictures)
+                icon.addPixmap(QPixmap::fromImage(picture));
+            if (!icon.isNull())
+                QGuiApplication::setWindowIcon(icon);
+        });
+    }
     if (platform.startupItems)
         m_loginItem = std::make_unique<LoginItem>(*platform.startupItems);
     m_uninstaller = std::make_unique<Uninstaller>(platform.apps, platform.userFiles, platform.trash, platform.workspace,
@@ -263,7 +274,6 @@ void AppDelegate::launch()
     QApplication::setQuitOnLastWindowClosed(false);
 
     connect(&m_platform.notifications, &NotificationCenter::clicked, this, &AppDelegate::openNotification);
-    m_monitor->start();
 
     m_alerts = std::make_unique<AlertWatcher>(*m_monitor, *m_preferences, *m_history, *m_inbox,
                                               m_platform.notifications, m_platform.clock,
@@ -292,14 +302,6 @@ void AppDelegate::launch()
     tray.batteryAdviceCount = [this](const SystemSnapshot& snapshot) { return int(m_battery->advice(snapshot).size()); };
     tray.quit = [this] { quit(); };
     tray.windowVisible = &AppDelegate::hasVisibleWindows;
-    m_menuBar = std::make_unique<MenuBarController>(*m_monitor, *m_preferences, *m_inbox, m_platform.statusItem,
-                                                    m_platform.clock, std::move(tray));
-    // The tray turns while a relief session quits its apps.
-    if (m_session) {
-        connect(m_session.get(), &LightenSession::phaseChanged, m_menuBar.get(), [this] {
-            m_menuBar->setWorking(m_session->phase() == LightenSession::Phase::running);
-        });
-    }
 
     if (OnboardingWindowController::firstWindow(m_arguments, m_platform.defaults.boolValue(OnboardingModel::doneKey))
         == OnboardingWindowController::FirstWindow::onboarding)
@@ -307,10 +309,22 @@ void AppDelegate::launch()
     else
         showMainWindow();
 
-    // What the first frame does not need waits for it: the menu, the default protected apps (a read of
-    // every installed app, on a worker) and the icon theme, which no page built before reads.
+    // What the first frame does not need waits for it. The first sample: the window shows its pages
+    // waiting for it, and a page built from a sample taken in before the window's exposure made the
+    // first frame wait for its texts. The tray (its watcher is asked over the bus), the menu, the
+    // default protected apps (a read of every installed app, on a worker) and the icon theme, which no
+    // page built before reads.
     QWidget* first = m_onboarding ? m_onboarding->window() : m_mainWindow->window();
-    afterFirstFrame(first, [this] {
+    afterFirstFrame(first, [this, tray = std::move(tray)]() mutable {
+        m_monitor->start();
+        m_menuBar = std::make_unique<MenuBarController>(*m_monitor, *m_preferences, *m_inbox, m_platform.statusItem,
+                                                        m_platform.clock, std::move(tray));
+        // The tray turns while a relief session quits its apps.
+        if (m_session) {
+            connect(m_session.get(), &LightenSession::phaseChanged, m_menuBar.get(), [this] {
+                m_menuBar->setWorking(m_session->phase() == LightenSession::Phase::running);
+            });
+        }
         makeMenu();
         m_preferences->lookUpDefaultApps();
         m_machineIcon = m_platform.apps.icon(QStringLiteral("computer"));

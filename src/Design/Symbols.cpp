@@ -3,12 +3,15 @@
 #include "Design/Assets.h"
 
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <optional>
 
 namespace Symbols {
 namespace {
@@ -127,6 +130,38 @@ QImage tinted(const QString& path, int side, const QColor& color)
     return image;
 }
 
+// None when there is no such file: that is asked again at the next paint, not kept.
+std::optional<QImage> made(const QString& path, int side, const QColor& color)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    return tinted(path, side, color);
+}
+
+int sideOf(qreal size, qreal dpr)
+{
+    return std::max(1, int(std::lround(box(size) * dpr)));
+}
+
+QString keyOf(const QString& name, int side, const QColor& color, int weight, qreal dpr)
+{
+    return name + QLatin1Char('|') + QString::number(weight) + QLatin1Char('|') + QString::number(side)
+        + QLatin1Char('|') + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(dpr);
+}
+
+// Both on the main thread only; the pool makes images, the main thread the pixmaps.
+QHash<QString, QPixmap>& cache()
+{
+    static QHash<QString, QPixmap> pixmaps;
+    return pixmaps;
+}
+
+QHash<QString, QFuture<std::optional<QImage>>>& ahead()
+{
+    static QHash<QString, QFuture<std::optional<QImage>>> jobs;
+    return jobs;
+}
+
 } // namespace
 
 const QList<Entry>& table()
@@ -172,21 +207,36 @@ QPixmap pixmap(const QString& name, qreal size, const QColor& color, int weight,
 {
     // Looked up before any path is built or file asked about: a symbol is painted at every repaint
     // of whatever shows it.
-    static QHash<QString, QPixmap> cache;
-    const int side = std::max(1, int(std::lround(box(size) * dpr)));
-    const QString key = name + QLatin1Char('|') + QString::number(weight) + QLatin1Char('|') + QString::number(side)
-        + QLatin1Char('|') + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(dpr);
-    if (const auto hit = cache.constFind(key); hit != cache.constEnd())
+    const int side = sideOf(size, dpr);
+    const QString key = keyOf(name, side, color, weight, dpr);
+    if (const auto hit = cache().constFind(key); hit != cache().constEnd())
         return *hit;
-    const QString path = svgPath(name, weight);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    std::optional<QImage> image;
+    if (const auto job = ahead().find(key); job != ahead().end()) {
+        image = job->result(); // run here if the pool has not started it
+        ahead().erase(job);
+    } else {
+        image = made(svgPath(name, weight), side, color);
+    }
+    if (!image)
         return {};
-    if (cache.size() > 1024) // colours and sizes are few; this only bounds a runaway caller
-        cache.clear();
-    QPixmap result = QPixmap::fromImage(tinted(path, side, color));
+    if (cache().size() > 1024) // colours and sizes are few; this only bounds a runaway caller
+        cache().clear();
+    QPixmap result = QPixmap::fromImage(*image);
     result.setDevicePixelRatio(dpr);
-    cache.insert(key, result);
+    cache().insert(key, result);
     return result;
+}
+
+void prepare(const QString& name, qreal size, const QColor& color, int weight, qreal dpr)
+{
+    const int side = sideOf(size, dpr);
+    const QString key = keyOf(name, side, color, weight, dpr);
+    if (cache().contains(key) || ahead().contains(key))
+        return;
+    if (ahead().size() >= 32) // asked for and never painted: let go
+        ahead().clear();
+    ahead().insert(key, QtConcurrent::run([path = svgPath(name, weight), side, color] { return made(path, side, color); }));
 }
 
 void paint(QPainter& painter, const QRectF& frame, const QString& name, qreal size, const QColor& color, int weight)

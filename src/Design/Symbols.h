@@ -40,6 +40,10 @@ struct Entry {
 // The tinted symbol at a device pixel ratio, cached; a null pixmap for an unknown name or a missing file.
 [[nodiscard]] QPixmap pixmap(const QString& name, qreal size, const QColor& color, int weight, qreal dpr);
 
+// Starts drawing the symbol on the pool, for a widget that knows what it will paint before its first
+// paint: pixmap() takes that picture rather than drawing it again.
+void prepare(const QString& name, qreal size, const QColor& color, int weight, qreal dpr);
+
 // Draws the symbol centred in `frame`.
 void paint(QPainter& painter, const QRectF& frame, const QString& name, qreal size, const QColor& color,
            int weight = QFont::Normal);

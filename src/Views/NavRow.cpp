@@ -34,6 +34,8 @@ NavRow::NavRow(Screen screen, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &Pressable::hoveredChanged, this, qOverload<>(&QWidget::update));
     refreshAccessibility();
+    // The sidebar's rows are in the window's first frame: their symbols are drawn on the pool meanwhile.
+    Symbols::prepare(screenSymbol(screen), symbolSize, Theme::ink, QFont::Normal, devicePixelRatioF());
 }
 
 void NavRow::setCurrent(bool current)

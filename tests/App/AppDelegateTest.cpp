@@ -73,19 +73,22 @@ TEST_F(AppDelegateTest, ASupportedLaunchStartsTheWatchAndOpensTheWindow)
 {
     auto delegate = make();
     delegate->launch();
-    EXPECT_EQ(delegate->menu(), nullptr) << "the menu waits for the window's first frame";
+    // The menu, the tray and the first sample wait for the window's first frame.
+    EXPECT_EQ(delegate->menu(), nullptr);
+    EXPECT_EQ(delegate->menuBar(), nullptr);
+    EXPECT_FALSE(statusItem.shown);
+    EXPECT_EQ(reads, 0);
     EXPECT_EQ(delegate->unsupportedWindow(), nullptr);
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed()) << "closing the window leaves the app watching";
     EXPECT_NE(delegate->alertWatcher(), nullptr);
-    ASSERT_NE(delegate->menuBar(), nullptr);
-    EXPECT_TRUE(statusItem.shown);
     ASSERT_NE(delegate->mainWindow(), nullptr);
     EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
     EXPECT_TRUE(delegate->monitor().isUIVisible());
-    EXPECT_TRUE(waitUntil([&] { return delegate->monitor().sampleCount() >= 1; }));
-    // The menu's window commands sit on the window once it has shown its first frame; Ctrl+, shows the
-    // settings.
     ASSERT_TRUE(waitUntil([&] { return delegate->menu() != nullptr; }));
+    ASSERT_NE(delegate->menuBar(), nullptr);
+    EXPECT_TRUE(statusItem.shown);
+    EXPECT_TRUE(waitUntil([&] { return delegate->monitor().sampleCount() >= 1; }));
+    // The menu's window commands sit on the window; Ctrl+, shows the settings.
     EXPECT_TRUE(delegate->mainWindow()->window()->actions().contains(delegate->menu()->action("Quitter Sorvel")));
     QAction* settings = delegate->menu()->action(QStringLiteral("Réglages…"));
     ASSERT_TRUE(settings->isEnabled());
@@ -119,8 +122,9 @@ TEST_F(AppDelegateTest, EveryWindowShowsTheLogo)
     auto delegate = make();
     delegate->launch();
     ASSERT_NE(delegate->mainWindow(), nullptr);
+    // Drawn on a worker, the logo reaches the window already shown.
+    ASSERT_TRUE(waitUntil([&] { return !delegate->mainWindow()->window()->windowIcon().isNull(); }));
     const QIcon icon = delegate->mainWindow()->window()->windowIcon();
-    ASSERT_FALSE(icon.isNull());
     // The logo's light ground and its dark strokes, drawn at a size a task bar asks for.
     const QImage logo = icon.pixmap(64, 64).toImage();
     ASSERT_EQ(logo.size(), QSize(64, 64));

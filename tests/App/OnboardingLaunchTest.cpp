@@ -4,6 +4,7 @@
 #include "Actions/OnboardingModel.h"
 #include "Actions/StartupStore.h"
 #include "App/MainWindowController.h"
+#include "App/MenuBarController.h"
 #include "App/OnboardingWindowController.h"
 #include "Actions/Preferences.h"
 #include "Actions/Router.h"
@@ -105,6 +106,7 @@ TEST_F(OnboardingLaunchTest, ClosingEarlyOpensTheMainWindowAndWritesNothing)
     delegate->launch();
     QPointer<OnboardingWindowController> controller = delegate->onboarding();
     ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitUntil([&] { return delegate->menuBar() != nullptr; })) << "the tray comes with the first frame";
     const bool trayBefore = statusItem.shown;
     controller->model().setShowInMenuBar(false);
     controller->window()->close();
@@ -149,7 +151,7 @@ TEST_F(OnboardingLaunchTest, BothOptionsOffSetNothingAndHideTheTray)
 {
     auto delegate = make();
     delegate->launch();
-    ASSERT_TRUE(statusItem.shown);
+    ASSERT_TRUE(waitUntil([&] { return statusItem.shown; }));
     OnboardingModel& model = delegate->onboarding()->model();
     model.setShowInMenuBar(false);
     model.setOpenAtLogin(false);

@@ -127,4 +127,21 @@ TEST(Symbols, DrawnInTheColourAskedInsideItsBox)
     EXPECT_GT(inked, 100);
 }
 
+TEST(Symbols, APictureDrawnAheadIsTheOneDrawnOnPaint)
+{
+    ASSERT_TRUE(iconsFetched()) << "the icon assets are missing: scripts/setup fetches them";
+    const QColor color(0x8A, 0x2F, 0xA4);
+    // 9 pt at one pixel a point and 4.5 pt at two make the same 11-pixel picture under two keys: one
+    // drawn ahead on the pool, one drawn when painted.
+    Symbols::prepare(QStringLiteral("cpu"), 9, color, QFont::Medium, 1);
+    const QPixmap ahead = Symbols::pixmap(QStringLiteral("cpu"), 9, color, QFont::Medium, 1);
+    const QPixmap inPlace = Symbols::pixmap(QStringLiteral("cpu"), 4.5, color, QFont::Medium, 2);
+    ASSERT_FALSE(ahead.isNull());
+    EXPECT_DOUBLE_EQ(ahead.devicePixelRatio(), 1);
+    EXPECT_EQ(ahead.toImage(), inPlace.toImage());
+
+    Symbols::prepare(QStringLiteral("no.such.symbol"), 9, color, QFont::Medium, 1);
+    EXPECT_TRUE(Symbols::pixmap(QStringLiteral("no.such.symbol"), 9, color, QFont::Medium, 1).isNull());
+}
+
 } // namespace

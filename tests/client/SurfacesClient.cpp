@@ -71,12 +71,14 @@ int main(int argc, char** argv)
     RunningApp running;
     AppDelegate& delegate = *running.delegate;
     delegate.launch();
-    if (!delegate.mainWindow() || !delegate.menuBar())
+    if (!delegate.mainWindow())
         return 3;
     QWidget* window = delegate.mainWindow()->window();
     waitPlaced(*window);
     if (!waitFor([&] { return delegate.monitor().snapshot().has_value(); }, 30000))
         return 4;
+    if (!delegate.menuBar()) // the tray comes with the first frame, before the first sample
+        return 3;
 
     // The tray panel with a notice whose title and body each need two lines.
     delegate.inbox().add(InboxItem::Kind::startup, QStringLiteral("Démarrage plus lent que nécessaire"),

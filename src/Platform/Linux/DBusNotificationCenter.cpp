@@ -24,8 +24,15 @@ DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection& bus, const
     , m_bus(bus)
     , m_service(service)
 {
-    if (!m_bus.isConnected())
+}
+
+// The server's signals matter once something was posted: the bus is asked for them then, not while
+// the app starts (each match waits for the bus's answer).
+void DBusNotificationCenter::listen()
+{
+    if (m_listening)
         return;
+    m_listening = true;
     m_bus.connect(m_service, path, interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(m_service, path, interface, QStringLiteral("NotificationClosed"), this,
@@ -77,6 +84,7 @@ void DBusNotificationCenter::post(const QString& identifier, const QString& titl
 
 void DBusNotificationCenter::send(const QString& identifier, const QString& title, const QString& body)
 {
+    listen();
     Posting& posting = m_postings[identifier];
     posting.inFlight = true;
 

@@ -44,10 +44,12 @@ private:
 
     [[nodiscard]] QFuture<bool> serverAnswers();
     void send(const QString& identifier, const QString& title, const QString& body);
+    void listen();
     void close(uint serverId);
     [[nodiscard]] QDBusMessage call(const QString& method) const;
 
     QDBusConnection m_bus;
     QString m_service;
     QHash<QString, Posting> m_postings;
+    bool m_listening = false;
 };

@@ -35,15 +35,24 @@ bool compositorRuns()
 TrayStatusItem::TrayStatusItem(QObject* parent)
     : StatusItem(parent)
 {
-    m_icon.setToolTip(QStringLiteral("Sorvel"));
-    m_icon.setIcon(QIcon(QPixmap::fromImage(QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied))));
-    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            Q_EMIT clicked(QCursor::pos());
-    });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         takeOnLaterTurn(QtConcurrent::run(compositorRuns), this, [this](bool runs) { m_compositor = runs; });
     }
+}
+
+QSystemTrayIcon& TrayStatusItem::icon()
+{
+    if (m_icon)
+        return *m_icon;
+    m_icon = std::make_unique<QSystemTrayIcon>();
+    m_icon->setToolTip(m_toolTip);
+    m_icon->setIcon(QIcon(QPixmap::fromImage(
+        m_image.isNull() ? QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied) : m_image)));
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT clicked(QCursor::pos());
+    });
+    return *m_icon;
 }
 
 bool TrayStatusItem::isAvailable() const
@@ -53,7 +62,7 @@ bool TrayStatusItem::isAvailable() const
 
 int TrayStatusItem::iconSize() const
 {
-    const QRect geometry = m_icon.geometry();
+    const QRect geometry = m_icon ? m_icon->geometry() : QRect();
     if (geometry.isValid() && geometry.height() > 0)
         return std::min(geometry.width(), geometry.height());
     return defaultIconSize;
@@ -66,21 +75,27 @@ QColor TrayStatusItem::inkColor() const
 
 void TrayStatusItem::setImage(const QImage& image)
 {
-    m_icon.setIcon(QIcon(QPixmap::fromImage(image)));
+    m_image = image;
+    if (m_icon)
+        m_icon->setIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 void TrayStatusItem::setToolTip(const QString& text)
 {
     // Asked at every sample: the tray hears of it only when the text changes.
-    if (m_icon.toolTip() != text)
-        m_icon.setToolTip(text);
+    if (m_toolTip == text)
+        return;
+    m_toolTip = text;
+    if (m_icon)
+        m_icon->setToolTip(text);
 }
 
 void TrayStatusItem::setShown(bool shown)
 {
     // Shown without a tray, the icon waits and docks as soon as a tray appears.
     m_shown = shown;
-    m_icon.setVisible(shown);
+    if (shown || m_icon)
+        icon().setVisible(shown);
 }
 
 bool TrayStatusItem::isShown() const
@@ -90,7 +105,7 @@ bool TrayStatusItem::isShown() const
 
 std::optional<QRect> TrayStatusItem::iconGeometry() const
 {
-    const QRect geometry = m_icon.geometry();
+    const QRect geometry = m_icon ? m_icon->geometry() : QRect();
     if (!geometry.isValid() || geometry.isEmpty())
         return std::nullopt;
     return geometry;
