@@ -23,7 +23,8 @@ constexpr int workersBoundMs = 2000;
 
 int main(int argc, char** argv)
 {
-    FreedMemory::setUp();
+    FreedMemory::setUp(); // before any thread takes a heap of its own
+    SystemPlatform::prepareFonts();
     SystemPlatform::chooseWindowSystem();
     QApplication app(argc, argv);
     // No organisation: the app's data folder is named after the app alone.

@@ -40,8 +40,10 @@
 #include <QLibraryInfo>
 
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 // The machine's own roots (/proc, /sys, the root volume, the XDG folders), the system bus for logind
@@ -134,6 +136,13 @@ bool waylandPluginInstalled()
 }
 
 } // namespace
+
+void SystemPlatform::prepareFonts()
+{
+    // Qt reads the configuration when it first looks for a font; fontconfig makes it once, and a
+    // second caller takes the one made. Joined at the process's end, long done by then.
+    static std::jthread reading([] { FcInit(); });
+}
 
 void SystemPlatform::chooseWindowSystem()
 {
