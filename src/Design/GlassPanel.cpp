@@ -51,22 +51,40 @@ void drawSurface(QPainter& painter, const QRectF& rect, qreal radius, const QCol
     painter.restore();
 }
 
+QString surfaceName(qreal radius, const QColor& fill)
+{
+    return QStringLiteral("glass %1 %2").arg(radius).arg(fill.rgba(), 8, 16);
+}
+
 } // namespace
 
 void GlassPanel::paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill)
 {
     // Rasterizing the rounded outline is the dearest part of a list line repainted each second, and
     // every line has the same surface.
-    const QString name = QStringLiteral("glass %1 %2").arg(radius).arg(fill.rgba(), 8, 16);
-    StillLayer::paint(painter, rect, name, [&](QPainter& layer, const QRectF& area) {
+    StillLayer::paint(painter, rect, surfaceName(radius, fill), [&](QPainter& layer, const QRectF& area) {
         drawSurface(layer, area, radius, fill);
     });
 }
 
 void GlassPanel::paintEvent(QPaintEvent*)
 {
+    m_painted = true;
     QPainter painter(this);
     paintSurface(painter, rect(), m_radius, m_fill);
+}
+
+void GlassPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A panel sized before its first paint (the sidebar of a window being made) has its surface
+    // drawn on the pool meanwhile; a panel already shown is resized by a drag, drawn as it goes.
+    if (m_painted)
+        return;
+    StillLayer::prepare(size(), devicePixelRatioF(), {}, surfaceName(m_radius, m_fill),
+                        [radius = m_radius, fill = m_fill](QPainter& layer, const QRectF& area) {
+                            drawSurface(layer, area, radius, fill);
+                        });
 }
 
 bool GlassPanel::event(QEvent* event)

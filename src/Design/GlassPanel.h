@@ -32,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -42,4 +43,5 @@ private:
     bool m_shadow;
     std::optional<SoftShadow::Style> m_shadowStyle;
     SoftShadow* m_shadowLayer = nullptr;
+    bool m_painted = false;
 };

@@ -2,8 +2,10 @@
 
 #include "Design/CacheRound.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <bit>
 #include <cmath>
@@ -42,28 +44,36 @@ struct Landing {
     int dprKey; // in 1/64
 };
 
+// A rect of `size` at `dpr` whose corner lands on a whole device pixel: where its copy lands.
+std::optional<Landing> landing(QSizeF size, qreal dpr)
+{
+    const QSizeF pixels = size * dpr;
+    if (dpr <= 0 || !whole(pixels.width()) || !whole(pixels.height()) || pixels.isEmpty()
+        || qint64(pixels.width()) * qint64(pixels.height()) * 4 > largestLayerBytes)
+        return std::nullopt;
+    return Landing{pixels.toSize(), dpr, int(std::lround(dpr * 64))};
+}
+
 std::optional<Landing> landing(const QPainter& painter, const QRectF& rect)
 {
     const QTransform& device = painter.deviceTransform();
     const qreal dpr = device.m11();
     const QPointF corner = device.map(rect.topLeft());
-    const QSizeF pixels = rect.size() * dpr;
-    const bool copyable = device.type() <= QTransform::TxScale && device.m22() == dpr && dpr > 0
-        && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver
-        && whole(corner.x()) && whole(corner.y()) && whole(pixels.width()) && whole(pixels.height());
-    if (!copyable || pixels.isEmpty() || qint64(pixels.width()) * qint64(pixels.height()) * 4 > largestLayerBytes)
+    const bool copyable = device.type() <= QTransform::TxScale && device.m22() == dpr && painter.opacity() == 1
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && whole(corner.x()) && whole(corner.y());
+    if (!copyable)
         return std::nullopt;
-    return Landing{pixels.toSize(), dpr, int(std::lround(dpr * 64))};
+    return landing(rect.size(), dpr);
 }
 
-QImage rasterize(const QPainter& painter, const QRectF& rect, const Landing& at, const Draw& draw)
+QImage rasterize(QPainter::RenderHints hints, QSizeF size, const Landing& at, const Draw& draw)
 {
     QImage image(at.pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(at.dpr);
     image.fill(Qt::transparent);
     QPainter layer(&image);
-    layer.setRenderHints(painter.renderHints());
-    draw(layer, QRectF(QPointF(), rect.size()));
+    layer.setRenderHints(hints);
+    draw(layer, QRectF(QPointF(), size));
     layer.end();
     return image;
 }
@@ -86,12 +96,25 @@ qsizetype& cachedBytes()
     return bytes;
 }
 
-// The kept picture of `key`, made by `make` when there is none.
+// The looks being drawn ahead on the pool.
+QHash<Key, QFuture<QImage>>& ahead()
+{
+    static QHash<Key, QFuture<QImage>> jobs;
+    return jobs;
+}
+
+// The kept picture of `key`: the one drawn ahead, else made by `make`, when none is kept.
 const QImage& kept(const Key& key, const std::function<QImage()>& make)
 {
     auto it = cache().find(key);
     if (it == cache().end()) {
-        QImage image = make();
+        QImage image;
+        if (const auto job = ahead().find(key); job != ahead().end()) {
+            image = job->result(); // run here if the pool has not started it
+            ahead().erase(job);
+        } else {
+            image = make();
+        }
         const qsizetype bytes = image.sizeInBytes();
         if (cachedBytes() + bytes > cacheBytes) {
             cache().clear();
@@ -113,8 +136,22 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const Dra
         draw(painter, rect);
         return;
     }
-    painter.drawImage(rect.topLeft(),
-                      kept({name, at->pixels, at->dprKey}, [&] { return rasterize(painter, rect, *at, draw); }));
+    painter.drawImage(rect.topLeft(), kept({name, at->pixels, at->dprKey}, [&] {
+                          return rasterize(painter.renderHints(), rect.size(), *at, draw);
+                      }));
+}
+
+void prepare(QSizeF size, qreal dpr, QPainter::RenderHints hints, const QString& name, const Draw& draw)
+{
+    const std::optional<Landing> at = landing(size, dpr);
+    if (!at)
+        return;
+    const Key key{name, at->pixels, at->dprKey};
+    if (cache().contains(key) || ahead().contains(key))
+        return;
+    if (ahead().size() >= 8) // resized again before their paint: those looks are let go
+        ahead().clear();
+    ahead().insert(key, QtConcurrent::run([hints, size, at = *at, draw] { return rasterize(hints, size, at, draw); }));
 }
 
 void paintTurned(QPainter& painter, const QRectF& area, const QString& name, const std::function<void(QPainter&)>& draw)
@@ -157,6 +194,7 @@ void paintTurned(QPainter& painter, const QRectF& area, const QString& name, con
 
 void dropUsedBefore(quint64 round)
 {
+    ahead().clear(); // drawn ahead and not painted since
     cache().removeIf([round](const QHash<Key, Kept>::iterator& it) {
         if (it->round >= round)
             return false;
@@ -178,7 +216,7 @@ void Picture::paint(QPainter& painter, const QRectF& rect, const Draw& draw)
         return;
     }
     if (m_image.isNull() || m_image.size() != at->pixels || m_dpr != at->dprKey) {
-        m_image = rasterize(painter, rect, *at, draw);
+        m_image = rasterize(painter.renderHints(), rect.size(), *at, draw);
         m_dpr = at->dprKey;
     }
     painter.drawImage(rect.topLeft(), m_image);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
-
-class QPainter;
 
 // A still picture drawn once and copied after: the same look (a glass surface, a placeholder tile)
 // painted again and again is rasterized once per name, size and pixel ratio, and each later paint is a
@@ -19,6 +18,12 @@ using Draw = std::function<void(QPainter& painter, const QRectF& rect)>;
 
 // `name` tells the looks apart: everything `draw` depends on apart from the size.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const Draw& draw);
+
+// Starts drawing on the pool the look paint() keeps for a rect of `size` landing on whole device
+// pixels at `dpr`, drawn with `hints` (those of the painter it will be painted with): for a widget
+// sized before its first paint. The paint that asks for it takes it. `draw` runs on a worker: it may
+// use nothing but its own copies.
+void prepare(QSizeF size, qreal dpr, QPainter::RenderHints hints, const QString& name, const Draw& draw);
 
 // A still look drawn under whatever turn the painter has (a tilted chip's body), kept per name and
 // per how it falls on the device pixels (its turn, and where it lies within the first pixel): for

@@ -57,4 +57,55 @@ TEST(StillLayer, SmallLooksAreKeptAndLongCardsOrOddPlacesDrawnInPlace)
     }
 }
 
+// A look drawn ahead on the pool is the one the paint copies, the same to the pixel as drawing it in
+// place; a size that lands between device pixels is not drawn ahead, and the paint draws it.
+TEST(StillLayer, ALookDrawnAheadIsTheOneThePaintCopies)
+{
+    const auto look = [](QPainter& painter, const QRectF& area) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(40, 120, 200, 180));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    };
+    struct Case {
+        const char* what;
+        QSizeF size;
+        qreal dpr;
+        bool ahead;
+    };
+    const Case cases[] = {
+        {"whole pixels", {150, 48}, 1, true},
+        {"whole pixels at twice the density", {150, 48}, 2, true},
+        {"half a pixel over", {150, 48.5}, 1, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("ahead test %1").arg(round++);
+        StillLayer::prepare(c.size, c.dpr, {}, name, look);
+        const auto target = [&] {
+            QImage image((QSizeF(200, 100) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.dpr);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage copied = target();
+        bool drawnOnPaint = false;
+        {
+            QPainter painter(&copied);
+            StillLayer::paint(painter, QRectF(QPointF(10, 20), c.size), name, [&](QPainter& p, const QRectF& area) {
+                drawnOnPaint = true;
+                look(p, area);
+            });
+        }
+        EXPECT_EQ(drawnOnPaint, !c.ahead);
+        QImage inPlace = target();
+        {
+            QPainter painter(&inPlace);
+            look(painter, QRectF(QPointF(10, 20), c.size));
+        }
+        EXPECT_EQ(copied, inPlace);
+    }
+}
+
 } // namespace
