@@ -1,13 +1,12 @@
 #include "Design/ShadowCache.h"
 
 #include "Design/CacheRound.h"
+#include "Design/MadeAhead.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <optional>
@@ -87,10 +86,11 @@ Key keyOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dp
                   stretched};
 }
 
-// The pictures being made ahead on the shared pool, by their facts.
-QHash<Key, QFuture<QImage>>& ahead()
+// The pictures being made ahead on the shared pool, by their facts. Cards resized again before their
+// frame let theirs go.
+MadeAhead<Key, QImage>& ahead()
 {
-    static QHash<Key, QFuture<QImage>> pictures;
+    static MadeAhead<Key, QImage> pictures(8);
     return pictures;
 }
 
@@ -163,17 +163,6 @@ Plan planOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal 
     return plan;
 }
 
-// The picture made ahead for `key`, taken out of those being made; none when none was started.
-std::optional<QImage> takeAhead(const Key& key)
-{
-    const auto it = ahead().find(key);
-    if (it == ahead().end())
-        return std::nullopt;
-    QFuture<QImage> picture = std::move(*it);
-    ahead().erase(it);
-    return picture.result();
-}
-
 } // namespace
 
 QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr)
@@ -181,7 +170,7 @@ QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Styl
     const Key key = keyOf(size, margins, style, dpr, false);
     if (const QPixmap* kept = find(key))
         return *kept;
-    std::optional<QImage> made = takeAhead(key);
+    std::optional<QImage> made = ahead().take(key);
     QPixmap shadow = QPixmap::fromImage(made ? std::move(*made) : SoftShadow::render(size, margins, style, dpr));
     keep(key, shadow);
     return shadow;
@@ -198,7 +187,7 @@ QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::S
     const Key key = keyOf(size, margins, style, dpr, true);
     if (const QPixmap* kept = find(key))
         return *kept;
-    std::optional<QImage> made = takeAhead(key);
+    std::optional<QImage> made = ahead().take(key);
     QPixmap shadow = QPixmap::fromImage(
         made ? std::move(*made)
              : stretchedOver(size, margins, dpr, pixmap(plan.compact, margins, style, dpr), plan.compact));
@@ -216,13 +205,11 @@ void ShadowCache::prepare(QSize size, QMargins margins, const SoftShadow::Style&
     const Key key = keyOf(size, margins, style, dpr, !whole);
     if (cache().contains(key) || ahead().contains(key))
         return;
-    if (ahead().size() >= 8) // cards resized again before their frame: those pictures are let go
-        ahead().clear();
-    ahead().insert(key, QtConcurrent::run([size, margins, style, dpr, compact, whole] {
+    ahead().start(key, [size, margins, style, dpr, compact, whole] {
         if (whole)
             return SoftShadow::render(size, margins, style, dpr);
         return stretchedOver(size, margins, dpr, SoftShadow::render(compact, margins, style, dpr), compact);
-    }));
+    });
 }
 
 void ShadowCache::stretch(QPainter& painter, const QRect& target, const QPixmap& compact, QSize compactSize,

@@ -1,11 +1,10 @@
 #include "Design/StillLayer.h"
 
 #include "Design/CacheRound.h"
+#include "Design/MadeAhead.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <bit>
 #include <cmath>
@@ -96,11 +95,11 @@ qsizetype& cachedBytes()
     return bytes;
 }
 
-// The looks being drawn ahead on the pool.
-QHash<Key, QFuture<QImage>>& ahead()
+// The looks being drawn ahead on the pool. Panels resized again before their paint let theirs go.
+MadeAhead<Key, QImage>& ahead()
 {
-    static QHash<Key, QFuture<QImage>> jobs;
-    return jobs;
+    static MadeAhead<Key, QImage> looks(8);
+    return looks;
 }
 
 // The kept picture of `key`: the one drawn ahead, else made by `make`, when none is kept.
@@ -108,13 +107,8 @@ const QImage& kept(const Key& key, const std::function<QImage()>& make)
 {
     auto it = cache().find(key);
     if (it == cache().end()) {
-        QImage image;
-        if (const auto job = ahead().find(key); job != ahead().end()) {
-            image = job->result(); // run here if the pool has not started it
-            ahead().erase(job);
-        } else {
-            image = make();
-        }
+        std::optional<QImage> drawn = ahead().take(key);
+        QImage image = drawn ? std::move(*drawn) : make();
         const qsizetype bytes = image.sizeInBytes();
         if (cachedBytes() + bytes > cacheBytes) {
             cache().clear();
@@ -149,9 +143,7 @@ void prepare(QSizeF size, qreal dpr, QPainter::RenderHints hints, const QString&
     const Key key{name, at->pixels, at->dprKey};
     if (cache().contains(key) || ahead().contains(key))
         return;
-    if (ahead().size() >= 8) // resized again before their paint: those looks are let go
-        ahead().clear();
-    ahead().insert(key, QtConcurrent::run([hints, size, at = *at, draw] { return rasterize(hints, size, at, draw); }));
+    ahead().start(key, [hints, size, at = *at, draw] { return rasterize(hints, size, at, draw); });
 }
 
 void paintTurned(QPainter& painter, const QRectF& area, const QString& name, const std::function<void(QPainter&)>& draw)

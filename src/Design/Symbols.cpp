@@ -1,14 +1,13 @@
 #include "Design/Symbols.h"
 
 #include "Design/Assets.h"
+#include "Design/MadeAhead.h"
 
 #include <QFileInfo>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <optional>
@@ -156,9 +155,10 @@ QHash<QString, QPixmap>& cache()
     return pixmaps;
 }
 
-QHash<QString, QFuture<std::optional<QImage>>>& ahead()
+// Asked for and never painted past the bound: let go.
+MadeAhead<QString, std::optional<QImage>>& ahead()
 {
-    static QHash<QString, QFuture<std::optional<QImage>>> jobs;
+    static MadeAhead<QString, std::optional<QImage>> jobs(32);
     return jobs;
 }
 
@@ -211,13 +211,8 @@ QPixmap pixmap(const QString& name, qreal size, const QColor& color, int weight,
     const QString key = keyOf(name, side, color, weight, dpr);
     if (const auto hit = cache().constFind(key); hit != cache().constEnd())
         return *hit;
-    std::optional<QImage> image;
-    if (const auto job = ahead().find(key); job != ahead().end()) {
-        image = job->result(); // run here if the pool has not started it
-        ahead().erase(job);
-    } else {
-        image = made(svgPath(name, weight), side, color);
-    }
+    std::optional<std::optional<QImage>> drawn = ahead().take(key);
+    const std::optional<QImage> image = drawn ? std::move(*drawn) : made(svgPath(name, weight), side, color);
     if (!image)
         return {};
     if (cache().size() > 1024) // colours and sizes are few; this only bounds a runaway caller
@@ -234,9 +229,7 @@ void prepare(const QString& name, qreal size, const QColor& color, int weight, q
     const QString key = keyOf(name, side, color, weight, dpr);
     if (cache().contains(key) || ahead().contains(key))
         return;
-    if (ahead().size() >= 32) // asked for and never painted: let go
-        ahead().clear();
-    ahead().insert(key, QtConcurrent::run([path = svgPath(name, weight), side, color] { return made(path, side, color); }));
+    ahead().start(key, [path = svgPath(name, weight), side, color] { return made(path, side, color); });
 }
 
 void paint(QPainter& painter, const QRectF& frame, const QString& name, qreal size, const QColor& color, int weight)
