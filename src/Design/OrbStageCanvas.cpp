@@ -45,11 +45,12 @@ private:
 
 OrbStageCanvas::Centre OrbStageCanvas::figureOver(const QString& figure, const QString& caption, const QFont& captionFont)
 {
-    return [figure, caption, captionFont](QPainter& painter, const QRectF& orb) {
-        QFont figureFont = Theme::numberFont(46, QFont::DemiBold);
-        figureFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-        const qreal figureHeight = QFontMetricsF(figureFont).height();
-        const qreal captionHeight = QFontMetricsF(captionFont).height();
+    // Measured once: the centre is painted again at every step of the ring, mostly to find it out of reach.
+    QFont figureFont = Theme::numberFont(46, QFont::DemiBold);
+    figureFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
+    const qreal figureHeight = QFontMetricsF(figureFont).height();
+    const qreal captionHeight = QFontMetricsF(captionFont).height();
+    return [figure, caption, captionFont, figureFont, figureHeight, captionHeight](QPainter& painter, const QRectF& orb) {
         const qreal top = orb.center().y() - (figureHeight + 4 + captionHeight) / 2;
         if (!Exposed::touches(painter, QRectF(orb.left(), top, orb.width(), figureHeight + 4 + captionHeight)))
             return;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -18,12 +19,16 @@ struct Key {
     QString name;
     QSize pixels;
     int dpr;
+    // How a turned look falls on the device pixels: its turn, and where it lies within the first pixel.
+    std::array<qreal, 6> placement{};
     bool operator==(const Key&) const = default;
 };
 
 size_t qHash(const Key& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.name, key.pixels.width(), key.pixels.height(), key.dpr);
+    const auto& p = key.placement;
+    return qHashMulti(seed, key.name, key.pixels.width(), key.pixels.height(), key.dpr, p[0], p[1], p[2], p[3], p[4],
+                      p[5]);
 }
 
 constexpr qsizetype cacheBytes = 24 * 1024 * 1024;
@@ -162,12 +167,11 @@ void paintTurned(QPainter& painter, const QRectF& area, const QString& name, con
         draw(painter);
         return;
     }
-    // How the turned look falls on the pixels: its turn and where it lies within the first pixel.
-    const QChar comma(QLatin1Char(','));
-    const QString placed = name + QLatin1Char('|') + exactName(device.m11()) + comma + exactName(device.m12()) + comma
-                           + exactName(device.m21()) + comma + exactName(device.m22()) + QLatin1Char('|')
-                           + exactName(device.dx() - pixels.x()) + comma + exactName(device.dy() - pixels.y());
-    const QImage& image = kept({placed, pixels.size(), int(std::lround(base.m11() * 64))}, [&] {
+    // Told apart by numbers, not by a name made of them: a chip under a moving ring asks at every step.
+    const Key key{name, pixels.size(), int(std::lround(base.m11() * 64)),
+                  {device.m11(), device.m12(), device.m21(), device.m22(), device.dx() - pixels.x(),
+                   device.dy() - pixels.y()}};
+    const QImage& image = kept(key, [&] {
         QImage layerImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         layerImage.fill(Qt::transparent);
         QPainter layer(&layerImage);

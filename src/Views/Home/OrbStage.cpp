@@ -66,6 +66,8 @@ void OrbStage::setSnapshot(const SystemSnapshot& snapshot)
 
     m_state = snapshot.state;
     m_showsApps = showsApps;
+    if (figureChanged || !m_centre)
+        m_centre = figureOver(loadText, QStringLiteral("de charge"), Theme::sans(13));
     m_loadText = loadText;
     m_placed = std::move(placed);
     m_freeable = freeable;
@@ -108,7 +110,7 @@ QStringList OrbStage::chipTexts() const
 void OrbStage::paintStage(QPainter& painter, const QRectF& orb)
 {
     // The centre: the load over "de charge".
-    figureOver(m_loadText, QStringLiteral("de charge"), Theme::sans(13))(painter, orb);
+    m_centre(painter, orb);
     if (m_showsApps)
         paintApps(painter);
     else

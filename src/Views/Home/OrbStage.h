@@ -45,6 +45,7 @@ private:
     MachineState m_state = MachineState::fluid;
     bool m_showsApps = false;
     QString m_loadText;
+    Centre m_centre; // the load over "de charge", measured when the load changes
     std::vector<AppUsage> m_placed;
     uint64_t m_freeable = 0;
 };
