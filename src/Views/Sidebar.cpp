@@ -53,9 +53,14 @@ protected:
         if (!drop)
             return;
         QPainter painter(this);
-        LiquidPillPainter::paintThrough(painter, *drop, [this](QPainter& p) {
-            for (NavRow* row : m_sidebar->rows())
-                NavRow::paintLabel(p, row->geometry(), row->screen(), row->isCurrent(), row->badge(), Theme::white());
+        LiquidPillPainter::paintThrough(painter, *drop, [this, bounds = drop->bounds](QPainter& p) {
+            // Only the rows the drop reaches show through it: the others' white symbols and titles would
+            // be drawn for nothing.
+            for (NavRow* row : m_sidebar->rows()) {
+                if (QRectF(row->geometry()).intersects(bounds))
+                    NavRow::paintLabel(p, row->geometry(), row->screen(), row->isCurrent(), row->badge(),
+                                       Theme::white());
+            }
         });
     }
 

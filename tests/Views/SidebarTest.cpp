@@ -222,6 +222,12 @@ TEST_F(SidebarWidgetTest, TheBadgeAndThePillArePainted)
     // Inside the pill, left of the symbol: the graphite gloss.
     const QColor gloss = PixelProbe::colorAt(image, {home.left() + 6, home.center().y()});
     EXPECT_LT(gloss.lightness(), 80) << gloss.name().toStdString();
+    // The current row's symbol and title show through the pill in white.
+    int white = 0;
+    for (int x = int(home.left()) + 14; x < int(home.left()) + 120; ++x)
+        for (int y = int(home.center().y()) - 8; y <= int(home.center().y()) + 8; ++y)
+            white += PixelProbe::colorAt(image, {qreal(x), qreal(y)}).lightness() > 230 ? 1 : 0;
+    EXPECT_GT(white, 60);
     // The badge capsule in warnSoft, left of its number.
     const QRectF badge = NavRow::badgeRect(notices->geometry(), 2);
     EXPECT_LE(WidgetPictures::distance(PixelProbe::colorAt(image, {badge.left() + 3, badge.center().y()}),
