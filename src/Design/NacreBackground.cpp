@@ -1,14 +1,14 @@
 #include "Design/NacreBackground.h"
 
 #include "Design/Bands.h"
+#include "Design/MadeAhead.h"
 #include "Design/Theme.h"
 
 #include <QEvent>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -28,17 +28,23 @@ void halo(QPainter& painter, const QRectF& rect, uint32_t rgb, double opacity, Q
     painter.restore();
 }
 
-// A backdrop painted ahead on the shared pool, for the next backdrop of its size to show. Main thread.
-struct Prepared {
+struct Backdrop {
     QSize size;
     qreal dpr = 0;
-    QFuture<QImage> picture;
+    bool operator==(const Backdrop&) const = default;
 };
 
-Prepared& prepared()
+size_t qHash(const Backdrop& key, size_t seed = 0)
 {
-    static Prepared slot;
-    return slot;
+    return qHashMulti(seed, key.size.width(), key.size.height(), key.dpr);
+}
+
+// The backdrop painted ahead on the shared pool, for the next backdrop of its size to show: one at a
+// time, a window made at another size letting the last one go.
+MadeAhead<Backdrop, QImage>& ahead()
+{
+    static MadeAhead<Backdrop, QImage> pictures(1);
+    return pictures;
 }
 
 } // namespace
@@ -91,10 +97,8 @@ QImage NacreBackground::render(QSize size, qreal dpr)
 
 void NacreBackground::prepare(QSize size, qreal dpr)
 {
-    Prepared& ahead = prepared();
-    if (ahead.picture.isValid() && ahead.size == size && ahead.dpr == dpr)
-        return;
-    ahead = {size, dpr, QtConcurrent::run([size, dpr] { return render(size, dpr); })};
+    if (!ahead().contains({size, dpr}))
+        ahead().start({size, dpr}, [size, dpr] { return render(size, dpr); });
 }
 
 void NacreBackground::paintEvent(QPaintEvent* event)
@@ -102,11 +106,8 @@ void NacreBackground::paintEvent(QPaintEvent* event)
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (m_cache.size() != pixels || m_cache.devicePixelRatio() != dpr) {
-        Prepared& ahead = prepared();
-        if (ahead.picture.isValid() && ahead.size == size() && ahead.dpr == dpr)
-            m_cache = QPixmap::fromImage(std::exchange(ahead, {}).picture.result());
-        else
-            m_cache = QPixmap::fromImage(render(size(), dpr));
+        std::optional<QImage> painted = ahead().take({size(), dpr});
+        m_cache = QPixmap::fromImage(painted ? std::move(*painted) : render(size(), dpr));
     }
     // A small repaint over it (a pulse, a hover) copies only its own part of the backdrop.
     QPainter painter(this);
