@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -221,18 +221,15 @@ void SettingsDefaults::load()
     }
     if (text->isEmpty())
         return;
-    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile.
-    const QTemporaryDir parsed;
-    const QString copy = parsed.filePath(QStringLiteral("Sorvel.conf"));
-    {
-        QFile file(copy);
-        if (!parsed.isValid() || !file.open(QIODevice::WriteOnly) || file.write(*text) != text->size()
-            || !file.flush()) {
-            m_writes = false;
-            return;
-        }
+    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. A
+    // lone file rather than a folder of its own: removing a folder frees a block of the disk, which a
+    // disk mounted to discard freed blocks makes the start wait for.
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(*text) != text->size() || !copy.flush()) {
+        m_writes = false;
+        return;
     }
-    const QSettings settings(copy, QSettings::IniFormat);
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
     for (const QString& key : settings.allKeys())
         m_values.insert(key, settings.value(key));
     if (settings.status() == QSettings::FormatError) {
