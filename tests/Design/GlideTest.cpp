@@ -176,8 +176,9 @@ TEST(Entrance, ArriveFadesInFromBelowAndSmallerAlongTheGivenAnimation)
     EXPECT_NEAR(entrance->scale(), 0.97 + 0.03 * progress, 1e-9);
     const QPointer<Entrance> entered(entrance); // let go once its last step has returned
     driver.advance(150);
-    if (entered)
+    if (entered) {
         EXPECT_EQ(entered->opacity(), 1);
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(Entrance::of(card), nullptr);
 }

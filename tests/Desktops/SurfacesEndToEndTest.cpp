@@ -70,8 +70,9 @@ TEST_P(SurfacesEndToEndTest, EverySurfaceIsDrawnWholeAndKeepsItsLayout)
     }
     ASSERT_EQ(panels.size(), 3u) << log();
     EXPECT_GT(panels["after-link"].first, 300) << "the meters, the button and the links are all there";
-    if (panels["after-link"].second == panels["reopened"].second)
+    if (panels["after-link"].second == panels["reopened"].second) {
         EXPECT_EQ(panels["after-link"].first, panels["reopened"].first) << log();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SurfacesEndToEndTest, ::testing::Values(false, true),
