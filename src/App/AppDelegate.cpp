@@ -431,9 +431,9 @@ QWidget* AppDelegate::homePage()
     auto* page = new HomeView(*m_monitor, *m_router, m_platform.clock, m_platform.timers,
                               [tabs](const AppUsage& app) { return tabs->note(app); });
     if (m_battery)
-        page->setBatteryCard(new HomeBatteryCard(*m_battery, *m_router));
+        page->setBatteryCard([this] { return new HomeBatteryCard(*m_battery, *m_router); });
     if (m_healthStore)
-        page->setHealthCard(new HealthHomeCard(*m_healthStore, *m_router));
+        page->setHealthCard([this] { return new HealthHomeCard(*m_healthStore, *m_router); });
     LightenSession* session = m_session.get();
     const auto running = [page, session] { page->setSessionRunning(session->phase() == LightenSession::Phase::running); };
     running();

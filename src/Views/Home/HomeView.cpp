@@ -104,6 +104,7 @@ void HomeView::showSnapshot()
         m_hero->show();
         m_meters->show();
         m_slowdown->show();
+        makeCards();
     } else {
         m_hero->setSnapshot(*snapshot);
         m_meters->setMeters(snapshot->meters);
@@ -114,14 +115,39 @@ void HomeView::showSnapshot()
     layOut();
 }
 
-void HomeView::setBatteryCard(HomeBatteryCard* card)
+void HomeView::setBatteryCard(std::function<HomeBatteryCard*()> make)
 {
-    m_battery = card;
-    card->setParent(m_column);
-    connect(card, &HomeBatteryCard::shownChanged, this, &HomeView::layOut);
-    if (m_hero && m_monitor.snapshot())
-        card->setSnapshot(*m_monitor.snapshot());
-    layOut();
+    m_makeBattery = std::move(make);
+    if (m_hero) {
+        makeCards();
+        if (m_monitor.snapshot())
+            m_battery->setSnapshot(*m_monitor.snapshot());
+        layOut();
+    }
+}
+
+void HomeView::setHealthCard(std::function<HealthHomeCard*()> make)
+{
+    m_makeHealthCard = std::move(make);
+    if (m_hero) {
+        makeCards();
+        layOut();
+    }
+}
+
+void HomeView::makeCards()
+{
+    if (m_makeBattery && !m_battery) {
+        m_battery = m_makeBattery();
+        m_battery->setParent(m_column);
+        connect(m_battery, &HomeBatteryCard::shownChanged, this, &HomeView::layOut);
+    }
+    if (m_makeHealthCard && !m_healthCard) {
+        m_healthCard = m_makeHealthCard();
+        m_healthCard->setParent(m_column);
+        Entrance::appear(m_healthCard, 2);
+        connect(m_healthCard, &HealthHomeCard::presenceChanged, this, &HomeView::layOut);
+    }
 }
 
 void HomeView::relief()
@@ -147,14 +173,6 @@ void HomeView::quitFinished(const AppUsage& app, bool quit)
         m_slowdown->quitFinished(app, quit);
 }
 
-void HomeView::setHealthCard(HealthHomeCard* card)
-{
-    m_healthCard = card;
-    card->setParent(m_column);
-    Entrance::appear(card, 2);
-    connect(card, &HealthHomeCard::presenceChanged, this, &HomeView::layOut);
-    layOut();
-}
 
 void HomeView::layOut()
 {
@@ -199,8 +217,6 @@ void HomeView::layOut()
         m_slowdown->setGeometry(0, y, w, slowdown);
         y += slowdown;
     }
-    if (m_healthCard && !m_hero)
-        m_healthCard->hide();
     y += bottomPadding;
     // Never shorter than the viewport: the column clips what it holds, and the shadow of the last
     // card would stop in a straight line where the column ends above the window's foot.

@@ -4,6 +4,8 @@
 
 #include <QScrollArea>
 
+#include <functional>
+
 class Clock;
 class HomeBatteryCard;
 class HealthHomeCard;
@@ -27,10 +29,11 @@ public:
 
     void setSessionRunning(bool running);
     void quitFinished(const AppUsage& app, bool quit);
-    // The battery strip, placed after the meters; the page owns it from now on.
-    void setBatteryCard(HomeBatteryCard* card);
-    // The health card, the third section; it takes room only while it has something to say.
-    void setHealthCard(HealthHomeCard* card);
+    // The battery strip, placed after the meters, and the health card, the third section, which takes
+    // room only while it has something to say. Each is made by its maker with the hero, at the first
+    // sample: the loading state shows neither. The page owns them.
+    void setBatteryCard(std::function<HomeBatteryCard*()> make);
+    void setHealthCard(std::function<HealthHomeCard*()> make);
 
     [[nodiscard]] bool isLoading() const { return m_hero == nullptr; }
     [[nodiscard]] HomeHero* hero() const { return m_hero; }
@@ -51,6 +54,7 @@ private:
     void showSnapshot();
     void relief();
     void layOut();
+    void makeCards();
 
     SystemMonitor& m_monitor;
     Router& m_router;
@@ -67,4 +71,6 @@ private:
     SlowdownSection* m_slowdown = nullptr;
     HomeBatteryCard* m_battery = nullptr;
     HealthHomeCard* m_healthCard = nullptr;
+    std::function<HomeBatteryCard*()> m_makeBattery;
+    std::function<HealthHomeCard*()> m_makeHealthCard;
 };

@@ -487,12 +487,12 @@ TEST_F(HealthScreenTest, HomePlacesTheCardAsItsThirdSectionOnlyWhileItHasSomethi
     TestPageHost host(home, {900, 1400});
     host.show();
     troubled();
-    home->setHealthCard(new HealthHomeCard(*store, router));
-    auto* card = home->findChild<HealthHomeCard*>();
-    ASSERT_TRUE(card);
-    EXPECT_FALSE(card->isVisible()); // loading, and nothing to say yet
+    home->setHealthCard([this] { return new HealthHomeCard(*store, router); });
+    EXPECT_EQ(home->findChild<HealthHomeCard*>(), nullptr) << "the loading page makes no card";
     LiveReadings::setApps(rig, {{3100, QStringLiteral("Notes"), 0.5, 80'000'000}}, 5, 4'000'000'000);
     ASSERT_TRUE(rig.sample());
+    auto* card = home->findChild<HealthHomeCard*>();
+    ASSERT_TRUE(card) << "made with the first sample";
     const int slowdownTop = home->slowdown()->y();
     EXPECT_EQ(slowdownTop, home->meters()->geometry().bottom() + 1 + 16);
     EXPECT_FALSE(card->isVisible());
@@ -506,4 +506,14 @@ TEST_F(HealthScreenTest, HomePlacesTheCardAsItsThirdSectionOnlyWhileItHasSomethi
     // A click on the card leads to the health screen.
     Clicks::click(card, QPoint(8, card->height() / 2));
     EXPECT_EQ(router.screen(), Screen::health);
+
+    // A home page made again once samples are there (the way back from another page) has its card at once.
+    auto* again = new HomeView(rig.monitor, router, clock, timers);
+    TestPageHost hostAgain(again, {900, 1400});
+    hostAgain.show();
+    again->setHealthCard([this] { return new HealthHomeCard(*store, router); });
+    auto* cardAgain = again->findChild<HealthHomeCard*>();
+    ASSERT_TRUE(cardAgain);
+    EXPECT_TRUE(cardAgain->isVisible());
+    EXPECT_EQ(again->slowdown()->y(), cardAgain->geometry().bottom() + 1 + 16);
 }
