@@ -20,23 +20,9 @@ void CameraWatcher::start()
     if (m_started)
         return;
     m_started = true;
-    connect(&m_activity, &Activity::cameraListChanged, this, &CameraWatcher::reload);
+    connect(&m_activity, &Activity::cameraListChanged, this, &CameraWatcher::update);
     connect(&m_activity, &Activity::cameraRunningChanged, this, [this] { update(); });
     m_activity.watchCameraList();
-    reload();
-}
-
-void CameraWatcher::reload()
-{
-    const std::vector<uint32_t> present = m_activity.cameraDevices();
-    // A camera that went away loses its watch here, so that it is watched afresh when it comes back.
-    std::erase_if(m_watched, [&](uint32_t id) {
-        return std::find(present.begin(), present.end(), id) == present.end();
-    });
-    for (uint32_t id : present) {
-        if (m_watched.insert(id).second)
-            m_activity.watchCamera(id);
-    }
     update();
 }
 
@@ -48,15 +34,31 @@ void CameraWatcher::update()
         return;
     }
     m_checking = true;
-    const std::vector<uint32_t> devices = m_activity.cameraDevices();
-    const auto work = QtConcurrent::run(m_pool.pool(), [&activity = m_activity, devices] {
-        return std::any_of(devices.begin(), devices.end(),
-                           [&](uint32_t id) { return activity.cameraIsRunning(id).value_or(false); });
+    // Which cameras there are is read from the device folder, whether one is held open from every
+    // process: both off the main thread.
+    const auto work = QtConcurrent::run(m_pool.pool(), [&activity = m_activity] {
+        Look look;
+        look.present = activity.cameraDevices();
+        look.running = std::any_of(look.present.begin(), look.present.end(),
+                                   [&](uint32_t id) { return activity.cameraIsRunning(id).value_or(false); });
+        return look;
     });
-    takeOnLaterTurn(work, this, [this](bool running) {
+    takeOnLaterTurn(work, this, [this](const Look& look) {
         m_checking = false;
-        apply(running);
-        if (std::exchange(m_changedMeanwhile, false))
+        // A camera that went away loses its watch here, so that it is watched afresh when it comes
+        // back. One watched only now may have changed since it was looked at: one more look follows.
+        std::erase_if(m_watched, [&](uint32_t id) {
+            return std::find(look.present.begin(), look.present.end(), id) == look.present.end();
+        });
+        bool added = false;
+        for (uint32_t id : look.present) {
+            if (m_watched.insert(id).second) {
+                m_activity.watchCamera(id);
+                added = true;
+            }
+        }
+        apply(look.running);
+        if (std::exchange(m_changedMeanwhile, false) || added)
             update();
     });
 }

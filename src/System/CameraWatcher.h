@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class Activity;
 
 // Follows whether any camera is in use and announces each change. Finding out whether a camera is
-// held open looks through every process, so it is done on a worker of the watcher's own.
+// held open looks through every process, and which cameras there are reads the device folder, so
+// both are done on a worker of the watcher's own.
 class CameraWatcher final : public QObject {
     Q_OBJECT
 
@@ -32,9 +34,13 @@ Q_SIGNALS:
     void isOnChanged(bool on);
 
 private:
-    void reload();
     void update();
     void apply(bool running);
+
+    struct Look {
+        std::vector<uint32_t> present;
+        bool running = false;
+    };
 
     Activity& m_activity;
     bool m_started = false;

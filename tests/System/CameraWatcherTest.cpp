@@ -36,6 +36,7 @@ TEST_F(CameraWatcherTest, ReportsACameraAlreadyRunningAtStart)
     EXPECT_EQ(changes, std::vector<bool>{true});
     EXPECT_EQ(watcher.watched(), (std::set<uint32_t>{1, 2}));
     EXPECT_NE(activity.cameraCheckedOn, std::this_thread::get_id()) << "every process is looked through off this thread";
+    EXPECT_NE(activity.camerasListedOn, std::this_thread::get_id()) << "so is the device folder";
 
     watcher.start();
     ASSERT_TRUE(settled());

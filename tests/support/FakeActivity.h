@@ -12,6 +12,7 @@ class FakeActivity final : public Activity {
 public:
     std::map<uint32_t, std::optional<bool>> cameras; // present devices; empty optional: unreadable
     std::thread::id cameraCheckedOn; // the thread of the last cameraIsRunning call
+    std::thread::id camerasListedOn; // the thread of the last cameraDevices call
     std::set<uint32_t> liveWatches;
     std::vector<uint32_t> watchCalls;
     bool listWatched = false;
@@ -47,6 +48,7 @@ public:
 
     std::vector<uint32_t> cameraDevices() override
     {
+        camerasListedOn = std::this_thread::get_id();
         std::vector<uint32_t> ids;
         for (const auto& [id, running] : cameras)
             ids.push_back(id);
