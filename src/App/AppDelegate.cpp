@@ -179,7 +179,12 @@ private:
 void AppDelegate::afterFirstFrame(QWidget* window, std::function<void()> work)
 {
     window->winId(); // the native window the exposure comes to
-    new FirstFrame(window->windowHandle(), this, std::move(work));
+    new FirstFrame(window->windowHandle(), this, [this, work = std::move(work)] {
+        m_framed = true;
+        if (!m_waitingIcon.isNull())
+            QGuiApplication::setWindowIcon(std::exchange(m_waitingIcon, QIcon()));
+        work();
+    });
 }
 
 AppDelegate::Platform AppDelegate::Platform::of(const SystemPlatform& system, PowerSource& power)
@@ -212,14 +217,18 @@ AppDelegate::AppDelegate(const Platform& platform, SystemMonitor::Reader read, Q
     , m_liveList(std::make_unique<LiveListSettings>(platform.defaults))
 {
     // Every window shows the logo, the about tab too. It is drawn on a worker while the first window is
-    // made; the windows already open take it from the application when it comes.
+    // made; the windows already open take it from the application once the first frame is up.
     if (QGuiApplication::windowIcon().isNull()) {
-        takeOnLaterTurn(QtConcurrent::run(appIconPictures), this, [](const QList<QImage>& pictures) {
+        takeOnLaterTurn(QtConcurrent::run(appIconPictures), this, [this](const QList<QImage>& pictures) {
             QIcon icon;
             for (const QImage& picture : pictures)
                 icon.addPixmap(QPixmap::fromImage(picture));
-            if (!icon.isNull())
+            if (icon.isNull())
+                return;
+            if (m_framed)
                 QGuiApplication::setWindowIcon(icon);
+            else
+                m_waitingIcon = icon;
         });
     }
     if (platform.startupItems)

@@ -266,4 +266,8 @@ private:
     // The machine's picture in the theme, looked up once the window is on its way; null when the
     // theme has none.
     QIcon m_machineIcon;
+    // The logo waits for the first frame: handing it to the windows sends every size of it to the
+    // window system, which that frame need not wait for.
+    QIcon m_waitingIcon;
+    bool m_framed = false;
 };

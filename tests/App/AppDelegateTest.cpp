@@ -33,7 +33,9 @@
 #include <QImage>
 #include <QTimer>
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -116,14 +118,42 @@ TEST_F(AppDelegateTest, ASupportedLaunchStartsTheWatchAndOpensTheWindow)
     EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
 }
 
+// Which of the window's first exposure and the logo's arrival came first.
+class EventOrder : public QObject {
+public:
+    int exposedAt = -1;
+    int iconAt = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && exposedAt < 0 && static_cast<QWindow*>(watched)->isExposed())
+            exposedAt = m_seen++;
+        if (event->type() == QEvent::ApplicationWindowIconChange && iconAt < 0)
+            iconAt = m_seen++;
+        return false;
+    }
+
+private:
+    int m_seen = 0;
+};
+
 TEST_F(AppDelegateTest, EveryWindowShowsTheLogo)
 {
     QGuiApplication::setWindowIcon(QIcon()); // as a fresh process starts
     auto delegate = make();
     delegate->launch();
     ASSERT_NE(delegate->mainWindow(), nullptr);
+    // The logo is drawn long before the window's first exposure is handled; it still waits for it.
+    QWidget* window = delegate->mainWindow()->window();
+    EventOrder order;
+    window->windowHandle()->installEventFilter(&order);
+    window->installEventFilter(&order);
+    QThread::msleep(300);
     // Drawn on a worker, the logo reaches the window already shown.
     ASSERT_TRUE(waitUntil([&] { return !delegate->mainWindow()->window()->windowIcon().isNull(); }));
+    ASSERT_GE(order.exposedAt, 0);
+    EXPECT_GT(order.iconAt, order.exposedAt);
     const QIcon icon = delegate->mainWindow()->window()->windowIcon();
     // The logo's light ground and its dark strokes, drawn at a size a task bar asks for.
     const QImage logo = icon.pixmap(64, 64).toImage();
