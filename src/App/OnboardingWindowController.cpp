@@ -2,8 +2,10 @@
 
 #include "Actions/OnboardingModel.h"
 #include "App/MainWindowController.h"
+#include "Platform/WindowSurface.h"
 #include "Views/Onboarding/OnboardingView.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -93,7 +95,10 @@ OnboardingWindowController::~OnboardingWindowController()
 
 void OnboardingWindowController::show()
 {
+    const bool shown = m_window->isVisible();
     m_window->show();
+    if (QBackingStore* store = m_window->backingStore(); store && !shown)
+        WindowSurface::prepare(*m_window->windowHandle(), *store, m_window->size());
     m_window->raise();
     m_window->activateWindow();
 }
