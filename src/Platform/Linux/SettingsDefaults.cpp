@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -15,12 +16,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
-#include <optional>
 #include <set>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -39,49 +37,6 @@ void waitForAllWriters()
     for (QThreadPool* writer : liveWriters())
         writer->waitForDone();
 }
-
-// Bytes in an anonymous file of the process's own, opened by name through the descriptor's entry in
-// /proc. The name is checked to lead to that very file: a settings parser given a name that leads
-// nowhere reads an empty file, and the user's settings would be written over.
-class MemoryCopy {
-public:
-    static std::optional<MemoryCopy> of(const QByteArray& bytes)
-    {
-        MemoryCopy copy(::memfd_create("settings", MFD_CLOEXEC));
-        if (copy.m_fd < 0)
-            return std::nullopt;
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(copy.m_fd, bytes.constData() + written, size_t(bytes.size() - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return std::nullopt;
-            written += n;
-        }
-        struct stat own {};
-        struct stat named {};
-        if (::fstat(copy.m_fd, &own) != 0 || ::stat(copy.name().toLocal8Bit().constData(), &named) != 0
-            || own.st_dev != named.st_dev || own.st_ino != named.st_ino)
-            return std::nullopt;
-        return copy;
-    }
-    MemoryCopy(MemoryCopy&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    MemoryCopy(const MemoryCopy&) = delete;
-    MemoryCopy& operator=(const MemoryCopy&) = delete;
-    MemoryCopy& operator=(MemoryCopy&&) = delete;
-    ~MemoryCopy()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    [[nodiscard]] QString name() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
-
-private:
-    explicit MemoryCopy(int fd) : m_fd(fd) {}
-    int m_fd;
-};
 
 QString userFileName()
 {
@@ -266,14 +221,15 @@ void SettingsDefaults::load()
     }
     if (text->isEmpty())
         return;
-    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. The
-    // copy is in memory, reached by its descriptor's name: nothing to make, name or remove on a disk.
-    const std::optional<MemoryCopy> copy = MemoryCopy::of(*text);
-    if (!copy) {
+    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. A
+    // lone file rather than a folder of its own: removing a folder frees a block of the disk, which a
+    // disk mounted to discard freed blocks makes the start wait for.
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(*text) != text->size() || !copy.flush()) {
         m_writes = false;
         return;
     }
-    const QSettings settings(copy->name(), QSettings::IniFormat);
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
     for (const QString& key : settings.allKeys())
         m_values.insert(key, settings.value(key));
     if (settings.status() == QSettings::FormatError) {
