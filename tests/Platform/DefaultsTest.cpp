@@ -286,3 +286,23 @@ TEST(SettingsDefaultsFile, AFullFileSystemNeverEmptiesTheSettings)
 }
 
 } // namespace
+
+// Each file is read for itself, however alike the one read before it: same size, written the same
+// moment, its copy made where the one before had its own.
+TEST(SettingsDefaultsFile, EachFileIsReadForItself)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 50; ++i) {
+        const QString first = dir.filePath(QStringLiteral("first%1.ini").arg(i));
+        const QString second = dir.filePath(QStringLiteral("second%1.ini").arg(i));
+        for (const auto& [file, text] : {std::pair{first, "[General]\nk=1\n"}, std::pair{second, "[General]\nk=2\n"}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        const SettingsDefaults before(first);
+        const SettingsDefaults after(second);
+        ASSERT_EQ(before.stringValue(QStringLiteral("k")), std::optional<QString>(QStringLiteral("1"))) << i;
+        ASSERT_EQ(after.stringValue(QStringLiteral("k")), std::optional<QString>(QStringLiteral("2"))) << i;
+    }
+}
