@@ -11,8 +11,9 @@
 
 namespace {
 
-// The pages are made present by the kernel in one call on its own thread, waited for at the window's
-// first exposure: the paint that follows writes into them, and the memory stays mapped until then.
+// The pages are made present by the kernel in one call on a thread of their own, waited for at the
+// window's first exposure, before the paint that writes into them. A window gone before its exposure
+// takes its memory with it; the call then stops at the first page it no longer finds.
 class SurfaceFill final : public QObject {
 public:
     SurfaceFill(QWindow& window, void* begin, size_t length)
