@@ -39,6 +39,7 @@
 #include "Platform/BackupTool.h"
 #include "Platform/DesktopSettings.h"
 #include "Platform/UserFiles.h"
+#include "Platform/WindowSurface.h"
 #include "Platform/Defaults.h"
 #include "Platform/MachineIdentity.h"
 #include "Platform/NotificationCenter.h"
@@ -55,7 +56,6 @@
 #include "System/InstalledApps.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Clock.h"
-#include "Platform/UserFiles.h"
 #include "Views/Settings/ReportLocationDialog.h"
 #include "Views/Battery/BatteryView.h"
 #include "Views/Detail/AppDetailView.h"
@@ -82,6 +82,7 @@
 #include "System/SystemSupport.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -179,6 +180,9 @@ private:
 void AppDelegate::afterFirstFrame(QWidget* window, std::function<void()> work)
 {
     window->winId(); // the native window the exposure comes to
+    // The memory the first frame is painted into is made ready while the window waits for it.
+    if (QBackingStore* store = window->backingStore(); store && window->isVisible())
+        WindowSurface::prepare(*window->windowHandle(), *store, window->size());
     new FirstFrame(window->windowHandle(), this, [this, work = std::move(work)] {
         m_framed = true;
         if (!m_waitingIcon.isNull())

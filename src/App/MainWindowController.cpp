@@ -4,12 +4,10 @@
 #include "Platform/Defaults.h"
 #include "Platform/DesktopSettings.h"
 #include "Platform/FreedMemory.h"
-#include "Platform/WindowSurface.h"
 #include "System/SystemMonitor.h"
 #include "Views/RootView.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMouseEvent>
@@ -210,10 +208,7 @@ void MainWindowController::present()
     m_root->restorePage();
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    const bool shown = m_window->isVisible();
     m_window->show();
-    if (QBackingStore* store = m_window->backingStore(); store && !shown)
-        WindowSurface::prepare(*m_window->windowHandle(), *store, m_window->size());
     m_window->raise();
     m_window->activateWindow();
     seen(true);

@@ -2,10 +2,8 @@
 
 #include "Actions/OnboardingModel.h"
 #include "App/MainWindowController.h"
-#include "Platform/WindowSurface.h"
 #include "Views/Onboarding/OnboardingView.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -95,10 +93,7 @@ OnboardingWindowController::~OnboardingWindowController()
 
 void OnboardingWindowController::show()
 {
-    const bool shown = m_window->isVisible();
     m_window->show();
-    if (QBackingStore* store = m_window->backingStore(); store && !shown)
-        WindowSurface::prepare(*m_window->windowHandle(), *store, m_window->size());
     m_window->raise();
     m_window->activateWindow();
 }
