@@ -24,7 +24,7 @@ constexpr int workersBoundMs = 2000;
 int main(int argc, char** argv)
 {
     FreedMemory::setUp(); // before any thread takes a heap of its own
-    SystemPlatform::prepareFonts();
+    SystemPlatform::prepare();
     SystemPlatform::chooseWindowSystem();
     QApplication app(argc, argv);
     // No organisation: the app's data folder is named after the app alone.

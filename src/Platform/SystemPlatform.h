@@ -45,9 +45,10 @@ public:
     // Called before the application object exists: picks a window system that answers now (the X
     // server, else a Wayland compositor), else none at all, instead of failing to start.
     static void chooseWindowSystem();
-    // Called first: the system's font configuration is read on a thread of its own while the
-    // application object is made. The window's first text would wait for it otherwise.
-    static void prepareFonts();
+    // Called first: what the start reads before it can show anything (the system's font
+    // configuration, the user's settings) is read on threads of their own while the application
+    // object is made. The window's first text and the platform would wait for them otherwise.
+    static void prepare();
 
     SystemPlatform(const SystemPlatform&) = delete;
     SystemPlatform& operator=(const SystemPlatform&) = delete;

@@ -306,3 +306,40 @@ TEST(SettingsDefaultsFile, EachFileIsReadForItself)
         ASSERT_EQ(after.stringValue(QStringLiteral("k")), std::optional<QString>(QStringLiteral("2"))) << i;
     }
 }
+
+// The reading started ahead of the object goes to the first object made for its file, and to no
+// other; it leaves the file where it is: moving aside what did not parse is the object's to decide.
+TEST(SettingsDefaultsFile, AReadingAheadGoesToItsOwnFileOnly)
+{
+    QTemporaryDir ahead;
+    QTemporaryDir other;
+    const QString aheadFile = ahead.filePath("Sorvel.conf");
+    const QString otherFile = other.filePath("Sorvel.conf");
+    const auto put = [](const QString& file, const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    put(aheadFile, "[General]\nk=1\njust some words\n");
+    put(otherFile, "[General]\nk=2\n");
+
+    SettingsDefaults::readAhead(aheadFile);
+    QThreadPool::globalInstance()->waitForDone(); // the reading is done
+    EXPECT_FALSE(QFileInfo::exists(ahead.filePath("Sorvel-unreadable.conf")));
+    {
+        const SettingsDefaults defaults(otherFile);
+        EXPECT_EQ(defaults.stringValue("k"), std::optional<QString>("2"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(ahead.filePath("Sorvel-unreadable.conf")));
+
+    // Changed after it was read: the object has what was read, and decides on the file then.
+    put(aheadFile, "[General]\nk=3\n");
+    {
+        SettingsDefaults defaults(aheadFile);
+        EXPECT_EQ(defaults.stringValue("k"), std::optional<QString>("1"));
+        EXPECT_TRUE(defaults.written().result());
+    }
+    EXPECT_TRUE(QFileInfo::exists(ahead.filePath("Sorvel-unreadable.conf")));
+    put(aheadFile, "[General]\nk=4\n");
+    EXPECT_EQ(SettingsDefaults(aheadFile).stringValue("k"), std::optional<QString>("4")) << "read afresh once taken";
+}

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,36 @@ SettingsDefaults::SettingsDefaults()
 {
 }
 
+// The one reading started ahead of its object, taken by the first object made for its file.
+struct SettingsDefaults::ReadAhead {
+    std::mutex mutex;
+    QString fileName;
+    QFuture<Read> read; // not valid once taken
+};
+
+SettingsDefaults::ReadAhead& SettingsDefaults::readAheadSlot()
+{
+    static ReadAhead slot;
+    return slot;
+}
+
+void SettingsDefaults::readAhead()
+{
+    readAhead(userFileName());
+}
+
+void SettingsDefaults::readAhead(const QString& fileName)
+{
+    ReadAhead& slot = readAheadSlot();
+    const std::lock_guard lock(slot.mutex);
+    if (slot.read.isValid())
+        return;
+    slot.fileName = fileName;
+    // The shared pool: the application object, once made, waits for its work when it ends, so a
+    // start that ends early (a second copy) never leaves the reading running past it.
+    slot.read = QtConcurrent::run([fileName] { return read(fileName); });
+}
+
 SettingsDefaults::SettingsDefaults(const QString& fileName)
     : m_fileName(fileName)
 {
@@ -152,7 +183,14 @@ SettingsDefaults::SettingsDefaults(const QString& fileName)
         // The end that leaves workers stuck on the system behind still lands the settings.
         std::at_quick_exit(waitForAllWriters);
     });
-    load();
+    QFuture<Read> ahead;
+    {
+        ReadAhead& slot = readAheadSlot();
+        const std::lock_guard lock(slot.mutex);
+        if (slot.read.isValid() && slot.fileName == m_fileName)
+            ahead = std::exchange(slot.read, QFuture<Read>());
+    }
+    load(ahead.isValid() ? ahead.takeResult() : read(m_fileName));
 }
 
 SettingsDefaults::~SettingsDefaults()
@@ -208,38 +246,55 @@ bool SettingsDefaults::isSafeToParse(const QString& fileName)
     return safeText(fileName).has_value();
 }
 
-void SettingsDefaults::load()
+SettingsDefaults::Read SettingsDefaults::read(const QString& fileName)
 {
     // A write cut short by a kill leaves a copy of the file beside it.
-    XdgAppFiles::removeUnfinishedWritesOf(m_fileName);
-    const std::optional<QByteArray> text = safeText(m_fileName);
-    if (!text) {
+    XdgAppFiles::removeUnfinishedWritesOf(fileName);
+    const std::optional<QByteArray> text = safeText(fileName);
+    if (!text)
+        return {Read::Outcome::unsafe, {}};
+    if (text->isEmpty())
+        return {};
+    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. A
+    // lone file rather than a folder of its own: removing a folder frees a block of the disk, which a
+    // disk mounted to discard freed blocks makes the start wait for. Its name owes nothing to the
+    // application object, which may not be made yet.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/sorvel-settings.XXXXXX"));
+    if (!copy.open() || copy.write(*text) != text->size() || !copy.flush())
+        return {Read::Outcome::unreadable, {}};
+    Read result;
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        result.values.insert(key, settings.value(key));
+    if (settings.status() == QSettings::FormatError)
+        result.outcome = Read::Outcome::formatError;
+    return result;
+}
+
+void SettingsDefaults::load(Read loaded)
+{
+    switch (loaded.outcome) {
+    case Read::Outcome::parsed:
+        m_values = std::move(loaded.values);
+        return;
+    case Read::Outcome::unsafe:
         // Neither parsed nor out of the way: the app runs on its defaults and writes nothing over it.
         if (!XdgAppFiles::moveAside(m_fileName))
             m_writes = false;
         return;
-    }
-    if (text->isEmpty())
-        return;
-    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. A
-    // lone file rather than a folder of its own: removing a folder frees a block of the disk, which a
-    // disk mounted to discard freed blocks makes the start wait for.
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(*text) != text->size() || !copy.flush()) {
+    case Read::Outcome::unreadable:
         m_writes = false;
         return;
-    }
-    const QSettings settings(copy.fileName(), QSettings::IniFormat);
-    for (const QString& key : settings.allKeys())
-        m_values.insert(key, settings.value(key));
-    if (settings.status() == QSettings::FormatError) {
+    case Read::Outcome::formatError:
         // A line the parser skipped (a stray line typed by hand, binary garbage) stays in the file
         // moved aside; the app goes on with what parsed, written at once as the new file.
+        m_values = std::move(loaded.values);
         if (!XdgAppFiles::moveAside(m_fileName)) {
             m_writes = false;
             return;
         }
         write();
+        return;
     }
 }
 

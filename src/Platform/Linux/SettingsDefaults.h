@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QVariantMap>
 #include <QThreadPool>
 
 #include <atomic>
@@ -31,6 +32,13 @@ public:
 
     SettingsDefaults();
     explicit SettingsDefaults(const QString& fileName); // an ini file, for tests
+
+    // Starts reading the user's file (or `fileName`) on a worker, ahead of the object: the start
+    // reads it while the application object is made. The first object made for that file takes what
+    // was read, waiting for it if need be; the reading is never made twice. What the file's reading
+    // decides about the file itself (moving it aside, writing it anew) is left to that object.
+    static void readAhead();
+    static void readAhead(const QString& fileName);
     ~SettingsDefaults() override; // waits for the writes in flight
 
     [[nodiscard]] const QString& fileName() const { return m_fileName; }
@@ -51,7 +59,21 @@ protected:
 private:
     // The file's bytes when they may be given to the settings parser (empty when there is no file).
     [[nodiscard]] static std::optional<QByteArray> safeText(const QString& fileName);
-    void load();
+    struct Read {
+        enum class Outcome {
+            parsed,      // the values that parsed (none for a missing or empty file)
+            unsafe,      // not given to the parser
+            unreadable,  // no private copy could be made
+            formatError, // parsed, with lines the parser skipped
+        };
+        Outcome outcome = Outcome::parsed;
+        QVariantMap values;
+    };
+    struct ReadAhead;
+    [[nodiscard]] static ReadAhead& readAheadSlot();
+    // Reads the file: touches it only to sweep away what a cut write left beside it.
+    [[nodiscard]] static Read read(const QString& fileName);
+    void load(Read loaded);
     void write();
 
     QString m_fileName;

@@ -137,11 +137,13 @@ bool waylandPluginInstalled()
 
 } // namespace
 
-void SystemPlatform::prepareFonts()
+void SystemPlatform::prepare()
 {
     // Qt reads the configuration when it first looks for a font; fontconfig makes it once, and a
     // second caller takes the one made. Joined at the process's end, long done by then.
     static std::jthread reading([] { FcInit(); });
+    // Taken by the platform's settings when it is made.
+    SettingsDefaults::readAhead();
 }
 
 void SystemPlatform::chooseWindowSystem()
