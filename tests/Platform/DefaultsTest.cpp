@@ -343,3 +343,33 @@ TEST(SettingsDefaultsFile, AReadingAheadGoesToItsOwnFileOnly)
     put(aheadFile, "[General]\nk=4\n");
     EXPECT_EQ(SettingsDefaults(aheadFile).stringValue("k"), std::optional<QString>("4")) << "read afresh once taken";
 }
+
+// A change that changes nothing (a record cleared that was never kept, a value set to what it is)
+// leaves the file as it is; a real change still replaces it, and is on the disk when the answer to
+// `written()` comes, however soon it is waited for.
+TEST(SettingsDefaultsFile, NothingChangedIsNothingWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Sorvel.conf");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nalertSensitivity=attentive\nonboardingDone=true\n");
+    }
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    SettingsDefaults defaults(file);
+    defaults.remove("pausedProcesses");
+    defaults.setString("alertSensitivity", "attentive");
+    defaults.setBool("onboardingDone", true);
+    EXPECT_TRUE(defaults.written().result());
+    EXPECT_EQ(inode(), before);
+
+    defaults.setString("alertSensitivity", "normal");
+    EXPECT_TRUE(defaults.written().result());
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(SettingsDefaults(file).stringValue("alertSensitivity"), std::optional<QString>("normal"));
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -310,15 +311,28 @@ void SettingsDefaults::store(const QString& key, const QVariant& value)
 
 void SettingsDefaults::storeAll(const QVariantMap& values)
 {
-    for (auto it = values.begin(); it != values.end(); ++it)
+    bool changed = false;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const auto stored = m_values.constFind(it.key());
+        if (stored != m_values.constEnd() && *stored == it.value())
+            continue;
         m_values.insert(it.key(), it.value());
-    write();
+        changed = true;
+    }
+    writeIf(changed);
 }
 
 void SettingsDefaults::erase(const QString& key)
 {
-    m_values.remove(key);
-    write();
+    writeIf(m_values.remove(key) > 0);
+}
+
+void SettingsDefaults::writeIf(bool changed)
+{
+    // The stores clear their records at every start, most often of nothing: a write staged, checked
+    // and synced to the disk for no change. A write that failed is made again all the same.
+    if (changed || m_failing->load())
+        write();
 }
 
 void SettingsDefaults::write()
@@ -339,6 +353,15 @@ QFuture<bool> SettingsDefaults::written()
 {
     if (!m_writes)
         return QtFuture::makeReadyFuture(false);
-    // The writer takes its jobs in order: this one runs once every change made so far was tried.
-    return QtConcurrent::run(&m_writer, [failing = m_failing] { return !failing->load(); });
+    // The writer takes its jobs in order: this one runs once every change made so far was tried. The
+    // answer is a promise the job keeps, not the job's own future: waiting on a job's future runs
+    // the job at once on the waiting thread when it has not started, ahead of the writes before it.
+    const auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> answer = promise->future();
+    m_writer.start([promise, failing = m_failing] {
+        promise->addResult(!failing->load());
+        promise->finish();
+    });
+    return answer;
 }

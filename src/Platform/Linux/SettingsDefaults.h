@@ -75,6 +75,7 @@ private:
     [[nodiscard]] static Read read(const QString& fileName);
     void load(Read loaded);
     void write();
+    void writeIf(bool changed);
 
     QString m_fileName;
     bool m_writes = true; // false when the file could neither be read safely nor moved out of the way
