@@ -308,7 +308,9 @@ TEST(SettingsDefaultsFile, EachFileIsReadForItself)
 }
 
 // The reading started ahead of the object goes to the first object made for its file, and to no
-// other; it leaves the file where it is: moving aside what did not parse is the object's to decide.
+// other. It changes nothing on the disk: moving aside what did not parse, and sweeping what looks
+// like a cut write (another copy's write under way, when the reading comes before the start knows it
+// is the session's one copy), are the object's to do.
 TEST(SettingsDefaultsFile, AReadingAheadGoesToItsOwnFileOnly)
 {
     QTemporaryDir ahead;
@@ -322,10 +324,14 @@ TEST(SettingsDefaultsFile, AReadingAheadGoesToItsOwnFileOnly)
     };
     put(aheadFile, "[General]\nk=1\njust some words\n");
     put(otherFile, "[General]\nk=2\n");
+    // What another copy of the app may be writing at that moment.
+    const QString underWay = ahead.filePath("Sorvel.conf.Ab12Cd");
+    put(underWay, "[General]\nk=5\n");
 
     SettingsDefaults::readAhead(aheadFile);
     QThreadPool::globalInstance()->waitForDone(); // the reading is done
     EXPECT_FALSE(QFileInfo::exists(ahead.filePath("Sorvel-unreadable.conf")));
+    EXPECT_TRUE(QFileInfo::exists(underWay));
     {
         const SettingsDefaults defaults(otherFile);
         EXPECT_EQ(defaults.stringValue("k"), std::optional<QString>("2"));
@@ -340,6 +346,7 @@ TEST(SettingsDefaultsFile, AReadingAheadGoesToItsOwnFileOnly)
         EXPECT_TRUE(defaults.written().result());
     }
     EXPECT_TRUE(QFileInfo::exists(ahead.filePath("Sorvel-unreadable.conf")));
+    EXPECT_FALSE(QFileInfo::exists(underWay)) << "a leftover once the object is made";
     put(aheadFile, "[General]\nk=4\n");
     EXPECT_EQ(SettingsDefaults(aheadFile).stringValue("k"), std::optional<QString>("4")) << "read afresh once taken";
 }

@@ -184,6 +184,10 @@ SettingsDefaults::SettingsDefaults(const QString& fileName)
         // The end that leaves workers stuck on the system behind still lands the settings.
         std::at_quick_exit(waitForAllWriters);
     });
+    // A write cut short by a kill leaves a copy of the file beside it. Swept here, not where the file
+    // is read ahead: that reading comes before the start knows it is the session's one copy, and a
+    // second copy's sweep would take the first one's write under way.
+    XdgAppFiles::removeUnfinishedWritesOf(m_fileName);
     QFuture<Read> ahead;
     {
         ReadAhead& slot = readAheadSlot();
@@ -249,8 +253,6 @@ bool SettingsDefaults::isSafeToParse(const QString& fileName)
 
 SettingsDefaults::Read SettingsDefaults::read(const QString& fileName)
 {
-    // A write cut short by a kill leaves a copy of the file beside it.
-    XdgAppFiles::removeUnfinishedWritesOf(fileName);
     const std::optional<QByteArray> text = safeText(fileName);
     if (!text)
         return {Read::Outcome::unsafe, {}};

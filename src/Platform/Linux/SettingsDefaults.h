@@ -35,8 +35,10 @@ public:
 
     // Starts reading the user's file (or `fileName`) on a worker, ahead of the object: the start
     // reads it while the application object is made. The first object made for that file takes what
-    // was read, waiting for it if need be; the reading is never made twice. What the file's reading
-    // decides about the file itself (moving it aside, writing it anew) is left to that object.
+    // was read, waiting for it if need be; the reading is never made twice. The reading changes
+    // nothing on the disk: what it finds decides about the file (moving it aside, writing it anew),
+    // and the sweep of what a cut write left beside it, are the object's, made once the start knows
+    // it is the session's one copy.
     static void readAhead();
     static void readAhead(const QString& fileName);
     ~SettingsDefaults() override; // waits for the writes in flight
@@ -71,7 +73,7 @@ private:
     };
     struct ReadAhead;
     [[nodiscard]] static ReadAhead& readAheadSlot();
-    // Reads the file: touches it only to sweep away what a cut write left beside it.
+    // Reads the file, and changes nothing on the disk.
     [[nodiscard]] static Read read(const QString& fileName);
     void load(Read loaded);
     void write();
