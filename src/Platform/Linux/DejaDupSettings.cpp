@@ -2,9 +2,7 @@
 
 #include "Platform/Clock.h"
 
-#define G_SETTINGS_ENABLE_BACKEND
-#include <gio/gio.h>
-#include <gio/gsettingsbackend.h>
+#include "Platform/Linux/GioLibrary.h"
 
 #include <cstring>
 #include <memory>
@@ -13,21 +11,22 @@ namespace {
 
 const char* const schemaID = "org.gnome.DejaDup";
 
+// Each drop calls into GIO, which the reader has loaded before it holds anything to drop.
 template <typename T>
 struct GUnref {
     void operator()(T* object) const
     {
         if (object)
-            g_object_unref(object);
+            GioLibrary::get()->g_object_unref(object);
     }
 };
 
 struct SchemaUnref {
-    void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+    void operator()(GSettingsSchema* schema) const { GioLibrary::get()->g_settings_schema_unref(schema); }
 };
 
 struct SourceUnref {
-    void operator()(GSettingsSchemaSource* source) const { g_settings_schema_source_unref(source); }
+    void operator()(GSettingsSchemaSource* source) const { GioLibrary::get()->g_settings_schema_source_unref(source); }
 };
 
 } // namespace
@@ -41,41 +40,46 @@ DejaDupSettings::DejaDupSettings(const Clock& clock, QString schemaDirectory, QS
 
 std::optional<BackupTool::State> DejaDupSettings::read()
 {
+    const GioLibrary* gio = GioLibrary::get();
+    if (!gio)
+        return std::nullopt;
     std::unique_ptr<GSettingsSchemaSource, SourceUnref> source;
     if (m_schemaDirectory.isEmpty()) {
-        GSettingsSchemaSource* standard = g_settings_schema_source_get_default();
+        GSettingsSchemaSource* standard = gio->g_settings_schema_source_get_default();
         if (!standard)
             return std::nullopt;
-        source.reset(g_settings_schema_source_ref(standard));
+        source.reset(gio->g_settings_schema_source_ref(standard));
     } else {
-        source.reset(g_settings_schema_source_new_from_directory(m_schemaDirectory.toLocal8Bit().constData(),
-                                                                 nullptr, FALSE, nullptr));
+        source.reset(gio->g_settings_schema_source_new_from_directory(m_schemaDirectory.toLocal8Bit().constData(),
+                                                                      nullptr, FALSE, nullptr));
         if (!source)
             return std::nullopt;
     }
-    const std::unique_ptr<GSettingsSchema, SchemaUnref> schema(g_settings_schema_source_lookup(source.get(), schemaID, TRUE));
-    if (!schema || !g_settings_schema_has_key(schema.get(), "last-backup")
-        || !g_settings_schema_has_key(schema.get(), "periodic"))
+    const std::unique_ptr<GSettingsSchema, SchemaUnref> schema(
+        gio->g_settings_schema_source_lookup(source.get(), schemaID, TRUE));
+    if (!schema || !gio->g_settings_schema_has_key(schema.get(), "last-backup")
+        || !gio->g_settings_schema_has_key(schema.get(), "periodic"))
         return std::nullopt;
 
     std::unique_ptr<GSettingsBackend, GUnref<GSettingsBackend>> backend;
     if (m_keyfile.isEmpty()) {
-        GSettingsBackend* standard = g_settings_backend_get_default(); // a new reference
+        GSettingsBackend* standard = gio->g_settings_backend_get_default(); // a new reference
         backend.reset(standard);
-        if (!standard || std::strcmp(G_OBJECT_TYPE_NAME(standard), "GMemorySettingsBackend") == 0)
+        if (!standard || std::strcmp(gio->g_type_name_from_instance(reinterpret_cast<GTypeInstance*>(standard)),
+                                     "GMemorySettingsBackend") == 0)
             return std::nullopt;
     } else {
-        backend.reset(g_keyfile_settings_backend_new(m_keyfile.toLocal8Bit().constData(), "/", nullptr));
+        backend.reset(gio->g_keyfile_settings_backend_new(m_keyfile.toLocal8Bit().constData(), "/", nullptr));
     }
     const std::unique_ptr<GSettings, GUnref<GSettings>> settings(
-        g_settings_new_full(schema.get(), backend.get(), nullptr));
+        gio->g_settings_new_full(schema.get(), backend.get(), nullptr));
     if (!settings)
         return std::nullopt;
 
     const GVariantType* stringType = G_VARIANT_TYPE_STRING;
     const GVariantType* boolType = G_VARIANT_TYPE_BOOLEAN;
-    GVariant* lastValue = g_settings_get_value(settings.get(), "last-backup");
-    GVariant* periodicValue = g_settings_get_value(settings.get(), "periodic");
+    GVariant* lastValue = gio->g_settings_get_value(settings.get(), "last-backup");
+    GVariant* periodicValue = gio->g_settings_get_value(settings.get(), "periodic");
     QString last;
     bool periodic = false;
     if (lastValue && g_variant_is_of_type(lastValue, stringType))

@@ -1,18 +1,20 @@
 #include "Platform/Linux/GioLauncher.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "Platform/Linux/GioLibrary.h"
 
 bool GioLauncher::launch(const QString& entryPath, const QStringList& uris, const QByteArray& display)
 {
+    const GioLibrary* gio = GioLibrary::get();
+    if (!gio)
+        return false;
     const QByteArray path = entryPath.toLocal8Bit();
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.constData());
+    GDesktopAppInfo* info = gio->g_desktop_app_info_new_from_filename(path.constData());
     if (!info)
         return false;
     // A plain context: it carries the display and asks for no startup notification.
-    GAppLaunchContext* context = g_app_launch_context_new();
+    GAppLaunchContext* context = gio->g_app_launch_context_new();
     if (!display.isEmpty())
-        g_app_launch_context_setenv(context, "DISPLAY", display.constData());
+        gio->g_app_launch_context_setenv(context, "DISPLAY", display.constData());
 
     std::vector<QByteArray> encoded;
     encoded.reserve(size_t(uris.size()));
@@ -22,11 +24,12 @@ bool GioLauncher::launch(const QString& entryPath, const QStringList& uris, cons
         list = g_list_append(list, encoded.back().data());
     }
     GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_uris(G_APP_INFO(info), list, context, &error);
+    // The entry's object is its GAppInfo: a plain cast, where GIO's checked one would call into GObject.
+    const gboolean launched = gio->g_app_info_launch_uris(reinterpret_cast<GAppInfo*>(info), list, context, &error);
     if (error)
         g_error_free(error);
     g_list_free(list);
-    g_object_unref(context);
-    g_object_unref(info);
+    gio->g_object_unref(context);
+    gio->g_object_unref(info);
     return launched;
 }

@@ -1,18 +1,19 @@
 #include "Platform/Linux/MountTable.h"
 
-#include <QFile>
+#include "Platform/Linux/MountLibrary.h"
 
-#include <libmount.h>
+#include <QFile>
 
 #include <memory>
 
 namespace {
 
+// Each drop calls into libmount, which the reader has loaded before it holds anything to drop.
 struct TableFree {
-    void operator()(libmnt_table* table) const { mnt_unref_table(table); }
+    void operator()(libmnt_table* table) const { MountLibrary::get()->mnt_unref_table(table); }
 };
 struct IterFree {
-    void operator()(libmnt_iter* iter) const { mnt_free_iter(iter); }
+    void operator()(libmnt_iter* iter) const { MountLibrary::get()->mnt_free_iter(iter); }
 };
 
 QString pathField(const char* text)
@@ -24,23 +25,26 @@ QString pathField(const char* text)
 
 std::optional<MountTable> MountTable::read(const QString& path)
 {
-    const std::unique_ptr<libmnt_table, TableFree> table(mnt_new_table());
-    const std::unique_ptr<libmnt_iter, IterFree> iter(mnt_new_iter(MNT_ITER_FORWARD));
+    const MountLibrary* libmount = MountLibrary::get();
+    if (!libmount)
+        return std::nullopt;
+    const std::unique_ptr<libmnt_table, TableFree> table(libmount->mnt_new_table());
+    const std::unique_ptr<libmnt_iter, IterFree> iter(libmount->mnt_new_iter(MNT_ITER_FORWARD));
     if (!table || !iter)
         return std::nullopt;
     // A line the parser does not understand is skipped rather than failing the whole table.
-    mnt_table_set_parser_errcb(table.get(), [](libmnt_table*, const char*, int) { return 1; });
-    if (mnt_table_parse_file(table.get(), QFile::encodeName(path).constData()) != 0)
+    libmount->mnt_table_set_parser_errcb(table.get(), [](libmnt_table*, const char*, int) { return 1; });
+    if (libmount->mnt_table_parse_file(table.get(), QFile::encodeName(path).constData()) != 0)
         return std::nullopt;
     MountTable result;
     libmnt_fs* fs = nullptr;
-    while (mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
+    while (libmount->mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
         Mount mount;
-        mount.target = pathField(mnt_fs_get_target(fs));
-        mount.source = pathField(mnt_fs_get_source(fs));
-        if (const char* type = mnt_fs_get_fstype(fs))
+        mount.target = pathField(libmount->mnt_fs_get_target(fs));
+        mount.source = pathField(libmount->mnt_fs_get_source(fs));
+        if (const char* type = libmount->mnt_fs_get_fstype(fs))
             mount.type = type;
-        mount.device = mnt_fs_get_devno(fs);
+        mount.device = libmount->mnt_fs_get_devno(fs);
         if (!mount.target.isEmpty())
             result.mounts.push_back(std::move(mount));
     }
