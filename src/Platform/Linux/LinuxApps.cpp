@@ -31,6 +31,16 @@ constexpr qint64 largestIcon = 8 * 1024 * 1024;
 const QString userApplications = QStringLiteral("/Applications");
 const QString systemApplications = QStringLiteral("/System/Applications");
 
+// The app whose window is active among those matched.
+std::optional<RunningApplication> activeOf(const std::vector<RunningApplication>& apps)
+{
+    for (const RunningApplication& app : apps) {
+        if (app.isActive)
+            return app;
+    }
+    return std::nullopt;
+}
+
 QStringList absolutePaths(const QString& list)
 {
     QStringList paths;
@@ -139,8 +149,20 @@ LinuxApps::LinuxApps(Roots roots, QObject* parent)
     if (m_shared->roots.readWindows) {
         m_watch = new X11ActiveWindowWatch(m_shared->roots.display, this);
         connect(m_watch, &X11ActiveWindowWatch::activeWindowChanged, this, &LinuxApps::onActiveWindowChanged);
-        // The app in front before any change: known once a first look is done, and announced by none.
-        lookAtFront(false);
+        // The app in front before any change: read from the first round of processes matched, by
+        // whoever walks first (the sampler does at start), and announced by none. A walk of its own
+        // would read every process a second time while the window is being made. A look taken in
+        // before that round (the active window changed) is newer, and stays.
+        auto first = std::make_shared<QPromise<std::optional<RunningApplication>>>();
+        first->start();
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->frontAtNextMatch = first;
+        }
+        takeOnLaterTurn(first->future(), this, [this](std::optional<RunningApplication> front) {
+            if (!m_frontLookedAt)
+                m_front = std::move(front);
+        });
     }
 }
 
@@ -366,6 +388,11 @@ std::vector<ProcessKey> LinuxApps::Shared::matchRound(const ProcessWalk::Round& 
         mains.push_back({main.pid, main.startTicks});
     if (!matched || matched->round < round.number)
         matched = Matched{round.number, std::move(apps), false};
+    if (frontAtNextMatch) {
+        frontAtNextMatch->addResult(activeOf(matched->apps));
+        frontAtNextMatch->finish();
+        frontAtNextMatch.reset();
+    }
     return mains;
 }
 
@@ -377,11 +404,7 @@ std::optional<RunningApplication> LinuxApps::Shared::lookAtFront()
     const std::lock_guard lock(mutex);
     if (!matched || matched->round < round->number)
         return std::nullopt;
-    for (const RunningApplication& app : matched->apps) {
-        if (app.isActive)
-            return app;
-    }
-    return std::nullopt;
+    return activeOf(matched->apps);
 }
 
 std::optional<RunningApplication> LinuxApps::frontmostApplication()
@@ -405,6 +428,7 @@ void LinuxApps::lookAtFront(bool announce)
     const auto look = QtConcurrent::run(m_pool.pool(), [shared = m_shared] { return shared->lookAtFront(); });
     takeOnLaterTurn(look, this, [this, announce](std::optional<RunningApplication> front) {
         m_lookingAtFront = false;
+        m_frontLookedAt = true;
         m_front = front;
         if (announce)
             announceFront(front);

@@ -9,6 +9,7 @@
 #include "Platform/Linux/X11WindowReader.h"
 
 #include <QHash>
+#include <QPromise>
 
 #include <atomic>
 #include <memory>
@@ -127,10 +128,12 @@ private:
         const QStringList userFolders;   // what "/Applications" stands for, first wins
         const QStringList systemFolders; // what "/System/Applications" stands for
         const std::shared_ptr<ProcessWalk> walk;
-        std::mutex mutex; // guards the three below
+        std::mutex mutex; // guards the four below
         DesktopEntryIndex index;
         AppProcessMatcher matcher;
         std::optional<Matched> matched;
+        // Kept with the app in front at the next match of a round, whoever walked it.
+        std::shared_ptr<QPromise<std::optional<RunningApplication>>> frontAtNextMatch;
         std::atomic<uint64_t> indexScans = 0;
         std::mutex windowsMutex;
         X11WindowReader windowReader;
@@ -148,7 +151,8 @@ private:
     std::shared_ptr<Shared> m_shared;
     AppBundleRules m_bundles;
     X11ActiveWindowWatch* m_watch = nullptr;
-    std::optional<RunningApplication> m_front; // main thread, as are the four below
+    std::optional<RunningApplication> m_front; // main thread, as are the five below
+    bool m_frontLookedAt = false; // a look of its own was taken in
     std::optional<int32_t> m_lastActive;
     bool m_activeKnown = false;
     bool m_lookingAtFront = false;

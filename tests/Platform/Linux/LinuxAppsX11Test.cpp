@@ -408,3 +408,27 @@ TEST_F(LinuxAppsX11Test, AProgramRunInATerminalIsNoMenuBarApp)
     stop(top);
     stop(daemon);
 }
+
+// The app in front when the apps are made comes with the first round of processes matched, whoever
+// walked it, and is announced by none: the apps walk no round of their own for it while the window
+// is being made.
+TEST_F(LinuxAppsX11Test, TheAppInFrontAtStartComesWithTheFirstRoundMatched)
+{
+    activate(probe.window);
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == probe.window; }));
+    settleFocus();
+    LinuxApps::Roots own = roots;
+    own.walk = std::make_shared<ProcessWalk>(roots.proc, roots.uid);
+    LinuxApps fresh(own);
+    std::vector<int32_t> announced;
+    QObject::connect(&fresh, &Apps::applicationActivated, &context, [&](qint32 pid) { announced.push_back(pid); });
+
+    (void)waitUntil([] { return false; }, 300);
+    EXPECT_EQ(own.walk->latest(), nullptr) << "no walk of their own";
+    EXPECT_EQ(fresh.frontmostApplication(), std::nullopt);
+
+    (void)fresh.runningApplications(); // the sampler's round
+    ASSERT_TRUE(waitUntil([&] { return fresh.frontmostApplication().has_value(); }));
+    EXPECT_EQ(fresh.frontmostApplication()->pid, probe.pid);
+    EXPECT_TRUE(announced.empty());
+}
