@@ -78,7 +78,9 @@ void SystemMonitor::setUIVisible(bool visible)
 {
     const bool waking = visible && !m_isUIVisible;
     m_isUIVisible = visible;
-    if (waking)
+    // The launch shows its window before it starts the loop, which samples at once once the
+    // window's first frame is up: a sample here would be read while the window is being made.
+    if (waking && m_started)
         wake();
 }
 

@@ -68,7 +68,7 @@ public:
     [[nodiscard]] bool isSampling() const { return m_isSampling; }
     [[nodiscard]] int sampleCount() const { return m_sampleCount; }
 
-    // Becoming visible or entering live mode samples at once.
+    // Becoming visible (once the loop has started) or entering live mode samples at once.
     void setUIVisible(bool visible);
     void setLiveMode(bool live);
 

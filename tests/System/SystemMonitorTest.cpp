@@ -184,6 +184,19 @@ TEST_F(SystemMonitorTest, ShowingTheInterfaceSamplesAtOnceButOnlyOnTheWayIn)
     EXPECT_TRUE(settle(7)) << "live: 1 s from the next sample on";
 }
 
+// The window shown before the loop starts samples nothing: the start samples at once.
+TEST_F(SystemMonitorTest, ShowingTheInterfaceBeforeTheStartSamplesNothing)
+{
+    monitor->setUIVisible(true);
+    idle();
+    idle();
+    EXPECT_EQ(reads.load(), 0);
+    monitor->start();
+    ASSERT_TRUE(settle(1));
+    idle();
+    EXPECT_EQ(reads.load(), 1);
+}
+
 TEST_F(SystemMonitorTest, OneSampleAtATime)
 {
     holding = true;
