@@ -32,6 +32,7 @@ public:
 
     SettingsDefaults();
     explicit SettingsDefaults(const QString& fileName); // an ini file, for tests
+    ~SettingsDefaults() override; // waits for the writes in flight
 
     // Starts reading the user's file (or `fileName`) on a worker, ahead of the object: the start
     // reads it while the application object is made. The first object made for that file takes what
@@ -41,7 +42,6 @@ public:
     // it is the session's one copy.
     static void readAhead();
     static void readAhead(const QString& fileName);
-    ~SettingsDefaults() override; // waits for the writes in flight
 
     [[nodiscard]] const QString& fileName() const { return m_fileName; }
     // Blocks until the changes made so far are written.
