@@ -1,22 +1,36 @@
 #include "Platform/Linux/X11ActiveWindowWatch.h"
 
+#include "Core/LaterTurn.h"
 #include "Platform/Linux/X11Connection.h"
 
 #include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdlib>
 
 X11ActiveWindowWatch::X11ActiveWindowWatch(const QByteArray& display, QObject* parent)
     : QObject(parent)
-    , m_x(X11Connection::open(display))
 {
-    if (!m_x)
-        return;
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(m_x->xcb(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_x->xcb());
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->xcb()), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11ActiveWindowWatch::readEvents);
+    // Opened on a worker: the connection's setup waits for the server, which the start's first window
+    // waits for too. It listens from the moment it is open; what it hears before the watch takes it in
+    // waits in the connection, and is read at once then.
+    auto opening = QtConcurrent::run([display] {
+        std::unique_ptr<X11Connection> x = X11Connection::open(display);
+        if (x) {
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(x->xcb());
+        }
+        return x;
+    });
+    takeOnLaterTurn(std::move(opening), this, [this](std::unique_ptr<X11Connection> x) {
+        if (!x)
+            return;
+        m_x = std::move(x);
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->xcb()), QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &X11ActiveWindowWatch::readEvents);
+        readEvents();
+    });
 }
 
 X11ActiveWindowWatch::~X11ActiveWindowWatch() = default;

@@ -9,7 +9,7 @@ class QSocketNotifier;
 class X11Connection;
 
 // Tells when the window manager names another active window (_NET_ACTIVE_WINDOW on the root
-// window). Watches from construction, on a connection of its own; main thread.
+// window). Watches on a connection of its own, opened on a worker from construction; main thread.
 class X11ActiveWindowWatch final : public QObject {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ public:
     explicit X11ActiveWindowWatch(const QByteArray& display, QObject* parent = nullptr);
     ~X11ActiveWindowWatch() override;
 
-    // False when there is no X server to watch, or it went away.
+    // False until the connection is open, and when there is no X server to watch, or it went away.
     [[nodiscard]] bool watching() const { return m_x != nullptr; }
 
 Q_SIGNALS:

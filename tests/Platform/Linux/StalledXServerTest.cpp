@@ -105,4 +105,25 @@ TEST(StalledXServerTest, TheMainThreadGoesOnWhileTheServerIsStopped)
     EXPECT_GE(ticks, 2) << "the timer stopped at its first tick while the server was stopped";
 }
 
+// The apps are made without waiting for the server: the watch of the active window opens its
+// connection on a worker. Made while the server is stopped, they are there before it goes on.
+TEST(StalledXServerTest, TheAppsAreMadeWithoutWaitingForTheServer)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb is installed by scripts/setup";
+    QTemporaryDir data;
+    LinuxApps::Roots roots;
+    roots.dataHome = data.path();
+    roots.varLib = data.filePath("var/lib");
+    roots.uid = getuid();
+    roots.display = server.display();
+    const Stall stall(server.processId(), std::chrono::seconds(3));
+    ASSERT_TRUE(stall.stopped());
+    {
+        const LinuxApps apps(roots);
+        EXPECT_TRUE(stall.stopped()) << "the making waited for the server";
+    }
+    EXPECT_TRUE(waitUntil([&] { return !stall.stopped(); }, 60000));
+}
+
 } // namespace
