@@ -14,15 +14,8 @@ X11ActiveWindowWatch::X11ActiveWindowWatch(const QByteArray& display, QObject* p
     // Opened on a worker: the connection's setup waits for the server, which the start's first window
     // waits for too. It listens from the moment it is open; what it hears before the watch takes it in
     // waits in the connection, and is read at once then.
-    auto opening = QtConcurrent::run([display] {
-        std::unique_ptr<X11Connection> x = X11Connection::open(display);
-        if (x) {
-            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(x->xcb());
-        }
-        return x;
-    });
+    auto opening = QtConcurrent::run(
+        [display] { return X11Connection::openListening(display, XCB_EVENT_MASK_PROPERTY_CHANGE); });
     takeOnLaterTurn(std::move(opening), this, [this](std::unique_ptr<X11Connection> x) {
         if (!x)
             return;

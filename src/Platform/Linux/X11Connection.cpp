@@ -16,6 +16,16 @@ std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display)
     return x;
 }
 
+std::unique_ptr<X11Connection> X11Connection::openListening(const QByteArray& display, uint32_t rootEvents)
+{
+    std::unique_ptr<X11Connection> x = open(display);
+    if (x) {
+        xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &rootEvents);
+        xcb_flush(x->xcb());
+    }
+    return x;
+}
+
 X11Connection::~X11Connection()
 {
     if (m_ewmhReady)

@@ -14,6 +14,9 @@ public:
     // display: the X display to use; empty for the one the environment names. Null when there is
     // no X server to reach or it does not answer the EWMH atoms.
     [[nodiscard]] static std::unique_ptr<X11Connection> open(const QByteArray& display);
+    // The same, told from the start of the root window's events in `rootEvents` (an event mask).
+    // Blocks while the server sets the connection up: workers only.
+    [[nodiscard]] static std::unique_ptr<X11Connection> openListening(const QByteArray& display, uint32_t rootEvents);
     // Whether an X server answers at the display (empty: the environment's), without keeping the
     // connection. Blocks while the server sets the connection up.
     [[nodiscard]] static bool reachable(const QByteArray& display);

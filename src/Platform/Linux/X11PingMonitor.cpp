@@ -56,16 +56,9 @@ void X11PingMonitor::startConnecting()
     // Setting a connection up waits for the server, which may never answer: a worker does it, and
     // holds the connection alone until it is handed over.
     const auto opening = QtConcurrent::run([display = m_display]() -> std::shared_ptr<X11Connection> {
-        std::shared_ptr<X11Connection> x = X11Connection::open(display);
-        if (x) {
-            // The answers to pings come back to the root window, addressed to its substructure
-            // listeners as the window manager specification says, or, by Qt's apps, to its
-            // structure listeners.
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-            xcb_change_window_attributes(x->xcb(), x->root(), XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(x->xcb());
-        }
-        return x;
+        // The answers to pings come back to the root window, addressed to its substructure listeners
+        // as the window manager protocol says, or, by Qt's apps, to its structure listeners.
+        return X11Connection::openListening(display, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     });
     takeOnLaterTurn(opening, this, [this](std::shared_ptr<X11Connection> x) { connected(std::move(x)); });
 }

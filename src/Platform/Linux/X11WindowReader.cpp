@@ -132,12 +132,8 @@ X11WindowReader::Windows X11WindowReader::read()
     Windows result;
     if (!m_tried) {
         m_tried = true;
-        m_x = X11Connection::open(m_display);
-        if (m_x) {
-            // Told from now on when the window list or the active window changes.
-            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(m_x->xcb(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
-        }
+        // Told from now on when the window list or the active window changes.
+        m_x = X11Connection::openListening(m_display, XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     if (!m_x)
         return result;
