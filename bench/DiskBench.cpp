@@ -146,9 +146,9 @@ void BM_DiskStoreMerge(benchmark::State& state)
     const int items = int(state.range(0));
     const DiskReport previous = reportOf(items);
     const DiskReport next = reportOf(items);
-    const QSet<QString> selection = DiskStore::mergedSelection(std::nullopt, previous, {});
+    const QSet<QString> selection = DiskStore::mergedSelection(nullptr, previous, {});
     for (auto _ : state)
-        benchmark::DoNotOptimize(DiskStore::mergedSelection(previous, next, selection));
+        benchmark::DoNotOptimize(DiskStore::mergedSelection(&previous, next, selection));
     state.SetItemsProcessed(state.iterations() * items);
 }
 BENCHMARK(BM_DiskStoreMerge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -161,7 +161,7 @@ void BM_DiskStoreMergeFloor(benchmark::State& state)
     const int items = int(state.range(0));
     const DiskReport previous = reportOf(items);
     const DiskReport next = reportOf(items);
-    const QSet<QString> selection = DiskStore::mergedSelection(std::nullopt, previous, {});
+    const QSet<QString> selection = DiskStore::mergedSelection(nullptr, previous, {});
     for (auto _ : state) {
         int64_t kept = 0;
         for (size_t c = 0; c < next.categories.size(); ++c) {

@@ -144,7 +144,7 @@ QSet<QString> DiskStore::tokens(const std::vector<RunningApplication>& apps)
     return tokens;
 }
 
-QSet<QString> DiskStore::mergedSelection(const std::optional<DiskReport>& previous, const DiskReport& next,
+QSet<QString> DiskStore::mergedSelection(const DiskReport* previous, const DiskReport& next,
                                          const QSet<QString>& selection)
 {
     std::vector<const QString*> before;
@@ -193,7 +193,7 @@ QSet<QString> DiskStore::mergedSelection(const std::optional<DiskReport>& previo
 
 void DiskStore::apply(DiskReport report)
 {
-    QSet<QString> merged = mergedSelection(m_report, report, m_selection);
+    QSet<QString> merged = mergedSelection(m_report ? &*m_report : nullptr, report, m_selection);
     m_report = std::move(report);
     Q_EMIT reportChanged();
     if (merged != m_selection) {

@@ -100,9 +100,10 @@ public:
     void clearRun();
 
     [[nodiscard]] static QSet<QString> tokens(const std::vector<RunningApplication>& apps);
-    // The reconciliation of a new report with the selection (linear in the items).
-    [[nodiscard]] static QSet<QString> mergedSelection(const std::optional<DiskReport>& previous,
-                                                       const DiskReport& next, const QSet<QString>& selection);
+    // The reconciliation of a new report with the selection (linear in the items); `previous` is null for
+    // the first report. A pointer, not an optional: a report handed in as an optional was copied whole.
+    [[nodiscard]] static QSet<QString> mergedSelection(const DiskReport* previous, const DiskReport& next,
+                                                       const QSet<QString>& selection);
 
 Q_SIGNALS:
     void reportChanged();

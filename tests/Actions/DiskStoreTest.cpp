@@ -96,8 +96,8 @@ TEST(DiskStoreMerge, SelectionSurvivesRescans)
     after.categories[0].items = {item("/seen-off", true), item("/seen-on", false), item("/new-pre", true)};
     after.categories[1].items = {item("/new-not", false)};
 
-    EXPECT_EQ(DiskStore::mergedSelection(std::nullopt, after, {}), QSet<QString>({"/seen-off", "/new-pre"}));
-    EXPECT_EQ(DiskStore::mergedSelection(before, after, {"/seen-on", "/gone"}), QSet<QString>({"/seen-on", "/new-pre"}));
+    EXPECT_EQ(DiskStore::mergedSelection(nullptr, after, {}), QSet<QString>({"/seen-off", "/new-pre"}));
+    EXPECT_EQ(DiskStore::mergedSelection(&before, after, {"/seen-on", "/gone"}), QSet<QString>({"/seen-on", "/new-pre"}));
 
     // Items that moved: in step with the previous report for a while, then out of it, or out of it at once.
     const struct {
@@ -114,7 +114,7 @@ TEST(DiskStoreMerge, SelectionSurvivesRescans)
         DiskReport next;
         next.categories.resize(1);
         next.categories[0].items = row.items;
-        EXPECT_EQ(DiskStore::mergedSelection(before, next, row.selection), row.merged);
+        EXPECT_EQ(DiskStore::mergedSelection(&before, next, row.selection), row.merged);
     }
 }
 
