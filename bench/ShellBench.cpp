@@ -72,7 +72,10 @@ struct Launch {
             }
         }
     }
-    void start(const QString& program = QStringLiteral(SORVEL_APP)) { app.start(program, {}); }
+    void start(const QString& program = QStringLiteral(SORVEL_APP), const QStringList& arguments = {})
+    {
+        app.start(program, arguments);
+    }
     void again()
     {
         QProcess second;
@@ -96,11 +99,12 @@ bool frameShown(const PrivateDesktop& desktop)
 
 // From the start of a program to its first frame, waited for on the server's damage reports; none when
 // it never showed. The program is ended and its window gone on return.
-std::optional<double> startToFrame(PrivateDesktop& desktop, FrameWatch& watch, const QString& program)
+std::optional<double> startToFrame(PrivateDesktop& desktop, FrameWatch& watch, const QString& program,
+                                   const QStringList& arguments = {})
 {
     auto launch = std::make_unique<Launch>(desktop);
     const qint64 started = FrameWatch::steadyNs();
-    launch->start(program);
+    launch->start(program, arguments);
     const std::optional<double> ms = watch.waitFor([&] { return frameShown(desktop); }, started, 30000);
     launch.reset();
     (void)watch.waitFor([&] { return !frameShown(desktop); }, FrameWatch::steadyNs(), 5000);
@@ -108,7 +112,9 @@ std::optional<double> startToFrame(PrivateDesktop& desktop, FrameWatch& watch, c
 }
 
 // The program from its start to its first frame, and in turns with it a bare Qt window measured the
-// same way on the same machine: `bare_window_ratio` is the program's time over the bare window's.
+// same way on the same machine: `bare_window_ratio` is the program's time over the bare window's. The
+// same window drawing one line of text, measured in the same turns, is the floor of any window that
+// shows text: `text_window_ratio` is the program's time over it.
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     PrivateDesktop desktop(screen, false);
@@ -121,28 +127,35 @@ void BM_StartToFirstFrame(benchmark::State& state)
         state.SkipWithError("the X server reports no damage");
         return;
     }
-    // Warms the caches both read: fonts, icons, libraries.
-    if (!startToFrame(desktop, watch, SORVEL_APP) || !startToFrame(desktop, watch, SORVEL_BARE_WINDOW)) {
+    // Warms the caches all three read: fonts, icons, libraries.
+    const QStringList withText{QStringLiteral("--text")};
+    if (!startToFrame(desktop, watch, SORVEL_APP) || !startToFrame(desktop, watch, SORVEL_BARE_WINDOW)
+        || !startToFrame(desktop, watch, SORVEL_BARE_WINDOW, withText)) {
         state.SkipWithError("a window never showed");
         return;
     }
     double total = 0;
     double bareTotal = 0;
+    double textTotal = 0;
     for (auto _ : state) {
         const std::optional<double> ms = startToFrame(desktop, watch, SORVEL_APP);
         state.PauseTiming();
         const std::optional<double> bare = startToFrame(desktop, watch, SORVEL_BARE_WINDOW);
+        const std::optional<double> text = startToFrame(desktop, watch, SORVEL_BARE_WINDOW, withText);
         state.ResumeTiming();
-        if (!ms || !bare) {
-            state.SkipWithError(ms ? "the bare window never showed" : "the window never showed");
+        if (!ms || !bare || !text) {
+            state.SkipWithError(ms ? "a bare window never showed" : "the window never showed");
             return;
         }
         total += *ms;
         bareTotal += *bare;
+        textTotal += *text;
     }
     state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
     state.counters["bare_ms"] = benchmark::Counter(bareTotal, benchmark::Counter::kAvgIterations);
     state.counters["bare_window_ratio"] = bareTotal > 0 ? total / bareTotal : 0;
+    state.counters["text_window_ms"] = benchmark::Counter(textTotal, benchmark::Counter::kAvgIterations);
+    state.counters["text_window_ratio"] = textTotal > 0 ? total / textTotal : 0;
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
