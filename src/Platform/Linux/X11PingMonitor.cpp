@@ -107,30 +107,55 @@ void X11PingMonitor::readEvents()
 {
     if (!m_x)
         return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->xcb())) {
-        if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
-            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            if (message->format == 32 && message->type == m_x->ewmh()->WM_PROTOCOLS
-                && message->data.data32[0] == m_x->ewmh()->_NET_WM_PING)
-                m_book.answered(message->data.data32[2], message->data.data32[1]);
+    // xcb reads the socket whenever it looks for an answer it does not hold yet, and takes in all the
+    // server sent: events and later answers then wait in the connection, where the socket's notifier
+    // never sees them. So the reading goes on until a turn takes nothing; events first, which reads
+    // the socket dry, then the answers in their order, so that only the first missing one reads again,
+    // then whatever events that read brought.
+    for (bool took = true; took;) {
+        took = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->xcb())) {
+            takeEvent(*event);
+            std::free(event);
+            took = true;
         }
-        std::free(event);
+        if (m_x->broken()) {
+            disconnect(); // the server went away: from now on every app counts as responsive
+            return;
+        }
+        took = advanceRound() || took;
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_x->xcb())) {
+            takeEvent(*event);
+            std::free(event);
+            took = true;
+        }
     }
-    if (m_x->broken()) {
-        disconnect(); // the server went away: from now on every app counts as responsive
-        return;
-    }
-    advanceRound();
 }
 
-void X11PingMonitor::advanceRound()
+void X11PingMonitor::takeEvent(const xcb_generic_event_t& event)
+{
+    if ((event.response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(&event);
+        if (message->format == 32 && message->type == m_x->ewmh()->WM_PROTOCOLS
+            && message->data.data32[0] == m_x->ewmh()->_NET_WM_PING)
+            m_book.answered(message->data.data32[2], message->data.data32[1]);
+    }
+}
+
+bool X11PingMonitor::advanceRound()
 {
     if (!m_round)
-        return;
-    if (m_round->listRequest && !takeClientList())
-        return;
-    if (takeFacts())
+        return false;
+    bool took = false;
+    if (m_round->listRequest) {
+        if (!takeClientList())
+            return false;
+        took = true;
+    }
+    took = takeFacts() || took;
+    if (m_round->answers == 2 * m_round->asked.size())
         finishRound();
+    return took;
 }
 
 bool X11PingMonitor::takeClientList()
@@ -165,31 +190,33 @@ bool X11PingMonitor::takeClientList()
 bool X11PingMonitor::takeFacts()
 {
     xcb_connection_t* c = m_x->xcb();
-    bool all = true;
-    for (Asked& a : m_round->asked) {
+    bool took = false;
+    // The server answers in the order it was asked: the first answer missing is as far as this turn goes.
+    while (m_round->answers < 2 * m_round->asked.size()) {
+        Asked& a = m_round->asked[m_round->answers / 2];
+        const bool pid = m_round->answers % 2 == 0;
         xcb_get_property_reply_t* reply = nullptr;
-        if (!a.pidIn && takeReply(c, a.pidRequest, &reply)) {
-            a.pidIn = true;
-            uint32_t pid = 0;
-            if (reply && xcb_ewmh_get_wm_pid_from_reply(&pid, reply))
-                a.facts.pid = int32_t(pid);
+        if (!takeReply(c, pid ? a.pidRequest : a.protocolsRequest, &reply))
+            break;
+        ++m_round->answers;
+        took = true;
+        if (pid) {
+            uint32_t number = 0;
+            if (reply && xcb_ewmh_get_wm_pid_from_reply(&number, reply))
+                a.facts.pid = int32_t(number);
+            std::free(reply);
+            continue;
+        }
+        xcb_icccm_get_wm_protocols_reply_t protocols{};
+        if (reply && xcb_icccm_get_wm_protocols_from_reply(reply, &protocols)) {
+            for (uint32_t i = 0; i < protocols.atoms_len; ++i)
+                a.facts.pingable = a.facts.pingable || protocols.atoms[i] == m_x->ewmh()->_NET_WM_PING;
+            xcb_icccm_get_wm_protocols_reply_wipe(&protocols); // frees the reply
+        } else {
             std::free(reply);
         }
-        reply = nullptr;
-        if (!a.protocolsIn && takeReply(c, a.protocolsRequest, &reply)) {
-            a.protocolsIn = true;
-            xcb_icccm_get_wm_protocols_reply_t protocols{};
-            if (reply && xcb_icccm_get_wm_protocols_from_reply(reply, &protocols)) {
-                for (uint32_t i = 0; i < protocols.atoms_len; ++i)
-                    a.facts.pingable = a.facts.pingable || protocols.atoms[i] == m_x->ewmh()->_NET_WM_PING;
-                xcb_icccm_get_wm_protocols_reply_wipe(&protocols); // frees the reply
-            } else {
-                std::free(reply);
-            }
-        }
-        all = all && a.pidIn && a.protocolsIn;
     }
-    return all;
+    return took;
 }
 
 void X11PingMonitor::finishRound()

@@ -46,29 +46,30 @@ private:
         int32_t pid = 0;
         bool pingable = false;
     };
-    // A window the round asks about: its process and its protocols, each answered in its own time.
+    // A window the round asks about: its process, then its protocols.
     struct Asked {
         xcb_window_t window = 0;
         unsigned int pidRequest = 0;
         unsigned int protocolsRequest = 0;
         WindowFacts facts;
-        bool pidIn = false;
-        bool protocolsIn = false;
     };
     struct Round {
         uint64_t askedAt = 0;
         std::optional<unsigned int> listRequest; // the client list, until it is answered
         std::vector<xcb_window_t> windows;
         std::vector<Asked> asked;
+        size_t answers = 0; // of the two questions per asked window, in the order they were sent
     };
 
     void startConnecting();
     void connected(std::shared_ptr<X11Connection> x);
     // Takes in the answers the connection holds and moves the round on as far as they allow.
     void readEvents();
-    void advanceRound();
+    void takeEvent(const xcb_generic_event_t& event);
+    // Each true when it took an answer.
+    bool advanceRound();
     [[nodiscard]] bool takeClientList();
-    [[nodiscard]] bool takeFacts();
+    bool takeFacts();
     void finishRound();
     void sendPing(uint32_t window, uint32_t serial);
     void disconnect();
