@@ -1,6 +1,7 @@
 #include "Design/OrbPainter.h"
 
 #include "Design/ContinuousShape.h"
+#include "Design/Exposed.h"
 #include "Design/SoftShadow.h"
 #include "Design/Theme.h"
 
@@ -181,11 +182,14 @@ void OrbPainter::paint(QPainter& painter, const QRectF& frame)
     const QPixmap still = stillLayers(size, painter.device()->devicePixelRatioF());
     painter.drawPixmap(frame.topLeft() - QPointF(margin, margin), still);
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     const double diameter = ringDiameter(size);
     QRectF ring(0, 0, diameter, diameter);
     ring.moveCenter(frame.center());
+    const double reach = lineWidth(size) / 2;
+    if (!Exposed::touches(painter, ring.adjusted(-reach, -reach, reach, reach)))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     paintRing(painter, ring, size);
     painter.restore();
 }

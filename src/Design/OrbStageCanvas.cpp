@@ -28,11 +28,13 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         const QRect own = targetRect();
         QPainter painter(this);
-        painter.setClipRegion(QRegion(rect()).subtracted(own));
+        // Clipped to the patch asked for as well: the header's pulse over the glow repaints a few
+        // pixels many times a second, and the pieces of the canvas out of reach then skip drawing.
+        painter.setClipRegion(event->region().subtracted(own));
         painter.translate(own.topLeft());
         m_paint(painter);
     }

@@ -134,6 +134,57 @@ TEST(OrbStage, ALoadChangeRepaintsOnlyTheOrb)
     EXPECT_LT(painted.rects.size(), 1300u / 16 / 3) << "steps, not a repaint at every frame";
 }
 
+// A patch painted again, as the header's pulse over the glow or the arc's travel ask, shows what the
+// whole picture showed there: the stage and its spill draw every piece that reaches the patch.
+TEST(OrbStage, APatchPaintedAgainShowsWhatTheWholePictureShowed)
+{
+    MotionSwitch motion(false);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    host.setPalette(QPalette(Qt::white));
+    host.resize(720, 400);
+    auto* stage = new OrbStage(loaded(2, 61.5), &host);
+    stage->setGeometry(0, 90, 720, 222);
+    host.show();
+
+    const qreal dpr = 2;
+    QImage whole(host.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(dpr);
+    whole.fill(Qt::magenta);
+    host.render(&whole);
+
+    const QRect orb = stage->toWidget(OrbStageCanvas::orbFrame()).translated(stage->pos());
+    struct Row {
+        const char* what;
+        QRect patch;
+    };
+    const Row rows[] = {
+        {"the glow above the stage", QRect(orb.center().x() - 12, stage->y() - 30, 24, 24)},
+        {"across the stage's top edge", QRect(orb.center().x() + 30, stage->y() - 8, 24, 16)},
+        {"the ring at three o'clock", QRect(orb.right() - 30, orb.center().y() - 12, 24, 24)},
+        {"the figure", QRect(orb.center().x() - 20, orb.center().y() - 20, 40, 30)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QImage again = whole.copy();
+        again.setDevicePixelRatio(dpr);
+        QPainter(&again).fillRect(row.patch, Qt::magenta);
+        host.render(&again, row.patch.topLeft(), QRegion(row.patch));
+        int worst = 0;
+        QPoint at;
+        for (int y = int(row.patch.top() * dpr); y < int((row.patch.bottom() + 1) * dpr); ++y) {
+            for (int x = int(row.patch.left() * dpr); x < int((row.patch.right() + 1) * dpr); ++x) {
+                const int d = distance(whole.pixelColor(x, y), again.pixelColor(x, y));
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        }
+        EXPECT_LE(worst, 3) << "at device pixel " << at.x() << "," << at.y();
+    }
+}
+
 TEST(OrbStage, PicturesWithTheSpotZeroIconInPlace)
 {
     MotionSwitch motion(false);
