@@ -1,8 +1,8 @@
 // What the app costs the machine with the live page shown: the real readers, sampler and monitor at
 // the page's one-second pace, the page updated and painted at each sample, against the same monitor
 // with no page. Process processor time per sample cycle, in the same run.
-#include "Actions/LiveListSettings.h"
-#include "Actions/Router.h"
+#include "Stores/LiveListSettings.h"
+#include "Stores/Router.h"
 #include "Platform/Defaults.h"
 #include "Platform/Apps.h"
 #include "Platform/SystemPlatform.h"
@@ -10,7 +10,7 @@
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
 #include "System/SystemMonitor.h"
-#include "Views/LiveView.h"
+#include "Views/Live/LiveView.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // What listing the running apps costs: one steady pass (every process's stat read, static facts
 // cached, the entries' folders checked), the first pass of a new reader (every entry parsed and every
 // process's facts read), on this machine and on a generated tree of 2,000 processes in 50 app units.
-#include "Platform/Linux/LinuxApps.h"
+#include "Platform/Linux/Apps/LinuxApps.h"
 
 #include <QDir>
 #include <QFile>

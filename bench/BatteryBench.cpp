@@ -1,6 +1,6 @@
 // What counting the battery advice costs at each redraw of the panel, home and page: the rules over a
 // snapshot of 300 rows with four candidates to quit, against one plain copy of those rows.
-#include "Actions/BatteryAdvice.h"
+#include "Stores/BatteryAdvice.h"
 #include "System/SystemSnapshot.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // What the solutions page costs at each sample: a new reading of its app worked out into the
 // diagnosis, the page changed in place and painted at 954 pt, with 40-point curves.
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Views/Detail/AppDetailView.h"
 #include "Views/Detail/DetailView.h"
 

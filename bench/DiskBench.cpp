@@ -1,4 +1,4 @@
-#include "Platform/Linux/LinuxUserFiles.h"
+#include "Platform/Linux/Files/LinuxUserFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,7 +122,7 @@ BENCHMARK(BM_DiskMeasureVsDu)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-#include "Actions/DiskStore.h"
+#include "Stores/DiskStore.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "Actions/ToastCenter.h"
-#include "Actions/Router.h"
+#include "Stores/ToastCenter.h"
+#include "Stores/Router.h"
 #include "DiskRig.h"
 #include "Views/Disk/DiskCategoryView.h"
 

@@ -2,7 +2,7 @@
 // and laying it out and painting it at window size, against the same page answering an undo, one
 // entry marked undone, then laid out and painted again. The rows are kept by entry id, so an undo
 // should cost a small share of a build.
-#include "Views/HistoryView.h"
+#include "Views/History/HistoryView.h"
 
 #include "MotionSwitch.h"
 #include "ShellRig.h"

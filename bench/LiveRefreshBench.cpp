@@ -4,15 +4,15 @@
 #include "ForkTree.h"
 #include "MemoryDefaults.h"
 
-#include "Actions/LiveListSettings.h"
-#include "Actions/Router.h"
+#include "Stores/LiveListSettings.h"
+#include "Stores/Router.h"
 #include "Platform/Apps.h"
 #include "Platform/SystemPlatform.h"
 #include "System/AppProtection.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
 #include "System/SystemMonitor.h"
-#include "Views/LiveView.h"
+#include "Views/Live/LiveView.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,14 +1,14 @@
 // What the live and home pages cost at each sample once the snapshot is published: updating the
 // rows in place, laying out and painting a 1,280 x 800 window, against painting alone (nothing new)
 // and against building the page afresh.
-#include "Actions/LiveListSettings.h"
+#include "Stores/LiveListSettings.h"
 #include "Platform/Defaults.h"
-#include "Views/ActivityCard.h"
-#include "Views/AppsSection.h"
+#include "Views/Live/ActivityCard.h"
+#include "Views/Live/AppsSection.h"
 #include "Views/Home/MetersBar.h"
 #include "Views/Home/OrbStage.h"
 #include "Views/Home/SlowdownSection.h"
-#include "Views/LiveState.h"
+#include "Views/Live/LiveState.h"
 
 #include <QImage>
 #include <QPainter>

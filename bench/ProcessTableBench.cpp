@@ -1,9 +1,9 @@
 // What one sampling pass over the processes costs, against the floor of merely opening and reading
 // the files it needs, on this machine and on a generated tree of 2,000 processes.
 #include "GeneratedMachine.h"
-#include "Platform/Linux/LinuxProcessTable.h"
-#include "Platform/Linux/ProcText.h"
-#include "Platform/Linux/ProcFile.h"
+#include "Platform/Linux/Processes/LinuxProcessTable.h"
+#include "Platform/Linux/Common/ProcText.h"
+#include "Platform/Linux/Common/ProcFile.h"
 
 #include <QDir>
 #include <QFile>

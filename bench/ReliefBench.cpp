@@ -3,7 +3,7 @@
 // hand (the waits themselves are not counted) and a journal that writes nothing.
 #include "../tests/support/MonitorRig.h"
 #include "../tests/support/ReliefRig.h"
-#include "Actions/LightenSession.h"
+#include "Stores/LightenSession.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // generated machine of 2,000 processes, against the floor of merely listing the processes and
 // opening, reading and closing the files the sample reads.
 #include "GeneratedMachine.h"
-#include "Platform/Linux/LinuxApps.h"
-#include "Platform/Linux/LinuxClock.h"
-#include "Platform/Linux/LinuxHostLoad.h"
-#include "Platform/Linux/LinuxPowerSource.h"
-#include "Platform/Linux/LinuxProcessTable.h"
-#include "Platform/Linux/SystemPowerBus.h"
+#include "Platform/Linux/Apps/LinuxApps.h"
+#include "Platform/Linux/Machine/LinuxClock.h"
+#include "Platform/Linux/Machine/LinuxHostLoad.h"
+#include "Platform/Linux/Machine/LinuxPowerSource.h"
+#include "Platform/Linux/Processes/LinuxProcessTable.h"
+#include "Platform/Linux/Machine/SystemPowerBus.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
 

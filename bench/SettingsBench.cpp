@@ -3,8 +3,8 @@
 #include "MotionSwitch.h"
 #include "ShellRig.h"
 
-#include "Actions/Preferences.h"
-#include "Actions/Router.h"
+#include "Stores/Preferences.h"
+#include "Stores/Router.h"
 #include "System/InstalledApps.h"
 #include "Views/Settings/AddProtectedAppView.h"
 #include "Views/Settings/SearchField.h"

@@ -10,11 +10,11 @@
 #include "PrivateBus.h"
 #include "PrivateDesktop.h"
 
-#include "Actions/HealthStore.h"
-#include "Actions/InboxStore.h"
+#include "Stores/HealthStore.h"
+#include "Stores/InboxStore.h"
 #include "App/AppDelegate.h"
 #include "App/MenuBarController.h"
-#include "Actions/Preferences.h"
+#include "Stores/Preferences.h"
 #include "System/SystemMonitor.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 

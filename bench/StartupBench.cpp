@@ -3,9 +3,9 @@
 #include "../tests/support/FakeStartupItems.h"
 #include "../tests/support/MonitorRig.h"
 #include "../tests/support/TempAppFiles.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/StartupStore.h"
-#include "Platform/Linux/LinuxStartupItems.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/StartupStore.h"
+#include "Platform/Linux/Services/LinuxStartupItems.h"
 #include "Views/Startup/StartupView.h"
 
 #include <QDir>

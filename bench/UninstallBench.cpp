@@ -1,6 +1,6 @@
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/Motion.h"
-#include "Platform/Linux/LinuxUserFiles.h"
+#include "Platform/Linux/Files/LinuxUserFiles.h"
 #include "System/AppLeftovers.h"
 #include "System/DiskScanner.h"
 #include "Views/Uninstall/UninstallView.h"

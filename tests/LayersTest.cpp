@@ -27,13 +27,13 @@ const std::map<QString, QStringList>& allowed()
         {QStringLiteral("Core"), {}},
         {QStringLiteral("Platform"), {QStringLiteral("Core")}},
         {QStringLiteral("System"), {QStringLiteral("Core"), QStringLiteral("Platform")}},
-        {QStringLiteral("Actions"), {QStringLiteral("Core"), QStringLiteral("Platform"), QStringLiteral("System")}},
+        {QStringLiteral("Stores"), {QStringLiteral("Core"), QStringLiteral("Platform"), QStringLiteral("System")}},
         {QStringLiteral("Design"), {QStringLiteral("Core")}},
         {QStringLiteral("Views"),
-         {QStringLiteral("Core"), QStringLiteral("System"), QStringLiteral("Actions"), QStringLiteral("Design"),
+         {QStringLiteral("Core"), QStringLiteral("System"), QStringLiteral("Stores"), QStringLiteral("Design"),
           QStringLiteral("Platform")}},
         {QStringLiteral("App"),
-         {QStringLiteral("Core"), QStringLiteral("Platform"), QStringLiteral("System"), QStringLiteral("Actions"),
+         {QStringLiteral("Core"), QStringLiteral("Platform"), QStringLiteral("System"), QStringLiteral("Stores"),
           QStringLiteral("Design"), QStringLiteral("Views")}},
     };
     return table;

@@ -1,8 +1,8 @@
 // The app as main() makes it, on the machine it runs on, driven through every page of its main window
 // and back home, then closed for a while. It writes its resident memory on its output at both points:
 // "shown KB" once home again and settled, "hidden KB" after the given seconds with the window closed.
-#include "Actions/Router.h"
-#include "Actions/Screen.h"
+#include "Stores/Router.h"
+#include "Stores/Screen.h"
 #include "App/AppDelegate.h"
 #include "App/MainWindowController.h"
 #include "Core/WorkerPool.h"
@@ -14,7 +14,7 @@
 #include "Platform/SystemPlatform.h"
 #include "System/PowerInfo.h"
 #include "System/SampleReader.h"
-#include "Views/RootView.h"
+#include "Views/Shell/RootView.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 #include "System/MachineInfo.h"
 #include "System/BatteryHealthReport.h"
 #include "System/SystemMonitor.h"
-#include "Views/RootView.h"
+#include "Views/Shell/RootView.h"
 
 #include <QIcon>
 #include <QObject>

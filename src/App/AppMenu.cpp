@@ -1,6 +1,6 @@
 #include "App/AppMenu.h"
 
-#include "Actions/Updater.h"
+#include "Stores/Updater.h"
 #include "Platform/UpdateFramework.h"
 
 #include <QAction>

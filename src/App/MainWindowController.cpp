@@ -5,7 +5,7 @@
 #include "Platform/DesktopSettings.h"
 #include "Platform/FreedMemory.h"
 #include "System/SystemMonitor.h"
-#include "Views/RootView.h"
+#include "Views/Shell/RootView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

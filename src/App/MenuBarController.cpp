@@ -1,7 +1,7 @@
 #include "App/MenuBarController.h"
 
-#include "Actions/InboxStore.h"
-#include "Actions/Preferences.h"
+#include "Stores/InboxStore.h"
+#include "Stores/Preferences.h"
 #include "Design/AnimatedValue.h"
 #include "Core/Format.h"
 #include "Platform/StatusItem.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Actions/MenuBarPanelState.h"
-#include "Actions/Screen.h"
+#include "Stores/MenuBarPanelState.h"
+#include "Stores/Screen.h"
 #include "Design/TrayIconPainter.h"
 #include "System/SystemSnapshot.h"
 #include "Views/MenuBar/MenuBarPanel.h"

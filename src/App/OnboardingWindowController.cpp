@@ -1,6 +1,6 @@
 #include "App/OnboardingWindowController.h"
 
-#include "Actions/OnboardingModel.h"
+#include "Stores/OnboardingModel.h"
 #include "App/MainWindowController.h"
 #include "Views/Onboarding/OnboardingView.h"
 

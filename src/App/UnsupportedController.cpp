@@ -3,7 +3,7 @@
 #include "Design/Theme.h"
 #include "Platform/OperatingSystemVersion.h"
 #include "Platform/Workspace.h"
-#include "Views/UnsupportedView.h"
+#include "Views/Unsupported/UnsupportedView.h"
 
 #include <QGuiApplication>
 #include <QScreen>

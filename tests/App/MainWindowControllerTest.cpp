@@ -4,7 +4,7 @@
 #include "FakeDesktopSettings.h"
 #include "MotionSwitch.h"
 #include "ShellRig.h"
-#include "Views/RootView.h"
+#include "Views/Shell/RootView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "AnimationDriver.h"
 
-#include "Actions/Preferences.h"
+#include "Stores/Preferences.h"
 #include "Clicks.h"
 #include "Design/PillButton.h"
 #include "FakeStatusItem.h"

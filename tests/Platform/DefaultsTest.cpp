@@ -1,5 +1,5 @@
 #include "MemoryDefaults.h"
-#include "Platform/Linux/SettingsDefaults.h"
+#include "Platform/Linux/Settings/SettingsDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Platform/Linux/XdgAppFiles.h"
+#include "Platform/Linux/Apps/XdgAppFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

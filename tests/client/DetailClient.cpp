@@ -6,13 +6,13 @@
 #include "RunningApp.h"
 #include "ClientSteps.h"
 #include "App/MainWindowController.h"
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/CentredText.h"
 #include "Design/Motion.h"
 #include "Platform/Apps.h"
 #include "Platform/Defaults.h"
-#include "Views/AppRow.h"
-#include "Views/AppsSection.h"
+#include "Views/Live/AppRow.h"
+#include "Views/Live/AppsSection.h"
 #include "Views/Detail/AppDetailView.h"
 #include "Design/BackPill.h"
 #include "Views/Detail/DetailBody.h"
@@ -20,7 +20,7 @@
 #include "Views/Detail/DetailStage.h"
 #include "Views/Detail/DetailView.h"
 #include "Views/Detail/FiguresCard.h"
-#include "Views/LiveView.h"
+#include "Views/Live/LiveView.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -3,10 +3,10 @@
 // read, "launch": a desktop entry started, "backup": the backup tool's settings read). Each use fails
 // harmlessly (nothing there to read or start); only the loading matters. Writes "start: NAMES" and
 // "after: NAMES", the sonames space-separated.
-#include "Platform/Linux/DejaDupSettings.h"
-#include "Platform/Linux/GioLauncher.h"
-#include "Platform/Linux/LinuxClock.h"
-#include "Platform/Linux/MountTable.h"
+#include "Platform/Linux/Settings/DejaDupSettings.h"
+#include "Platform/Linux/Apps/GioLauncher.h"
+#include "Platform/Linux/Machine/LinuxClock.h"
+#include "Platform/Linux/Files/MountTable.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,20 +10,20 @@
 // - "launch": the app starts, writes "STARTED", and waits to be ended.
 #include "RunningApp.h"
 #include "ClientSteps.h"
-#include "Actions/BackgroundPauser.h"
-#include "Actions/Router.h"
+#include "Stores/BackgroundPauser.h"
+#include "Stores/Router.h"
 #include "App/MainWindowController.h"
 #include "Design/Motion.h"
 #include "Design/CentredText.h"
 #include "Platform/Defaults.h"
-#include "Views/AppRow.h"
-#include "Views/AppsSection.h"
+#include "Views/Live/AppRow.h"
+#include "Views/Live/AppsSection.h"
 #include "Views/Detail/AppDetailView.h"
 #include "Design/BackPill.h"
 #include "Views/Detail/DetailBody.h"
 #include "Views/Detail/DetailHero.h"
 #include "Views/Detail/DetailView.h"
-#include "Views/LiveView.h"
+#include "Views/Live/LiveView.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -10,19 +10,19 @@
 #include "ClientSteps.h"
 #include "ScreenPictures.h"
 #include "SurfaceReport.h"
-#include "Actions/InboxStore.h"
-#include "Actions/Router.h"
+#include "Stores/InboxStore.h"
+#include "Stores/Router.h"
 #include "App/MainWindowController.h"
 #include "App/MenuBarController.h"
 #include "App/OnboardingWindowController.h"
 #include "Design/Motion.h"
 #include "Platform/Defaults.h"
-#include "Views/DeviceCard.h"
+#include "Views/Shell/DeviceCard.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 #include "Views/MenuBar/MenuBarPanelView.h"
 #include "Views/MenuBar/PanelLink.h"
 #include "Views/MenuBar/PanelTile.h"
-#include "Views/RootView.h"
+#include "Views/Shell/RootView.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Actions/AppActions.h"
-#include "Actions/BackgroundPauser.h"
-#include "Actions/BatteryAdvisor.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/InboxStore.h"
+#include "Stores/AppActions.h"
+#include "Stores/BackgroundPauser.h"
+#include "Stores/BatteryAdvisor.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/InboxStore.h"
 #include "FakeNotificationCenter.h"
 #include "FakePowerSource.h"
 #include "FakeProcessControl.h"

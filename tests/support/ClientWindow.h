@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Actions/ToastCenter.h"
+#include "Stores/ToastCenter.h"
 #include "Design/Theme.h"
-#include "Views/ToastView.h"
+#include "Views/Shell/ToastView.h"
 
 #include <QVBoxLayout>
 #include <QWidget>

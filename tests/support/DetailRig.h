@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Actions/AppActions.h"
-#include "Actions/AppThrottler.h"
-#include "Actions/BackgroundPauser.h"
-#include "Actions/BrowserTabsStore.h"
-#include "Actions/SolutionActions.h"
+#include "Stores/AppActions.h"
+#include "Stores/AppThrottler.h"
+#include "Stores/BackgroundPauser.h"
+#include "Stores/BrowserTabsStore.h"
+#include "Stores/SolutionActions.h"
 #include "DrainWorkers.h"
 #include "FakeActivity.h"
 #include "FakeCallApps.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Actions/DiskStore.h"
-#include "Actions/HistoryStore.h"
+#include "Stores/DiskStore.h"
+#include "Stores/HistoryStore.h"
 #include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/UndoHandler.h"
+#include "Stores/UndoHandler.h"
 
 #include <QString>
 

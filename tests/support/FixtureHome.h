@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Linux/UserFolders.h"
+#include "Platform/Linux/Files/UserFolders.h"
 
 #include <QDir>
 #include <QFile>

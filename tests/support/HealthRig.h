@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Actions/HealthStore.h"
-#include "Actions/InboxStore.h"
+#include "Stores/HealthStore.h"
+#include "Stores/InboxStore.h"
 #include "FakeClock.h"
 #include "FakeHealthFacts.h"
 #include "FakeNotificationCenter.h"

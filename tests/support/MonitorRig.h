@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/Preferences.h"
+#include "Stores/Preferences.h"
 #include "DrainWorkers.h"
 #include "FakeApps.h"
 #include "FakeClock.h"

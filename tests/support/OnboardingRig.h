@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Actions/DiskStore.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/OnboardingModel.h"
-#include "Actions/Preferences.h"
+#include "Stores/DiskStore.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/OnboardingModel.h"
+#include "Stores/Preferences.h"
 #include "DrainWorkers.h"
 #include "FakeClock.h"
 #include "FakeNotificationCenter.h"

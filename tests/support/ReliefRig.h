@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Actions/AppActions.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/ToastCenter.h"
+#include "Stores/AppActions.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/ToastCenter.h"
 #include "FakeApps.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"

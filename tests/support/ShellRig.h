@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Actions/HistoryStore.h"
-#include "Actions/InboxStore.h"
-#include "Actions/ToastCenter.h"
-#include "Actions/Router.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/InboxStore.h"
+#include "Stores/ToastCenter.h"
+#include "Stores/Router.h"
 #include "FakeClock.h"
 #include "FakeTimers.h"
 #include "MonitorRig.h"
 #include "System/MachineInfo.h"
 #include "TempAppFiles.h"
-#include "Views/HistoryView.h"
-#include "Views/NoticesView.h"
-#include "Views/RootView.h"
+#include "Views/History/HistoryView.h"
+#include "Views/Notices/NoticesView.h"
+#include "Views/Shell/RootView.h"
 #include "Views/Settings/SettingsView.h"
 
 // The stores of the main window on fakes: a monitor that samples only when asked, an inbox and a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Linux/XdgAppFiles.h"
+#include "Platform/Linux/Apps/XdgAppFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Actions/HistoryStore.h"
-#include "Actions/ToastCenter.h"
-#include "Actions/Uninstaller.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/ToastCenter.h"
+#include "Stores/Uninstaller.h"
 
 #include "DrainWorkers.h"
 #include "FakeApps.h"

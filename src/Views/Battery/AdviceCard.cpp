@@ -1,6 +1,6 @@
 #include "Views/Battery/AdviceCard.h"
 
-#include "Actions/BatteryAdvisor.h"
+#include "Stores/BatteryAdvisor.h"
 #include "Design/Card.h"
 #include "Design/ContinuousShape.h"
 #include "Design/IconCircle.h"

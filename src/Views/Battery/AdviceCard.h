@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/BatteryAdvice.h"
+#include "Stores/BatteryAdvice.h"
 
 #include <QWidget>
 

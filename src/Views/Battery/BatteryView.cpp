@@ -1,6 +1,6 @@
 #include "Views/Battery/BatteryView.h"
 
-#include "Actions/BatteryAdvisor.h"
+#include "Stores/BatteryAdvisor.h"
 #include "Design/Card.h"
 #include "Design/IconCircle.h"
 #include "Design/ScrollColumn.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/BatteryAdvisor.h"
+#include "Stores/BatteryAdvisor.h"
 
 #include <QWidget>
 

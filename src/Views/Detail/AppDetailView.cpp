@@ -1,7 +1,7 @@
 #include "Views/Detail/AppDetailView.h"
 
-#include "Actions/BackgroundPauser.h"
-#include "Actions/Router.h"
+#include "Stores/BackgroundPauser.h"
+#include "Stores/Router.h"
 #include "Design/ScrollColumn.h"
 #include "System/AppHistoryKey.h"
 #include "System/SystemMonitor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/DetailTarget.h"
+#include "Stores/DetailTarget.h"
 #include "System/SystemSnapshot.h"
 #include "Views/Detail/DetailLayout.h"
 #include "Views/Detail/DetailView.h"

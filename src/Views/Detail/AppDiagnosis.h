@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Actions/AppThrottler.h"
-#include "Actions/BrowserTabsStore.h"
+#include "Stores/AppThrottler.h"
+#include "Stores/BrowserTabsStore.h"
 #include "System/AppUsage.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailContent.h"

@@ -1,6 +1,6 @@
 #include "Views/Detail/DetailBody.h"
 
-#include "Actions/Preferences.h"
+#include "Stores/Preferences.h"
 #include "Design/ClampedText.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Entrance.h"

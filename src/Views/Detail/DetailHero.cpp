@@ -1,6 +1,6 @@
 #include "Views/Detail/DetailHero.h"
 
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"
 #include "Design/BackPill.h"

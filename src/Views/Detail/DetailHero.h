@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/Screen.h"
+#include "Stores/Screen.h"
 #include "Views/Detail/DetailContent.h"
 #include "Views/Detail/DetailLayout.h"
 

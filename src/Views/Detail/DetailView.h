@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/DetailTarget.h"
+#include "Stores/DetailTarget.h"
 #include "System/AppUsage.h"
 #include "System/SystemMonitor.h"
 #include "Views/Detail/DetailLayout.h"

@@ -1,6 +1,6 @@
 #include "Views/Detail/TaskDiagnosis.h"
 
-#include "Actions/BackgroundPauser.h"
+#include "Stores/BackgroundPauser.h"
 #include "Core/Format.h"
 #include "Design/Theme.h"
 #include "Views/Detail/DetailText.h"

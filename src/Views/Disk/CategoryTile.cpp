@@ -1,7 +1,7 @@
 #include "Views/Disk/CategoryTile.h"
 
-#include "Actions/DiskStore.h"
-#include "Actions/Router.h"
+#include "Stores/DiskStore.h"
+#include "Stores/Router.h"
 #include "Design/CircleButton.h"
 #include "Design/ContinuousShape.h"
 #include "Core/Format.h"

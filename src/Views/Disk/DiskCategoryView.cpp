@@ -1,8 +1,8 @@
 #include "Views/Disk/DiskCategoryView.h"
 
-#include "Actions/Toast.h"
-#include "Actions/ToastCenter.h"
-#include "Actions/Router.h"
+#include "Stores/Toast.h"
+#include "Stores/ToastCenter.h"
+#include "Stores/Router.h"
 #include "Design/BackPill.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"

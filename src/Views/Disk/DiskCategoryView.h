@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/DiskStore.h"
+#include "Stores/DiskStore.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "Views/Disk/DiskCleaningView.h"
 
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/IconCircle.h"

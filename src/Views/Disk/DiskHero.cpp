@@ -1,7 +1,7 @@
 #include "Views/Disk/DiskHero.h"
 
-#include "Actions/DiskStore.h"
-#include "Actions/Router.h"
+#include "Stores/DiskStore.h"
+#include "Stores/Router.h"
 #include "Design/ContinuousShape.h"
 #include "Core/Format.h"
 #include "Design/HeaderPill.h"

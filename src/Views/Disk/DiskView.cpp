@@ -1,6 +1,6 @@
 #include "Views/Disk/DiskView.h"
 
-#include "Actions/DiskStore.h"
+#include "Stores/DiskStore.h"
 #include "Design/Entrance.h"
 #include "Design/HeaderPill.h"
 #include "Design/NacreLoader.h"

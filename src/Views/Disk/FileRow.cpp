@@ -1,6 +1,6 @@
 #include "Views/Disk/FileRow.h"
 
-#include "Actions/DiskStore.h"
+#include "Stores/DiskStore.h"
 #include "Design/CheckBox.h"
 #include "Design/CircleButton.h"
 #include "Design/ContinuousShape.h"

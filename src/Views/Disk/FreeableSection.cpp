@@ -1,6 +1,6 @@
 #include "Views/Disk/FreeableSection.h"
 
-#include "Actions/DiskStore.h"
+#include "Stores/DiskStore.h"
 #include "Core/Format.h"
 #include "Design/Overhang.h"
 #include "Design/SectionTitle.h"

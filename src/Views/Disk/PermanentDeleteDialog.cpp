@@ -1,6 +1,6 @@
 #include "Views/Disk/PermanentDeleteDialog.h"
 
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/CheckBox.h"
 #include "Design/ContinuousShape.h"
 #include "Core/Format.h"

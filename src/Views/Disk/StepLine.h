@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/CleaningRun.h"
+#include "Stores/CleaningRun.h"
 
 #include <QWidget>
 

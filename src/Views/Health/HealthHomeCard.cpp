@@ -1,7 +1,7 @@
 #include "Views/Health/HealthHomeCard.h"
 
-#include "Actions/HealthStore.h"
-#include "Actions/Router.h"
+#include "Stores/HealthStore.h"
+#include "Stores/Router.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/TextLabel.h"

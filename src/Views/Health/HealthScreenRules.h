@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/HealthCheck.h"
+#include "Stores/HealthCheck.h"
 #include "Design/StyledText.h"
 #include "Core/Tone.h"
 

@@ -1,6 +1,6 @@
 #include "Views/Health/HealthView.h"
 
-#include "Actions/HealthStore.h"
+#include "Stores/HealthStore.h"
 #include "Design/Entrance.h"
 #include "Design/SectionTitle.h"
 #include "Design/TextLabel.h"

@@ -1,7 +1,7 @@
 #include "Views/Home/HomeBatteryCard.h"
 
-#include "Actions/BatteryAdvisor.h"
-#include "Actions/Router.h"
+#include "Stores/BatteryAdvisor.h"
+#include "Stores/Router.h"
 #include "Design/ContinuousShape.h"
 #include "Core/Format.h"
 #include "Design/IconCircle.h"

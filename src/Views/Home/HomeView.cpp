@@ -1,6 +1,6 @@
 #include "Views/Home/HomeView.h"
 
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/Entrance.h"
 #include "Design/NacreLoader.h"
 #include "Design/Skeleton.h"

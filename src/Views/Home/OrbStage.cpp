@@ -8,7 +8,7 @@
 #include "Design/SteppedValue.h"
 #include "Design/LogoMark.h"
 #include "Design/Theme.h"
-#include "Views/AppPicture.h"
+#include "Views/Shared/AppPicture.h"
 #include "Views/Home/HomeRules.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "Design/GlassPanel.h"
 #include "Design/SoftShadow.h"
 #include "Design/Theme.h"
-#include "Views/AppPicture.h"
+#include "Views/Shared/AppPicture.h"
 #include "Views/Home/HomeRules.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "Views/Lighten/DoneTile.h"
 
-#include "Actions/LightenSession.h"
+#include "Stores/LightenSession.h"
 #include "Design/CapsuleChip.h"
 #include "Design/ClampedText.h"
 #include "Design/FittedText.h"

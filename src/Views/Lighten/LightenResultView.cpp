@@ -1,6 +1,6 @@
 #include "Views/Lighten/LightenResultView.h"
 
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/Entrance.h"
 #include "Core/Format.h"
 #include "Design/PillButton.h"

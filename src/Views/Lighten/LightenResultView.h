@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/LightenSession.h"
+#include "Stores/LightenSession.h"
 #include "Design/StyledText.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/LightenStep.h"
+#include "Stores/LightenStep.h"
 #include "Design/FloatingChip.h"
 #include "Design/OrbStageCanvas.h"
 

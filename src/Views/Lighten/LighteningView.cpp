@@ -1,7 +1,7 @@
 #include "Views/Lighten/LighteningView.h"
 
-#include "Actions/LightenSession.h"
-#include "Actions/Router.h"
+#include "Stores/LightenSession.h"
+#include "Stores/Router.h"
 #include "Core/Format.h"
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"

@@ -1,6 +1,6 @@
 #include "Views/Lighten/StepRow.h"
 
-#include "Actions/LightenSession.h"
+#include "Stores/LightenSession.h"
 #include "Design/ClampedText.h"
 #include "Design/IconShadow.h"
 #include "Design/PillButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/Screen.h"
+#include "Stores/Screen.h"
 #include "System/BatteryStatus.h"
 #include "System/SystemSnapshot.h"
 

@@ -1,6 +1,6 @@
 #include "Views/Onboarding/AnalysisIllustration.h"
 
-#include "Actions/OnboardingModel.h"
+#include "Stores/OnboardingModel.h"
 #include "Core/Format.h"
 #include "Design/Orb.h"
 #include "Design/TextLabel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/OnboardingModel.h"
+#include "Stores/OnboardingModel.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "Views/Onboarding/GuideIllustration.h"
 
-#include "Actions/OnboardingModel.h"
+#include "Stores/OnboardingModel.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Animation.h"
 #include "Design/Motion.h"

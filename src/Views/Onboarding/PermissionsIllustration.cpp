@@ -1,6 +1,6 @@
 #include "Views/Onboarding/PermissionsIllustration.h"
 
-#include "Actions/OnboardingModel.h"
+#include "Stores/OnboardingModel.h"
 #include "Design/OnboardingPalette.h"
 #include "Design/Theme.h"
 #include "Views/Onboarding/PermissionCard.h"

@@ -1,6 +1,6 @@
 #include "Views/Onboarding/SummaryOptions.h"
 
-#include "Actions/OnboardingModel.h"
+#include "Stores/OnboardingModel.h"
 #include "Views/Onboarding/OptionCheck.h"
 
 #include <QHBoxLayout>

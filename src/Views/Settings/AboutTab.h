@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/Updater.h"
+#include "Stores/Updater.h"
 #include "System/MachineInfo.h"
 
 #include <QLocale>

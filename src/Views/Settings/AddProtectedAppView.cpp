@@ -1,8 +1,8 @@
 #include "Views/Settings/AddProtectedAppView.h"
 
-#include "Actions/ToastCenter.h"
-#include "Actions/Preferences.h"
-#include "Actions/Router.h"
+#include "Stores/ToastCenter.h"
+#include "Stores/Preferences.h"
+#include "Stores/Router.h"
 #include "Core/LaterTurn.h"
 #include "Design/AppIconView.h"
 #include "Design/CheckBox.h"

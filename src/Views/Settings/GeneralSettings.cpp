@@ -1,6 +1,6 @@
 #include "Views/Settings/GeneralSettings.h"
 
-#include "Actions/Preferences.h"
+#include "Stores/Preferences.h"
 #include "Core/Format.h"
 #include "Design/Overhang.h"
 #include "Design/SegmentedPills.h"

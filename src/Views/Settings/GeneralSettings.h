@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/AlertWatcher.h"
+#include "Stores/AlertWatcher.h"
 #include "System/LoginItem.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Views/Settings/HelpTab.h"
 
-#include "Actions/DiagnosticReport.h"
+#include "Stores/DiagnosticReport.h"
 #include "Design/GlassPanel.h"
 #include "Design/Hairline.h"
 #include "Design/IconCircle.h"

@@ -1,8 +1,8 @@
 #include "Views/Settings/ProtectedAppsCard.h"
 
-#include "Actions/ToastCenter.h"
-#include "Actions/Preferences.h"
-#include "Actions/Router.h"
+#include "Stores/ToastCenter.h"
+#include "Stores/Preferences.h"
+#include "Stores/Router.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/DiagnosticReport.h"
+#include "Stores/DiagnosticReport.h"
 
 // The save dialog of the diagnostic report: window-modal over the settings, proposing
 // "Diagnostic Sorvel.txt" in the documents folder, plain text only.

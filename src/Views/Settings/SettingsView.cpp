@@ -1,7 +1,7 @@
 #include "Views/Settings/SettingsView.h"
 
-#include "Actions/DiagnosticReport.h"
-#include "Actions/Router.h"
+#include "Stores/DiagnosticReport.h"
+#include "Stores/Router.h"
 #include "Design/AnimatedValue.h"
 #include "Design/Motion.h"
 #include "Design/Overhang.h"

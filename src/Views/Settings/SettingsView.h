@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/SettingsTab.h"
+#include "Stores/SettingsTab.h"
 #include "Views/Settings/GeneralSettings.h"
 #include "Views/Settings/ProtectedAppsCard.h"
 

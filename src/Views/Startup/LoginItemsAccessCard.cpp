@@ -1,6 +1,6 @@
 #include "Views/Startup/LoginItemsAccessCard.h"
 
-#include "Actions/StartupStore.h"
+#include "Stores/StartupStore.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/TextLabel.h"

@@ -1,6 +1,6 @@
 #include "Views/Startup/StartupCard.h"
 
-#include "Actions/StartupStore.h"
+#include "Stores/StartupStore.h"
 #include "Design/ClampedText.h"
 #include "Design/ContinuousShape.h"
 #include "Design/SorvelSwitch.h"

@@ -1,6 +1,6 @@
 #include "Views/Startup/StartupView.h"
 
-#include "Actions/StartupStore.h"
+#include "Stores/StartupStore.h"
 #include "Design/AdaptiveGrid.h"
 #include "Design/Card.h"
 #include "Design/ContinuousShape.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/StartupEntry.h"
+#include "Stores/StartupEntry.h"
 
 #include <QWidget>
 

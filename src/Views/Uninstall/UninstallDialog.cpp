@@ -1,7 +1,7 @@
 #include "Views/Uninstall/UninstallDialog.h"
 
-#include "Actions/Uninstaller.h"
-#include "Actions/Router.h"
+#include "Stores/Uninstaller.h"
+#include "Stores/Router.h"
 #include "Design/AppIconView.h"
 #include "Design/CentredText.h"
 #include "Design/CheckBox.h"

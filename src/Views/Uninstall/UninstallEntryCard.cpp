@@ -1,6 +1,6 @@
 #include "Views/Uninstall/UninstallEntryCard.h"
 
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/IconCircle.h"
 #include "Design/PillButton.h"
 #include "Design/TextLabel.h"

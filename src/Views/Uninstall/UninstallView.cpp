@@ -1,7 +1,7 @@
 #include "Views/Uninstall/UninstallView.h"
 
-#include "Actions/Uninstaller.h"
-#include "Actions/Router.h"
+#include "Stores/Uninstaller.h"
+#include "Stores/Router.h"
 #include "Design/BackPill.h"
 #include "Design/ContinuousShape.h"
 #include "Design/Entrance.h"

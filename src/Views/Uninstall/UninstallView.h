@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Actions/UninstallCandidate.h"
+#include "Stores/UninstallCandidate.h"
 
 #include <QHash>
 #include <QPointer>

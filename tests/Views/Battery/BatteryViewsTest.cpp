@@ -1,5 +1,5 @@
 #include "TestPaths.h"
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/AppIconView.h"
 #include "Design/BatteryGaugePainter.h"
 #include "Design/Card.h"
@@ -18,7 +18,7 @@
 #include "Views/Home/HomeBatteryCard.h"
 #include "Views/Lighten/Spinner.h"
 #include "Views/MenuBar/MenuBarPanelView.h"
-#include "Actions/MenuBarPanelState.h"
+#include "Stores/MenuBarPanelState.h"
 
 #include "BatteryRig.h"
 #include "Clicks.h"

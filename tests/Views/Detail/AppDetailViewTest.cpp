@@ -1,4 +1,4 @@
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/PillButton.h"
 #include "Design/SteadyLabel.h"
 #include "Design/SorvelSwitch.h"
@@ -18,7 +18,7 @@
 #include "Views/Detail/FiguresCard.h"
 #include "Views/Detail/OtherSolutionsCard.h"
 #include "Views/Detail/SystemItemDetail.h"
-#include "Views/RootView.h"
+#include "Views/Shell/RootView.h"
 
 #include "Clicks.h"
 #include "DetailRig.h"

@@ -1,4 +1,4 @@
-#include "Actions/BackgroundPauser.h"
+#include "Stores/BackgroundPauser.h"
 #include "Design/CurveShape.h"
 #include "Core/Format.h"
 #include "Design/StageGlow.h"

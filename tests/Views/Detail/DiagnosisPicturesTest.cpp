@@ -1,4 +1,4 @@
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Design/CentredText.h"
 #include "Design/FloatingChip.h"
 #include "Design/PillButton.h"

@@ -1,4 +1,4 @@
-#include "Actions/ToastCenter.h"
+#include "Stores/ToastCenter.h"
 #include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Views/Disk/DiskCategoryView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestPaths.h"
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Clicks.h"
 #include "Design/Theme.h"
 #include "DiskRig.h"

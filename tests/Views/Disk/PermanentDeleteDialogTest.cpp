@@ -1,5 +1,5 @@
 #include "TestPaths.h"
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/Theme.h"

@@ -1,9 +1,9 @@
 #include "TestPaths.h"
 #include "Platform/MachineIdentity.h"
 #include "System/MachineInfo.h"
-#include "Views/NavRow.h"
-#include "Views/RootView.h"
-#include "Views/Sidebar.h"
+#include "Views/Shell/NavRow.h"
+#include "Views/Shell/RootView.h"
+#include "Views/Shell/Sidebar.h"
 
 #include "FirstRunDone.h"
 #include "PrivateBus.h"

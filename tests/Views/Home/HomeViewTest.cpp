@@ -1,4 +1,4 @@
-#include "Actions/Router.h"
+#include "Stores/Router.h"
 #include "Core/Format.h"
 #include "Design/HeaderPill.h"
 #include "Design/PillButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Actions/LightenSession.h"
-#include "Actions/Router.h"
+#include "Stores/LightenSession.h"
+#include "Stores/Router.h"
 #include "Design/Theme.h"
 #include "MonitorRig.h"
 #include "MotionSwitch.h"

@@ -3,7 +3,7 @@
 #include "Core/Format.h"
 #include "Design/PillButton.h"
 #include "Design/CentredText.h"
-#include "Views/HistoryRow.h"
+#include "Views/History/HistoryRow.h"
 #include "Views/Lighten/BeforeAfterBar.h"
 #include "Views/Lighten/DoneSection.h"
 #include "Views/Lighten/DoneTile.h"

@@ -1,11 +1,11 @@
 #include "Views/MenuBar/MenuBarPanelView.h"
 
-#include "Actions/MenuBarPanelState.h"
+#include "Stores/MenuBarPanelState.h"
 #include "Design/Theme.h"
 #include "Clicks.h"
 #include "Design/PillButton.h"
 #include "MotionSwitch.h"
-#include "Views/InboxCard.h"
+#include "Views/Notices/InboxCard.h"
 #include "PixelProbe.h"
 #include "ShellPictures.h"
 #include "ShellRig.h"

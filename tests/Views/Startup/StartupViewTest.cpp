@@ -1,6 +1,6 @@
 #include "TestPaths.h"
-#include "Actions/HistoryStore.h"
-#include "Actions/StartupStore.h"
+#include "Stores/HistoryStore.h"
+#include "Stores/StartupStore.h"
 #include "Design/AdaptiveGrid.h"
 #include "Design/Card.h"
 #include "Design/ClampedText.h"

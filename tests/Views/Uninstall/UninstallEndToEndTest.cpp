@@ -1,5 +1,5 @@
 #include "TestPaths.h"
-#include "Actions/HistoryFile.h"
+#include "Stores/HistoryFile.h"
 #include "FixtureHome.h"
 #include "Inodes.h"
 #include "PrivateDesktop.h"

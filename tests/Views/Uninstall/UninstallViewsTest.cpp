@@ -1,6 +1,6 @@
 #include "TestPaths.h"
-#include "Actions/Uninstaller.h"
-#include "Actions/Router.h"
+#include "Stores/Uninstaller.h"
+#include "Stores/Router.h"
 #include "Design/AppIconView.h"
 #include "Design/Entrance.h"
 #include "Core/Format.h"
