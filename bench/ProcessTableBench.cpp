@@ -26,43 +26,33 @@ void perProcess(benchmark::State& state, size_t processes)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A steady sampling pass: list, then usage and the responsible process of each (paths are read once
-// per process, so they are not part of a steady pass).
+// A steady walk: every process's counters and responsible process (paths and roles are learnt once
+// per process, so they are not part of a steady walk).
 void BM_TablePass(benchmark::State& state)
 {
     const QString root = rootFor(state.range(0));
     LinuxProcessTable table(root.isEmpty() ? "/proc" : root + "/proc", root.isEmpty() ? "/sys" : root + "/sys");
+    (void)table.read();
     size_t processes = 0;
     for (auto _ : state) {
-        const std::vector<int32_t> pids = table.listPids();
-        processes = 0;
-        for (const int32_t pid : pids) {
-            if (const auto usage = table.usage(pid)) {
-                benchmark::DoNotOptimize(*usage);
-                benchmark::DoNotOptimize(table.responsibleFor(pid));
-                ++processes;
-            }
-        }
+        const std::vector<ProcessRecord> walk = table.read();
+        processes = walk.size();
+        benchmark::DoNotOptimize(walk.data());
     }
     perProcess(state, processes);
 }
 BENCHMARK(BM_TablePass)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The first pass of a new table: every path and every responsible process is looked up.
+// The first walk of a new table: every path, role and responsible process is looked up.
 void BM_TableFirstPass(benchmark::State& state)
 {
     const QString root = rootFor(state.range(0));
     size_t processes = 0;
     for (auto _ : state) {
         LinuxProcessTable table(root.isEmpty() ? "/proc" : root + "/proc", root.isEmpty() ? "/sys" : root + "/sys");
-        processes = 0;
-        for (const int32_t pid : table.listPids()) {
-            if (const auto usage = table.usage(pid)) {
-                benchmark::DoNotOptimize(table.executablePath(pid));
-                benchmark::DoNotOptimize(table.responsibleFor(pid));
-                ++processes;
-            }
-        }
+        const std::vector<ProcessRecord> walk = table.read();
+        processes = walk.size();
+        benchmark::DoNotOptimize(walk.data());
     }
     perProcess(state, processes);
 }

@@ -24,7 +24,7 @@ public:
     };
 
     // One process: who runs it, its short name, and its start time in the units of
-    // ProcessTable::Usage::start, so that a later action can check it still faces the same process.
+    // ProcessRecord::start, so that a later action can check it still faces the same process.
     struct ProcessEntry {
         int32_t pid = 0;
         uint32_t uid = 0;

@@ -62,8 +62,8 @@ public:
         return std::nullopt;
     }
 
-    // The running applications, in the order the system lists them. Right after the process
-    // table opened a round (ProcessTable::listPids), as of that round's look at the processes.
+    // The running applications, in the order the system lists them. Right after a walk of the
+    // process table (ProcessTable::read), as of that walk's look at the processes.
     // Looks through every process: call it from a worker thread (the sampler does, on every sample).
     [[nodiscard]] virtual std::vector<RunningApplication> runningApplications() = 0;
     // The application in front, as last seen come to the front; none when there is none or it cannot

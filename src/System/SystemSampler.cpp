@@ -132,66 +132,68 @@ std::pair<int64_t, int64_t> SystemSampler::sampleDisk(const QDateTime& now)
 
 std::vector<ProcessSample> SystemSampler::sampleProcesses(uint64_t elapsedNs)
 {
-    const std::vector<int32_t> pids = m_processes.listPids();
-    if (pids.empty())
+    const std::vector<ProcessRecord> records = m_processes.read();
+    if (records.empty())
         return {}; // previous counters kept
 
     std::vector<Known> known;
-    known.reserve(pids.size());
+    known.reserve(records.size());
     std::vector<ProcessSample> out;
-    out.reserve(pids.size());
+    out.reserve(records.size());
     // The processes of one program share its name rather than each holding a copy.
     QString lastPath;
     QString lastName;
 
-    // What is kept from one sample to the next is one compact list in pid order.
-    const auto byPid = [](const Known& k, int32_t pid) { return k.pid < pid; };
-    for (const int32_t pid : pids) {
-        if (pid <= 0)
-            continue;
-        const auto usage = m_processes.usage(pid);
-        if (!usage)
+    // What is kept from one sample to the next is one compact list in pid order, read in step with
+    // the table's.
+    auto previous = m_known.cbegin();
+    for (const ProcessRecord& record : records) {
+        if (record.pid <= 0)
             continue;
         Known now;
-        now.pid = pid;
-        now.times = ProcTime{usage->start, toNanoseconds(usage->cpuTicks, m_timebase), usage->energyNj};
+        now.pid = record.pid;
+        now.times = ProcTime{record.start, toNanoseconds(record.cpuTicks, m_timebase), record.energyNj};
 
         ProcessSample sample;
-        sample.pid = pid;
-        sample.startTime = usage->start;
-        sample.memory = usage->footprint;
-        const auto previous = std::lower_bound(m_known.cbegin(), m_known.cend(), pid, byPid);
-        const bool same = previous != m_known.cend() && previous->pid == pid && previous->times.start == now.times.start;
+        sample.pid = record.pid;
+        sample.startTime = record.start;
+        sample.memory = record.footprint;
+        if (previous != m_known.cbegin() && std::prev(previous)->pid >= record.pid)
+            previous = std::lower_bound(m_known.cbegin(), m_known.cend(), record.pid,
+                                        [](const Known& k, int32_t pid) { return k.pid < pid; });
+        while (previous != m_known.cend() && previous->pid < record.pid)
+            ++previous;
+        const bool same = previous != m_known.cend() && previous->pid == record.pid
+            && previous->times.start == now.times.start;
         if (same && elapsedNs != 0 && previous->times.cpuNs <= now.times.cpuNs) {
             sample.cpu = double(now.times.cpuNs - previous->times.cpuNs) / double(elapsedNs) / m_coreCount * 100;
             if (now.times.energy >= previous->times.energy)
                 sample.energy = double(now.times.energy - previous->times.energy) / double(elapsedNs) * 1000;
         }
 
-        if (same) {
+        if (same && previous->path == record.executablePath) {
             now.path = previous->path;
             now.name = previous->name;
-            now.role = previous->role;
         } else {
-            now.path = m_processes.executablePath(pid);
+            now.path = record.executablePath;
             if (now.path != lastPath) {
                 lastPath = now.path;
                 lastName = lastPathComponent(now.path);
             }
             now.name = lastName;
-            now.role = m_processes.role(pid);
         }
         sample.path = now.path;
         sample.name = now.name;
-        sample.role = now.role;
+        sample.role = record.role;
         known.push_back(std::move(now));
 
-        const int32_t responsible = m_processes.responsibleFor(pid).value_or(pid);
-        sample.responsiblePID = responsible > 0 ? responsible : pid;
+        const int32_t responsible = record.responsible.value_or(record.pid);
+        sample.responsiblePID = responsible > 0 ? responsible : record.pid;
         sample.cpu = clampPercent(sample.cpu);
         sample.energy = std::max(0.0, sample.energy);
         out.push_back(std::move(sample));
     }
+    // The table's order is the pids', but nothing is assumed of a table that mixes them.
     if (!std::is_sorted(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.pid < b.pid; }))
         std::stable_sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.pid < b.pid; });
     m_known = std::move(known);

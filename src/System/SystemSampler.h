@@ -45,13 +45,12 @@ private:
         int64_t total = 0;
         int64_t available = 0;
     };
-    // What the previous sample learnt of a process: its counters, and what stays while it runs.
+    // What the previous sample learnt of a process: its counters, and its name while its path stays.
     struct Known {
         int32_t pid = 0;
         ProcTime times;
         QString path;
         QString name;
-        std::optional<ProcessRole> role;
     };
 
     std::optional<double> sampleCPU();

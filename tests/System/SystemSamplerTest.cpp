@@ -38,7 +38,8 @@ protected:
 TEST_F(SamplerTest, FirstSampleHasNoRatesThenRatesFollowTheCounters)
 {
     host.ticks = HostLoad::CpuTicks{100, 900};
-    table.add(10, {.start = 5, .cpuTicks = 1'000'000'000, .footprint = 4096, .energyNj = 1'000'000}, "/usr/bin/app");
+    table.add({.pid = 10, .start = 5, .cpuTicks = 1'000'000'000, .footprint = 4096, .energyNj = 1'000'000,
+               .executablePath = "/usr/bin/app"});
 
     RawSnapshot first = sampler->sample();
     EXPECT_EQ(first.cpu, std::nullopt) << "no previous counters: no reading yet";
@@ -52,45 +53,43 @@ TEST_F(SamplerTest, FirstSampleHasNoRatesThenRatesFollowTheCounters)
     // and 3 J of energy.
     clock.advance(1);
     host.ticks = HostLoad::CpuTicks{350, 1650};
-    table.find(10)->usage = ProcessTable::Usage{5, 3'000'000'000, 8192, 3'001'000'000};
+    *table.find(10) = {.pid = 10, .start = 5, .cpuTicks = 3'000'000'000, .footprint = 8192,
+                       .energyNj = 3'001'000'000, .executablePath = "/usr/bin/app"};
     RawSnapshot second = sampler->sample();
     ASSERT_TRUE(second.cpu);
     EXPECT_DOUBLE_EQ(*second.cpu, 25);
     EXPECT_DOUBLE_EQ(process(second, 10)->cpu, 50);
     EXPECT_DOUBLE_EQ(process(second, 10)->energy, 3000); // milliwatts
-    EXPECT_EQ(table.pathReads[10], 1) << "the path is read once per process";
+    EXPECT_EQ(process(second, 10)->memory, 8192u);
+    EXPECT_EQ(table.reads, 2) << "one walk a sample";
 }
 
-TEST_F(SamplerTest, ReusedPidStartsOverAndItsPathIsReadAgain)
+// The table's walk carries each process's path and role; a pid taken by another process, or a program
+// executed anew, is named after its own.
+TEST_F(SamplerTest, NamesAndRolesFollowTheWalk)
 {
-    table.add(7, {.start = 1, .cpuTicks = 5'000'000'000}, "/usr/bin/old");
+    table.add({.pid = 7, .start = 1, .cpuTicks = 5'000'000'000, .executablePath = "/usr/bin/old"});
+    table.add({.pid = 8, .start = 3});
+    table.add({.pid = 9, .start = 3, .executablePath = "/usr/lib/indexer",
+               .role = ProcessRole{ProcessRole::Kind::backgroundTask, "Indexation"}});
     (void)sampler->sample();
     clock.advance(2);
-    table.find(7)->usage = ProcessTable::Usage{.start = 2, .cpuTicks = 9'000'000'000};
-    table.find(7)->path = "/usr/bin/new";
+    *table.find(7) = {.pid = 7, .start = 2, .cpuTicks = 9'000'000'000, .executablePath = "/usr/bin/new"};
+    table.find(9)->executablePath = "/usr/bin/other";
+    table.find(9)->role.reset();
     const RawSnapshot raw = sampler->sample();
-    EXPECT_EQ(process(raw, 7)->cpu, 0);
+    EXPECT_EQ(process(raw, 7)->cpu, 0) << "another process: no rate against the old one's counters";
     EXPECT_EQ(process(raw, 7)->name, "new");
     EXPECT_EQ(process(raw, 7)->startTime, 2u);
-    EXPECT_EQ(table.pathReads[7], 2);
+    EXPECT_TRUE(process(raw, 8)->path.isEmpty());
+    EXPECT_TRUE(process(raw, 8)->name.isEmpty());
+    EXPECT_EQ(process(raw, 9)->name, "other");
+    EXPECT_EQ(process(raw, 9)->role, std::nullopt);
 }
 
-TEST_F(SamplerTest, UnreadablePathStaysEmptyWithoutBeingReadAgain)
+TEST_F(SamplerTest, ProcessLeftOutOfTheWalkMayStillPreventSleep)
 {
-    table.add(8, {.start = 3}, "");
-    for (int i = 0; i < 3; ++i) {
-        const RawSnapshot raw = sampler->sample();
-        EXPECT_TRUE(process(raw, 8)->path.isEmpty());
-        EXPECT_TRUE(process(raw, 8)->name.isEmpty());
-        clock.advance(1);
-    }
-    EXPECT_EQ(table.pathReads[8], 1);
-}
-
-TEST_F(SamplerTest, ProcessWithoutUsageIsLeftOutButMayStillPreventSleep)
-{
-    table.add(11, {.start = 1});
-    table.rows.push_back({12, std::nullopt, "/bin/hidden", std::nullopt, std::nullopt});
+    table.add({.pid = 11, .start = 1});
     power.assertions = {{12, {"PreventUserIdleSystemSleep"}}, {11, {"PreventDiskIdle"}}};
     const RawSnapshot raw = sampler->sample();
     EXPECT_EQ(raw.processes.size(), 1u);
@@ -100,33 +99,42 @@ TEST_F(SamplerTest, ProcessWithoutUsageIsLeftOutButMayStillPreventSleep)
 
 TEST_F(SamplerTest, EnergyCounterGoingBackGivesNoEnergyButKeepsProcessorShare)
 {
-    table.add(9, {.start = 1, .cpuTicks = 0, .energyNj = 5'000'000'000});
+    table.add({.pid = 9, .start = 1, .cpuTicks = 0, .energyNj = 5'000'000'000});
     (void)sampler->sample();
     clock.advance(1);
-    table.find(9)->usage = ProcessTable::Usage{.start = 1, .cpuTicks = 400'000'000, .energyNj = 10};
+    *table.find(9) = {.pid = 9, .start = 1, .cpuTicks = 400'000'000, .energyNj = 10};
     const RawSnapshot raw = sampler->sample();
     EXPECT_DOUBLE_EQ(process(raw, 9)->cpu, 10);
     EXPECT_EQ(process(raw, 9)->energy, 0);
 }
 
-TEST_F(SamplerTest, ProcessorTimeGoingBackOrAboveTheMachineIsBounded)
+// Rates are taken against the same process's previous counters whatever the order the pids come and
+// go in: processes appear and end between samples.
+TEST_F(SamplerTest, RatesPairEachProcessWithItsOwnPreviousCounters)
 {
-    table.add(20, {.start = 1, .cpuTicks = 9'000'000'000});
-    table.add(21, {.start = 1, .cpuTicks = 0});
+    table.add({.pid = 20, .start = 1, .cpuTicks = 9'000'000'000});
+    table.add({.pid = 21, .start = 1, .cpuTicks = 0});
+    table.add({.pid = 25, .start = 1, .cpuTicks = 100'000'000});
     (void)sampler->sample();
     clock.advance(1);
-    table.find(20)->usage->cpuTicks = 1; // went back
-    table.find(21)->usage->cpuTicks = 60'000'000'000; // 60 s in 1 s on 4 cores
+    table.find(20)->cpuTicks = 1; // went back
+    table.find(21)->cpuTicks = 60'000'000'000; // 60 s in 1 s on 4 cores
+    table.find(25)->cpuTicks = 500'000'000;
+    table.add({.pid = 23, .start = 4, .cpuTicks = 700'000'000}); // born between the samples
+    std::erase_if(table.rows, [](const ProcessRecord& r) { return r.pid == 21; });
+    table.add({.pid = 21, .start = 1, .cpuTicks = 60'000'000'000});
     const RawSnapshot raw = sampler->sample();
     EXPECT_EQ(process(raw, 20)->cpu, 0);
     EXPECT_EQ(process(raw, 21)->cpu, 100);
+    EXPECT_EQ(process(raw, 23)->cpu, 0);
+    EXPECT_DOUBLE_EQ(process(raw, 25)->cpu, 10);
 }
 
 TEST_F(SamplerTest, ResponsibleProcessFallsBackToTheProcessItself)
 {
-    table.add(30, {.start = 1}, "/a", 2);
-    table.add(31, {.start = 1}, "/b", 0);
-    table.add(32, {.start = 1}, "/c");
+    table.add({.pid = 30, .start = 1, .executablePath = "/a", .responsible = 2});
+    table.add({.pid = 31, .start = 1, .executablePath = "/b", .responsible = 0});
+    table.add({.pid = 32, .start = 1, .executablePath = "/c"});
     const RawSnapshot raw = sampler->sample();
     EXPECT_EQ(process(raw, 30)->responsiblePID, 2);
     EXPECT_EQ(process(raw, 31)->responsiblePID, 31);
@@ -135,14 +143,14 @@ TEST_F(SamplerTest, ResponsibleProcessFallsBackToTheProcessItself)
 
 TEST_F(SamplerTest, EmptyProcessListKeepsPreviousCounters)
 {
-    table.add(40, {.start = 1, .cpuTicks = 0});
+    table.add({.pid = 40, .start = 1, .cpuTicks = 0});
     (void)sampler->sample();
     auto rows = table.rows;
     table.rows.clear();
     clock.advance(1);
     EXPECT_TRUE(sampler->sample().processes.empty());
     table.rows = rows;
-    table.find(40)->usage->cpuTicks = 800'000'000;
+    table.find(40)->cpuTicks = 800'000'000;
     clock.advance(1);
     // The counters survive the empty listing; the rate is over the time since the last call.
     EXPECT_DOUBLE_EQ(process(sampler->sample(), 40)->cpu, 20);

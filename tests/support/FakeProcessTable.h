@@ -2,61 +2,34 @@
 
 #include "Platform/ProcessTable.h"
 
-#include <map>
+#include <algorithm>
 
-// A process table filled row by row. A row without usage plays a process whose counters are refused.
+// A process table filled row by row; each read() hands out the rows as they stand, in pid order. A
+// process whose counters are refused is simply not a row.
 class FakeProcessTable final : public ProcessTable {
 public:
-    struct Row {
-        int32_t pid = 0;
-        std::optional<Usage> usage;
-        QString path;
-        std::optional<int32_t> responsible;
-        std::optional<ProcessRole> role;
-    };
+    std::vector<ProcessRecord> rows;
+    int reads = 0;
 
-    std::vector<Row> rows;
-    std::map<int32_t, int> pathReads;
-
-    Row& add(int32_t pid, Usage usage, QString path = {}, std::optional<int32_t> responsible = {})
+    ProcessRecord& add(ProcessRecord record)
     {
-        rows.push_back({pid, usage, std::move(path), responsible, std::nullopt});
+        rows.push_back(std::move(record));
         return rows.back();
     }
-    Row* find(int32_t pid)
+    ProcessRecord* find(int32_t pid)
     {
-        for (Row& r : rows)
+        for (ProcessRecord& r : rows)
             if (r.pid == pid)
                 return &r;
         return nullptr;
     }
 
-    std::vector<int32_t> listPids() override
+    std::vector<ProcessRecord> read() override
     {
-        std::vector<int32_t> pids;
-        for (const Row& r : rows)
-            pids.push_back(r.pid);
-        return pids;
-    }
-    std::optional<Usage> usage(int32_t pid) override
-    {
-        const Row* r = find(pid);
-        return r ? r->usage : std::nullopt;
-    }
-    QString executablePath(int32_t pid) override
-    {
-        ++pathReads[pid];
-        const Row* r = find(pid);
-        return r ? r->path : QString();
-    }
-    std::optional<int32_t> responsibleFor(int32_t pid) override
-    {
-        const Row* r = find(pid);
-        return r ? r->responsible : std::nullopt;
-    }
-    std::optional<ProcessRole> role(int32_t pid) override
-    {
-        const Row* r = find(pid);
-        return r ? r->role : std::nullopt;
+        ++reads;
+        std::vector<ProcessRecord> walk = rows;
+        std::stable_sort(walk.begin(), walk.end(),
+                         [](const ProcessRecord& a, const ProcessRecord& b) { return a.pid < b.pid; });
+        return walk;
     }
 };

@@ -25,11 +25,12 @@ LinuxProcessTable::LinuxProcessTable(std::shared_ptr<ProcessWalk> walk, QString 
 {
 }
 
-std::vector<int32_t> LinuxProcessTable::listPids()
+std::vector<ProcessRecord> LinuxProcessTable::read()
 {
-    m_round = m_walk->walk();
-    m_responsible.beginRound(m_round);
-    if (m_rapl.available()) {
+    const std::shared_ptr<const ProcessWalk::Round> round = m_walk->walk();
+    m_responsible.beginRound(round);
+    const bool billed = m_rapl.available();
+    if (billed) {
         const std::optional<uint64_t> energy = m_rapl.totalNj();
         std::optional<HostLoad::CpuTicks> ticks;
         if (m_file.read(m_procStat.c_str()))
@@ -37,44 +38,44 @@ std::vector<int32_t> LinuxProcessTable::listPids()
         if (energy && ticks)
             m_energy.startRound(*energy, ticks->busy);
     }
-    std::vector<int32_t> pids;
-    pids.reserve(m_round->records.size());
-    for (const ProcessWalk::Record& record : m_round->records)
-        pids.push_back(record.pid);
-    return pids;
+    std::vector<ProcessRecord> records;
+    records.reserve(round->records.size());
+    // The roles are one compact list in pid order, read in step with the walk and made anew each
+    // time: a process gone is simply not carried over.
+    std::vector<KnownRole> roles;
+    roles.reserve(round->records.size());
+    auto last = m_roles.begin();
+    for (const ProcessWalk::Record& walked : round->records) {
+        ProcessRecord& record = records.emplace_back();
+        record.pid = walked.pid;
+        record.start = walked.startTicks * m_nsPerTick;
+        record.cpuTicks = walked.cpuTicks * m_nsPerTick;
+        // The process's own resident memory: anonymous pages plus the shared memory it maps.
+        record.footprint = walked.ownResident;
+        record.energyNj = billed ? m_energy.bill(walked.pid, walked.startTicks, walked.cpuTicks) : 0;
+        if (walked.fixed)
+            record.executablePath = walked.fixed->executable;
+        record.responsible = m_responsible.responsibleFor(walked.pid);
+
+        while (last != m_roles.end() && last->pid < walked.pid)
+            ++last;
+        KnownRole& known = roles.emplace_back();
+        if (last != m_roles.end() && last->pid == walked.pid && last->startTicks == walked.startTicks
+            && last->fixed == walked.fixed) {
+            known = std::move(*last);
+        } else {
+            known = {walked.pid, walked.startTicks, walked.fixed, roleOf(walked)};
+        }
+        record.role = known.role;
+    }
+    m_roles = std::move(roles);
+    return records;
 }
 
-std::optional<ProcessTable::Usage> LinuxProcessTable::usage(int32_t pid)
-{
-    const ProcessWalk::Record* record = m_round ? m_round->find(pid) : nullptr;
-    if (!record)
-        return std::nullopt;
-    Usage usage;
-    usage.start = record->startTicks * m_nsPerTick;
-    usage.cpuTicks = record->cpuTicks * m_nsPerTick;
-    // The process's own resident memory: anonymous pages plus the shared memory it maps.
-    usage.footprint = record->ownResident;
-    usage.energyNj = m_rapl.available() ? m_energy.bill(pid, record->startTicks, record->cpuTicks) : 0;
-    return usage;
-}
-
-QString LinuxProcessTable::executablePath(int32_t pid)
-{
-    const ProcessWalk::Record* record = m_round ? m_round->find(pid) : nullptr;
-    return record && record->fixed ? record->fixed->executable : QString();
-}
-
-std::optional<int32_t> LinuxProcessTable::responsibleFor(int32_t pid)
-{
-    return m_responsible.responsibleFor(pid);
-}
-
-std::optional<ProcessRole> LinuxProcessTable::role(int32_t pid)
+std::optional<ProcessRole> LinuxProcessTable::roleOf(const ProcessWalk::Record& walked) const
 {
     using Kind = ProcessRoles::Place::Kind;
-    const ProcessWalk::Record* record = m_round ? m_round->find(pid) : nullptr;
-    if (!record)
-        return std::nullopt;
+    const ProcessWalk::Record* const record = &walked;
     // The legacy hierarchy lays its groups out as the unified one does.
     const std::string_view cgroup = record->fixed ? std::string_view(record->fixed->cgroup) : std::string_view();
     const ProcessRoles::Place place = ProcessRoles::place(cgroup, record->pid, record->ppid, record->uid, m_ownUid);

@@ -212,9 +212,11 @@ TEST_F(LinuxAppsTest, OneWalkASampleServesTheTableAndTheApps)
     shared.walk = walk;
     LinuxApps apps(shared);
     LinuxProcessTable table(walk, copy.path("sys"));
+    std::vector<ProcessRecord> records;
     for (uint64_t round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_FALSE(table.listPids().empty());
+        records = table.read();
+        EXPECT_FALSE(records.empty());
         EXPECT_EQ(apps.runningApplications(), alone);
         EXPECT_EQ(walk->latest()->number, round) << "the apps took the match of the table's walk";
     }
@@ -231,7 +233,9 @@ TEST_F(LinuxAppsTest, OneWalkASampleServesTheTableAndTheApps)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(table.responsibleFor(row.pid), row.owner);
+        const auto record = std::find_if(records.begin(), records.end(), [&](const ProcessRecord& r) { return r.pid == row.pid; });
+        ASSERT_NE(record, records.end());
+        EXPECT_EQ(record->responsible, row.owner);
     }
 }
 

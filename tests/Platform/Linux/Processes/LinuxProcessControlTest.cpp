@@ -28,11 +28,10 @@ public:
         const char* argv[] = {"/bin/sleep", "600", nullptr};
         if (posix_spawn(&m_pid, "/bin/sleep", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             m_pid = 0;
-        // The table answers for the processes of its latest walk.
         LinuxProcessTable table;
-        (void)table.listPids();
-        if (const auto usage = table.usage(m_pid))
-            m_key = {m_pid, usage->start};
+        for (const ProcessRecord& record : table.read())
+            if (record.pid == m_pid)
+                m_key = {m_pid, record.start};
     }
     ~Child() { reap(SIGKILL); }
     Child(const Child&) = delete;

@@ -23,11 +23,11 @@ LinuxProcessTable onTree(const QString& root)
     return LinuxProcessTable(root + "proc", root + "sys");
 }
 
-// Reads every listed process the way the sampler does.
-void readRound(ProcessTable& table)
+// The record of pid in one walk; none when the walk left it out.
+std::optional<ProcessRecord> recordOf(const std::vector<ProcessRecord>& walk, int32_t pid)
 {
-    for (const int32_t pid : table.listPids())
-        (void)table.usage(pid);
+    const auto found = std::find_if(walk.begin(), walk.end(), [pid](const ProcessRecord& r) { return r.pid == pid; });
+    return found == walk.end() ? std::nullopt : std::optional(*found);
 }
 
 } // namespace
@@ -35,36 +35,35 @@ void readRound(ProcessTable& table)
 TEST(LinuxProcessTableTest, ReadsTheCapturedTree)
 {
     LinuxProcessTable table = onTree(tree);
-    std::vector<int32_t> pids = table.listPids();
-    std::sort(pids.begin(), pids.end());
+    const std::vector<ProcessRecord> walk = table.read();
+    std::vector<int32_t> pids;
+    for (const ProcessRecord& record : walk)
+        pids.push_back(record.pid);
     EXPECT_EQ(pids, (std::vector<int32_t>{1, 2, 40, 310, 500, 600, 900, 1200, 1250, 1400, 1500, 1600,
                                           2100, 2110, 2120, 2130, 2200, 4100}))
-        << "3100 went away between the listing and the read";
+        << "3100 went away between the listing and the read; in pid order";
 
-    const auto firefox = table.usage(1200);
+    const auto firefox = recordOf(walk, 1200);
     ASSERT_TRUE(firefox);
     EXPECT_EQ(firefox->start, 5000 * nsPerTick);
     EXPECT_EQ(firefox->cpuTicks, (52000 + 8000) * nsPerTick);
     EXPECT_EQ(firefox->footprint, (420000u + 81920u) * 1024) << "anonymous and shared memory, no file pages";
     EXPECT_EQ(firefox->energyNj, 0u) << "no energy counters on this machine";
 
-    const auto odd = table.usage(1600);
+    const auto odd = recordOf(walk, 1600);
     ASSERT_TRUE(odd) << "a name with spaces and parentheses";
     EXPECT_EQ(odd->cpuTicks, (60 + 40) * nsPerTick);
     EXPECT_EQ(odd->start, 3200 * nsPerTick);
 
-    const auto kernelThread = table.usage(40);
+    const auto kernelThread = recordOf(walk, 40);
     ASSERT_TRUE(kernelThread);
     EXPECT_EQ(kernelThread->footprint, 0u);
 
-    EXPECT_FALSE(table.usage(3100)) << "gone between the listing and the read";
-    EXPECT_FALSE(table.usage(9999));
-
-    EXPECT_EQ(table.executablePath(1200), "/usr/lib/firefox-esr/firefox-esr");
-    EXPECT_EQ(table.executablePath(1600), "/home/alice/bin/odd") << "replaced on disk while running";
-    EXPECT_EQ(table.executablePath(40), QString());
-    EXPECT_EQ(table.responsibleFor(1250), 1200);
-    EXPECT_EQ(table.responsibleFor(1200), std::nullopt);
+    EXPECT_EQ(firefox->executablePath, "/usr/lib/firefox-esr/firefox-esr");
+    EXPECT_EQ(odd->executablePath, "/home/alice/bin/odd") << "replaced on disk while running";
+    EXPECT_EQ(kernelThread->executablePath, QString());
+    EXPECT_EQ(recordOf(walk, 1250)->responsible, 1200);
+    EXPECT_EQ(firefox->responsible, std::nullopt);
 }
 
 TEST(LinuxProcessTableTest, EnergyFollowsProcessorShareAndPidReuse)
@@ -73,7 +72,7 @@ TEST(LinuxProcessTableTest, EnergyFollowsProcessorShareAndPidReuse)
     copy.write("sys/class/powercap/intel-rapl:0/energy_uj", "1000000\n");
     copy.write("sys/class/powercap/intel-rapl:0/max_energy_range_uj", "262143328850\n");
     LinuxProcessTable table = onTree(copy.path());
-    readRound(table);
+    (void)table.read();
 
     // One round later: the package spent 2 J while the machine was busy 1000 ticks, 250 of them
     // firefox's; pid 1250 is now another process.
@@ -81,10 +80,10 @@ TEST(LinuxProcessTableTest, EnergyFollowsProcessorShareAndPidReuse)
     copy.write("proc/stat", "cpu  101000 0 50000 800000 0 0 0 0 0 0\n");
     copy.write("proc/1200/stat", statLine(1200, "firefox-esr", 900, 1200, 52200, 8050, 5000));
     copy.write("proc/1250/stat", statLine(1250, "Web Content", 1200, 1200, 40000, 2000, 9000));
-    ASSERT_FALSE(table.listPids().empty());
-    EXPECT_EQ(table.usage(1200)->energyNj, 500'000'000u);
-    EXPECT_EQ(table.usage(1250)->energyNj, 0u);
-    EXPECT_EQ(table.usage(1600)->energyNj, 0u) << "no processor time, no energy";
+    const std::vector<ProcessRecord> walk = table.read();
+    EXPECT_EQ(recordOf(walk, 1200)->energyNj, 500'000'000u);
+    EXPECT_EQ(recordOf(walk, 1250)->energyNj, 0u);
+    EXPECT_EQ(recordOf(walk, 1600)->energyNj, 0u) << "no processor time, no energy";
 }
 
 // A process's status is read again only once its stat shows it did something: ran, faulted pages, changed
@@ -93,7 +92,7 @@ TEST(LinuxProcessTableTest, AnIdleProcessKeepsItsFootprintUntilItsStatMoves)
 {
     FixtureCopy copy("linux-procs");
     LinuxProcessTable table = onTree(copy.path());
-    readRound(table);
+    (void)table.read();
     const uint64_t shared = 81920u * 1024;
     const QByteArray status = "Name:\tfirefox-esr\nUid:\t1000\t1000\t1000\t1000\nRssAnon:\t  %1 kB\n"
                               "RssFile:\t   20480 kB\nRssShmem:\t  81920 kB\n";
@@ -127,8 +126,7 @@ TEST(LinuxProcessTableTest, AnIdleProcessKeepsItsFootprintUntilItsStatMoves)
         SCOPED_TRACE(row.change);
         copy.write("proc/1200/stat", row.stat);
         writeStatus(row.anonKiB);
-        ASSERT_FALSE(table.listPids().empty());
-        const auto usage = table.usage(1200);
+        const auto usage = recordOf(table.read(), 1200);
         ASSERT_TRUE(usage);
         EXPECT_EQ(usage->footprint, row.footprint);
     }
@@ -151,23 +149,22 @@ TEST(LinuxProcessTableTest, ASpinningChildOfThisMachine)
     } reap{child};
 
     LinuxProcessTable table;
-    const std::vector<int32_t> pids = table.listPids();
-    EXPECT_NE(std::find(pids.begin(), pids.end(), child), pids.end());
-    EXPECT_EQ(table.executablePath(child), QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath());
-
-    const auto first = table.usage(child);
+    const std::vector<ProcessRecord> walk = table.read();
+    const auto first = recordOf(walk, child);
     ASSERT_TRUE(first);
+    EXPECT_EQ(first->executablePath, QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath());
     EXPECT_GT(first->footprint, 0u);
     EXPECT_GT(first->start, 0u);
     // The child answers to whoever this process answers to, or to this process when it owns itself.
-    EXPECT_EQ(table.responsibleFor(child), table.responsibleFor(getpid()).value_or(getpid()));
+    const auto self = recordOf(walk, getpid());
+    ASSERT_TRUE(self);
+    EXPECT_EQ(first->responsible, self->responsible.value_or(getpid()));
 
     // Wait (without a time target) until the kernel has charged the spinning shell some ticks.
-    std::optional<ProcessTable::Usage> later;
+    std::optional<ProcessRecord> later;
     for (int i = 0; i < 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        (void)table.listPids();
-        later = table.usage(child);
+        later = recordOf(table.read(), child);
         ASSERT_TRUE(later);
         if (later->cpuTicks > first->cpuTicks)
             break;
@@ -177,7 +174,6 @@ TEST(LinuxProcessTableTest, ASpinningChildOfThisMachine)
 
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    (void)table.listPids();
-    EXPECT_FALSE(table.usage(child)) << "a reaped process has no usage";
+    EXPECT_FALSE(recordOf(table.read(), child)) << "a reaped process is in no walk";
     reap.pid = 0;
 }

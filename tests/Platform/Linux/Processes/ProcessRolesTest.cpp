@@ -89,18 +89,16 @@ TEST(ProcessRolesTest, AGnomeSessionMakesItsRows)
 
     std::vector<ProcessSample> samples;
     std::map<int32_t, std::optional<ProcessRole>> roles;
-    for (const int32_t pid : table.listPids()) {
-        const auto usage = table.usage(pid);
-        ASSERT_TRUE(usage);
+    for (const ProcessRecord& record : table.read()) {
         ProcessSample sample;
-        sample.pid = pid;
-        sample.responsiblePID = table.responsibleFor(pid).value_or(pid);
-        sample.path = table.executablePath(pid);
-        sample.role = table.role(pid);
+        sample.pid = record.pid;
+        sample.responsiblePID = record.responsible.value_or(record.pid);
+        sample.path = record.executablePath;
+        sample.role = record.role;
         sample.cpu = 1;
-        sample.memory = usage->footprint;
-        sample.startTime = usage->start;
-        roles[pid] = sample.role;
+        sample.memory = record.footprint;
+        sample.startTime = record.start;
+        roles[record.pid] = sample.role;
         samples.push_back(sample);
     }
     using R = ProcessRole;
@@ -219,7 +217,13 @@ TEST(ProcessRolesTest, TheTestDesktopsOwnProcessesAreSystemItems)
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     LinuxProcessTable table;
-    (void)table.listPids();
+    const std::vector<ProcessRecord> walk = table.read();
+    const auto roleOf = [&walk](qint64 pid) -> std::optional<ProcessRole> {
+        for (const ProcessRecord& record : walk)
+            if (record.pid == pid)
+                return record.role;
+        return std::nullopt;
+    };
     using R = ProcessRole;
     const struct {
         const char* what;
@@ -232,6 +236,6 @@ TEST(ProcessRolesTest, TheTestDesktopsOwnProcessesAreSystemItems)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(table.role(int32_t(row.pid)), std::optional(row.role));
+        EXPECT_EQ(roleOf(row.pid), std::optional(row.role));
     }
 }
