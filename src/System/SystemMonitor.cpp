@@ -6,6 +6,7 @@
 #include "System/AppHistoryKey.h"
 #include "System/AppProtection.h"
 #include "System/ProcessAttribution.h"
+#include "System/SnapshotDerivation.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,47 +18,70 @@ namespace {
 constexpr double firstPause = 0.7;
 } // namespace
 
-SystemMonitor::SystemMonitor(Reader read, AppProtection& protection, Apps& apps, const Clock& clock, Timers& timers,
-                             QObject* parent)
-    : QObject(parent)
-    , m_read(std::move(read))
-    , m_protection(protection)
-    , m_apps(apps)
-    , m_clock(clock)
-    , m_timers(timers)
-    , m_startDate(clock.now())
+class SystemMonitor::Derivation {
+public:
+    Answer derive(Reading reading, Ask ask);
+
+private:
+    static void updateLastActive(const Reading& reading, Ask& ask);
+    void recordHistory(const RawSnapshot& raw, const SystemSnapshot& snapshot);
+
+    SnapshotDerivation m_snapshots;
+    std::vector<HistoryPoint> m_history;
+    QHash<QString, std::vector<AppPoint>> m_appHistory;
+    int m_samples = 0;
+};
+
+SystemMonitor::Answer SystemMonitor::Derivation::derive(Reading reading, Ask ask)
 {
-    connect(&protection, &AppProtection::protectedAppsChanged, this, &SystemMonitor::wake);
-    // The app in front when the monitor is made is learnt from the first reading, off this thread.
-    connect(&apps, &Apps::applicationActivated, this, &SystemMonitor::noteActive);
+    updateLastActive(reading, ask);
+    ProcessAttribution::Context context;
+    context.ownPID = ask.ownPID;
+    context.ownBundleID = ask.ownBundleID;
+    context.lastActive = &ask.lastActive;
+    context.startDate = ask.startDate;
+    context.isProtected = [&ask](const QString& id) { return ask.protectedIDs.contains(id); };
+    Answer answer;
+    for (const RunningApplication& app : reading.runningApps) {
+        if (app.bundleID)
+            answer.runningIDs.insert(*app.bundleID);
+    }
+    context.runningApps = std::move(reading.runningApps);
+
+    const RawSnapshot& raw = reading.raw;
+    std::vector<AppUsage> rows =
+        ProcessAttribution::attribute(raw.processes, raw.memoryTotal, raw.date, raw.sleepPreventers, context);
+    answer.snapshot = m_snapshots.process(raw, std::move(rows));
+    answer.recorded = ++m_samples > 1;
+    if (answer.recorded) {
+        recordHistory(raw, answer.snapshot);
+        answer.history = m_history;
+        answer.appHistory = m_appHistory;
+    }
+    answer.lastActive = std::move(ask.lastActive);
+    answer.activations = std::move(ask.activations);
+    answer.frontNoted = ask.frontNoted;
+    return answer;
 }
 
-SystemMonitor::~SystemMonitor() = default;
-
-void SystemMonitor::noteActive(int32_t pid)
+void SystemMonitor::Derivation::updateLastActive(const Reading& reading, Ask& ask)
 {
-    m_frontNoted = true;
-    m_activations.insert(pid, {m_clock.now(), false});
-}
-
-void SystemMonitor::updateLastActive(const Reading& reading)
-{
-    if (!m_frontNoted) {
-        m_frontNoted = true;
+    if (!ask.frontNoted) {
+        ask.frontNoted = true;
         for (const RunningApplication& app : reading.runningApps) {
             if (app.isActive)
-                m_lastActive[{app.pid, app.startTime}] = m_startDate;
+                ask.lastActive[{app.pid, app.startTime}] = ask.startDate;
         }
     }
     for (const RunningApplication& app : reading.runningApps) {
-        if (const auto activation = m_activations.constFind(app.pid); activation != m_activations.cend()) {
-            m_lastActive[{app.pid, app.startTime}] = activation->date;
-            m_activations.erase(activation);
+        if (const auto activation = ask.activations.constFind(app.pid); activation != ask.activations.cend()) {
+            ask.lastActive[{app.pid, app.startTime}] = activation->date;
+            ask.activations.erase(activation);
         }
     }
-    for (auto it = m_activations.begin(); it != m_activations.end();) {
+    for (auto it = ask.activations.begin(); it != ask.activations.end();) {
         if (it->missedOnce) {
-            it = m_activations.erase(it);
+            it = ask.activations.erase(it);
         } else {
             it->missedOnce = true;
             ++it;
@@ -71,7 +95,53 @@ void SystemMonitor::updateLastActive(const Reading& reading)
     running.reserve(processes.size());
     for (const ProcessSample& process : processes)
         running.insert({process.pid, process.startTime});
-    std::erase_if(m_lastActive, [&](const auto& entry) { return !running.contains(entry.first); });
+    std::erase_if(ask.lastActive, [&](const auto& entry) { return !running.contains(entry.first); });
+}
+
+void SystemMonitor::Derivation::recordHistory(const RawSnapshot& raw, const SystemSnapshot& snapshot)
+{
+    m_history.push_back({raw.date, snapshot.cpu, raw.memoryUsed});
+    if (m_history.size() > size_t(historyLimit))
+        m_history.erase(m_history.begin(), m_history.end() - historyLimit);
+
+    QHash<QString, std::vector<AppPoint>> appHistory;
+    for (const AppUsage& row : snapshot.apps) {
+        const QString key = appHistoryKey(row);
+        std::vector<AppPoint> points = m_appHistory.value(key);
+        points.push_back({row.cpu, row.memory});
+        if (points.size() > size_t(historyLimit))
+            points.erase(points.begin(), points.end() - historyLimit);
+        appHistory.insert(key, std::move(points));
+    }
+    m_appHistory = std::move(appHistory);
+}
+
+SystemMonitor::SystemMonitor(Reader read, AppProtection& protection, Apps& apps, const Clock& clock, Timers& timers,
+                             QObject* parent)
+    : QObject(parent)
+    , m_read(std::move(read))
+    , m_protection(protection)
+    , m_apps(apps)
+    , m_clock(clock)
+    , m_timers(timers)
+    , m_derivation(std::make_shared<Derivation>())
+    , m_startDate(clock.now())
+{
+    connect(&protection, &AppProtection::protectedAppsChanged, this, &SystemMonitor::wake);
+    // The app in front when the monitor is made is learnt from the first reading, off this thread.
+    connect(&apps, &Apps::applicationActivated, this, &SystemMonitor::noteActive);
+}
+
+SystemMonitor::~SystemMonitor() = default;
+
+void SystemMonitor::noteActive(int32_t pid)
+{
+    m_frontNoted = true;
+    const Activation activation{m_clock.now(), false};
+    m_activations.insert(pid, activation);
+    // The sample under way was handed the activations as they were when it began.
+    if (m_isSampling)
+        m_lateActivations.insert(pid, activation);
 }
 
 void SystemMonitor::setUIVisible(bool visible)
@@ -152,10 +222,25 @@ void SystemMonitor::refresh(const QObject* context, std::function<void()> done)
 void SystemMonitor::beginSample()
 {
     m_isSampling = true;
-    // The sample holds a copy of the reader, never the monitor.
-    takeOnLaterTurn(QtConcurrent::run(m_pool.pool(), m_read), this, [this](std::optional<Reading> reading) {
-        if (reading)
-            publish(std::move(*reading));
+    Ask ask;
+    ask.ownPID = int32_t(QCoreApplication::applicationPid());
+    ask.ownBundleID = m_apps.ownBundleIdentifier();
+    ask.startDate = m_startDate;
+    ask.lastActive = m_lastActive;
+    ask.activations = m_activations;
+    ask.frontNoted = m_frontNoted;
+    for (const QString& id : std::as_const(m_runningIDs)) {
+        if (m_protection.isProtected(id))
+            ask.protectedIDs.insert(id);
+    }
+    // The sample holds a copy of the reader and the derivation's state, never the monitor: the whole
+    // of a sample, from the reading to the snapshot, is made on the worker.
+    auto sample = [read = m_read, derivation = m_derivation, ask = std::move(ask)]() mutable {
+        return derivation->derive(read(), std::move(ask));
+    };
+    takeOnLaterTurn(QtConcurrent::run(m_pool.pool(), std::move(sample)), this, [this](std::optional<Answer> answer) {
+        if (answer)
+            publish(std::move(*answer));
         else
             sampleFailed();
     });
@@ -164,33 +249,53 @@ void SystemMonitor::beginSample()
 void SystemMonitor::sampleFailed()
 {
     // Nothing to publish, but those waiting are answered and the loop goes on.
+    m_lateActivations.clear();
     finishSample();
 }
 
-void SystemMonitor::publish(Reading reading)
+void SystemMonitor::finishRows(SystemSnapshot& snapshot) const
 {
-    ProcessAttribution::Context context;
-    context.ownPID = int32_t(QCoreApplication::applicationPid());
-    context.ownBundleID = m_apps.ownBundleIdentifier();
-    updateLastActive(reading);
-    context.runningApps = std::move(reading.runningApps);
-    context.lastActive = &m_lastActive;
-    context.startDate = m_startDate;
-    context.isProtected = [this](const QString& id) { return m_protection.isProtected(id); };
-    context.icon = [this](const RunningApplication& app) { return m_apps.icon(app.iconName); };
+    bool protectionMoved = false;
+    const auto finish = [&](AppUsage& row, bool counted) {
+        if (!row.runningApp)
+            return;
+        row.icon = m_apps.icon(row.runningApp->iconName);
+        const bool isProtected = row.bundleID && m_protection.isProtected(*row.bundleID);
+        if (counted && isProtected != row.isProtected)
+            protectionMoved = true;
+        row.isProtected = isProtected;
+    };
+    for (AppUsage& row : snapshot.apps)
+        finish(row, true);
+    // An app first seen running in this reading, or protected while it was read, was weighed with
+    // the flag it had when the sample began: its suggestions are weighed again.
+    if (protectionMoved) {
+        snapshot.suggestions = SnapshotDerivation::suggestions(snapshot.apps, snapshot.state, snapshot.memoryTotal);
+        return;
+    }
+    for (AppUsage& row : snapshot.suggestions)
+        finish(row, false);
+}
 
-    const RawSnapshot& raw = reading.raw;
-    std::vector<AppUsage> rows =
-        ProcessAttribution::attribute(raw.processes, raw.memoryTotal, raw.date, raw.sleepPreventers, context);
-    SystemSnapshot snapshot = m_derivation.process(raw, std::move(rows));
+void SystemMonitor::publish(Answer answer)
+{
+    m_lastActive = std::move(answer.lastActive);
+    m_activations = std::move(answer.activations);
+    for (auto it = m_lateActivations.cbegin(); it != m_lateActivations.cend(); ++it)
+        m_activations.insert(it.key(), it.value());
+    m_lateActivations.clear();
+    m_frontNoted = m_frontNoted || answer.frontNoted;
+    m_runningIDs = std::move(answer.runningIDs);
 
+    finishRows(answer.snapshot);
     ++m_sampleCount;
-    const bool recorded = m_sampleCount > 1;
-    if (recorded)
-        recordHistory(raw, snapshot);
-    m_snapshot = std::move(snapshot);
+    if (answer.recorded) {
+        m_history = std::move(answer.history);
+        m_appHistory = std::move(answer.appHistory);
+    }
+    m_snapshot = std::move(answer.snapshot);
     Q_EMIT snapshotChanged();
-    if (recorded)
+    if (answer.recorded)
         Q_EMIT historyChanged();
     finishSample();
 }
@@ -209,22 +314,4 @@ void SystemMonitor::finishSample()
         if (!m_isSampling)
             beginSample();
     }
-}
-
-void SystemMonitor::recordHistory(const RawSnapshot& raw, const SystemSnapshot& snapshot)
-{
-    m_history.push_back({raw.date, snapshot.cpu, raw.memoryUsed});
-    if (m_history.size() > size_t(historyLimit))
-        m_history.erase(m_history.begin(), m_history.end() - historyLimit);
-
-    QHash<QString, std::vector<AppPoint>> appHistory;
-    for (const AppUsage& row : snapshot.apps) {
-        const QString key = appHistoryKey(row);
-        std::vector<AppPoint> points = m_appHistory.value(key);
-        points.push_back({row.cpu, row.memory});
-        if (points.size() > size_t(historyLimit))
-            points.erase(points.begin(), points.end() - historyLimit);
-        appHistory.insert(key, std::move(points));
-    }
-    m_appHistory = std::move(appHistory);
 }

@@ -5,12 +5,12 @@
 #include "Platform/RunningApplication.h"
 #include "Platform/Timers.h"
 #include "System/RawSnapshot.h"
-#include "System/SnapshotDerivation.h"
 #include "System/SystemSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -91,15 +91,47 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
+    // Activations announced by pid alone, given their start time by the next reading that shows
+    // the app; kept for one more reading when it does not show it yet.
+    struct Activation {
+        QDateTime date;
+        bool missedOnce = false;
+    };
+    using Activations = QHash<int32_t, Activation>;
+    // What a sample's worker is handed of the main thread's state when the sample begins.
+    struct Ask {
+        int32_t ownPID = 0;
+        std::optional<QString> ownBundleID;
+        QDateTime startDate;
+        LastActive lastActive;
+        Activations activations;
+        bool frontNoted = false;
+        QSet<QString> protectedIDs; // the protected ones among the apps last seen running
+    };
+    // What it hands back: the snapshot made from the reading, and the state above carried on.
+    struct Answer {
+        SystemSnapshot snapshot;
+        bool recorded = false; // the histories below hold this sample
+        std::vector<HistoryPoint> history;
+        QHash<QString, std::vector<AppPoint>> appHistory;
+        LastActive lastActive;
+        Activations activations;
+        bool frontNoted = false;
+        QSet<QString> runningIDs;
+    };
+    // The sample's side: what is carried from one reading to the next, read and written only by the
+    // monitor's one worker, one sample at a time. Shared with the sample in flight, never the monitor.
+    class Derivation;
+
     void wake();
     void loopStep();
     void beginSample();
-    void publish(Reading reading);
+    void publish(Answer answer);
     void sampleFailed();
     void finishSample();
-    void recordHistory(const RawSnapshot& raw, const SystemSnapshot& snapshot);
     void noteActive(int32_t pid);
-    void updateLastActive(const Reading& reading);
+    // What only the main thread may ask: the apps' icons and whether they are protected now.
+    void finishRows(SystemSnapshot& snapshot) const;
 
     Reader m_read;
     AppProtection& m_protection;
@@ -108,21 +140,17 @@ private:
     Timers& m_timers;
     // One worker at background priority: samples never overlap and never compete with the interface.
     WorkerPool m_pool{1, QThread::LowPriority};
+    std::shared_ptr<Derivation> m_derivation;
 
     std::optional<SystemSnapshot> m_snapshot;
     std::vector<HistoryPoint> m_history;
     QHash<QString, std::vector<AppPoint>> m_appHistory;
     LastActive m_lastActive;
-    // Activations announced by pid alone, given their start time by the next reading that shows
-    // the app; kept for one more reading when it does not show it yet.
-    struct Activation {
-        QDateTime date;
-        bool missedOnce = false;
-    };
-    QHash<int32_t, Activation> m_activations;
+    Activations m_activations;
+    Activations m_lateActivations; // announced while a sample was being read
     bool m_frontNoted = false;
+    QSet<QString> m_runningIDs;    // the bundle ids of the apps the last reading found running
     QDateTime m_startDate;
-    SnapshotDerivation m_derivation;
     bool m_isUIVisible = false;
     bool m_isLiveMode = false;
     bool m_isSampling = false;

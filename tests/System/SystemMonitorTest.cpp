@@ -306,6 +306,73 @@ TEST_F(SystemMonitorTest, ProtectingAnAppResamplesWithTheNewFlag)
     EXPECT_TRUE(monitor->snapshot()->apps.front().isProtected);
 }
 
+// The sample is weighed on the worker with the protection as it stood when the sample began; what
+// is published carries the protection as it stands when the sample lands, suggestions included.
+TEST_F(SystemMonitorTest, SuggestionsFollowTheProtectionAsItStandsWhenTheSampleLands)
+{
+    processes = {process(100, 60, 1000)};
+    running = {runningApp(100, "org.example.Editor", "Éditeur")};
+    const struct {
+        const char* what;
+        bool sampledFirst;  // an unprotected sample first, so the worker knows the app
+        bool duringSample;  // protected while the sample is read, else before it begins
+    } rows[] = {
+        {"an app first seen running, protected already", false, false},
+        {"an app protected while the sample is read", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        preferences.unprotect("org.example.Editor");
+        monitor = makeMonitor();
+        int count = 0;
+        if (row.sampledFirst) {
+            monitor->tick();
+            ASSERT_TRUE(settle(++count));
+            ASSERT_EQ(monitor->snapshot()->suggestions.size(), 1u) << "busy and unprotected: suggested";
+        }
+        if (!row.duringSample)
+            preferences.protect({{"org.example.Editor", "Éditeur", std::nullopt}});
+        holding = true;
+        monitor->tick();
+        ASSERT_TRUE(waitUntil([&] { return monitor->isSampling(); }));
+        if (row.duringSample)
+            preferences.protect({{"org.example.Editor", "Éditeur", std::nullopt}});
+        holding = false;
+        release();
+        ASSERT_TRUE(waitUntil([&] { return monitor->sampleCount() > count && !monitor->isSampling(); }));
+        ASSERT_EQ(monitor->snapshot()->apps.size(), 1u);
+        EXPECT_TRUE(monitor->snapshot()->apps.front().isProtected);
+        EXPECT_TRUE(monitor->snapshot()->suggestions.empty());
+    }
+}
+
+// An app that comes to the front while a sample is read keeps that date for the next reading.
+TEST_F(SystemMonitorTest, AnActivationDuringASampleIsKept)
+{
+    running = {runningApp(100, "a", "A", 5000)};
+    processes = {process(100, 1, 1, 5000)};
+    monitor->tick();
+    ASSERT_TRUE(settle(1));
+
+    holding = true;
+    monitor->tick();
+    ASSERT_TRUE(waitUntil([&] { return monitor->isSampling(); }));
+    clock.advance(10);
+    apps.activate(200);
+    const QDateTime activated = clock.now();
+    release();
+    ASSERT_TRUE(settle(2));
+    EXPECT_FALSE(monitor->lastActive().contains({200, 6000}));
+
+    holding = false;
+    running = {runningApp(100, "a", "A", 5000), runningApp(200, "b", "B", 6000)};
+    processes = {process(100, 1, 1, 5000), process(200, 1, 1, 6000)};
+    monitor->tick();
+    ASSERT_TRUE(settle(3));
+    ASSERT_TRUE(monitor->lastActive().contains({200, 6000}));
+    EXPECT_EQ(monitor->lastActive().at({200, 6000}), activated);
+}
+
 TEST_F(SystemMonitorTest, RemembersWhenEachAppCameToTheFrontByProcessAndForgetsWhatEnded)
 {
     RunningApplication front = runningApp(100, "a", "A", 5000);
