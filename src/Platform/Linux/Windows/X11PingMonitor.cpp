@@ -34,8 +34,6 @@ X11PingMonitor::X11PingMonitor(Clock& clock, QByteArray display, QObject* parent
     , m_clock(clock)
     , m_display(std::move(display))
 {
-    m_timer.setInterval(intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &X11PingMonitor::pingRound);
 }
 
 X11PingMonitor::~X11PingMonitor()
@@ -71,12 +69,11 @@ void X11PingMonitor::connected(std::shared_ptr<X11Connection> x)
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->xcb()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11PingMonitor::readEvents);
     pingRound();
-    m_timer.start();
 }
 
 void X11PingMonitor::disconnect()
 {
-    m_timer.stop();
+    m_lastRoundNs.reset();
     delete m_notifier;
     m_notifier = nullptr;
     m_x.reset();
@@ -92,6 +89,8 @@ std::optional<bool> X11PingMonitor::isUnresponsive(int32_t pid)
     readEvents();
     if (!m_x)
         return std::nullopt;
+    if (!m_lastRoundNs || nowNs() - *m_lastRoundNs >= uint64_t(intervalMs) * 1'000'000)
+        pingRound();
     return m_book.isUnresponsive(pid);
 }
 
@@ -99,6 +98,7 @@ void X11PingMonitor::pingRound()
 {
     if (!m_x || m_round)
         return;
+    m_lastRoundNs = nowNs();
     m_round = Round{nowNs(), xcb_ewmh_get_client_list(m_x->ewmh(), m_x->screen()).sequence, {}, {}};
     xcb_flush(m_x->xcb());
 }

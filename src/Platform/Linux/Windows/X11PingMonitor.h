@@ -3,7 +3,6 @@
 #include "Platform/Linux/Windows/PingBook.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -17,8 +16,10 @@ class Clock;
 class QSocketNotifier;
 class X11Connection;
 
-// Keeps asking the X11 apps' windows to answer _NET_WM_PING, on a timer, so that the question
-// "has this app stopped responding?" is a lookup. Starts at the first question; main thread.
+// Keeps asking the X11 apps' windows to answer _NET_WM_PING, so that the question "has this app
+// stopped responding?" is a lookup. Starts at the first question; main thread. A round of pings is
+// sent when a question comes and the last round is older than the interval: the pings follow the
+// pace of those who ask (the samples), and a program left alone is never woken for them.
 //
 // It never waits for the server: the connection is made on a worker, and a round sends its requests
 // and reads each answer when the connection's socket has it. A server that stops answering leaves a
@@ -80,7 +81,7 @@ private:
     bool m_tried = false;
     std::shared_ptr<X11Connection> m_x;
     QSocketNotifier* m_notifier = nullptr;
-    QTimer m_timer;
+    std::optional<uint64_t> m_lastRoundNs;
     std::map<uint32_t, WindowFacts> m_facts;
     std::optional<Round> m_round;
     PingBook m_book{timeoutNs};
