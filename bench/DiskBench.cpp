@@ -140,29 +140,18 @@ DiskReport reportOf(int items)
     return report;
 }
 
-// Time per item of a rescan's merge with the selection: 10,000 against 100,000 items.
+// A rescan's merge with the selection, 10,000 against 100,000 items, beside the least any merge does
+// on the same reports in the same case: read every path of both reports once, in step, and look each
+// up once in the selection. Past the processor's caches every path is a trip to memory, which both
+// pay: `floor_ratio`, the merge's time over the floor's, is what the merge itself adds, and should not
+// grow with the items.
 void BM_DiskStoreMerge(benchmark::State& state)
 {
     const int items = int(state.range(0));
     const DiskReport previous = reportOf(items);
     const DiskReport next = reportOf(items);
     const QSet<QString> selection = DiskStore::mergedSelection(nullptr, previous, {});
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DiskStore::mergedSelection(&previous, next, selection));
-    state.SetItemsProcessed(state.iterations() * items);
-}
-BENCHMARK(BM_DiskStoreMerge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-// The least any merge does: read every path of both reports once, in step, and look each up once in
-// the selection. Its growth from 10,000 to 100,000 items is the memory's, not the merge's: past the
-// processor's caches every path is a trip to memory.
-void BM_DiskStoreMergeFloor(benchmark::State& state)
-{
-    const int items = int(state.range(0));
-    const DiskReport previous = reportOf(items);
-    const DiskReport next = reportOf(items);
-    const QSet<QString> selection = DiskStore::mergedSelection(nullptr, previous, {});
-    for (auto _ : state) {
+    const auto floor = [&] {
         int64_t kept = 0;
         for (size_t c = 0; c < next.categories.size(); ++c) {
             const std::vector<CleanItem>& before = previous.categories[c].items;
@@ -171,9 +160,23 @@ void BM_DiskStoreMergeFloor(benchmark::State& state)
                 kept += before[i].url == after[i].url && selection.contains(after[i].url);
         }
         benchmark::DoNotOptimize(kept);
+    };
+    double mergeNs = 0;
+    double floorNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(DiskStore::mergedSelection(&previous, next, selection));
+        mergeNs += double(timer.nsecsElapsed());
+        state.PauseTiming();
+        timer.restart();
+        floor();
+        floorNs += double(timer.nsecsElapsed());
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * items);
+    state.counters["floor_ratio"] = floorNs > 0 ? mergeNs / floorNs : 0;
 }
-BENCHMARK(BM_DiskStoreMergeFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskStoreMerge)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

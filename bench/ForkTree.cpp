@@ -66,3 +66,16 @@ RawFloor::~RawFloor()
 {
     stop(m_process);
 }
+
+Churn::Churn(int perSecond)
+{
+    if (perSecond <= 0)
+        return;
+    m_process.start(QStringLiteral(SORVEL_BENCH_HELPER), {QStringLiteral("churn"), QString::number(perSecond)});
+    m_process.waitForStarted();
+}
+
+Churn::~Churn()
+{
+    stop(m_process);
+}

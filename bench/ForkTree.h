@@ -34,3 +34,15 @@ public:
 private:
     QProcess m_process;
 };
+
+// Processes born and ended at a steady pace for the length of a benchmark (see helper/BenchHelper.cpp):
+// what makes a machine busy for a sampler is less its count of processes than their coming and going.
+// None at 0.
+class Churn {
+public:
+    explicit Churn(int perSecond);
+    ~Churn();
+
+private:
+    QProcess m_process;
+};

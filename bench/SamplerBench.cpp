@@ -122,17 +122,6 @@ void BM_FirstSample(benchmark::State& state)
 }
 BENCHMARK(BM_FirstSample)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// What a change of the app in front costs its worker: a walk of its own, the windows read, the apps
-// matched.
-void BM_FrontAppSwitch(benchmark::State& state)
-{
-    Machine machine(state.range(0));
-    (void)machine.reader.read();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(machine.apps.frontmostApplication());
-}
-BENCHMARK(BM_FrontAppSwitch)->ArgName("generated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
 // The part of a sample that does not grow with the processes: processor, memory, pressure, volume,
 // heat, speed limit, battery and sleep preventers.
 void BM_MachineFigures(benchmark::State& state)

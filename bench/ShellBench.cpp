@@ -1,6 +1,7 @@
 // The app shell's costs: the real program from its start to its first frame on a private X server,
 // opening the tray panel, one frame of the sidebar's flowing pill, and what the program uses while
 // it only watches (window and panel closed) and while its window shows.
+#include "BtopPeer.h"
 #include "Design/LiquidPillPainter.h"
 #include "FakeStatusItem.h"
 #include "ForkTree.h"
@@ -293,21 +294,27 @@ void sleepFor(int ms)
     QThread::msleep(ulong(ms));
 }
 
-double corePercentOver(qint64 pid, int seconds)
+// The share of a core two processes took over the same window of wall time; 0 for a pid of 0.
+std::pair<double, double> side(qint64 pid, qint64 beside, int seconds)
 {
     const double before = processorSeconds(pid);
+    const double besideBefore = beside > 0 ? processorSeconds(beside) : 0;
     QElapsedTimer wall;
     wall.start();
     sleepFor(seconds * 1000);
-    return 100 * (processorSeconds(pid) - before) / (double(wall.nsecsElapsed()) / 1e9);
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    const double besideNow = beside > 0 ? processorSeconds(beside) : 0;
+    return {100 * (processorSeconds(pid) - before) / elapsed, 100 * (besideNow - besideBefore) / elapsed};
 }
 
 // Where the sidebar's row of the live page lies in the main window.
 constexpr QPoint liveRow(110, 192);
 
 // The program on its home, on its live page and hidden (window closed), on a machine brought to
-// `range(0)` processes, against the raw floor: every process's stat and status and the machine's
-// totals read at the hidden pace by a bare process, over the same minute as the hidden program.
+// `range(0)` processes with `range(1)` short processes born and ended each second, each figure beside
+// its floor or peer measured over the same window of time: on the home, the raw floor (every process's
+// stat and status and the machine's totals, read by a bare process) at the home's pace; on the live
+// page, btop at the same one-second pace (when installed); hidden, the raw floor at the hidden pace.
 void BM_Idle(benchmark::State& state)
 {
     PrivateDesktop desktop(screen, false);
@@ -320,6 +327,7 @@ void BM_Idle(benchmark::State& state)
         state.SkipWithError("the process tree did not come up");
         return;
     }
+    const Churn churn(int(state.range(1)));
     for (auto _ : state) {
         Launch launch(desktop);
         QElapsedTimer sinceLaunch;
@@ -339,31 +347,46 @@ void BM_Idle(benchmark::State& state)
         const qint64 launchWorkMs = qint64(std::max(HealthStore::firstPassDelay, AppDelegate::startupLoadDelay) * 1000) + 5000;
         sleepFor(int(std::max<qint64>(0, launchWorkMs - sinceLaunch.elapsed())));
         const qint64 app = launch.app.processId();
-        state.counters["shown_core_percent"] = corePercentOver(app, 30);
+        {
+            RawFloor floor(int(SystemMonitor::pauseAfterSample(true, false, std::nullopt)));
+            const auto [shown, raw] = side(app, floor.pid(), 30);
+            state.counters["shown_core_percent"] = shown;
+            state.counters["shown_floor_percent"] = raw;
+            state.counters["shown_floor_ratio"] = raw > 0 ? shown / raw : 0;
+        }
 
         desktop.click(window->geometry.topLeft() + liveRow);
-        sleepFor(3000); // the page's entrance and its first samples settle
-        state.counters["live_core_percent"] = corePercentOver(app, 30);
+        {
+            const BtopPeer btop(int(SystemMonitor::pauseAfterSample(true, true, std::nullopt) * 1000));
+            sleepFor(3000); // the page's entrance and its first samples settle; btop's first screens
+            const auto [live, peer] = side(app, btop.isRunning() ? btop.pid() : 0, 30);
+            state.counters["live_core_percent"] = live;
+            if (btop.isRunning()) {
+                state.counters["btop_core_percent"] = peer;
+                state.counters["live_btop_ratio"] = peer > 0 ? live / peer : 0;
+            }
+        }
 
         desktop.closeWindow(window->id);
         sleepFor(3000); // the close and the last visible-pace sample settle
         RawFloor floor(int(SystemMonitor::pauseAfterSample(false, false, std::nullopt)));
-        const double floorBefore = processorSeconds(floor.pid());
-        const double hiddenBefore = processorSeconds(app);
         const int processesBefore = ForkTree::machineProcesses();
-        QElapsedTimer wall;
-        wall.start();
-        sleepFor(60000);
+        const auto [hidden, raw] = side(app, floor.pid(), 60);
         // The machine is shared: what it ran over the minute, not only what the tree brought it to.
         state.counters["processes"] = (processesBefore + ForkTree::machineProcesses()) / 2;
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        const double hidden = 100 * (processorSeconds(app) - hiddenBefore) / seconds;
-        const double raw = 100 * (processorSeconds(floor.pid()) - floorBefore) / seconds;
         state.counters["hidden_core_percent"] = hidden;
         state.counters["floor_core_percent"] = raw;
         state.counters["hidden_floor_ratio"] = raw > 0 ? hidden / raw : 0;
     }
 }
-BENCHMARK(BM_Idle)->Arg(200)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Idle)
+    ->ArgNames({"processes", "churn"})
+    ->Args({200, 0})
+    ->Args({200, 5})
+    ->Args({3000, 0})
+    ->Args({3000, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

@@ -2,9 +2,12 @@
 //   tree N   becomes the root of a tree of N - 1 idle descendants, says "ready" once they are all up,
 //            and ends with them (each one dies with its parent);
 //   floor S  reads what any sampler of this machine must read, every S seconds: the machine's totals
-//            and every process's stat and status, with plain reads and no parsing.
+//            and every process's stat and status, with plain reads and no parsing;
+//   churn N  starts N short processes a second (a program of its own that lives one second), as a
+//            busy machine does (builds, scripts, a browser's helpers), until it ends with them.
 #include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <csignal>
@@ -108,6 +111,36 @@ int tree(int processes)
     }
 }
 
+[[noreturn]] void churn(int perSecond)
+{
+    // The short processes are never waited for: the kernel reaps them itself.
+    struct sigaction reap{};
+    reap.sa_handler = SIG_IGN;
+    reap.sa_flags = SA_NOCLDWAIT;
+    ::sigaction(SIGCHLD, &reap, nullptr);
+    const long gapNs = 1'000'000'000L / (perSecond > 0 ? perSecond : 1);
+    timespec next{};
+    ::clock_gettime(CLOCK_MONOTONIC, &next);
+    for (;;) {
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                std::_Exit(0);
+            ::execl("/bin/sleep", "sleep", "1", static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        next.tv_nsec += gapNs;
+        while (next.tv_nsec >= 1'000'000'000L) {
+            next.tv_nsec -= 1'000'000'000L;
+            ++next.tv_sec;
+        }
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +149,8 @@ int main(int argc, char** argv)
         return tree(std::atoi(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
         floorReads(std::atoi(argv[2]));
-    std::fprintf(stderr, "usage: %s tree N | floor SECONDS\n", argv[0]);
+    if (argc == 3 && std::strcmp(argv[1], "churn") == 0)
+        churn(std::atoi(argv[2]));
+    std::fprintf(stderr, "usage: %s tree N | floor SECONDS | churn PER_SECOND\n", argv[0]);
     return 2;
 }
