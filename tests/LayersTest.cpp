@@ -97,19 +97,10 @@ TEST(LayersTest, EveryIncludeRunsDownTheLayers)
     }
 }
 
-// Types of one folder of screens: a child that includes its screen (or any loop of includes) means
-// the two can't be read apart.
-TEST(LayersTest, NoScreenAndItsChildrenIncludeEachOther)
+// The first loop a depth-first walk of a graph closes from each start, as "a -> b -> a".
+QStringList loopsIn(const QHash<QString, QSet<QString>>& edges)
 {
-    QHash<QString, QSet<QString>> edges;
-    for (const Include& include : allIncludes()) {
-        if (topFolder(include.from) != QStringLiteral("Views"))
-            continue;
-        const QString to = include.to.left(include.to.lastIndexOf(QLatin1Char('.')));
-        if (to != include.from && topFolder(to) == QStringLiteral("Views"))
-            edges[include.from].insert(to);
-    }
-    // A depth-first walk that reports the first loop it closes from each start.
+    QStringList loops;
     QHash<QString, int> state; // 1 on the path, 2 done
     QStringList path;
     std::function<void(const QString&)> visit = [&](const QString& node) {
@@ -117,18 +108,53 @@ TEST(LayersTest, NoScreenAndItsChildrenIncludeEachOther)
         path.append(node);
         for (const QString& next : edges.value(node)) {
             if (state.value(next) == 1)
-                ADD_FAILURE() << "include loop: "
-                              << path.mid(path.indexOf(next)).join(QStringLiteral(" -> ")).toStdString() << " -> "
-                              << next.toStdString();
+                loops.append(path.mid(path.indexOf(next)).join(QStringLiteral(" -> ")) + QStringLiteral(" -> ") + next);
             else if (state.value(next) == 0)
                 visit(next);
         }
         path.removeLast();
         state[node] = 2;
     };
-    for (auto it = edges.cbegin(); it != edges.cend(); ++it)
-        if (state.value(it.key()) == 0)
-            visit(it.key());
+    QStringList starts = edges.keys();
+    starts.sort();
+    for (const QString& start : starts)
+        if (state.value(start) == 0)
+            visit(start);
+    return loops;
+}
+
+// A type is its header and its source together: two types whose files include each other, either
+// way round, can't be read, built or tested apart.
+TEST(LayersTest, NoTwoTypesIncludeEachOther)
+{
+    QHash<QString, QSet<QString>> edges;
+    for (const Include& include : allIncludes()) {
+        const QString to = include.to.left(include.to.lastIndexOf(QLatin1Char('.')));
+        if (to != include.from && !topFolder(to).isEmpty())
+            edges[include.from].insert(to);
+    }
+    for (const QString& loop : loopsIn(edges))
+        ADD_FAILURE() << "include loop between types: " << loop.toStdString();
+}
+
+// Within a layer, its folders (the screens, the platform's areas) include one way too, at every depth.
+TEST(LayersTest, NoTwoFoldersIncludeEachOther)
+{
+    QHash<QString, QSet<QString>> edges;
+    const auto folderOf = [](const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); };
+    for (const Include& include : allIncludes()) {
+        QStringList from = folderOf(include.from).split(QLatin1Char('/'));
+        QStringList to = folderOf(include.to).split(QLatin1Char('/'));
+        // Compared where they part: Views/Live/X including Views/Shell/Y is Views/Live -> Views/Shell.
+        qsizetype common = 0;
+        while (common < from.size() && common < to.size() && from[common] == to[common])
+            ++common;
+        if (common == from.size() || common == to.size())
+            continue; // a folder and what lies beneath it, or the same folder
+        edges[from.mid(0, common + 1).join(QLatin1Char('/'))].insert(to.mid(0, common + 1).join(QLatin1Char('/')));
+    }
+    for (const QString& loop : loopsIn(edges))
+        ADD_FAILURE() << "include loop between folders: " << loop.toStdString();
 }
 
 } // namespace

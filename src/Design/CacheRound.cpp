@@ -1,7 +1,6 @@
 #include "Design/CacheRound.h"
 
-#include "Design/ShadowCache.h"
-#include "Design/StillLayer.h"
+#include <vector>
 
 namespace {
 
@@ -9,6 +8,12 @@ quint64& round()
 {
     static quint64 number = 1;
     return number;
+}
+
+std::vector<void (*)(quint64)>& keepers()
+{
+    static std::vector<void (*)(quint64)> dropping;
+    return dropping;
 }
 
 } // namespace
@@ -25,10 +30,15 @@ void begin()
     ++round();
 }
 
+void keep(void (*dropUsedBefore)(quint64 round))
+{
+    keepers().push_back(dropUsedBefore);
+}
+
 void dropUnused()
 {
-    ShadowCache::dropUsedBefore(round());
-    StillLayer::dropUsedBefore(round());
+    for (const auto drop : keepers())
+        drop(round());
 }
 
 } // namespace CacheRound

@@ -12,6 +12,9 @@ namespace CacheRound {
 [[nodiscard]] quint64 current();
 // What is painted from now on is in use; what was painted only before is not.
 void begin();
+// Registers a keeper of pictures, once, when it first keeps one: `dropUsedBefore` lets go what no
+// paint asked for since `round` began.
+void keep(void (*dropUsedBefore)(quint64 round));
 // Lets go every kept picture no paint asked for since the round began.
 void dropUnused();
 

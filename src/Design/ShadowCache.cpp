@@ -49,6 +49,7 @@ struct Kept {
 QHash<Key, Kept>& cache()
 {
     static QHash<Key, Kept> pictures;
+    [[maybe_unused]] static const bool kept = (CacheRound::keep(&ShadowCache::dropUsedBefore), true);
     return pictures;
 }
 
@@ -73,7 +74,7 @@ const QPixmap* find(const Key& key)
     return &it->picture;
 }
 
-Key keyOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, bool stretched)
+Key keyOf(QSize size, QMargins margins, const ShadowPicture::Style& style, qreal dpr, bool stretched)
 {
     return {size,
                   margins,
@@ -154,9 +155,9 @@ struct Plan {
     bool keepable = true;
 };
 
-Plan planOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, qint64 maxBytes)
+Plan planOf(QSize size, QMargins margins, const ShadowPicture::Style& style, qreal dpr, qint64 maxBytes)
 {
-    Plan plan{SoftShadow::compactSize(size, style)};
+    Plan plan{ShadowPicture::compactSize(size, style)};
     plan.whole = plan.compact == size;
     const QSize full = (QSizeF(size.grownBy(margins)) * dpr).toSize();
     plan.keepable = plan.whole || qint64(full.width()) * full.height() * 4 <= maxBytes;
@@ -165,18 +166,18 @@ Plan planOf(QSize size, QMargins margins, const SoftShadow::Style& style, qreal 
 
 } // namespace
 
-QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr)
+QPixmap ShadowCache::pixmap(QSize size, QMargins margins, const ShadowPicture::Style& style, qreal dpr)
 {
     const Key key = keyOf(size, margins, style, dpr, false);
     if (const QPixmap* kept = find(key))
         return *kept;
     std::optional<QImage> made = ahead().take(key);
-    QPixmap shadow = QPixmap::fromImage(made ? std::move(*made) : SoftShadow::render(size, margins, style, dpr));
+    QPixmap shadow = QPixmap::fromImage(made ? std::move(*made) : ShadowPicture::render(size, margins, style, dpr));
     keep(key, shadow);
     return shadow;
 }
 
-QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr,
+QPixmap ShadowCache::stretched(QSize size, QMargins margins, const ShadowPicture::Style& style, qreal dpr,
                                qint64 maxBytes)
 {
     const Plan plan = planOf(size, margins, style, dpr, maxBytes);
@@ -195,7 +196,7 @@ QPixmap ShadowCache::stretched(QSize size, QMargins margins, const SoftShadow::S
     return shadow;
 }
 
-void ShadowCache::prepare(QSize size, QMargins margins, const SoftShadow::Style& style, qreal dpr, qint64 maxBytes)
+void ShadowCache::prepare(QSize size, QMargins margins, const ShadowPicture::Style& style, qreal dpr, qint64 maxBytes)
 {
     const Plan plan = planOf(size, margins, style, dpr, maxBytes);
     if (!plan.keepable)
@@ -207,8 +208,8 @@ void ShadowCache::prepare(QSize size, QMargins margins, const SoftShadow::Style&
         return;
     ahead().start(key, [size, margins, style, dpr, compact, whole] {
         if (whole)
-            return SoftShadow::render(size, margins, style, dpr);
-        return stretchedOver(size, margins, dpr, SoftShadow::render(compact, margins, style, dpr), compact);
+            return ShadowPicture::render(size, margins, style, dpr);
+        return stretchedOver(size, margins, dpr, ShadowPicture::render(compact, margins, style, dpr), compact);
     });
 }
 
@@ -218,9 +219,9 @@ void ShadowCache::stretch(QPainter& painter, const QRect& target, const QPixmap&
     stretchPieces(painter, target, compact, compactSize, margins);
 }
 
-void ShadowCache::paint(QPainter& painter, const QRectF& shape, const SoftShadow::Style& style)
+void ShadowCache::paint(QPainter& painter, const QRectF& shape, const ShadowPicture::Style& style)
 {
-    const QMargins reach = SoftShadow::reach(style);
+    const QMargins reach = ShadowPicture::reach(style);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     // The picture already holds the shape moved by the offset within its margins.
     painter.drawPixmap(shape.topLeft() - QPointF(reach.left(), reach.top()), pixmap(shape.size().toSize(), reach, style, dpr));

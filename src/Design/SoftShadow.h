@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Design/Overhang.h"
+#include "Design/ShadowPicture.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -13,13 +14,7 @@ class SoftShadow final : public Overhang {
     Q_OBJECT
 
 public:
-    struct Style {
-        QColor color;
-        qreal blur = 0;    // the shadow's radius, as the design gives it
-        QPointF offset;
-        qreal cornerRadius = -1; // negative: a capsule
-        bool operator==(const Style&) const = default;
-    };
+    using Style = ShadowPicture::Style;
 
     SoftShadow(QWidget* target, const Style& style);
 
@@ -29,15 +24,17 @@ public:
     void setStyle(const Style& style);
     [[nodiscard]] const Style& style() const { return m_style; }
 
-    // The blurred shadow of a `size` shape, `margins` around it, at a pixel density.
-    [[nodiscard]] static QImage render(QSize size, QMargins margins, const Style& style, qreal dpr);
-    // Blurs premultiplied pixels in place as a shadow of `blur` points is blurred, at a pixel density.
-    static void blur(QImage& image, qreal blur, qreal dpr);
-    // The size of the shape actually rendered for a `size` shape: a long shape's shadow is drawn
-    // from a short one whose middle is stretched.
-    [[nodiscard]] static QSize compactSize(QSize size, const Style& style);
-    // How far a shadow of this style reaches beyond its shape on each side.
-    [[nodiscard]] static QMargins reach(const Style& style);
+    // The picture's making, under the names the widgets use.
+    [[nodiscard]] static QImage render(QSize size, QMargins margins, const Style& style, qreal dpr)
+    {
+        return ShadowPicture::render(size, margins, style, dpr);
+    }
+    static void blur(QImage& image, qreal blur, qreal dpr) { ShadowPicture::blur(image, blur, dpr); }
+    [[nodiscard]] static QSize compactSize(QSize size, const Style& style)
+    {
+        return ShadowPicture::compactSize(size, style);
+    }
+    [[nodiscard]] static QMargins reach(const Style& style) { return ShadowPicture::reach(style); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -91,6 +91,7 @@ struct Kept {
 QHash<Key, Kept>& cache()
 {
     static QHash<Key, Kept> looks;
+    [[maybe_unused]] static const bool kept = (CacheRound::keep(&StillLayer::dropUsedBefore), true);
     return looks;
 }
 

@@ -73,3 +73,11 @@ QIcon InstalledApps::icon(const QString& url) const
 {
     return m_apps.iconForFile(url);
 }
+
+std::optional<QIcon> InstalledApps::icon(const ProtectedApp& app) const
+{
+    const std::optional<QString> location = url(app.bundleID, app.path);
+    if (!location)
+        return std::nullopt;
+    return m_apps.iconForFile(*location);
+}

@@ -2,6 +2,7 @@
 
 #include "System/ProtectedApp.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <optional>
@@ -29,7 +30,8 @@ public:
     [[nodiscard]] std::optional<ProtectedApp> protectedApp(const QString& bundleID) const;
     // The icon of the app at that location; a null icon when there is none.
     [[nodiscard]] QIcon icon(const QString& url) const;
-    [[nodiscard]] std::optional<QIcon> icon(const ProtectedApp& app) const { return app.icon(m_apps); }
+    // A kept app's icon where it is installed now, else where it was found; none when neither exists.
+    [[nodiscard]] std::optional<QIcon> icon(const ProtectedApp& app) const;
 
     [[nodiscard]] static QStringList searchFolders();
     // The name shown for an app's location, without the ".app" of its bundle.

@@ -1,8 +1,5 @@
 #include "System/ProtectedApp.h"
 
-#include "Platform/Apps.h"
-#include "System/InstalledApps.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -33,14 +30,6 @@ QJsonObject encode(const ProtectedApp& app)
 }
 
 } // namespace
-
-std::optional<QIcon> ProtectedApp::icon(Apps& apps) const
-{
-    const std::optional<QString> location = InstalledApps(apps).url(bundleID, path);
-    if (!location)
-        return std::nullopt;
-    return apps.iconForFile(*location);
-}
 
 std::optional<ProtectedApp::Decoded> ProtectedApp::decodeList(const QByteArray& data)
 {

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIcon>
 #include <QJsonArray>
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-class Apps;
 
 // An app no relief action may touch, as the settings keep it.
 struct ProtectedApp {
@@ -17,9 +14,6 @@ struct ProtectedApp {
     std::optional<QString> path; // where the app was found
 
     bool operator==(const ProtectedApp&) const = default;
-
-    // The app's icon where it is installed now, else where it was found; none when neither exists.
-    [[nodiscard]] std::optional<QIcon> icon(Apps& apps) const;
 
     // What a stored list holds: the entries that read, and the stored values that did not, so that
     // writing the list back never drops what another version of the app wrote.

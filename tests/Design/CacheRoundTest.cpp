@@ -1,6 +1,7 @@
 #include "Design/CacheRound.h"
 #include "Design/PageHost.h"
 #include "Design/ShadowCache.h"
+#include "Design/SoftShadow.h"
 #include "Design/StillLayer.h"
 
 #include <QImage>

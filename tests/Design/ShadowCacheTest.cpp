@@ -1,4 +1,5 @@
 #include "Design/ShadowCache.h"
+#include "Design/SoftShadow.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "Platform/Linux/Processes/ProcessWalk.h"
 
 #include "Platform/Linux/Common/ProcText.h"
-#include "Platform/Linux/Processes/ResponsibleProcess.h"
+#include "Platform/Linux/Processes/SystemdCgroup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +99,7 @@ std::shared_ptr<const ProcessWalk::Fixed> ProcessWalk::readFixed(int32_t pid, st
     if (!fixed->executable.isEmpty())
         fixed->program = QFileInfo(fixed->executable).fileName();
     if (m_file.read(m_paths.of(pid, "cgroup"))) {
-        if (const auto cgroup = ResponsibleProcess::systemdCgroup(m_file.contents())) {
+        if (const auto cgroup = SystemdCgroup::in(m_file.contents())) {
             fixed->cgroup.assign(cgroup->path);
             fixed->legacyCgroup = cgroup->legacy;
         }

@@ -34,13 +34,6 @@ public:
     // The app unit of a cgroup path ("…/app-firefox-1234.scope/…" → "…/app-firefox-1234.scope"),
     // empty when the path is in none.
     [[nodiscard]] static std::optional<std::string_view> appUnit(std::string_view cgroupPath);
-    // The systemd cgroup path in a /proc/<pid>/cgroup text, and whether it is the legacy
-    // name=systemd hierarchy (mounted under "systemd/") rather than the unified one.
-    struct Cgroup {
-        std::string_view path;
-        bool legacy = false;
-    };
-    [[nodiscard]] static std::optional<Cgroup> systemdCgroup(std::string_view text);
 
 private:
     struct Owner {

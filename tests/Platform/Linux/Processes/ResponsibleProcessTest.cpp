@@ -1,5 +1,6 @@
 #include "TestPaths.h"
 #include "Platform/Linux/Processes/ResponsibleProcess.h"
+#include "Platform/Linux/Processes/SystemdCgroup.h"
 
 #include "FixtureCopy.h"
 
@@ -194,7 +195,7 @@ TEST(ResponsibleProcessTest, CgroupTexts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        const auto cgroup = ResponsibleProcess::systemdCgroup(row.text);
+        const auto cgroup = SystemdCgroup::in(row.text);
         ASSERT_EQ(cgroup.has_value(), row.path.has_value());
         if (cgroup) {
             EXPECT_EQ(cgroup->path, *row.path);
