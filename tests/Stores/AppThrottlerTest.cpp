@@ -100,11 +100,13 @@ public:
         settle();
         pauser.observe(s);
     }
-    // The camera is looked at on the watcher's worker: each change is waited for.
+    // The camera is looked at on the watcher's worker: each change is waited for. A call that begins
+    // asks the monitor for a sample, read on the monitor's own worker: it is waited for too, or its
+    // snapshot (of no apps) would come in between two of the test's and end their streak.
     void setCamera(bool on)
     {
         activity.setRunning(1, on);
-        ASSERT_TRUE(waitUntil([&] { return !camera.isChecking() && camera.isOn() == on; }));
+        ASSERT_TRUE(waitUntil([&] { return !camera.isChecking() && camera.isOn() == on && !rig.monitor.isSampling(); }));
     }
     static void settle()
     {

@@ -28,6 +28,7 @@
 #include "Views/Battery/ResultRow.h"
 #include "Views/Battery/ResultsCard.h"
 #include "Views/Home/HomeBatteryCard.h"
+#include "Views/Home/HomeView.h"
 #include "Views/MenuBar/MenuBarPanel.h"
 #include "Views/MenuBar/MenuBarPanelView.h"
 
@@ -83,17 +84,24 @@ int main(int argc, char** argv)
         if (!sample(delegate.monitor()))
             return 4;
     }
-    // The facts read after the last sample, and the low-battery check after them.
-    waitFor([] { return false; }, 1500);
     const auto grab = [&](const QString& name) { saveShot(*window, shots + QLatin1Char('/') + name + QStringLiteral(".png")); };
-
-    int notices = 0;
-    for (const InboxItem& item : delegate.inbox().items())
-        notices += item.kind == InboxItem::Kind::battery && item.title == QLatin1String("Batterie faible") ? 1 : 0;
-    out << "NOTICES " << notices << Qt::endl;
+    const auto notices = [&] {
+        int found = 0;
+        for (const InboxItem& item : delegate.inbox().items())
+            found += item.kind == InboxItem::Kind::battery && item.title == QLatin1String("Batterie faible") ? 1 : 0;
+        return found;
+    };
+    // The low-battery check runs once the facts read after a sample are in (on a worker, however long
+    // a busy machine takes): the fixture's battery at 15 % with advice ends it with the notice, which
+    // is waited for. Without a battery, nothing is read.
+    if (fixture)
+        waitFor([&] { return notices() > 0; });
+    out << "NOTICES " << notices() << Qt::endl;
 
     delegate.router().setScreen(Screen::home);
-    waitFor([] { return false; }, 300);
+    waitFor([&] { return shown<HomeView>(*window) != nullptr; });
+    if (fixture)
+        waitFor([&] { return shown<HomeBatteryCard>(*window) != nullptr; });
     HomeBatteryCard* home = shown<HomeBatteryCard>(*window);
     out << "HOME " << (home ? home->firstLabel()->text() + QStringLiteral(" | ") + home->secondLabel()->text() : QStringLiteral("none"))
         << Qt::endl;
@@ -135,7 +143,7 @@ int main(int argc, char** argv)
     apply->click();
     if (!waitFor([&] { return !advisor->isApplying() && advisor->results().size() == 2; }, 20000))
         return 6;
-    waitFor([&] { return page->statusCard()->lowPowerChip()->isVisible(); }, 5000);
+    waitFor([&] { return page->statusCard()->lowPowerChip()->isVisible(); });
     for (const BatteryAdvisor::Result& result : advisor->results())
         out << "RESULT " << result.title << " | " << result.detail << Qt::endl;
     out << "CHIP " << (page->statusCard()->lowPowerChip()->isVisible() ? "shown" : "hidden") << Qt::endl;

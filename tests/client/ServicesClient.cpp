@@ -1,10 +1,11 @@
 // The real app's main window on a real display, its live list showing the system's services and
 // background tasks. Arguments: the folder for the screenshots, then what to do:
-// - "open" and names: each named service row is opened to its page and left again. For each, the
-//   client writes where to press ("ROW x y", then "BACK x y", in screen coordinates), and what the
+// - "open" and pairs of a name and a pid: each service row of that name holding that process (the
+//   test's own, never another one of the same name on the machine) is opened to its page and left
+//   again. For each, the client writes where to press ("ROW x y", then "BACK x y", in screen coordinates), and what the
 //   page shows ("SHOWN task|item", "NAME …", "NOTE …"); a press that opened another row's page
 //   gives "MISSED …" and a new "ROW x y".
-// - "pause" and a task's name: its page is opened, then "PAUSE x y" names the pause button; once
+// - "pause", a task's name and its pid: its page is opened, then "PAUSE x y" names the pause button; once
 //   paused ("PAUSED"), "RESUME x y" the button that ends it; once resumed ("RESUMED"), "PAUSE x y"
 //   again, and "PAUSED" again: the client then waits to be killed.
 // - "launch": the app starts, writes "STARTED", and waits to be ended.
@@ -30,16 +31,21 @@
 #include <QScrollArea>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
-AppRow* serviceRow(QWidget* window, const QString& name)
+AppRow* serviceRow(QWidget* window, const QString& name, int32_t pid)
 {
     LiveView* live = shown<LiveView>(*window);
     if (!live || !live->appsSection())
         return nullptr;
-    for (AppRow* row : live->appsSection()->serviceRows())
-        if (row->isVisible() && row->app().name == name && row->app().kind != AppUsage::Kind::app)
+    for (AppRow* row : live->appsSection()->serviceRows()) {
+        const AppUsage& app = row->app();
+        if (row->isVisible() && app.name == name && app.kind != AppUsage::Kind::app
+            && (app.id == pid || std::find(app.pids.begin(), app.pids.end(), pid) != app.pids.end()))
             return row;
+    }
     return nullptr;
 }
 
@@ -87,20 +93,20 @@ int main(int argc, char** argv)
     // Brings the named row into view and has the test press it; false when it never shows. The list
     // follows the services' work, so a row may move under the pointer between the two: a press that
     // opened another row's page says "MISSED", comes back and asks again.
-    const auto openRow = [&](const QString& name) {
+    const auto openRow = [&](const QString& name, int32_t pid) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             delegate.router().setScreen(Screen::live);
             // A service is listed while it works; one that pauses a moment leaves the list and comes back.
             AppRow* row = nullptr;
             const bool placed = waitFor([&] {
-                row = serviceRow(window, name);
+                row = serviceRow(window, name, pid);
                 if (!row)
                     return false;
                 for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
                     if (auto* scroll = qobject_cast<QScrollArea*>(up))
                         scroll->ensureWidgetVisible(row, 0, 40);
                 waitPlaced(*window);
-                row = serviceRow(window, name);
+                row = serviceRow(window, name, pid);
                 return row != nullptr;
             }, 30000);
             if (!placed) {
@@ -113,8 +119,8 @@ int main(int argc, char** argv)
                 out << "MISSED nothing" << Qt::endl;
                 continue;
             }
-            waitFor([] { return false; }, 300);
             DetailBody* body = page()->view()->body();
+            waitFor([&] { return !body->hero()->headline()->plainText().isEmpty(); });
             const QString headline = body->hero()->headline()->plainText();
             if (headline != name) {
                 out << "MISSED " << headline << Qt::endl;
@@ -128,10 +134,10 @@ int main(int argc, char** argv)
     };
 
     if (mode == QLatin1String("open")) {
-        for (qsizetype i = 3; i < args.size(); ++i) {
-            if (!openRow(args.at(i)))
+        for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
+            if (!openRow(args.at(i), args.at(i + 1).toInt()))
                 return 4;
-            saveShot(*window, shots + QStringLiteral("/services-") + QString::number(i - 2) + QStringLiteral(".png"));
+            saveShot(*window, shots + QStringLiteral("/services-") + QString::number((i - 1) / 2) + QStringLiteral(".png"));
             BackPill* back = page()->view()->body()->hero()->backPill();
             const QPoint press = back->mapToGlobal(QPoint(back->height() / 2, back->height() / 2));
             out << "BACK " << press.x() << ' ' << press.y() << Qt::endl;
@@ -144,9 +150,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (mode == QLatin1String("pause") && args.size() > 3) {
+    if (mode == QLatin1String("pause") && args.size() > 4) {
         const QString task = args.at(3);
-        if (!openRow(task))
+        if (!openRow(task, args.at(4).toInt()))
             return 4;
         if (!delegate.pauser())
             return 6;

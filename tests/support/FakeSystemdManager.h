@@ -149,7 +149,9 @@ private:
         if (message.signature() != "sba(sv)")
             return message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "Invalid arguments 'sba(sv)' to call SetUnitProperties");
         std::optional<uint64_t> weight;
+        bool unexpected = false;
         const QDBusArgument list = args.value(2).value<QDBusArgument>();
+        // Read to the end and closed whatever it holds: an array left open keeps its reader for good.
         list.beginArray();
         while (!list.atEnd()) {
             QString key;
@@ -160,10 +162,13 @@ private:
             if (key != "CPUWeight")
                 continue;
             if (value.variant().metaType() != QMetaType::fromType<qulonglong>())
-                return message.createErrorReply("System.Error.ENXIO", "Failed to set unit properties: Unexpected message contents");
-            weight = value.variant().toULongLong();
+                unexpected = true;
+            else
+                weight = value.variant().toULongLong();
         }
         list.endArray();
+        if (unexpected)
+            return message.createErrorReply("System.Error.ENXIO", "Failed to set unit properties: Unexpected message contents");
         if (!weight)
             return message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "no CPUWeight");
         calls.push_back(QStringLiteral("Set %1 %2").arg(name, *weight == std::numeric_limits<uint64_t>::max() ? QStringLiteral("unset") : QString::number(*weight)));

@@ -18,8 +18,10 @@
 
 // A real systemd user manager for one test, started by tests/support/user-manager (see there how) and
 // stopped with it. Its control groups are named after the test user, the same for every run on the
-// machine: one test at a time holds the manager, the others wait on a machine-wide lock. Where the
-// machine can't run one, `unavailable()` says why in one line and nothing was started.
+// machine: one test at a time holds the manager. Within a run ctest sees to that (the tests share a
+// resource lock, see tests/CMakeLists.txt), so no test's time runs while it waits; the machine-wide
+// lock taken here only keeps out another run of the suite on the same machine. Where the machine
+// can't run one, `unavailable()` says why in one line and nothing was started.
 class RealUserManager {
 public:
     struct Result {

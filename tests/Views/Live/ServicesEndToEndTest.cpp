@@ -144,17 +144,19 @@ TEST(ServicesEndToEnd, TaskAndSystemItemsOpenFromTheLiveList)
     ASSERT_FALSE(run.session.address().isEmpty()) << "dbus-daemon could not be started";
     NamedProgram indexer(run.programs, QStringLiteral("tracker-miner-fs-3"));
     HeldPicture picture(run.desktop.environment().value(QStringLiteral("DISPLAY")));
+    // Each row is the one of the process this test started: the machine may run others of the same name.
     const struct {
         const char* name;
         const char* shown;
+        qint64 pid;
     } rows[] = {
-        {"Indexation des fichiers", "task"}, // the indexer
-        {"Serveur d'affichage", "item"},     // the desktop's Xvfb
+        {"Indexation des fichiers", "task", indexer.process.processId()},
+        {"Serveur d'affichage", "item", run.desktop.serverPid()},
     };
-    QStringList names;
+    QStringList arguments{QStringLiteral("open")};
     for (const auto& row : rows)
-        names.append(QString::fromUtf8(row.name));
-    ASSERT_NO_FATAL_FAILURE(run.start(QStringList{QStringLiteral("open")} + names));
+        arguments << QString::fromUtf8(row.name) << QString::number(row.pid);
+    ASSERT_NO_FATAL_FAILURE(run.start(arguments));
 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -183,7 +185,8 @@ TEST(ServicesEndToEnd, IndexerPausedResumedAndGivenBackAfterAKill)
     ASSERT_TRUE(run.desktop.isReady()) << run.desktop.failure().toStdString();
     ASSERT_FALSE(run.session.address().isEmpty()) << "dbus-daemon could not be started";
     NamedProgram indexer(run.programs, QStringLiteral("localsearch-3"));
-    ASSERT_NO_FATAL_FAILURE(run.start({QStringLiteral("pause"), QStringLiteral("Indexation des fichiers")}));
+    ASSERT_NO_FATAL_FAILURE(run.start({QStringLiteral("pause"), QStringLiteral("Indexation des fichiers"),
+                                       QString::number(indexer.process.processId())}));
 
     ASSERT_TRUE(run.press(QStringLiteral("ROW"))) << run.log();
     ASSERT_TRUE(run.press(QStringLiteral("PAUSE"))) << run.log();
