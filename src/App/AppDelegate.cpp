@@ -35,6 +35,7 @@
 #include "Design/NacreBackground.h"
 #include "Platform/UpdateFramework.h"
 #include "Views/Shell/RootView.h"
+#include "Views/Notices/SettingsNotice.h"
 #include "Platform/Apps.h"
 #include "Platform/BackupTool.h"
 #include "Platform/DesktopSettings.h"
@@ -287,6 +288,11 @@ void AppDelegate::launch()
     QApplication::setQuitOnLastWindowClosed(false);
 
     connect(&m_platform.notifications, &NotificationCenter::clicked, this, &AppDelegate::openNotification);
+    // A settings file that keeps the settings out is said once per kind of trouble.
+    m_platform.defaults.onTrouble([self = QPointer<AppDelegate>(this)](Defaults::Trouble trouble) {
+        if (self)
+            self->m_toasts->show(SettingsNotice::toast(trouble));
+    });
 
     m_alerts = std::make_unique<AlertWatcher>(*m_monitor, *m_preferences, *m_history, *m_inbox,
                                               m_platform.notifications, m_platform.clock,

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,6 +43,14 @@ public:
     // Finishes once every change made so far has been tried: true when all are on the disk, synced
     // (or the backend keeps nothing on a disk), false when one could not be written. Any thread.
     [[nodiscard]] virtual QFuture<bool> written();
+
+    // What kept the defaults from their file: it could not be read (the run goes on with what is set
+    // from now on, and the file, holding what the user set before, is never written over), or a
+    // change could not be written (it is made again at the next change).
+    enum class Trouble { unreadable, unwritten };
+    // `tell` hears of the first trouble of each kind once, on the thread that made the defaults; one
+    // met before it was given is told at once. Backends that keep nothing on a disk never tell.
+    virtual void onTrouble(std::function<void(Trouble)> tell) { (void)tell; }
 
 protected:
     [[nodiscard]] virtual QVariant stored(const QString& key) const = 0; // invalid when absent

@@ -1,6 +1,7 @@
 #include "MemoryDefaults.h"
 #include "Platform/Linux/Settings/SettingsDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -379,4 +381,125 @@ TEST(SettingsDefaultsFile, NothingChangedIsNothingWritten)
     EXPECT_TRUE(defaults.written().result());
     EXPECT_NE(inode(), before);
     EXPECT_EQ(SettingsDefaults(file).stringValue("alertSensitivity"), std::optional<QString>("normal"));
+}
+
+namespace {
+
+// A small file system of the test's own, made read-only or full on demand; none where the machine
+// lets no test mount one.
+struct SmallDisk {
+    QTemporaryDir point;
+    bool mounted = false;
+
+    SmallDisk() { mounted = ::mount("tmpfs", QFile::encodeName(point.path()).constData(), "tmpfs", 0, "size=256k") == 0; }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(point.path()).constData(), MNT_DETACH);
+    }
+    bool readOnly(bool on)
+    {
+        return ::mount("tmpfs", QFile::encodeName(point.path()).constData(), "tmpfs",
+                       MS_REMOUNT | (on ? MS_RDONLY : 0), "size=256k") == 0;
+    }
+    bool fill()
+    {
+        QFile filler(point.filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        return true;
+    }
+    bool empty() { return QFile::remove(point.filePath("filler")); }
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The settings are read whatever the temporary folder is (missing, read-only), and when their own
+// disk refuses a write (read-only, full), nothing the user set is lost: the values stay in force, the
+// file keeps what it held, the trouble is told once, and the next change after the disk came back
+// writes everything.
+TEST(SettingsDefaultsFile, WhateverTheTempFolderOrTheDiskNothingSetIsLost)
+{
+    SmallDisk disk;
+    ASSERT_TRUE(disk.mounted) << "the tests run as root";
+    SmallDisk temp;
+    ASSERT_TRUE(temp.mounted);
+    ASSERT_TRUE(temp.readOnly(true));
+
+    enum class Fault { noTempFolder, readOnlyTempFolder, readOnlyDisk, fullDisk };
+    const struct {
+        const char* what;
+        Fault fault;
+    } rows[] = {
+        {"temporary folder missing", Fault::noTempFolder},
+        {"temporary folder read-only", Fault::readOnlyTempFolder},
+        {"settings' disk read-only", Fault::readOnlyDisk},
+        {"settings' disk full", Fault::fullDisk},
+    };
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A folder for each: the parser keeps what it read of a name.
+        const QString folder = disk.point.filePath(QString::number(int(row.fault)));
+        const QString file = folder + QStringLiteral("/Sorvel.conf");
+        {
+            SettingsDefaults first(file);
+            first.setBool("alertsEnabled", false);
+            first.setString("alertSensitivity", "attentive");
+            first.waitForWrites();
+        }
+        const QByteArray before = contentsOf(file);
+        ASSERT_FALSE(before.isEmpty());
+
+        const bool diskFault = row.fault == Fault::readOnlyDisk || row.fault == Fault::fullDisk;
+        qputenv("TMPDIR", row.fault == Fault::noTempFolder ? QByteArray("/nonexistent/tmp") : QFile::encodeName(temp.point.path()));
+        ASSERT_TRUE(row.fault != Fault::readOnlyDisk || disk.readOnly(true));
+        ASSERT_TRUE(row.fault != Fault::fullDisk || disk.fill());
+
+        std::vector<Defaults::Trouble> told;
+        {
+            SettingsDefaults defaults(file);
+            defaults.onTrouble([&told](Defaults::Trouble trouble) { told.push_back(trouble); });
+            EXPECT_FALSE(defaults.boolValue("alertsEnabled")) << "what was set before is read";
+            EXPECT_EQ(defaults.stringValue("alertSensitivity"), QString("attentive"));
+            defaults.setBool("videoCallMode", false);
+            defaults.setData("inbox", QByteArray(2000, 'n'));
+            defaults.waitForWrites();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(defaults.boolValue("videoCallMode")) << "what is set now stays in force";
+            if (diskFault) {
+                EXPECT_EQ(told, std::vector<Defaults::Trouble>{Defaults::Trouble::unwritten});
+                EXPECT_EQ(contentsOf(file), before) << "the file keeps what it held";
+                ASSERT_TRUE(row.fault != Fault::readOnlyDisk || disk.readOnly(false));
+                ASSERT_TRUE(row.fault != Fault::fullDisk || disk.empty());
+            } else {
+                EXPECT_TRUE(told.empty());
+            }
+            defaults.setString("liveSortKey", "memory");
+            defaults.waitForWrites();
+            QCoreApplication::processEvents();
+            EXPECT_LE(told.size(), 1u) << "said once";
+        }
+        qputenv("TMPDIR", previousTemp);
+        const QSettings written(file, QSettings::IniFormat);
+        EXPECT_EQ(written.value("alertsEnabled").toString(), "false");
+        EXPECT_EQ(written.value("alertSensitivity").toString(), "attentive");
+        EXPECT_EQ(written.value("videoCallMode").toString(), "false");
+        EXPECT_EQ(written.value("inbox").toByteArray(), QByteArray(2000, 'n'));
+        EXPECT_EQ(written.value("liveSortKey").toString(), "memory");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Sorvel.conf"}));
+    }
+    qInstallMessageHandler(previous);
+    if (previousTemp.isNull())
+        qunsetenv("TMPDIR");
 }

@@ -9,9 +9,9 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,82 @@ bool writeValues(const QString& fileName, const QVariantMap& values)
     }
     return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
+
+// A private copy of the settings' bytes for the parser, which reads only from a name. The parser keeps
+// what it parsed of a name in memory and parses it again only when the size or the modification time
+// it sees differ: the descriptors' names come back, so each copy is given a modification time of its
+// own (a count, never a real date), and a copy alike to an earlier one is still parsed for itself.
+class PrivateCopy {
+public:
+    static std::optional<PrivateCopy> make(const QByteArray& text, const QString& settingsFile)
+    {
+        const int fd = ::memfd_create("sorvel-settings", MFD_CLOEXEC);
+        if (fd >= 0) {
+            PrivateCopy copy(fd, QStringLiteral("/proc/self/fd/%1").arg(fd));
+            // The name must lead to that very file: a parser given a name that leads nowhere reads an
+            // empty file, and the user's settings would then be written over.
+            struct stat own {};
+            struct stat named {};
+            if (copy.fill(text) && ::fstat(fd, &own) == 0
+                && ::stat(QFile::encodeName(copy.m_name).constData(), &named) == 0 && own.st_dev == named.st_dev
+                && own.st_ino == named.st_ino)
+                return copy;
+        }
+        // No file in memory (or no /proc to reach it by): a copy under a name of its own beside the
+        // settings, gone once parsed; a kill meanwhile leaves it to the sweep of cut writes.
+        const QString name = XdgAppFiles::temporaryNameOf(settingsFile);
+        const int named = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (named < 0)
+            return std::nullopt;
+        PrivateCopy copy(named, name);
+        copy.m_remove = true;
+        if (!copy.fill(text))
+            return std::nullopt;
+        return copy;
+    }
+    PrivateCopy(PrivateCopy&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+        , m_name(std::move(other.m_name))
+        , m_remove(std::exchange(other.m_remove, false))
+    {
+    }
+    PrivateCopy& operator=(PrivateCopy&&) = delete;
+    ~PrivateCopy()
+    {
+        if (m_remove)
+            ::unlink(QFile::encodeName(m_name).constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    [[nodiscard]] const QString& name() const { return m_name; }
+
+private:
+    PrivateCopy(int fd, QString name)
+        : m_fd(fd)
+        , m_name(std::move(name))
+    {
+    }
+    bool fill(const QByteArray& text)
+    {
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        static std::atomic<qint64> made{0};
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(++made), 0}};
+        return ::futimens(m_fd, times) == 0;
+    }
+
+    int m_fd = -1;
+    QString m_name;
+    bool m_remove = false;
+};
 
 } // namespace
 
@@ -258,15 +335,15 @@ SettingsDefaults::Read SettingsDefaults::read(const QString& fileName)
         return {Read::Outcome::unsafe, {}};
     if (text->isEmpty())
         return {};
-    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. A
-    // lone file rather than a folder of its own: removing a folder frees a block of the disk, which a
-    // disk mounted to discard freed blocks makes the start wait for. Its name owes nothing to the
-    // application object, which may not be made yet.
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/sorvel-settings.XXXXXX"));
-    if (!copy.open() || copy.write(*text) != text->size() || !copy.flush())
+    // The bytes checked are the bytes parsed, from a private copy: the file may change meanwhile. The
+    // parser reads only from a name, so the copy is a file in memory reached through its descriptor:
+    // nothing on any disk, so neither a missing or full temporary folder nor a read-only one stops it.
+    // Where the system has no such file, the copy is made beside the settings instead.
+    const std::optional<PrivateCopy> copy = PrivateCopy::make(*text, fileName);
+    if (!copy)
         return {Read::Outcome::unreadable, {}};
     Read result;
-    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    const QSettings settings(copy->name(), QSettings::IniFormat);
     for (const QString& key : settings.allKeys())
         result.values.insert(key, settings.value(key));
     if (settings.status() == QSettings::FormatError)
@@ -282,11 +359,15 @@ void SettingsDefaults::load(Read loaded)
         return;
     case Read::Outcome::unsafe:
         // Neither parsed nor out of the way: the app runs on its defaults and writes nothing over it.
-        if (!XdgAppFiles::moveAside(m_fileName))
+        if (!XdgAppFiles::moveAside(m_fileName)) {
             m_writes = false;
+            meet(Trouble::unreadable);
+        }
         return;
     case Read::Outcome::unreadable:
+        // What the user set before is in the file: written over with this run's values, it would be lost.
         m_writes = false;
+        meet(Trouble::unreadable);
         return;
     case Read::Outcome::formatError:
         // A line the parser skipped (a stray line typed by hand, binary garbage) stays in the file
@@ -294,6 +375,7 @@ void SettingsDefaults::load(Read loaded)
         m_values = std::move(loaded.values);
         if (!XdgAppFiles::moveAside(m_fileName)) {
             m_writes = false;
+            meet(Trouble::unreadable);
             return;
         }
         write();
@@ -341,14 +423,37 @@ void SettingsDefaults::write()
 {
     if (!m_writes)
         return;
-    (void)QtConcurrent::run(&m_writer, [fileName = m_fileName, values = m_values, failing = m_failing] {
-        if (writeValues(fileName, values))
+    QObject* context = m_context.get();
+    (void)QtConcurrent::run(&m_writer, [this, context, fileName = m_fileName, values = m_values, failing = m_failing] {
+        if (writeValues(fileName, values)) {
             *failing = false;
-        else if (!failing->exchange(true))
+            return;
+        }
+        if (!failing->exchange(true))
             qWarning("Sorvel : les réglages n'ont pas pu être enregistrés dans « %s » ; nouvel essai au "
                      "prochain changement.",
                      qUtf8Printable(fileName));
+        // The object outlives its writes, and the context ends with it: a call still posted goes with it.
+        QMetaObject::invokeMethod(context, [this] { meet(Trouble::unwritten); }, Qt::QueuedConnection);
     });
+}
+
+void SettingsDefaults::meet(Trouble trouble)
+{
+    m_met |= 1u << unsigned(trouble);
+    const unsigned bit = 1u << unsigned(trouble);
+    if (!m_tell || (m_told & bit))
+        return;
+    m_told |= bit;
+    m_tell(trouble);
+}
+
+void SettingsDefaults::onTrouble(std::function<void(Trouble)> tell)
+{
+    m_tell = std::move(tell);
+    for (const Trouble trouble : {Trouble::unreadable, Trouble::unwritten})
+        if (m_met & (1u << unsigned(trouble)))
+            meet(trouble);
 }
 
 QFuture<bool> SettingsDefaults::written()

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QObject>
 #include <QVariantMap>
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +23,7 @@
 // memory; each change writes them all, on a worker of its own, in order, so that a write that failed
 // (a full disk) is made again at the next change. A write goes into a staged copy that is parsed
 // afresh and synced before it replaces the file, so a cut write never reaches it. The first failure
-// after a success is said once on standard error.
+// after a success is said once on standard error, and each kind of trouble once to the app.
 class SettingsDefaults final : public Defaults {
 public:
     // The largest settings file read: the app's own values stay far below it.
@@ -51,6 +53,7 @@ public:
     [[nodiscard]] static bool isSafeToParse(const QString& fileName);
 
     QFuture<bool> written() override;
+    void onTrouble(std::function<void(Trouble)> tell) override;
 
 protected:
     QVariant stored(const QString& key) const override;
@@ -78,10 +81,17 @@ private:
     void load(Read loaded);
     void write();
     void writeIf(bool changed);
+    void meet(Trouble trouble);
 
     QString m_fileName;
     bool m_writes = true; // false when the file could neither be read safely nor moved out of the way
     QVariantMap m_values;
     std::shared_ptr<std::atomic<bool>> m_failing = std::make_shared<std::atomic<bool>>(false);
+    // The troubles met and told, and who tells them; a write's failure reaches them on this thread
+    // through the context, which ends with the object (after the writes).
+    unsigned m_met = 0;  // a bit per trouble
+    unsigned m_told = 0;
+    std::function<void(Trouble)> m_tell;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     QThreadPool m_writer;
 };
