@@ -1,4 +1,5 @@
 #include "Platform/Linux/Apps/DesktopEntryIndex.h"
+#include "Platform/Linux/Common/ShownText.h"
 
 #include "Platform/Linux/Apps/DesktopEntry.h"
 
@@ -101,7 +102,7 @@ std::optional<DesktopEntryIndex::App> DesktopEntryIndex::read(const QString& pat
     app.hidden = entry->boolean(QStringLiteral("Hidden"));
     app.noDisplay = entry->boolean(QStringLiteral("NoDisplay"));
     app.terminal = entry->boolean(QStringLiteral("Terminal"));
-    app.name = entry->localizedValue(QStringLiteral("Name"), m_locale).value_or(QString());
+    app.name = ShownText::clean(entry->localizedValue(QStringLiteral("Name"), m_locale).value_or(QString()));
     app.icon = entry->localizedValue(QStringLiteral("Icon"), m_locale).value_or(QString());
     app.windowClass = entry->value(QStringLiteral("StartupWMClass")).value_or(QString());
     if (const std::optional<QString> exec = entry->value(QStringLiteral("Exec")))

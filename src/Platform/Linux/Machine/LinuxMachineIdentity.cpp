@@ -3,6 +3,7 @@
 #include "Platform/Linux/Services/PrettyHostName.h"
 #include "Platform/Linux/Common/ProcText.h"
 #include "Platform/Linux/Common/ProcFile.h"
+#include "Platform/Linux/Common/ShownText.h"
 
 #include <array>
 #include <sys/utsname.h>
@@ -27,9 +28,10 @@ bool isFiller(const QByteArray& value)
     return false;
 }
 
+// The firmware's tables are written by the board's maker: a value may hold control characters.
 QByteArray attribute(const QString& path)
 {
-    const QByteArray value = ProcFile::firstLine(path).value_or(QByteArray());
+    const QByteArray value = ShownText::cleanUtf8(ProcFile::firstLine(path).value_or(QByteArray()));
     return isFiller(value) ? QByteArray() : value;
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Linux/Processes/LinuxProcessTable.h"
+#include "Platform/Linux/Common/ShownText.h"
 
 #include "Platform/Linux/Processes/DesktopComponents.h"
 #include "Platform/Linux/Common/ProcText.h"
@@ -104,7 +105,9 @@ std::optional<ProcessRole> LinuxProcessTable::roleOf(const ProcessWalk::Record& 
         if (std::optional<QString> description = m_descriptions->describe(place.unit, place.userUnit))
             return ProcessRole{kind, *description};
     }
-    if (program.isEmpty())
+    // A process names itself: its name is shown only once cleaned.
+    const QString shown = ShownText::clean(program);
+    if (shown.isEmpty())
         return std::nullopt;
-    return ProcessRole{kind, program};
+    return ProcessRole{kind, shown};
 }

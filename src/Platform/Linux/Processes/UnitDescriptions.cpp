@@ -1,4 +1,5 @@
 #include "Platform/Linux/Processes/UnitDescriptions.h"
+#include "Platform/Linux/Common/ShownText.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -56,7 +57,8 @@ std::optional<QString> UnitDescriptions::ask(const QString& unit, bool userUnit)
     const QDBusMessage reply = bus.call(call, QDBus::Block, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
-    const QString description = reply.arguments().constFirst().value<QDBusVariant>().variant().toString().trimmed();
+    // Whoever wrote the unit chose its description: shown only once cleaned.
+    const QString description = ShownText::clean(reply.arguments().constFirst().value<QDBusVariant>().variant().toString());
     // The manager describes a unit without a Description by its name, which says nothing more.
     if (description.isEmpty() || description == unit)
         return std::nullopt;

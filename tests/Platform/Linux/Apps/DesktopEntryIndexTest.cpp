@@ -69,7 +69,7 @@ TEST(DesktopEntryIndexTest, TheFirstFolderDecidesWhatAnIdMeans)
         {"org.example.Flat", "home/.local/share/flatpak/exports/share/applications/org.example.Flat.desktop", "Flat"},
         {"org.example.SysFlat", "var/lib/flatpak/exports/share/applications/org.example.SysFlat.desktop", "System flat"},
         {"foo_bar", "var/lib/snapd/desktop/applications/foo_bar.desktop", "Foo Bar"},
-        {"org.example.Tool", "usr/share/applications/org.example.Tool.desktop", "Outil de\tdessin"},
+        {"org.example.Tool", "usr/share/applications/org.example.Tool.desktop", "Outil de dessin"},
         {"org.example.Quiet", "home/.local/share/applications/org.example.Quiet.desktop", "Quiet"},
         {"org.example.Gone", nullptr, nullptr},  // deleted by the user's Hidden entry
         {"org.example.Link", nullptr, nullptr},  // not an application

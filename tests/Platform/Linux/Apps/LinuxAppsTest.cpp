@@ -162,7 +162,7 @@ TEST_F(LinuxAppsTest, RunningAppsAreTheUsersTopmostProcessesOfEachEntry)
         {5000, 9000, "org.example.Pad", "Bloc-notes", "usr/share/applications/org.example.Pad.desktop", "pad",
          Policy::regular},
         // Started from a terminal tab: its parent, a shell, is no app; its own child is.
-        {6000, 8000, "org.example.Tool", "Outil de\tdessin", "usr/share/applications/org.example.Tool.desktop",
+        {6000, 8000, "org.example.Tool", "Outil de dessin", "usr/share/applications/org.example.Tool.desktop",
          "/opt/tool/tool.png", Policy::regular},
         {8000, 9600, "foo_bar", "Foo Bar", "var/lib/snapd/desktop/applications/foo_bar.desktop", "", Policy::regular},
         {8100, 9700, "org.example.Flat", "Flat",

@@ -4,6 +4,10 @@
 
 #include "FixtureCopy.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,4 +166,27 @@ TEST(LinuxMachineIdentityTest, RealMachine)
     EXPECT_GT(info.memory, 0u);
     EXPECT_FALSE(info.fullName.isEmpty());
     EXPECT_EQ(&info, &MachineInfo::current()) << "worked out once for the run";
+}
+
+// The firmware's tables are the board maker's text: an escape sequence or a bell written into them
+// reaches neither the model nor the name the app shows.
+TEST(LinuxMachineIdentityTest, FirmwareTextIsCleaned)
+{
+    QTemporaryDir root;
+    const QString dmi = root.filePath(QStringLiteral("sys/class/dmi/id"));
+    ASSERT_TRUE(QDir().mkpath(dmi));
+    const auto write = [&](const char* name, const QByteArray& value) {
+        QFile file(dmi + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(value + '\n');
+    };
+    write("sys_vendor", "Dell\x1b[2J Inc.");
+    write("product_name", "Opti\x07Plex\x1b]0;owned\x07 7090");
+    write("chassis_type", "3");
+    LinuxMachineIdentity identity(root.filePath(QStringLiteral("proc")), root.filePath(QStringLiteral("sys")), {});
+    EXPECT_EQ(identity.modelIdentifier(), QByteArray("PC,OptiPlex]0;owned 7090"));
+    const std::optional<QByteArray> product = identity.productName();
+    ASSERT_TRUE(product);
+    for (const char c : *product)
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20) << product->toStdString();
 }
