@@ -1,4 +1,5 @@
 #include "Platform/Linux/Services/LinuxStartupItems.h"
+#include "Platform/Linux/Common/ShownText.h"
 
 #include "Platform/Linux/Common/RegularFile.h"
 
@@ -12,11 +13,14 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,39 @@ constexpr qint64 largestEntry = 1 << 20;
 std::optional<QByteArray> readAll(const QString& path)
 {
     return RegularFile::read(path, largestEntry);
+}
+
+// Writes the whole text to a new file beside `path` and syncs it, so that what takes the path's place
+// is whole on the disk before it does; its name, or none with the error.
+struct Staged {
+    QString name;
+    QString error;
+};
+Staged stage(const QString& path, const QByteArray& text)
+{
+    QTemporaryFile file(QFileInfo(path).path() + QStringLiteral("/.sorvel-XXXXXX"));
+    if (!file.open() || file.write(text) != text.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return {QString(), file.errorString().isEmpty() ? QStringLiteral("écriture impossible") : file.errorString()};
+    file.setAutoRemove(false);
+    return {file.fileName(), QString()};
+}
+
+// The folder's entries on the disk: a rename or a new name outlives a power cut.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// Whether a desktop entry says nothing: empty, cut before its group, or not an entry at all. Where the
+// user's folder holds such a namesake of a system entry, a write of ours was cut short: it hides the
+// entry as the user asked, and switching it back on removes it.
+bool saysNothing(const QByteArray& text)
+{
+    return !DesktopEntry::parse(text).hasGroup(DesktopEntry::mainGroup);
 }
 
 bool isExecutable(const QString& program)
@@ -182,8 +219,8 @@ std::optional<std::vector<LoginItemInfo>> LinuxStartupItems::loginItems()
             const DesktopEntry entry = DesktopEntry::parse(*text);
             if (!opens(entry))
                 continue;
-            const auto title = entry.localizedValue(QStringLiteral("Name"), QStringLiteral("fr_FR"));
-            items.push_back({title && !title->isEmpty() ? *title : name, path, false});
+            const QString title = ShownText::clean(entry.localizedValue(QStringLiteral("Name"), QStringLiteral("fr_FR")).value_or(QString()));
+            items.push_back({title.isEmpty() ? ShownText::clean(name) : title, path, false});
         }
     }
     return items;
@@ -213,22 +250,16 @@ std::optional<QString> LinuxStartupItems::entryName(const QString& path) const
 
 std::optional<QString> LinuxStartupItems::writeInPlace(const QString& path, const QByteArray& text)
 {
-    if (QFileInfo(path).isSymLink()) {
-        // A save file would write through the link into its target: replace the link itself.
-        QTemporaryFile file(QFileInfo(path).path() + QStringLiteral("/.sorvel-XXXXXX"));
-        if (!file.open() || file.write(text) != text.size() || !file.flush())
-            return file.errorString();
-        file.setAutoRemove(false);
-        file.close();
-        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-            QFile::remove(file.fileName());
-            return QStringLiteral("impossible de remplacer ") + path;
-        }
-        return std::nullopt;
+    // Whole on the disk under another name, then put in the path's place (a link there is replaced
+    // itself, never written through): no kill or power cut leaves a cut entry.
+    const Staged staged = stage(path, text);
+    if (staged.name.isEmpty())
+        return staged.error;
+    if (std::rename(QFile::encodeName(staged.name).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(staged.name);
+        return QStringLiteral("impossible de remplacer ") + path;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return file.errorString();
+    syncFolder(QFileInfo(path).path());
     return std::nullopt;
 }
 
@@ -241,15 +272,17 @@ std::optional<QString> LinuxStartupItems::writeOverride(const QString& name, con
     const QString path = folder + QLatin1Char('/') + name;
     if (replace)
         return writeInPlace(path, text);
-    QFile file(path);
-    // A namesake that appeared meanwhile is the user's: never overwritten.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.errorString();
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.remove();
-        return error;
-    }
+    const Staged staged = stage(path, text);
+    if (staged.name.isEmpty())
+        return staged.error;
+    // A second name for the whole file: a namesake that appeared meanwhile is the user's, and the link
+    // never replaces it.
+    const bool linked = ::link(QFile::encodeName(staged.name).constData(), QFile::encodeName(path).constData()) == 0;
+    const int error = errno;
+    QFile::remove(staged.name);
+    if (!linked)
+        return QString::fromLocal8Bit(std::strerror(error));
+    syncFolder(folder);
     return std::nullopt;
 }
 
@@ -284,8 +317,10 @@ bool LinuxStartupItems::setLoginItemEnabled(const LoginItemInfo& item, bool enab
         if (override.exists()) {
             const auto text = readAll(userPath);
             if (override.isSymLink() || !override.isFile() || !text
-                || !DesktopEntry::parse(*text).boolean(QStringLiteral("Hidden")) || !QFile::remove(userPath))
+                || !(saysNothing(*text) || DesktopEntry::parse(*text).boolean(QStringLiteral("Hidden")))
+                || !QFile::remove(userPath))
                 return false;
+            syncFolder(userFolder());
         }
     }
     const auto now = deciding(*name);

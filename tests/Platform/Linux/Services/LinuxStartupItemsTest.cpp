@@ -289,3 +289,41 @@ TEST_F(LinuxStartupItemsTest, TheOwnEntryPassesTheValidator)
 }
 
 } // namespace
+
+// A write of the user's override cut short (by a kill, a power cut) left it empty or without its
+// group: the system entry reads as switched off by the user, and switching it back on removes that
+// namesake and nothing else. A namesake that says something of its own is never removed.
+TEST_F(LinuxStartupItemsTest, AnEmptyOrCutOverrideReadsAsOffAndCanBeSwitchedOn)
+{
+    const struct {
+        const char* what;
+        QByteArray override;
+        bool removable;
+    } rows[] = {
+        {"empty", "", true},
+        {"cut in its first line", "# kept\r\n[Desktop En", true},
+        {"binary", QByteArray("\0\x01\x02", 3), true},
+        {"hidden", "[Desktop Entry]\nHidden=true\n", true},
+        {"the user's own entry", entry("", "Mon outil"), false},
+    };
+    write(first() + "/sys.desktop", entry("", "Sys"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        write(user() + "/sys.desktop", row.override);
+        auto i = items();
+        const bool own = !row.removable;
+        EXPECT_EQ(paths(i).contains("home/autostart/sys.desktop"), own);
+        EXPECT_FALSE(paths(i).contains("etc/autostart/sys.desktop")) << "the user's namesake decides";
+        EXPECT_EQ(i.setLoginItemEnabled({"Sys", first() + "/sys.desktop", false}, true), row.removable);
+        EXPECT_EQ(QFileInfo::exists(user() + "/sys.desktop"), own);
+        EXPECT_EQ(paths(i).contains("etc/autostart/sys.desktop"), row.removable);
+        QFile::remove(user() + "/sys.desktop");
+    }
+    // Switched off again, the override is whole on the disk and nothing is left beside it.
+    auto i = items();
+    ASSERT_TRUE(i.setLoginItemEnabled({"Sys", first() + "/sys.desktop", false}, false));
+    EXPECT_EQ(QDir(user()).entryList(QDir::Files | QDir::Hidden), QStringList{"sys.desktop"});
+    QFile override(user() + "/sys.desktop");
+    ASSERT_TRUE(override.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(DesktopEntry::parse(override.readAll()).boolean(QStringLiteral("Hidden")));
+}
