@@ -130,7 +130,13 @@ void CleaningRun::itemDone(const Removed& removed)
         total += s.size();
     setProgress(double(m_handledBytes) / double(std::max<int64_t>(total, 1)));
     Q_EMIT stepsChanged();
-    nextItem();
+    if (m_dryRun || !removed.trashed) {
+        nextItem();
+        return;
+    }
+    // What went to the Trash is on the disk, in the journal, before the next file moves.
+    journal(step);
+    takeOnLaterTurn(m_history.written(), this, [this](std::optional<bool>) { nextItem(); });
 }
 
 void CleaningRun::waitOutStep()
@@ -157,6 +163,8 @@ void CleaningRun::endStep()
         step.state = Step::State::stopped;
     else
         step.state = step.freed < step.size() ? Step::State::partial : Step::State::done;
+    if (!m_dryRun)
+        journal(step);
     Q_EMIT stepsChanged();
     if (m_step + 1 < m_steps.size() && !m_cancelled) {
         beginStep(m_step + 1);
@@ -201,31 +209,43 @@ QString CleaningRun::historyTitle(const Step& step)
     return title;
 }
 
+HistoryEntry CleaningRun::entryOf(const Step& step) const
+{
+    const QString size = Format::disk(step.freed);
+    HistoryEntry entry;
+    entry.date = m_clock.now();
+    entry.kind = HistoryEntry::Kind::cleaning;
+    entry.title = historyTitle(step);
+    entry.diskFreed = step.freed;
+    switch (step.category.removal) {
+    case CleanCategory::Removal::deleteNow:
+        entry.detail = size + QStringLiteral(" libérés · recréés automatiquement si besoin");
+        break;
+    case CleanCategory::Removal::moveToTrash:
+        entry.detail = size + QStringLiteral(" · restaurables tant que la corbeille n'est pas vidée");
+        if (!step.moves.empty())
+            entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::RestoreFiles{step.moves}};
+        break;
+    case CleanCategory::Removal::deleteForever:
+        entry.detail = size + QStringLiteral(" libérés");
+        entry.tag = QStringLiteral("Définitif");
+        break;
+    }
+    return entry;
+}
+
+void CleaningRun::journal(Step& step)
+{
+    if (step.freed <= 0)
+        return;
+    if (step.historyID)
+        m_history.revise(*step.historyID, entryOf(step));
+    else
+        step.historyID = m_history.record(entryOf(step));
+}
+
 void CleaningRun::recordHistory()
 {
-    for (const Step& step : m_steps) {
-        if (step.freed <= 0)
-            continue;
-        const QString size = Format::disk(step.freed);
-        HistoryEntry entry;
-        entry.date = m_clock.now();
-        entry.kind = HistoryEntry::Kind::cleaning;
-        entry.title = historyTitle(step);
-        entry.diskFreed = step.freed;
-        switch (step.category.removal) {
-        case CleanCategory::Removal::deleteNow:
-            entry.detail = size + QStringLiteral(" libérés · recréés automatiquement si besoin");
-            break;
-        case CleanCategory::Removal::moveToTrash:
-            entry.detail = size + QStringLiteral(" · restaurables tant que la corbeille n'est pas vidée");
-            if (!step.moves.empty())
-                entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::RestoreFiles{step.moves}};
-            break;
-        case CleanCategory::Removal::deleteForever:
-            entry.detail = size + QStringLiteral(" libérés");
-            entry.tag = QStringLiteral("Définitif");
-            break;
-        }
-        m_history.record(entry);
-    }
+    for (Step& step : m_steps)
+        journal(step);
 }

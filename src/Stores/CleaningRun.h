@@ -6,6 +6,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,11 @@ class HistoryStore;
 // Removes the selected files category by category, file by file, each category staying on screen
 // 0.8 s at least; can be stopped; journals one entry per category that freed space. Lives on the
 // main thread; only each file's removal runs on a worker, one at a time.
+//
+// The journal keeps up with the files: a file moved to the Trash is in its category's entry, on the
+// disk, before the next file moves, so that an end of the app at any moment (a kill, a power cut)
+// leaves an entry that puts back what went to the Trash. A category whose files are deleted for good
+// is journalled as it ends: nothing of it could be put back.
 class CleaningRun final : public QObject {
     Q_OBJECT
 
@@ -31,6 +37,7 @@ public:
         int64_t freed = 0;
         std::vector<HistoryEntry::FileMove> moves;
         size_t handled = 0; // items tried so far
+        std::optional<QUuid> historyID; // its journal entry, once it freed something
 
         [[nodiscard]] CleanCategory::ID id() const { return category.id; }
         [[nodiscard]] int64_t size() const;
@@ -81,6 +88,9 @@ private:
     void endStep();
     void finish();
     void recordHistory();
+    // The step's entry written or brought up to date; none when it freed nothing.
+    void journal(Step& step);
+    [[nodiscard]] HistoryEntry entryOf(const Step& step) const;
     void setProgress(double value);
 
     std::vector<Step> m_steps;

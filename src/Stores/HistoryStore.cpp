@@ -123,7 +123,7 @@ void HistoryStore::save()
     if (!m_persists)
         return;
     // The copy is taken here so the worker never reads the live list.
-    m_writer.enqueue([files = &m_files, path = m_filePath, entries = m_entries, keepAside = m_keepAside] {
+    m_lastSave = m_writer.enqueue([files = &m_files, path = m_filePath, entries = m_entries, keepAside = m_keepAside] {
         const std::optional<QByteArray> data = HistoryFile::encode(entries);
         if (!data)
             return false; // the previous file stays; the next change tries again
@@ -242,6 +242,39 @@ HistoryStore::WeekTotals HistoryStore::weekTotals() const
 void HistoryStore::waitForWrites()
 {
     m_writer.waitForDone();
+}
+
+void HistoryStore::revise(const QUuid& id, const HistoryEntry& now)
+{
+    HistoryEntry* entry = find(id);
+    if (!entry || entry->undone)
+        return;
+    const QDateTime date = entry->date;
+    *entry = now;
+    entry->id = id;
+    entry->date = date;
+    boundUndo(*entry);
+    keepWithinBounds();
+    Q_EMIT entriesChanged();
+    save();
+}
+
+void HistoryStore::withdraw(const QUuid& id)
+{
+    const size_t before = m_entries.size();
+    std::erase_if(m_entries, [&id](const HistoryEntry& e) { return e.id == id; });
+    if (m_entries.size() == before)
+        return;
+    Q_EMIT entriesChanged();
+    save();
+}
+
+QFuture<bool> HistoryStore::written()
+{
+    if (!m_persists || !m_lastSave.isValid())
+        return QtFuture::makeReadyFuture(true);
+    // The writes run in order: the last one asked lands after every earlier one.
+    return m_lastSave;
 }
 
 void HistoryStore::replaceUndo(const QUuid& id, HistoryEntry::Undo undo)

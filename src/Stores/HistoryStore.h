@@ -4,6 +4,7 @@
 #include "Stores/UndoHandler.h"
 #include "Stores/WriteQueue.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QSet>
 
@@ -69,6 +70,16 @@ public:
     // Replaces what is left to reverse of an entry not yet undone (a partial reversal).
     void replaceUndo(const QUuid& id, HistoryEntry::Undo undo);
 
+    // For a change journalled ahead, step by step: the entry's text, figures and undo become the
+    // given one's (its id and date stay); nothing for an entry gone or undone.
+    void revise(const QUuid& id, const HistoryEntry& now);
+    // Takes out an entry written ahead of a change that did not happen at all.
+    void withdraw(const QUuid& id);
+    // Finishes once the saves asked so far have been tried: true when the journal as it stands is on
+    // the disk (always true for a journal that does not persist). Whoever acts after journalling
+    // waits for it, so that no end of the app leaves a change the journal does not hold.
+    [[nodiscard]] QFuture<bool> written();
+
     // Hands the reversal of every kind of change `feature` can undo to it (handed in once at launch).
     // A kind no feature took is never reversed.
     template <class Feature>
@@ -132,6 +143,7 @@ private:
     // Only the writer's thread touches it once the first save is queued.
     std::shared_ptr<bool> m_keepAside;
     WriteQueue m_writer;
+    QFuture<bool> m_lastSave; // none before the first
     HandlersOf<decltype(HistoryEntry::Undo::value)>::type m_handlers{};
     QSet<QUuid> m_reversing;
 };

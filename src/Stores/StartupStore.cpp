@@ -351,20 +351,38 @@ bool StartupStore::perform(StartupItems& items, LoginItem& loginItem, const Item
     return (status == LoginItem::Status::enabled) == enabled;
 }
 
+void StartupStore::afterWrites(std::function<void()> then)
+{
+    takeOnLaterTurn(m_s.defaults.written(), this, [this, then = std::move(then)](std::optional<bool>) mutable {
+        takeOnLaterTurn(m_s.history.written(), this, [then = std::move(then)](std::optional<bool>) { then(); });
+    });
+}
+
 void StartupStore::change(const Item& source, bool enabled, bool lenient, std::function<void(bool)> done)
 {
-    takeOnLaterTurn(QtConcurrent::run(m_worker.pool(), [&items = m_s.items, loginItem = m_s.loginItem, source, enabled,
-                                                        lenient]() mutable {
-                        return perform(items, loginItem, source, enabled, lenient);
-                    }),
-                    this, [this, source, enabled, done = std::move(done)](std::optional<bool> answer) {
-                        const bool ok = answer.value_or(false);
-                        if (ok) {
-                            if (const auto* login = std::get_if<Item::LoginItem>(&source.value))
-                                rememberDisabled(login->info, !enabled);
-                        }
-                        done(ok);
-                    });
+    // A login item switched off is remembered as such on the disk before it changes: an end of the app
+    // in between leaves it listed, off or on as it then is, never lost from the list.
+    const auto* login = std::get_if<Item::LoginItem>(&source.value);
+    if (login && !enabled)
+        rememberDisabled(login->info, true);
+    auto act = [this, source, enabled, lenient, done = std::move(done)]() mutable {
+        takeOnLaterTurn(QtConcurrent::run(m_worker.pool(), [&items = m_s.items, loginItem = m_s.loginItem, source,
+                                                            enabled, lenient]() mutable {
+                            return perform(items, loginItem, source, enabled, lenient);
+                        }),
+                        this, [this, source, enabled, done = std::move(done)](std::optional<bool> answer) {
+                            const bool ok = answer.value_or(false);
+                            const auto* item = std::get_if<Item::LoginItem>(&source.value);
+                            // Off: remembered already, and forgotten again when it did not happen.
+                            if (item && (ok ? enabled : !enabled))
+                                rememberDisabled(item->info, false);
+                            done(ok);
+                        });
+    };
+    if (enabled)
+        act();
+    else
+        afterWrites(std::move(act));
 }
 
 void StartupStore::setBusy(const QString& id, bool busy)
@@ -390,16 +408,20 @@ void StartupStore::setEnabled(const StartupEntry& entry, bool enabled)
     if (m_busy.contains(entry.id))
         return;
     setBusy(entry.id, true);
-    change(entry.source, enabled, false, [this, entry, enabled](bool ok) {
+    // Switched off, it is in the journal before it changes, and taken out again when it did not: an
+    // end of the app in between leaves an entry whose undo puts back what changed and nothing else.
+    const std::optional<QUuid> journalled = enabled ? std::nullopt : std::optional<QUuid>(recordSwitchOff({entry}, true));
+    change(entry.source, enabled, false, [this, entry, enabled, journalled](bool ok) {
         setBusy(entry.id, false);
-        if (!ok)
+        if (!ok) {
+            if (journalled)
+                m_s.history.withdraw(*journalled);
             return;
+        }
         const bool present = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const StartupEntry& e) { return e.id == entry.id; });
         if (!present)
             return;
         setEntryEnabled(entry.id, enabled);
-        if (!enabled)
-            recordSwitchOff({entry}, true);
     });
 }
 
@@ -418,32 +440,43 @@ void StartupStore::applySuggestions()
     for (const StartupEntry& e : targets)
         m_busy.insert(e.id);
     Q_EMIT busyChanged();
-    applyNext(std::move(targets), 0, {});
+    applyNext(std::move(targets), 0, {}, std::nullopt);
 }
 
-void StartupStore::applyNext(std::vector<StartupEntry> targets, size_t next, std::vector<StartupEntry> done)
+void StartupStore::applyNext(std::vector<StartupEntry> targets, size_t next, std::vector<StartupEntry> done,
+                             std::optional<QUuid> journalled)
 {
     if (next == targets.size()) {
         m_applying = false;
-        if (done.empty())
+        if (done.empty()) {
+            if (journalled)
+                m_s.history.withdraw(*journalled);
             return;
+        }
         m_appliedCount += int(done.size());
         Q_EMIT appliedCountChanged();
-        recordSwitchOff(done, false);
+        recordSwitchOff(done, false, journalled);
         return;
     }
     const StartupEntry target = targets[next];
-    change(target.source, false, false, [this, targets = std::move(targets), next, done = std::move(done), target](bool ok) mutable {
-        if (ok) {
-            done.push_back(target);
-            setEntryEnabled(target.id, false);
-        }
-        setBusy(target.id, false);
-        applyNext(std::move(targets), next + 1, std::move(done));
-    });
+    // The journal names the one about to change with those that did, before it changes.
+    std::vector<StartupEntry> ahead = done;
+    ahead.push_back(target);
+    journalled = recordSwitchOff(ahead, false, journalled);
+    change(target.source, false, false,
+           [this, targets = std::move(targets), next, done = std::move(done), target, journalled](bool ok) mutable {
+               if (ok) {
+                   done.push_back(target);
+                   setEntryEnabled(target.id, false);
+               } else if (!done.empty()) {
+                   recordSwitchOff(done, false, journalled);
+               }
+               setBusy(target.id, false);
+               applyNext(std::move(targets), next + 1, std::move(done), journalled);
+           });
 }
 
-void StartupStore::recordSwitchOff(const std::vector<StartupEntry>& switched, bool single)
+QUuid StartupStore::recordSwitchOff(const std::vector<StartupEntry>& switched, bool single, const std::optional<QUuid>& id)
 {
     HistoryEntry entry;
     entry.date = m_s.clock.now();
@@ -459,7 +492,11 @@ void StartupStore::recordSwitchOff(const std::vector<StartupEntry>& switched, bo
     entry.detail = single ? QStringLiteral("S'appliquera au prochain démarrage de l'ordinateur") : names.join(QStringLiteral(", "));
     entry.undo = HistoryEntry::Undo{HistoryEntry::Undo::ReenableStartup{std::move(items)}};
     entry.startupRemoved = int(switched.size());
-    m_s.history.record(std::move(entry));
+    if (id) {
+        m_s.history.revise(*id, entry);
+        return *id;
+    }
+    return m_s.history.record(std::move(entry));
 }
 
 void StartupStore::undo(const HistoryEntry::Undo::ReenableStartup& change, const QObject* context, UndoAnswer answer)

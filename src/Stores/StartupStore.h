@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QObject>
+#include <QUuid>
 #include <QPointer>
 #include <QSet>
 
@@ -110,13 +111,18 @@ private:
     [[nodiscard]] static bool perform(StartupItems& items, LoginItem& loginItem, const HistoryEntry::StartupItem& source,
                                       bool enabled, bool lenient);
     void change(const HistoryEntry::StartupItem& source, bool enabled, bool lenient, std::function<void(bool)> done);
-    void applyNext(std::vector<StartupEntry> targets, size_t next, std::vector<StartupEntry> done);
+    void applyNext(std::vector<StartupEntry> targets, size_t next, std::vector<StartupEntry> done,
+                   std::optional<QUuid> journalled);
     void reenableNext(std::vector<HistoryEntry::StartupItem> items, size_t next, bool allDone,
                       QPointer<const QObject> context, std::function<void(bool)> done);
 
     [[nodiscard]] std::vector<LoginItemInfo> disabledLoginItems() const;
     void rememberDisabled(const LoginItemInfo& item, bool disabled);
-    void recordSwitchOff(const std::vector<StartupEntry>& entries, bool single);
+    // The journal's entry for these entries switched off: recorded, or brought up to date.
+    QUuid recordSwitchOff(const std::vector<StartupEntry>& entries, bool single,
+                          const std::optional<QUuid>& id = std::nullopt);
+    // Runs `then` once the records and the journal written so far are on the disk (or could not be).
+    void afterWrites(std::function<void()> then);
     void setBusy(const QString& id, bool busy);
     void setEntryEnabled(const QString& id, bool enabled);
 

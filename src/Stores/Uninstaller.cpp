@@ -281,73 +281,150 @@ void Uninstaller::uninstall()
 {
     if (!m_selected || m_running || m_removing)
         return;
-    const UninstallCandidate candidate = *m_selected;
-    const std::vector<AppLeftovers::Part> chosen = chosenParts();
+    auto progress = std::make_shared<Progress>();
+    progress->candidate = *m_selected;
+    progress->chosen = chosenParts();
     const bool containers = m_includeContainers;
     setRemoving(true);
     const auto work = QtConcurrent::run(
         m_fileWork.pool(),
-        [&apps = m_apps, &files = m_files, &trash = m_trash, &identity = m_identity, scanner = m_scanner, candidate,
-         chosen, containers] {
-            Removal removal;
+        [&apps = m_apps, &files = m_files, &identity = m_identity, scanner = m_scanner,
+         candidate = progress->candidate, chosen = progress->chosen, containers] {
+            Plan plan;
             // Started since the dialog last looked: nothing moves.
             if (runningInstance(apps, candidate.bundleID)) {
-                removal.running = true;
-                return removal;
+                plan.running = true;
+                return plan;
             }
-            const auto refused = [&] {
-                removal.knownRelease = identity.systemVersion().knownRelease;
-                return removal;
-            };
             // The bundle as it is now: one that changed since the list, or that may not go, stays.
             const std::optional<Apps::Bundle> bundle = apps.bundle(candidate.location);
-            if (!bundle || bundle->path != candidate.url || !bundle->movable)
-                return refused();
+            // Read here, off the main thread: a refusal's toast names the place to allow it.
+            plan.knownRelease = identity.systemVersion().knownRelease;
+            if (!bundle || bundle->path != candidate.url || !bundle->movable) {
+                plan.refused = true;
+                return plan;
+            }
             // What is still the app's own now: a leftover changed since the search is not touched.
             QHash<QString, QString> roots;
             for (const AppLeftovers::Item& item : AppLeftovers(files, scanner)
                                                       .locate(candidate.url, candidate.bundleID, candidate.name,
                                                               containers, bundle->otherName, bundle->program))
                 roots.insert(item.url, item.root);
-            // The app goes as one: its bundle, then the launchers that start it; one refused puts
-            // back what went.
-            std::vector<Trash::Move> moves;
-            const auto moveApp = [&](const QString& path, const QString& root) {
-                const std::optional<QString> trashed = trash.moveToTrash(path, {root});
-                if (trashed)
-                    moves.push_back({path, *trashed});
-                return trashed.has_value();
-            };
-            bool appGone = moveApp(bundle->path, bundle->root);
+            plan.app.emplace_back(bundle->path, bundle->root);
             for (const QString& entry : bundle->entries)
-                appGone = appGone && moveApp(entry, QFileInfo(entry).path());
-            if (!appGone) {
-                for (auto move = moves.rbegin(); move != moves.rend(); ++move)
-                    (void)trash.putBack(*move);
-                return refused();
-            }
+                plan.app.emplace_back(entry, QFileInfo(entry).path());
             for (const AppLeftovers::Part& part : chosen) {
                 if (part.isApp)
                     continue;
                 const auto root = roots.constFind(part.url);
-                if (root == roots.cend())
-                    continue;
-                if (const std::optional<QString> trashed = trash.moveToTrash(part.url, {*root}))
-                    moves.push_back({part.url, *trashed});
+                if (root != roots.cend())
+                    plan.leftovers.emplace_back(part.url, *root);
             }
-            removal.moves = std::move(moves);
-            return removal;
+            return plan;
         });
-    takeOnLaterTurn(work, this, [this, candidate, chosen](Removal removal) {
-        setRemoving(false);
-        if (removal.running)
+    takeOnLaterTurn(work, this, [this, progress](Plan plan) {
+        if (plan.running) {
+            setRemoving(false);
             return;
-        finish(candidate, removal, chosen);
+        }
+        if (plan.refused) {
+            setRemoving(false);
+            Removal refused;
+            refused.knownRelease = plan.knownRelease;
+            finish(progress->candidate, refused, progress->chosen, std::nullopt);
+            return;
+        }
+        progress->plan = std::move(plan);
+        moveNext(progress);
     });
 }
 
+// Each file goes to the Trash alone, and what went is in the journal, on the disk, before the next
+// one goes: an end of the app at any moment leaves an entry that puts back what moved.
+void Uninstaller::moveNext(std::shared_ptr<Progress> progress)
+{
+    const Plan& plan = progress->plan;
+    const size_t total = plan.app.size() + plan.leftovers.size();
+    if (progress->next >= total) {
+        setRemoving(false);
+        Removal removal;
+        removal.moves = progress->moves;
+        finish(progress->candidate, removal, progress->chosen, progress->historyID);
+        return;
+    }
+    const std::pair<QString, QString>& item = progress->next < plan.app.size() ? plan.app[progress->next]
+                                                                               : plan.leftovers[progress->next - plan.app.size()];
+    const QString path = item.first;
+    const QString root = item.second;
+    const auto work = QtConcurrent::run(m_fileWork.pool(), [&trash = m_trash, path, root] {
+        return trash.moveToTrash(path, {root});
+    });
+    takeOnLaterTurn(work, this, [this, progress](std::optional<std::optional<QString>> trashed) {
+        moved(progress, trashed.value_or(std::nullopt));
+    });
+}
+
+void Uninstaller::moved(std::shared_ptr<Progress> progress, const std::optional<QString>& trashed)
+{
+    const Plan& plan = progress->plan;
+    const bool ofTheApp = progress->next < plan.app.size();
+    const QString path = ofTheApp ? plan.app[progress->next].first : plan.leftovers[progress->next - plan.app.size()].first;
+    ++progress->next;
+    if (trashed)
+        progress->moves.push_back({path, *trashed});
+    if (!trashed && ofTheApp) {
+        // The app goes as one: its bundle, then the launchers that start it; one refused puts back
+        // what went, and nothing else moves.
+        std::vector<Trash::Move> back = std::exchange(progress->moves, {});
+        const auto work = QtConcurrent::run(m_fileWork.pool(), [&trash = m_trash, back] {
+            for (auto move = back.rbegin(); move != back.rend(); ++move)
+                (void)trash.putBack(*move);
+        });
+        takeOnLaterTurn(work, this, [this, progress] {
+            if (progress->historyID)
+                m_history.withdraw(*progress->historyID);
+            setRemoving(false);
+            Removal refused;
+            refused.knownRelease = progress->plan.knownRelease;
+            finish(progress->candidate, refused, progress->chosen, std::nullopt);
+        });
+        return;
+    }
+    if (!trashed) {
+        moveNext(progress);
+        return;
+    }
+    if (progress->historyID)
+        m_history.revise(*progress->historyID, entryOf(*progress));
+    else
+        progress->historyID = m_history.record(entryOf(*progress));
+    takeOnLaterTurn(m_history.written(), this, [this, progress](std::optional<bool>) { moveNext(progress); });
+}
+
+HistoryEntry Uninstaller::entryOf(const Progress& progress) const
+{
+    int64_t freed = 0;
+    for (const AppLeftovers::Part& part : progress.chosen)
+        for (const Trash::Move& move : progress.moves)
+            if (move.original == part.url) {
+                freed += part.size;
+                break;
+            }
+    HistoryEntry entry;
+    entry.date = m_clock.now();
+    entry.kind = HistoryEntry::Kind::cleaning;
+    entry.title = progress.candidate.name + QStringLiteral(" désinstallée");
+    entry.detail = Format::disk(freed) + QStringLiteral(" · l'app et ses fichiers sont dans la corbeille");
+    HistoryEntry::Undo::RestoreFiles restore;
+    for (const Trash::Move& move : progress.moves)
+        restore.moves.push_back({move.original, move.trashed});
+    entry.undo = HistoryEntry::Undo{restore};
+    entry.diskFreed = freed;
+    return entry;
+}
+
 void Uninstaller::finish(const UninstallCandidate& candidate, const Removal& removal,
-                         const std::vector<AppLeftovers::Part>& chosen)
+                         const std::vector<AppLeftovers::Part>& chosen, const std::optional<QUuid>& journalled)
 {
     // A newer selection keeps its dialog.
     if (m_selected && m_selected->bundleID == candidate.bundleID) {
@@ -369,31 +446,24 @@ void Uninstaller::finish(const UninstallCandidate& candidate, const Removal& rem
         return;
     }
     const std::vector<Trash::Move>& moves = *removal.moves;
-    int64_t freed = 0;
-    for (const AppLeftovers::Part& part : chosen)
-        for (const Trash::Move& move : moves)
-            if (move.original == part.url) {
-                freed += part.size;
-                break;
-            }
     const auto gone = std::remove_if(m_candidates.begin(), m_candidates.end(),
                                      [&](const UninstallCandidate& c) { return c.bundleID == candidate.bundleID; });
     if (gone != m_candidates.end()) {
         m_candidates.erase(gone, m_candidates.end());
         Q_EMIT candidatesChanged();
     }
-
-    HistoryEntry entry;
-    entry.date = m_clock.now();
-    entry.kind = HistoryEntry::Kind::cleaning;
-    entry.title = candidate.name + QStringLiteral(" désinstallée");
-    entry.detail = Format::disk(freed) + QStringLiteral(" · l'app et ses fichiers sont dans la corbeille");
-    HistoryEntry::Undo::RestoreFiles restore;
-    for (const Trash::Move& move : moves)
-        restore.moves.push_back({move.original, move.trashed});
-    entry.undo = HistoryEntry::Undo{restore};
-    entry.diskFreed = freed;
-    const QUuid id = m_history.record(entry);
+    // Journalled as each file went; the entry as it ended.
+    Progress done;
+    done.candidate = candidate;
+    done.chosen = chosen;
+    done.moves = moves;
+    QUuid id;
+    if (journalled) {
+        id = *journalled;
+        m_history.revise(id, entryOf(done));
+    } else {
+        id = m_history.record(entryOf(done));
+    }
 
     if (toasts) {
         Toast toast;

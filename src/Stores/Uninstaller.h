@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Stores/HistoryEntry.h"
 #include "Stores/UninstallCandidate.h"
 #include "Core/WorkerPool.h"
 #include "Platform/OperatingSystemVersion.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,8 +113,28 @@ private:
     void setRemoving(bool removing);
     void setRunning(std::optional<RunningApplication> running);
     void measure();
+    // What an uninstall is to move, as looked at on the worker at the press.
+    struct Plan {
+        bool running = false;
+        bool refused = false;
+        std::optional<OperatingSystemVersion> knownRelease;
+        std::vector<std::pair<QString, QString>> app;       // path and root: the bundle, then its launchers
+        std::vector<std::pair<QString, QString>> leftovers; // the chosen leftovers still the app's own
+    };
+    // One uninstall under way, one move at a time.
+    struct Progress {
+        UninstallCandidate candidate;
+        std::vector<AppLeftovers::Part> chosen;
+        Plan plan;
+        size_t next = 0; // into the app's paths, then the leftovers
+        std::vector<Trash::Move> moves;
+        std::optional<QUuid> historyID;
+    };
+    void moveNext(std::shared_ptr<Progress> progress);
+    void moved(std::shared_ptr<Progress> progress, const std::optional<QString>& trashed);
+    [[nodiscard]] HistoryEntry entryOf(const Progress& progress) const;
     void finish(const UninstallCandidate& candidate, const Removal& removal,
-                const std::vector<AppLeftovers::Part>& chosen);
+                const std::vector<AppLeftovers::Part>& chosen, const std::optional<QUuid>& journalled);
     void restore(const UninstallCandidate& candidate, const std::vector<Trash::Move>& moves, const QUuid& entry);
 
     Apps& m_apps;

@@ -367,8 +367,8 @@ TEST_F(DiskRunTest, AllFailedAllZeroAndDryRuns)
     EXPECT_TRUE(trash.trashed().empty());
 }
 
-// A quit in the middle of a run (the run ends with the app, a removal still on its way) journals what
-// was removed, so that the history shows it and can undo what went to the Trash.
+// A quit in the middle of a run (the run ends with the app, a removal still on its way) leaves in the
+// journal what was removed, so that the history shows it and can undo what went to the Trash.
 TEST_F(DiskRunTest, EndedMidRunItJournalsWhatItRemoved)
 {
     CleaningRun::Step step;
@@ -395,7 +395,9 @@ TEST_F(DiskRunTest, EndedMidRunItJournalsWhatItRemoved)
         clock, timers, history);
     run->start([](int64_t) {});
     ASSERT_TRUE(waitUntil([&run] { return run->steps()[0].handled == 2; }));
-    EXPECT_TRUE(history.entries().empty());
+    // Journalled as the files went, before the next one moved.
+    ASSERT_EQ(history.entries().size(), 1u);
+    EXPECT_EQ(std::get<HistoryEntry::Undo::RestoreFiles>(history.entries()[0].undo->value).moves.size(), 2u);
     run.reset();
 
     ASSERT_EQ(history.entries().size(), 1u);

@@ -1,3 +1,4 @@
+#include "Stores/HistoryFile.h"
 #include "Stores/HistoryStore.h"
 #include "Stores/StartupStore.h"
 #include "Stores/ToastCenter.h"
@@ -288,7 +289,9 @@ TEST_F(StartupStoreTest, AGroupWithOneFailingLabelTriesBothAndKeepsItsState)
     EXPECT_TRUE(history.entries().empty());
 }
 
-TEST_F(StartupStoreTest, AnEntryThatVanishedDuringItsChangeIsNeitherUpdatedNorJournaled)
+// The list no longer holds the entry, but its switch-off was made all the same: the list is left as it
+// is, and the journal keeps what changed, so that it can be undone.
+TEST_F(StartupStoreTest, AnEntryThatVanishedDuringItsChangeIsNotUpdatedButStaysJournaled)
 {
     items.logins = std::vector<LoginItemInfo>{{"Outil", "/auto/outil.desktop", false}};
     load();
@@ -298,7 +301,68 @@ TEST_F(StartupStoreTest, AnEntryThatVanishedDuringItsChangeIsNeitherUpdatedNorJo
     store->setEnabled(entry, false);
     ASSERT_TRUE(idle());
     EXPECT_EQ(items.calls(), QStringList{"login /auto/outil.desktop off"});
-    EXPECT_TRUE(history.entries().empty());
+    EXPECT_TRUE(store->entries().empty());
+    ASSERT_EQ(history.entries().size(), 1u);
+    EXPECT_EQ(history.entries()[0].title, "Outil retiré du démarrage");
+}
+
+// An end of the app may come at the instant an item is switched off: the journal and the record of
+// switched-off items are on the disk before it changes, naming it and those switched before it, so
+// that the next launch lists it off and its undo puts back what changed. A switch that failed takes
+// its name out of both again.
+TEST_F(StartupStoreTest, EverySwitchOffIsOnTheDiskBeforeItHappens)
+{
+    TempAppFiles onDisk;
+    HistoryStore journal(onDisk, clock);
+    items.logins = std::vector<LoginItemInfo>{{"Alpha", "/auto/a.desktop", false},
+                                              {"Beta", "/auto/b.desktop", false},
+                                              {"Gamma", "/auto/c.desktop", false}};
+    items.failing = {"/auto/b.desktop"};
+    StartupStore switching({items, loginItem, rig.monitor, rig.protection, rig.apps, defaults, journal, clock});
+    switching.load();
+    ASSERT_TRUE(waitUntil([&] { return !switching.isLoading(); }));
+
+    struct Instant {
+        QString switching;
+        QStringList journalled; // the items the entry on the disk puts back
+        QStringList remembered;
+    };
+    std::vector<Instant> instants;
+    const auto journalled = [&] {
+        QStringList paths;
+        for (const HistoryEntry& e : HistoryFile::decode(onDisk.contents(HistoryStore::fileName)).entries)
+            if (e.undo)
+                if (const auto* back = std::get_if<HistoryEntry::Undo::ReenableStartup>(&e.undo->value))
+                    for (const HistoryEntry::StartupItem& item : back->items)
+                        if (const auto* login = std::get_if<HistoryEntry::StartupItem::LoginItem>(&item.value))
+                            paths << login->info.path;
+        return paths;
+    };
+    items.beforeSwitch = [&](const QString& what) { instants.push_back({what, journalled(), rememberedPaths()}); };
+    switching.applySuggestions();
+    ASSERT_TRUE(waitUntil([&] { return !switching.isApplyingSuggestions(); }));
+    items.beforeSwitch = {};
+    journal.waitForWrites();
+
+    ASSERT_EQ(instants.size(), 3u);
+    const struct {
+        QStringList journalled;
+        QStringList remembered;
+    } expected[] = {
+        {{"/auto/a.desktop"}, {"/auto/a.desktop"}},
+        {{"/auto/a.desktop", "/auto/b.desktop"}, {"/auto/a.desktop", "/auto/b.desktop"}},
+        {{"/auto/a.desktop", "/auto/c.desktop"}, {"/auto/a.desktop", "/auto/c.desktop"}},
+    };
+    for (size_t i = 0; i < instants.size(); ++i) {
+        SCOPED_TRACE(instants[i].switching.toStdString());
+        EXPECT_EQ(instants[i].journalled, expected[i].journalled);
+        EXPECT_EQ(instants[i].remembered, expected[i].remembered);
+    }
+    // After the last: what changed, and only that.
+    EXPECT_EQ(journalled(), (QStringList{"/auto/a.desktop", "/auto/c.desktop"}));
+    EXPECT_EQ(rememberedPaths(), (QStringList{"/auto/a.desktop", "/auto/c.desktop"}));
+    ASSERT_EQ(journal.entries().size(), 1u);
+    EXPECT_EQ(journal.entries()[0].title, "2 apps retirées du démarrage");
 }
 
 TEST_F(StartupStoreTest, SuggestionsSwitchOffInOrderAndJournalWhatWorked)

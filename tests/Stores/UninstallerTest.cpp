@@ -4,6 +4,7 @@
 #include "FakeTrash.h"
 #include "FakeUndo.h"
 #include "TempAppFiles.h"
+#include "Stores/HistoryFile.h"
 #include "UninstallRig.h"
 #include "WaitUntil.h"
 
@@ -168,6 +169,50 @@ TEST_F(UninstallerTest, UninstallMovesTheChosenPartsAndRecordsTheEntryExactly)
     EXPECT_EQ(toasts.current()->text, "Outil est dans la corbeille");
     EXPECT_EQ(toasts.current()->actionLabel, "Restaurer");
     EXPECT_EQ(toasts.current()->duration, 6);
+}
+
+// An end of the app may come at any instant of an uninstall: before the first move, between two,
+// after the last. At each, the journal on the disk puts back every file that went to the Trash and
+// no other; a launcher refused puts the app back and leaves no entry.
+TEST_F(UninstallerTest, EveryMoveIsInTheJournalOnTheDiskBeforeTheNextOne)
+{
+    using Move = HistoryEntry::FileMove;
+    TempAppFiles onDisk;
+    HistoryStore journal(onDisk, clock);
+    Uninstaller local{apps, files, trash, workspace, identity, journal, clock};
+    const auto journalled = [&] {
+        std::vector<Move> moves;
+        for (const HistoryEntry& e : HistoryFile::decode(onDisk.contents(HistoryStore::fileName)).entries)
+            if (e.undo)
+                if (const auto* restore = std::get_if<HistoryEntry::Undo::RestoreFiles>(&e.undo->value))
+                    moves.insert(moves.end(), restore->moves.begin(), restore->moves.end());
+        return moves;
+    };
+    std::vector<std::pair<QString, std::vector<Move>>> instants;
+    trash.beforeMove = [&](const QString& path) { instants.emplace_back(path, journalled()); };
+
+    local.load();
+    ASSERT_TRUE(waitUntil([&] { return !local.isLoading() && !local.isMeasuring(); }));
+    for (const UninstallCandidate& c : local.candidates())
+        if (c.bundleID == "org.outil.Outil")
+            local.select(c);
+    ASSERT_TRUE(waitUntil([&] { return local.selected() && !local.isFindingParts() && !local.running(); }));
+    local.uninstall();
+    ASSERT_TRUE(waitUntil([&] { return !local.isRemoving(); }));
+    journal.waitForWrites();
+    trash.beforeMove = {};
+
+    const Move app{outil, "/Trash/files/Outil.app"};
+    const Move cached{cache + "/Outil", "/Trash/files/Outil"};
+    const Move own{data + "/org.outil.Outil", "/Trash/files/org.outil.Outil"};
+    ASSERT_EQ(instants.size(), 3u);
+    EXPECT_EQ(instants[0], (std::pair<QString, std::vector<Move>>{outil, {}})) << "before the first: nothing";
+    EXPECT_EQ(instants[1].second, std::vector<Move>{app});
+    EXPECT_EQ(instants[2].second, (std::vector<Move>{app, instants[1].first == cached.original ? cached : own}));
+    EXPECT_EQ(journalled().size(), 3u) << "after the last: all three";
+    ASSERT_EQ(journal.entries().size(), 1u);
+    EXPECT_EQ(journal.entries()[0].title, "Outil désinstallée");
+    EXPECT_EQ(journal.entries()[0].diskFreed, 50'000'000);
 }
 
 TEST_F(UninstallerTest, ARefusedBundleMovesNothingElseAndTheToastFollowsTheSystem)

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <functional>
 #include <QStringList>
 
 #include <atomic>
@@ -25,6 +27,9 @@ public:
     // What the own item reads as after a change to on; a failed change leaves it and gives the text.
     OwnStatus ownWhenOn = OwnStatus::enabled;
     QSet<QString> failing;
+    // Called on the worker at the instant a login item or a label is switched, before it changes: where
+    // an end of the app would leave the disk.
+    std::function<void(const QString& what)> beforeSwitch;
     std::atomic<bool> throwOnScan = false;
     std::atomic<int> scans = 0; // a scan reads the agents once
 
@@ -65,6 +70,8 @@ public:
     {
         std::lock_guard guard(m_lock);
         m_calls.append(label + (enabled ? QStringLiteral(" on") : QStringLiteral(" off")));
+        if (beforeSwitch)
+            beforeSwitch(label);
         if (failing.contains(label))
             return false;
         if (enabled)
@@ -77,6 +84,8 @@ public:
     {
         std::lock_guard guard(m_lock);
         m_calls.append(QStringLiteral("login ") + item.path + (enabled ? QStringLiteral(" on") : QStringLiteral(" off")));
+        if (beforeSwitch)
+            beforeSwitch(item.path);
         if (failing.contains(item.path) || !logins)
             return false;
         std::erase_if(*logins, [&](const LoginItemInfo& i) { return i.path == item.path; });

@@ -5,17 +5,24 @@
 #include <QMutex>
 #include <QSet>
 
+#include <functional>
+
 // A Trash that moves nothing: it answers from the test's tables and keeps a log of what it was asked.
 // The items in `refused` do not move; the rest go to "/Trash/files/<name>".
 class FakeTrash final : public Trash {
 public:
     QSet<QString> refused;
     QHash<QString, PutBack> putBacks; // trashed path -> outcome (moved when not listed)
+    // Called on the worker at the instant an item is about to move: where an end of the app would
+    // leave the disk.
+    std::function<void(const QString& path)> beforeMove;
 
     ~FakeTrash() override { waitForDone(); }
 
     std::optional<QString> moveToTrash(const QString& path, const QStringList& roots) override
     {
+        if (beforeMove)
+            beforeMove(path);
         QMutexLocker lock(&m_mutex);
         m_trashed.push_back({path, roots});
         if (refused.contains(path))
