@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
 
@@ -42,6 +43,12 @@ private:
 
 void WindowSurface::prepare(QWindow& window, QBackingStore& store, QSize size)
 {
+    // Only where the backing store holds its image from the moment it is sized (X11, and off any
+    // screen). On Wayland the image is a buffer the first paint takes from the compositor's pool:
+    // asked for before that paint, Qt reads a buffer that does not exist yet and the process dies.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("offscreen"))
+        return;
     store.resize(size);
     QPaintDevice* device = store.paintDevice();
     if (!device || device->devType() != QInternal::Image)
