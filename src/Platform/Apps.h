@@ -69,6 +69,11 @@ public:
     // The application in front, as last seen come to the front; none when there is none or it cannot
     // be told. A lookup that never waits. Main thread.
     [[nodiscard]] virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    // Whether the app in front can be told at all now: false where the desktop keeps it from
+    // ordinary programs and a window it does not show them is in front (a Wayland desktop that
+    // tells nobody). The app in front is then unknown, which is not the same as none: nothing that
+    // depends on it guesses. Main thread; canTellFrontChanged() when it changes.
+    [[nodiscard]] virtual bool canTellFront() const { return true; }
 
     // An icon by the name a running application carries; a null icon when there is none, for
     // which the views draw their placeholder. Main thread.
@@ -82,8 +87,9 @@ public:
     // answers that need the window system or a walk of the processes come back later, on the main
     // thread, and only while `context` lives.
 
-    // Asks the app to quit the way the user would, by its windows' close buttons; never escalated.
-    // `done(false)` when the request was refused.
+    // Asks the app to quit the way the user would, by its own Quit or its windows' close buttons;
+    // never escalated. `done(false)` when the request was refused: the system has no polite way to
+    // ask this app, which must then be closed by hand.
     virtual void terminate(const RunningApplication& app, const QObject* context,
                            std::function<void(bool)> done) = 0;
     // Ends the app at once; false when it could not be signalled.
@@ -105,4 +111,5 @@ Q_SIGNALS:
     void applicationActivated(qint32 pid);
     // A followed application ended.
     void applicationTerminated(qint32 pid);
+    void canTellFrontChanged();
 };

@@ -68,7 +68,7 @@ void AppActions::quitWithToast(const AppUsage& row, ToastCenter& toasts, const Q
         }
         if (toastCenter) {
             Toast toast;
-            toast.text = row.name + QStringLiteral(" n'a pas pu être quitté");
+            toast.text = row.name + QStringLiteral(" n'a pas pu être quitté · fermez-le à la main");
             toast.duration = 4;
             toastCenter->show(std::move(toast));
         }

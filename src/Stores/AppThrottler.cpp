@@ -157,6 +157,11 @@ void AppThrottler::watch(SystemMonitor& monitor, Preferences& preferences)
         restoreAll([&prefs](const Throttle& t) { return t.bundleID && prefs.isProtected(t.bundleID); });
     });
     connect(&m_services.apps, &Apps::applicationActivated, this, [this](qint32 pid) { restore(pid, frontTag); });
+    // The app in front can no longer be told: any slowed app may be the one in use, unseen.
+    connect(&m_services.apps, &Apps::canTellFrontChanged, this, [this] {
+        if (!m_services.apps.canTellFront())
+            restoreAll();
+    });
     if (m_isActive)
         m_call.watch(monitor, preferences);
 }
@@ -275,7 +280,8 @@ void AppThrottler::choose(std::vector<AppUsage> candidates, int limit, Reason re
 
 bool AppThrottler::isEligible(const AppUsage& app) const
 {
-    return app.kind == AppUsage::Kind::app && !app.isProtected && !app.isMenuBarApp && !app.preventsSleep
+    // While the app in front is unknown, any app may be the one in use: none is slowed.
+    return m_services.apps.canTellFront() && app.kind == AppUsage::Kind::app && !app.isProtected && !app.isMenuBarApp && !app.preventsSleep
         && app.runningApp && !app.runningApp->isActive && !m_throttled.contains(app.id)
         && !m_pending.contains(app.id) && !m_spared.contains(app.id);
 }

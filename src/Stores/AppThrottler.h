@@ -34,8 +34,10 @@ class SystemMonitor;
 
 // Slows busy apps in the background while the machine is loaded, hot or in a video call (its own
 // VideoCallMode), and gives them their speed back when they come to the front, when the user asks, when
-// they are protected, when the call ends, or at quit. What undoes each slowing is stored in the user defaults before anything
-// changes, so a crash never leaves an app slowed: the next launch gives back what is still as it was.
+// they are protected, when the call ends, or at quit. While the app in front cannot be told, nothing is
+// slowed and what was slowed is given back: the app in use could be any of them. What undoes each
+// slowing is stored in the user defaults before anything changes, so a crash never leaves an app
+// slowed: the next launch gives back what is still as it was.
 class AppThrottler final : public QObject, public UndoHandler<HistoryEntry::Undo::RestoreSpeed> {
     Q_OBJECT
 

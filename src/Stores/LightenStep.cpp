@@ -5,7 +5,7 @@
 QString LightenStep::note() const
 {
     if (state == State::refused)
-        return QStringLiteral("Le système a refusé la fermeture");
+        return QStringLiteral("Le système ne peut pas la fermer · fermez-la à la main");
     if (state == State::waiting)
         return QStringLiteral("Un document attend peut-être d'être enregistré");
     if (isIdle())

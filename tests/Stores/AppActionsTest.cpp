@@ -104,7 +104,7 @@ TEST_F(AppActionsTest, RefusedNoAppAndAlreadyEndedTakeTheirOwnRoads)
     rig.apps.refusing.insert(2);
     quit(ReliefRig::row(2, "Têtu", 10));
     EXPECT_EQ(outcome, Outcome::failed);
-    EXPECT_EQ(rig.toastText(), "Têtu n'a pas pu être quitté");
+    EXPECT_EQ(rig.toastText(), "Têtu n'a pas pu être quitté · fermez-le à la main");
     EXPECT_EQ(rig.toasts.current()->duration, 4);
     EXPECT_TRUE(rig.history.entries().empty());
 

@@ -244,6 +244,28 @@ TEST_F(AppThrottlerTest, JournalsOncePerHourWithTheExactTexts)
     EXPECT_EQ(history.entries().size(), 1u);
 }
 
+TEST_F(AppThrottlerTest, NothingIsSlowedWhileTheAppInFrontIsUnknown)
+{
+    // A Wayland desktop that tells nobody which window is in front: the busy app in the background
+    // may well be the one the user is typing in.
+    make();
+    feed({app(100, 50)});
+    feed({app(100, 50)});
+    ASSERT_EQ(slowed(), std::vector<int32_t>{100});
+    rig.apps.setFrontKnown(false);
+    settle();
+    EXPECT_TRUE(throttler->throttled().empty()) << "given back at once: it may be the app in use";
+    EXPECT_EQ(history.entries()[0].tag, "Rétabli");
+    for (int i = 0; i < 3; ++i)
+        feed({app(100, 50), app(101, 80)});
+    EXPECT_TRUE(throttler->throttled().empty());
+
+    rig.apps.setFrontKnown(true);
+    feed({app(100, 50), app(101, 80)});
+    feed({app(100, 50), app(101, 80)});
+    EXPECT_EQ(slowed(), (std::vector<int32_t>{100, 101}));
+}
+
 TEST_F(AppThrottlerTest, EachWayOfGivingBack)
 {
     struct Row {

@@ -67,7 +67,7 @@ TEST_F(LightenSessionTest, QuitsEachAppInTurnWithTheBarOfTheTimeline)
     EXPECT_EQ(states()[1], State::done);
     // Step 2 is refused at once.
     EXPECT_EQ(states()[2], State::refused);
-    EXPECT_EQ(session.steps()[2].note(), "Le système a refusé la fermeture");
+    EXPECT_EQ(session.steps()[2].note(), "Le système ne peut pas la fermer · fermez-la à la main");
     EXPECT_EQ(states()[3], State::running);
 
     auto end4 = rig.endAt(3.5, 4);

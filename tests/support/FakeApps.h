@@ -28,6 +28,7 @@ public:
     std::function<void()> beforeListing; // runs at the start of each folder listing (a test may hold it there)
     std::vector<RunningApplication> running;
     std::optional<int32_t> frontmostPID;
+    bool frontKnown = true;
 
     // The running-app handle. An app runs until ended() names its pid; what each call did is kept.
     enum class Call { terminate, forceTerminate, activate, follow };
@@ -75,6 +76,17 @@ public:
         if (!located.contains(bundleID))
             located[bundleID] = path;
     }
+
+    // Whether the desktop tells the app in front, as a Wayland desktop that shows its windows to
+    // nobody stops telling it.
+    void setFrontKnown(bool known)
+    {
+        if (frontKnown == known)
+            return;
+        frontKnown = known;
+        Q_EMIT canTellFrontChanged();
+    }
+    bool canTellFront() const override { return frontKnown; }
 
     // Brings an app to the front the way the desktop reports it.
     void activate(int32_t pid)

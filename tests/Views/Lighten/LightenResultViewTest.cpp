@@ -128,7 +128,7 @@ TEST_F(LightenResultViewTest, PendingThenMeasuredAtBothSidesOfTheWideBar)
     EXPECT_FALSE(photos->actionButton()) << "no entry to reopen it from";
     EXPECT_EQ(photos->noteText()->text(), "Quitté normalement");
     EXPECT_FALSE(pages->actionButton());
-    EXPECT_EQ(pages->noteText()->text(), "Le système a refusé la fermeture");
+    EXPECT_EQ(pages->noteText()->text(), "Le système ne peut pas la fermer · fermez-la à la main");
     EXPECT_TRUE(pages->isInline());
     EXPECT_EQ(notes->height(), photos->height()) << "a row's tiles share one height";
     EXPECT_EQ(notes->width(), photos->width());

@@ -240,7 +240,7 @@ TEST(DoneListRulesTest, TilesSayWhatBecameOfEachAppAndOfferWhatFits)
         {step(1, State::done, 2 * gib, 1800), freed, "Inutilisé depuis " + Format::duration(1800), T::reopen},
         {step(1, State::done, 2 * gib, 1799), freed, "Quitté normalement", T::reopen},
         {step(1, State::reopened), freed, "Rouvert à votre demande", T::undone},
-        {step(1, State::refused), "Non fermé", "Le système a refusé la fermeture", T::none},
+        {step(1, State::refused), "Non fermé", "Le système ne peut pas la fermer · fermez-la à la main", T::none},
         {step(1, State::pending), "Non fermé", "2,0" + nb + "Go de mémoire", T::none},
         {step(1, State::running, 2 * gib, 3600), "Non fermé", "Inutilisé depuis " + Format::duration(3600), T::none},
     };

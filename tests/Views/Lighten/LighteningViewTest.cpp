@@ -100,7 +100,7 @@ TEST_F(LighteningViewTest, FollowsTheSessionAppByAppThroughWaitingAndCancel)
     auto* refused = qobject_cast<QLabel*>(view->rows()[1]->status());
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text(), "Non fermé");
-    EXPECT_EQ(view->rows()[1]->note()->text(), "Le système a refusé la fermeture");
+    EXPECT_EQ(view->rows()[1]->note()->text(), "Le système ne peut pas la fermer · fermez-la à la main");
 
     // "Afficher" brings the waiting app forward, pressed inside its round end only.
     expectCapsuleHits(pages->showButton());

@@ -2,11 +2,13 @@
 
 #include "Core/LaterTurn.h"
 #include "Platform/Linux/Apps/DesktopEntry.h"
+#include "Platform/Linux/Apps/GApplicationQuit.h"
 #include "Platform/Linux/Apps/GioLauncher.h"
 #include "Platform/Linux/Processes/PidfdTerminationWatch.h"
 #include "Platform/Linux/Common/RegularFile.h"
 #include "Platform/Linux/Windows/X11ActiveWindowWatch.h"
 #include "Platform/Linux/Windows/X11AppWindows.h"
+#include "Platform/Linux/Windows/WlrToplevels.h"
 #include "Platform/ProcessControl.h"
 
 #include <QBuffer>
@@ -115,6 +117,7 @@ LinuxApps::Roots LinuxApps::Roots::fromEnvironment()
     }
     roots.uid = getuid();
     roots.windowsComplete = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    roots.readToplevels = !roots.windowsComplete;
     return roots;
 }
 
@@ -140,6 +143,9 @@ LinuxApps::LinuxApps(Roots roots, QObject* parent)
     , m_bundles({m_shared->roots.home, m_shared->roots.dataHome, m_shared->roots.keptFolders})
     , m_appWindows(std::make_shared<X11AppWindows>(m_shared->roots.display))
 {
+    m_canTellFront = m_shared->roots.windowsComplete;
+    if (m_shared->roots.readToplevels)
+        connectToplevels();
     // A walk that outlives these apps finds nothing more to match, instead of these apps waiting at
     // their end for a match under way.
     m_shared->walk->setAppMatcher([weak = std::weak_ptr<Shared>(m_shared)](const ProcessWalk::Round& round) {
@@ -160,13 +166,52 @@ LinuxApps::LinuxApps(Roots roots, QObject* parent)
             m_shared->frontAtNextMatch = first;
         }
         takeOnLaterTurn(first->future(), this, [this](std::optional<RunningApplication> front) {
-            if (!m_frontLookedAt)
-                m_front = std::move(front);
+            if (m_frontLookedAt)
+                return;
+            setCanTellFront(m_shared->roots.windowsComplete || front.has_value() || m_shared->toplevels.load());
+            m_front = std::move(front);
         });
     }
 }
 
-LinuxApps::~LinuxApps() = default;
+LinuxApps::~LinuxApps()
+{
+    const std::lock_guard lock(m_relay->mutex);
+    m_relay->target = nullptr;
+}
+
+void LinuxApps::connectToplevels()
+{
+    m_relay->target = this;
+    const auto connected = QtConcurrent::run(m_pool.pool(), [shared = m_shared, relay = m_relay] {
+        // Called on the list's reading thread: the change is looked into on the main thread.
+        std::shared_ptr<WlrToplevels> toplevels(WlrToplevels::connect([relay] {
+            const std::lock_guard lock(relay->mutex);
+            if (relay->target)
+                QMetaObject::invokeMethod(
+                    relay->target, [apps = relay->target] { apps->onActiveWindowChanged(); }, Qt::QueuedConnection);
+        }));
+        shared->toplevels = toplevels;
+        return toplevels != nullptr;
+    });
+    takeOnLaterTurn(connected, this, [this](bool offered) {
+        if (offered)
+            lookAtFront(false);
+    });
+}
+
+QStringList LinuxApps::Shared::windowNamesOf(const QString& id) const
+{
+    // As windows are matched to entries: StartupWMClass, the id, the program's name.
+    QStringList names{id};
+    if (const DesktopEntryIndex::App* app = index.find(id)) {
+        if (!app->windowClass.isEmpty())
+            names.append(app->windowClass);
+        if (!app->program.isEmpty())
+            names.append(QFileInfo(app->program).fileName());
+    }
+    return names;
+}
 
 QStringList LinuxApps::applicationsIn(const QString& folder)
 {
@@ -348,6 +393,21 @@ std::vector<ProcessKey> LinuxApps::Shared::matchRound(const ProcessWalk::Round& 
         s.active = s.active || (window.id == windows.active && windows.active != 0);
     }
 
+    if (const std::shared_ptr<WlrToplevels> list = toplevels.load()) {
+        for (const WlrToplevels::Toplevel& toplevel : list->list()) {
+            const QByteArray name = toplevel.appID.toUtf8();
+            const DesktopEntryIndex::App* entry = name.isEmpty() ? nullptr : index.forWindowClass(name, name);
+            for (const AppProcessMatcher::Main& main : pass.mains) {
+                if (!entry || main.app != entry)
+                    continue;
+                Shown& s = shown[main.pid];
+                ++s.windows;
+                ++s.inTaskbar;
+                s.active = s.active || toplevel.active;
+            }
+        }
+    }
+
     const bool windowsKnown = windows.available && roots.windowsComplete;
     std::vector<RunningApplication> apps;
     apps.reserve(pass.mains.size());
@@ -429,12 +489,21 @@ void LinuxApps::lookAtFront(bool announce)
     takeOnLaterTurn(look, this, [this, announce](std::optional<RunningApplication> front) {
         m_lookingAtFront = false;
         m_frontLookedAt = true;
+        setCanTellFront(m_shared->roots.windowsComplete || front.has_value() || m_shared->toplevels.load());
         m_front = front;
         if (announce)
             announceFront(front);
         if (std::exchange(m_frontChangedMeanwhile, false))
             lookAtFront(true);
     });
+}
+
+void LinuxApps::setCanTellFront(bool can)
+{
+    if (m_canTellFront == can)
+        return;
+    m_canTellFront = can;
+    Q_EMIT canTellFrontChanged();
 }
 
 void LinuxApps::announceFront(const std::optional<RunningApplication>& front)
@@ -559,23 +628,68 @@ std::vector<int32_t> LinuxApps::Shared::processesOf(int32_t mainPid)
 void LinuxApps::terminate(const RunningApplication& app, const QObject* context, std::function<void(bool)> done)
 {
     const ProcessKey key{app.pid, app.startTime};
-    const auto work = QtConcurrent::run(m_workers.pool(), [shared = m_shared, key, windows = m_appWindows,
-                                                           control = m_control] {
+    QPointer<const QObject> caller(context);
+    // The app's processes first: its quit action is asked only of a connection one of them made.
+    const auto pids = QtConcurrent::run(m_workers.pool(), [shared = m_shared, key, control = m_control] {
+        if (!control || control->hasEnded(key))
+            return std::vector<int32_t>();
+        return shared->processesOf(key.pid);
+    });
+    const QString id = app.bundleID.value_or(QString());
+    takeOnLaterTurn(pids, this, [this, key, id, caller, done = std::move(done)](std::vector<int32_t> pids) mutable {
+        if (pids.empty() || !GApplicationQuit::isApplicationID(id)) {
+            closeWindows(key, id, std::move(pids), caller, std::move(done));
+            return;
+        }
+        if (!m_quitActions) {
+            const QDBusConnection bus = m_shared->roots.bus.isEmpty()
+                ? QDBusConnection::sessionBus()
+                : QDBusConnection::connectToBus(m_shared->roots.bus, QStringLiteral("sorvel-apps-quit"));
+            m_quitActions = new GApplicationQuit(bus, this);
+        }
+        m_quitActions->ask(id, pids, [this, key, id, pids, caller, done = std::move(done)](bool asked) mutable {
+            if (!asked) {
+                closeWindows(key, id, std::move(pids), caller, std::move(done));
+                return;
+            }
+            if (caller && done)
+                done(true);
+        });
+    });
+}
+
+void LinuxApps::closeWindows(ProcessKey key, QString id, std::vector<int32_t> pids, QPointer<const QObject> context,
+                             std::function<void(bool)> done)
+{
+    const auto work = QtConcurrent::run(m_workers.pool(), [shared = m_shared, key, id, pids = std::move(pids),
+                                                           windows = m_appWindows, control = m_control] {
         if (!control || control->hasEnded(key))
             return control != nullptr; // already gone: nothing to refuse
         X11AppWindows::Closing closing;
         if (shared->roots.readWindows)
-            closing = windows->requestClose(shared->processesOf(key.pid));
+            closing = windows->requestClose(pids);
         if (closing.asked > 0)
             return true;
+        // The compositor closes the windows it lists under the app's names, as their close buttons would.
+        if (const std::shared_ptr<WlrToplevels> toplevels = shared->toplevels.load(); toplevels && !id.isEmpty()) {
+            QStringList names;
+            {
+                const std::lock_guard lock(shared->mutex);
+                names = shared->windowNamesOf(id);
+            }
+            if (toplevels->close(names) > 0)
+                return true;
+        }
         // Windows may exist where X11 cannot see them (no X server, Wayland beside it): signalling
         // such an app would make it quit without asking to save.
         if (closing.windows == 0 && !(closing.available && shared->roots.windowsComplete))
             return false;
         return control->terminate(key);
     });
-    if (context)
-        takeOnLaterTurn(work, context, std::move(done));
+    takeOnLaterTurn(work, this, [context, done = std::move(done)](bool accepted) {
+        if (context && done)
+            done(accepted);
+    });
 }
 
 bool LinuxApps::forceTerminate(const RunningApplication& app)
@@ -590,10 +704,20 @@ bool LinuxApps::isTerminated(const RunningApplication& app)
 
 void LinuxApps::activate(const RunningApplication& app)
 {
-    if (!m_shared->roots.readWindows || isTerminated(app))
+    if ((!m_shared->roots.readWindows && !m_shared->roots.readToplevels) || isTerminated(app))
         return;
     const int32_t pid = app.pid;
-    (void)QtConcurrent::run(m_workers.pool(), [shared = m_shared, pid, windows = m_appWindows] {
+    const QString id = app.bundleID.value_or(QString());
+    (void)QtConcurrent::run(m_workers.pool(), [shared = m_shared, pid, id, windows = m_appWindows] {
+        if (const std::shared_ptr<WlrToplevels> toplevels = shared->toplevels.load(); toplevels && !id.isEmpty()) {
+            QStringList names;
+            {
+                const std::lock_guard lock(shared->mutex);
+                names = shared->windowNamesOf(id);
+            }
+            if (toplevels->activate(names))
+                return;
+        }
         windows->activate(shared->processesOf(pid));
     });
 }

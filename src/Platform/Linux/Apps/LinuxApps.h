@@ -9,12 +9,15 @@
 #include "Platform/Linux/Windows/X11WindowReader.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QPromise>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
+class GApplicationQuit;
+class WlrToplevels;
 class PidfdTerminationWatch;
 class ProcessControl;
 class X11ActiveWindowWatch;
@@ -23,8 +26,10 @@ class X11AppWindows;
 // Apps as the freedesktop desktop knows them. An app is a desktop entry: its identifier is the
 // desktop-file id, its location the entry file, its name and icon the entry's. Running apps are the
 // user's processes matched to entries (see AppProcessMatcher), with their windows read from X11 when
-// there is an X server with a window manager; without one the list comes from the processes alone,
-// with no app in front and no activation announced.
+// there is an X server with a window manager, and from a wlroots compositor's window list where it
+// offers one (its windows name no process: an app's are those of its entry's id or StartupWMClass);
+// without either the list comes from the processes alone, with no app in front and no activation
+// announced.
 //
 // The processes come from a process walk, which may be shared with the process table: each walk the
 // table makes is matched at once (so the table knows each app's main process on that very round),
@@ -48,12 +53,15 @@ public:
         QStringList programDirs; // $PATH
         uint32_t uid = 0;        // whose processes count
         bool readWindows = true;
+        // A wlroots compositor's window list is read where the session's Wayland display offers it.
+        bool readToplevels = false;
         QByteArray display;      // the X display; empty for the one the environment names
         // X11 shows every window of the session (no Wayland beside it), so an app without any
         // window really has none.
         bool windowsComplete = true;
         QString locale = QStringLiteral("fr_FR");
         QString ownID = QStringLiteral("sorvel"); // our own desktop entry; empty for none
+        QString bus; // the session bus's address, for the apps' own quit actions; empty for the session's
         std::shared_ptr<ProcessWalk> walk; // the walk of proc to share; null for one of our own
 
         [[nodiscard]] static Roots fromEnvironment();
@@ -77,10 +85,16 @@ public:
     std::vector<RunningApplication> runningApplications() override;
     // The app the last look at the window in front found: never waits. Main thread.
     std::optional<RunningApplication> frontmostApplication() override;
+    // Always on X11. In a Wayland session only while an Xwayland window is in front: any other
+    // window there is one of the compositor's own clients, which it shows nobody.
+    bool canTellFront() const override { return m_canTellFront; }
 
-    // The running-app handle. Quitting asks the app's windows to close as their close buttons would
-    // (WM_DELETE_WINDOW); an app without such a window gets SIGTERM, never more. Signals go through
-    // the process control handed in; without it nothing is signalled and nothing counts as ended.
+    // The running-app handle. Quitting asks the app first to run its own quit action when it is a
+    // GApplication on the session bus (no window needed: Wayland hides them), else its windows to
+    // close as their close buttons would (WM_DELETE_WINDOW); an app known to have no window at all
+    // gets SIGTERM, never more, and an app whose windows may be out of sight is refused: it must be
+    // closed by hand. Signals go through the process control handed in; without it nothing is
+    // signalled and nothing counts as ended.
     void setProcessControl(ProcessControl* control);
     void terminate(const RunningApplication& app, const QObject* context, std::function<void(bool)> done) override;
     bool forceTerminate(const RunningApplication& app) override;
@@ -135,6 +149,10 @@ private:
         // Kept with the app in front at the next match of a round, whoever walked it.
         std::shared_ptr<QPromise<std::optional<RunningApplication>>> frontAtNextMatch;
         std::atomic<uint64_t> indexScans = 0;
+        // The compositor's window list, once connected; null where there is none.
+        std::atomic<std::shared_ptr<WlrToplevels>> toplevels;
+        // The window classes and app ids the app of that entry id shows its windows under. Caller holds mutex.
+        [[nodiscard]] QStringList windowNamesOf(const QString& id) const;
         std::mutex windowsMutex;
         X11WindowReader windowReader;
         // Each entry's icon name as of the last scan of the entries: icons are looked up without the
@@ -143,15 +161,22 @@ private:
     };
 
     void onActiveWindowChanged();
+    // The windows' way, then the signal's, on a worker, after the app's own quit action was not there.
+    void closeWindows(ProcessKey key, QString id, std::vector<int32_t> pids, QPointer<const QObject> context,
+                      std::function<void(bool)> done);
+    // The compositor's window list, read on a worker; its changes of the active window come here.
+    void connectToplevels();
     // The look at the front, on the worker; `announce`: a change of app is announced.
     void lookAtFront(bool announce);
     void announceFront(const std::optional<RunningApplication>& front);
+    void setCanTellFront(bool can);
     [[nodiscard]] QIcon lookUpIcon(const QString& iconName) const;
 
     std::shared_ptr<Shared> m_shared;
     AppBundleRules m_bundles;
     X11ActiveWindowWatch* m_watch = nullptr;
-    std::optional<RunningApplication> m_front; // main thread, as are the five below
+    std::optional<RunningApplication> m_front; // main thread, as are the six below
+    bool m_canTellFront = true;
     bool m_frontLookedAt = false; // a look of its own was taken in
     std::optional<int32_t> m_lastActive;
     bool m_activeKnown = false;
@@ -165,6 +190,13 @@ private:
     ProcessControl* m_control = nullptr;
     std::shared_ptr<X11AppWindows> m_appWindows; // shared with the workers that use it
     PidfdTerminationWatch* m_terminations = nullptr;
+    GApplicationQuit* m_quitActions = nullptr;
+    // Where the compositor's reading thread announces a change: emptied before these apps end.
+    struct Relay {
+        std::mutex mutex;
+        LinuxApps* target = nullptr;
+    };
+    std::shared_ptr<Relay> m_relay = std::make_shared<Relay>();
     WorkerPool m_workers; // the handle's work
     WorkerPool m_pool{1}; // the looks at the front
 };
