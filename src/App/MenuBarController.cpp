@@ -209,5 +209,9 @@ void MenuBarController::refreshItem()
     if (m_look == look)
         return;
     m_look = look;
+    // The logo alone, with its dot or not, goes by name, for the panel to draw in its own ink; a
+    // figure or the turning ring only the app can draw.
+    if (TrayIconPainter::figure(look.title).isEmpty() && !look.spinnerFrame && m_item.setSymbol(look.dot))
+        return;
     m_item.setImage(TrayIconPainter::image(look));
 }

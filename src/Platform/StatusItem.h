@@ -9,8 +9,9 @@
 
 #include <optional>
 
-// The app's icon in the desktop's tray: one square image drawn by the app, a tooltip, shown or not,
-// and the user's click. Where the desktop has no tray the item is unavailable and nothing shows.
+// The app's icon in the desktop's tray: one square image drawn by the app or its symbol by name, a
+// tooltip, shown or not, and the user's click. Where the desktop has no tray the item is unavailable
+// and nothing shows.
 class StatusItem : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,14 @@ public:
     // The colour of text on the desktop's panels, for the logo (trays do not tint images).
     [[nodiscard]] virtual QColor inkColor() const = 0;
     virtual void setImage(const QImage& image) = 0;
+    // Shows the app's symbol, with the status dot or without, by its name in the desktop's icon
+    // theme: the panel draws it in its own ink, light or dark. False where it cannot be given by
+    // name; the image set last stays then.
+    virtual bool setSymbol(bool dot)
+    {
+        (void)dot;
+        return false;
+    }
     virtual void setToolTip(const QString& text) = 0;
     virtual void setShown(bool shown) = 0;
     [[nodiscard]] virtual bool isShown() const = 0;

@@ -282,6 +282,29 @@ TEST_F(MenuBarControllerTest, TheImageIsRedrawnOnlyWhenWhatItShowsChanges)
     ShellPictures::save(item.image.scaled(88, 88), "menubar", "tray-figure");
 }
 
+TEST_F(MenuBarControllerTest, TheLogoGoesByNameForThePanelToInkAndOnlyAFigureOrTheRingAsAnImage)
+{
+    item.symbols = true;
+    auto controller = make();
+    ASSERT_TRUE(shell.rig.sample());
+    EXPECT_EQ(item.symbol, std::optional(false));
+    EXPECT_EQ(item.imageCount, 0) << "no picture where the panel can draw the symbol in its own ink";
+    shell.addNotice(InboxItem::Kind::heat, QStringLiteral("Chaleur"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item.symbol, std::optional(true)) << "the status dot shows";
+
+    shell.rig.preferences.setShowCPUInMenuBar(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item.imageCount, 1) << "a figure only the app can draw";
+    controller->setWorking(true);
+    EXPECT_EQ(item.imageCount, 2) << "nor the turning ring";
+    shell.rig.preferences.setShowCPUInMenuBar(false);
+    controller->setWorking(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(item.symbol, std::optional(true));
+    EXPECT_TRUE(item.image.isNull()) << "the symbol by name again";
+}
+
 TEST_F(MenuBarControllerTest, WhileWorkingTheRingTurnsInPlaceOfTheLogoAndTheDotHides)
 {
     AnimationDriver driver;

@@ -14,6 +14,8 @@ public:
     int imageCount = 0;
     QString toolTip;
     bool shown = false;
+    bool symbols = false;       // the desktop's theme has the app's symbols
+    std::optional<bool> symbol; // the symbol shown last: with its dot or not
 
     bool isAvailable() const override { return available; }
     int iconSize() const override { return size; }
@@ -22,6 +24,14 @@ public:
     {
         image = newImage;
         ++imageCount;
+    }
+    bool setSymbol(bool dot) override
+    {
+        if (!symbols)
+            return false;
+        symbol = dot;
+        image = QImage();
+        return true;
     }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setShown(bool value) override { shown = value && available; }

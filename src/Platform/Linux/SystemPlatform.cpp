@@ -66,7 +66,7 @@ SystemPlatform::SystemPlatform()
     , m_userFiles(std::make_unique<LinuxUserFiles>(UserFolders::forThisUser()))
     , m_trash(std::make_unique<LinuxTrash>(UserFolders::forThisUser(), *m_clock))
     , m_workspace(std::make_unique<LinuxWorkspace>())
-    , m_statusItem(std::make_unique<TrayStatusItem>())
+    , m_statusItem(std::make_unique<TrayStatusItem>(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)))
     , m_healthFacts(std::make_unique<LinuxHealthFacts>(QStringLiteral("/proc"), QStringLiteral("/sys"),
                                                        std::make_shared<UDisksClient>(QDBusConnection::systemBus())))
     , m_backupTool(std::make_unique<DejaDupSettings>(*m_clock))

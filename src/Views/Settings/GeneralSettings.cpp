@@ -19,7 +19,7 @@
 namespace {
 
 const QString menuBarOn = QStringLiteral("Un coup d'œil suffit pour savoir si tout va bien.");
-const QString menuBarOff = QStringLiteral("Sorvel reste accessible depuis le Dock.");
+const QString menuBarOff = QStringLiteral("Sorvel reste accessible depuis son lanceur, parmi vos applications.");
 
 // The extra content under a card's texts: a band, 12 pt below them.
 QWidget* bandHolder(SettingNotice* notice)

@@ -273,7 +273,7 @@ TEST(SettingsViewTest, DisabledControlsKeepTheirValueAndTakeNoClick)
     GeneralSettings* g = general(view);
     EXPECT_FALSE(g->cpuSwitch()->isEnabled());
     EXPECT_TRUE(g->cpuSwitch()->isOn());
-    EXPECT_EQ(g->card(0)->detailLabel()->text(), QStringLiteral("Sorvel reste accessible depuis le Dock."));
+    EXPECT_EQ(g->card(0)->detailLabel()->text(), QStringLiteral("Sorvel reste accessible depuis son lanceur, parmi vos applications."));
     Clicks::click(g->cpuSwitch());
     Clicks::click(g->sensitivityPills()->segment(0));
     EXPECT_TRUE(rig.shell.rig.defaults.values.isEmpty());

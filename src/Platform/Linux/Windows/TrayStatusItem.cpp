@@ -4,11 +4,14 @@
 #include "Platform/Linux/Windows/X11Connection.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <xcb/xcb_ewmh.h>
@@ -32,9 +35,11 @@ bool compositorRuns()
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem(QObject* parent)
+TrayStatusItem::TrayStatusItem(const QString& dataHome, QObject* parent)
     : StatusItem(parent)
 {
+    if (!dataHome.isEmpty())
+        (void)QtConcurrent::run([dataHome] { (void)installSymbols(dataHome); });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         takeOnLaterTurn(QtConcurrent::run(compositorRuns), this, [this](bool runs) { m_compositor = runs; });
     }
@@ -46,8 +51,11 @@ QSystemTrayIcon& TrayStatusItem::icon()
         return *m_icon;
     m_icon = std::make_unique<QSystemTrayIcon>();
     m_icon->setToolTip(m_toolTip);
-    m_icon->setIcon(QIcon(QPixmap::fromImage(
-        m_image.isNull() ? QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied) : m_image)));
+    if (!m_symbol.isNull())
+        m_icon->setIcon(m_symbol);
+    else
+        m_icon->setIcon(QIcon(QPixmap::fromImage(
+            m_image.isNull() ? QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied) : m_image)));
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT clicked(QCursor::pos());
@@ -76,8 +84,61 @@ QColor TrayStatusItem::inkColor() const
 void TrayStatusItem::setImage(const QImage& image)
 {
     m_image = image;
+    m_symbol = QIcon();
     if (m_icon)
         m_icon->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+QString TrayStatusItem::symbolName(bool dot, bool light)
+{
+    return QStringLiteral("sorvel-tray") + (dot ? QStringLiteral("-dot") : QString())
+        + (light ? QStringLiteral("-light") : QString()) + QStringLiteral("-symbolic");
+}
+
+QString TrayStatusItem::symbolFolder()
+{
+    return QStringLiteral("icons/hicolor/scalable/status");
+}
+
+bool TrayStatusItem::installSymbols(const QString& dataHome)
+{
+    const QString folder = dataHome + u'/' + symbolFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    bool all = true;
+    for (const bool dot : {false, true}) {
+        for (const bool light : {false, true}) {
+            const QString file = symbolName(dot, light) + QStringLiteral(".svg");
+            QFile source(QStringLiteral(":/") + symbolFolder() + u'/' + file);
+            if (!source.open(QIODevice::ReadOnly)) {
+                all = false;
+                continue;
+            }
+            const QByteArray content = source.readAll();
+            QFile present(folder + u'/' + file);
+            if (present.open(QIODevice::ReadOnly) && present.size() == content.size() && present.readAll() == content)
+                continue;
+            present.close();
+            QSaveFile target(folder + u'/' + file);
+            all = target.open(QIODevice::WriteOnly) && target.write(content) == content.size() && target.commit() && all;
+        }
+    }
+    return all;
+}
+
+bool TrayStatusItem::setSymbol(bool dot)
+{
+    // The light symbol where the panel's ink is light, for the panels that show it as it is; those
+    // that recolour symbolic icons draw either in their own ink.
+    const QIcon symbol = QIcon::fromTheme(symbolName(dot, inkColor().lightness() > 128));
+    if (symbol.isNull() || symbol.name().isEmpty())
+        return false;
+    if (symbol.name() == m_symbol.name())
+        return true;
+    m_symbol = symbol;
+    if (m_icon)
+        m_icon->setIcon(symbol);
+    return true;
 }
 
 void TrayStatusItem::setToolTip(const QString& text)
