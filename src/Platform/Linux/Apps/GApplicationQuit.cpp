@@ -13,8 +13,9 @@
 namespace {
 
 // How long one call to the bus or to the app may take: an app that does not answer in that time is
-// closed another way.
-constexpr int callTimeoutMs = 2000;
+// closed another way. A GTK app on a loaded machine (when relief is asked for) can take seconds to
+// answer a call that an idle one answers at once.
+constexpr int callTimeoutMs = 10000;
 
 const QString busService = QStringLiteral("org.freedesktop.DBus");
 const QString busPath = QStringLiteral("/org/freedesktop/DBus");
