@@ -176,11 +176,20 @@ void GApplicationQuit::tryAction(const std::shared_ptr<Request>& request, const 
              }
              call(connection, path, QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
                   {quitAction, QVariant::fromValue(QVariantList()), QVariant::fromValue(QVariantMap())},
-                  [this, request](const QDBusMessage& activated) {
-                      if (activated.type() == QDBusMessage::ReplyMessage)
+                  [this, request, connection](const QDBusMessage& activated) {
+                      if (activated.type() == QDBusMessage::ReplyMessage) {
                           request->finish(true);
-                      else
-                          tryNext(request);
+                          return;
+                      }
+                      // An app may end before it answers: its connection gone, the quit took.
+                      call(busService, busPath, busInterface, QStringLiteral("NameHasOwner"), {connection},
+                           [this, request](const QDBusMessage& owned) {
+                               if (owned.type() == QDBusMessage::ReplyMessage && !owned.arguments().isEmpty()
+                                   && !owned.arguments().constFirst().toBool())
+                                   request->finish(true);
+                               else
+                                   tryNext(request);
+                           });
                   });
          });
 }
