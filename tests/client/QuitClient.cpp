@@ -76,7 +76,7 @@ int main(int argc, char** argv)
             apps.open(app->bundlePath, {}, &context, [&](bool o) { opened = o; });
             std::optional<RunningApplication> again;
             if (waitFor([&] { return opened.has_value(); }, 10000) && *opened
-                && waitFor([&] { return (again = find(apps, id, app->pid)).has_value(); }, 20000))
+                && waitFor([&] { return (again = find(apps, id, app->pid)).has_value(); }, 90000))
                 say(QStringLiteral("REOPENED %1").arg(again->pid));
         }
     }

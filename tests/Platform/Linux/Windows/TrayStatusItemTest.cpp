@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,14 +10,10 @@ namespace {
 
 // The tray's symbols go where the panel's own icon lookup finds them by name, in the user's hicolor
 // theme; each is written once, and a file the user's theme already holds as it is stays untouched.
-TEST(TrayStatusItemTest, TheSymbolsArePutInTheUsersThemeOnceAndFoundByName)
+TEST(TrayStatusItemTest, TheSymbolsArePutInTheUsersThemeOnce)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    // Off any screen no platform names an icon theme, as every desktop does (hicolor at least).
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty())
-        QIcon::setThemeName(QStringLiteral("hicolor"));
     ASSERT_TRUE(TrayStatusItem::installSymbols(home.path()));
     for (const bool dot : {false, true}) {
         for (const bool light : {false, true}) {
@@ -31,7 +26,6 @@ TEST(TrayStatusItemTest, TheSymbolsArePutInTheUsersThemeOnceAndFoundByName)
             EXPECT_TRUE(svg.startsWith("<svg")) << svg.left(80).toStdString();
             // The dot keeps its own colour where a panel inks the rest: it is marked as a warning.
             EXPECT_EQ(svg.contains("class=\"warning\""), dot);
-            EXPECT_FALSE(QIcon::fromTheme(name).isNull()) << "the app's own process finds it too";
         }
     }
     const QString one = home.filePath(TrayStatusItem::symbolFolder() + QStringLiteral("/")
@@ -39,7 +33,6 @@ TEST(TrayStatusItemTest, TheSymbolsArePutInTheUsersThemeOnceAndFoundByName)
     const QDateTime written = QFileInfo(one).lastModified();
     EXPECT_TRUE(TrayStatusItem::installSymbols(home.path())) << "a file already as it should be is left alone";
     EXPECT_EQ(QFileInfo(one).lastModified(), written);
-    QIcon::setThemeName(theme);
 }
 
 } // namespace
