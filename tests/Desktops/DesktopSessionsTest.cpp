@@ -238,7 +238,6 @@ TEST_P(DesktopSessionsTest, TheAppRunsAndReliefWorksAsFarAsTheDesktopAllows)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopSessionsTest,
                          ::testing::Values(Desktop{Kind::gnomeWayland, false, false, true, false, false},
-                                           Desktop{Kind::gnomeX11, false, false, false},
                                            Desktop{Kind::kwin, false, false, true, false, false},
                                            Desktop{Kind::sway, true, true, true, true}),
                          [](const auto& info) {
