@@ -291,7 +291,9 @@ void AppDelegate::launch()
     // A settings file that keeps the settings out is said once per kind of trouble.
     m_platform.defaults.onTrouble([self = QPointer<AppDelegate>(this)](Defaults::Trouble trouble) {
         if (self)
-            self->m_toasts->show(SettingsNotice::toast(trouble));
+            self->m_toasts->show(SettingsNotice::toast(trouble == Defaults::Trouble::unreadable
+                                                            ? SettingsNotice::Kind::unreadable
+                                                            : SettingsNotice::Kind::unwritten));
     });
 
     m_alerts = std::make_unique<AlertWatcher>(*m_monitor, *m_preferences, *m_history, *m_inbox,

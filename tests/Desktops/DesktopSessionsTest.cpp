@@ -198,8 +198,9 @@ TEST_P(DesktopSessionsTest, TheAppRunsAndReliefWorksAsFarAsTheDesktopAllows)
     EXPECT_TRUE(quit.contains(QStringLiteral("FOUND %1\n").arg(editor.processId()))) << quit.toStdString();
     const bool told = !GetParam().wayland || GetParam().windowsTold;
     EXPECT_TRUE(quit.contains(QStringLiteral("FRONT ") + (told ? "known" : "unknown"))) << quit.toStdString();
-    if (GetParam().quitAnswered)
+    if (GetParam().quitAnswered) {
         EXPECT_TRUE(quit.contains(QStringLiteral("QUIT accepted\nENDED\nREOPENED "))) << quit.toStdString();
+    }
     EXPECT_TRUE(editor.waitForFinished(10000));
 
     // A Qt app on Wayland: no quit action, windows X11 cannot see. Closed through the compositor

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Defaults.h"
 #include "Stores/Toast.h"
 
 // What the user is told, once per kind, when the settings' file keeps their settings out: a toast
@@ -9,6 +8,9 @@ namespace SettingsNotice {
 
 inline constexpr double duration = 8;
 
-[[nodiscard]] Toast toast(Defaults::Trouble trouble);
+// The file could not be read (the settings run on their defaults), or a change could not be written.
+enum class Kind { unreadable, unwritten };
+
+[[nodiscard]] Toast toast(Kind kind);
 
 } // namespace SettingsNotice
