@@ -1,5 +1,6 @@
 // Every text the program can show speaks of the machine it runs on: no string in the sources calls it
-// a Mac, names macOS as the one acting, or sends the user to a settings app this system lacks.
+// a Mac, names macOS as the one acting, names one of its apps or parts (the Finder, the Dock, iCloud...),
+// or sends the user to a settings app this system lacks.
 
 #include "TestPaths.h"
 #include <QDirIterator>
@@ -89,14 +90,47 @@ TEST(SourceTextsTest, ReaderOfTheLiteralsSkipsCommentsAndCharacters)
     EXPECT_EQ(literals[0].text, QStringLiteral("shown \\\"quoted\\\""));
 }
 
+// Whether a literal, were it shown, would name the other system, one of its apps or parts, or a
+// setting only it has. Identifiers and paths of its apps (looked for, never shown) are not texts.
+static bool namesAnotherSystem(const QString& text)
+{
+    static const QRegularExpression identifier(QStringLiteral("^(com\\.apple\\.|/)"));
+    static const QRegularExpression otherSystem(QStringLiteral(
+        "\\b(Mac|macOS|Macintosh|Finder|Dock|Spotlight|iCloud|iPhone|iPad|iOS|Intel|Launchpad|Time Machine|App Store"
+        "|Safari|Mail|FileVault|Siri|AirDrop)\\b|Réglages Système|Préférences Système|Utiliser les piles"));
+    return !identifier.match(text).hasMatch() && otherSystem.match(text).hasMatch();
+}
+
+TEST(SourceTextsTest, ThePatternKnowsTheOtherSystemsNames)
+{
+    const std::pair<const char*, bool> rows[] = {
+        {"Afficher dans le Finder", true},
+        {"Sorvel reste accessible depuis le Dock.", true},
+        {"Indexation Spotlight", true},
+        {"Cette tâche garde vos données à jour avec iCloud.", true},
+        {"Pièces jointes de Mail", true},
+        {"Anciennes sauvegardes d'iPhone", true},
+        {"Sur un ordinateur Intel", true},
+        {"activez « Utiliser les piles »", true},
+        {"Votre Mac ralentit", true},
+        {"Ouvrez Réglages Système", true},
+        {"com.apple.Safari", false},
+        {"/System/Applications/Mail.app", false},
+        {"Toujours disponibles dans vos e-mails", false},
+        {"Afficher dans le gestionnaire de fichiers", false},
+        {"Docker", false},
+        {"Macro", false},
+    };
+    for (const auto& [text, names] : rows)
+        EXPECT_EQ(namesAnotherSystem(QString::fromUtf8(text)), names) << text;
+}
+
 TEST(SourceTextsTest, NoTextNamesAnotherSystem)
 {
-    static const QRegularExpression otherSystem(
-        QStringLiteral("\\b(Mac|macOS|Macintosh)\\b|Réglages Système|Préférences Système"));
     const std::vector<Literal> literals = allLiterals();
     ASSERT_GT(literals.size(), 1000u) << "the sources were not found";
     for (const Literal& literal : literals) {
-        if (otherSystem.match(literal.text).hasMatch())
+        if (namesAnotherSystem(literal.text))
             ADD_FAILURE() << literal.file.toStdString() << ':' << literal.line << ": \"" << literal.text.toStdString()
                           << '"';
     }

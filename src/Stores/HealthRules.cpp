@@ -161,9 +161,8 @@ std::optional<HealthCheck> displayCheck(const HealthReadings& r)
         return make(Kind::display, "Effets visuels", Status::ok, QStringLiteral("Effets visuels allégés"),
                     QStringLiteral("La transparence et les animations sont réduites : votre ordinateur a moins à dessiner."));
     return make(Kind::display, "Effets visuels", Status::tip, QStringLiteral("Alléger les effets visuels"),
-                QStringLiteral("Sur un ordinateur Intel, « Réduire la transparence » et « Réduire les animations » "
-                               "(Accessibilité › Affichage) soulagent la carte graphique : les fenêtres s'affichent "
-                               "plus vite."),
+                QStringLiteral("Réduire les animations et la transparence, dans les réglages d'accessibilité du bureau, "
+                               "soulage la carte graphique : les fenêtres s'affichent plus vite."),
                 Action::openDisplaySettings);
 }
 
@@ -172,8 +171,8 @@ std::optional<HealthCheck> desktopCheck(const HealthReadings& r)
     if (!r.desktopItems || *r.desktopItems <= desktopLimit)
         return std::nullopt;
     return make(Kind::desktop, "Bureau", Status::tip, QStringLiteral("%1 éléments sur le bureau").arg(*r.desktopItems),
-                QStringLiteral("Le Finder affiche chaque icône du bureau en permanence. Rangez-les dans un dossier, "
-                               "ou activez « Utiliser les piles » (clic droit sur le bureau)."));
+                QStringLiteral("Le gestionnaire de fichiers affiche chaque icône du bureau en permanence. Rangez-les "
+                               "dans un dossier : le bureau s'affiche plus vite."));
 }
 
 } // namespace HealthRules

@@ -65,7 +65,7 @@ QString Uninstaller::refusalText(const QString& name, const std::optional<Operat
 {
     if (knownRelease && knownRelease->major >= 13)
         return QStringLiteral("Le système demande d'autoriser Sorvel à gérer les apps");
-    return QStringLiteral("Le système refuse de déplacer ") + name + QStringLiteral(" : faites-le depuis le Finder");
+    return QStringLiteral("Le système refuse de déplacer ") + name + QStringLiteral(" : faites-le depuis le gestionnaire de fichiers");
 }
 
 void Uninstaller::setLoading(bool loading)

@@ -15,7 +15,7 @@ QString AppUsage::statusNote() const
     if (idleFor && *idleFor >= 1800)
         return QStringLiteral("Inutilisé depuis ") + Format::duration(*idleFor);
     if (isMenuBarApp)
-        return QStringLiteral("Dans la barre des menus");
+        return QStringLiteral("Sans fenêtre");
     if (runningApp && runningApp->isHidden)
         return QStringLiteral("Masquée");
     return QStringLiteral("Ouverte");

@@ -70,12 +70,6 @@ const CategoryLook& lookOf(CleanCategory::ID id)
         {ID::largeFiles, QStringLiteral("Gros fichiers oubliés"),
          QStringLiteral("Installateurs à retélécharger si besoin, et gros fichiers qui n'ont pas servi depuis longtemps."),
          QStringLiteral("shippingbox"), Removal::moveToTrash, true},
-        {ID::mail, QStringLiteral("Pièces jointes de Mail"),
-         QStringLiteral("Copies locales, toujours disponibles dans vos e-mails."), QStringLiteral("paperclip"),
-         Removal::deleteNow, false},
-        {ID::phoneBackups, QStringLiteral("Anciennes sauvegardes d'iPhone"),
-         QStringLiteral("Vérifiez qu'elles ne vous servent plus avant de les supprimer."), QStringLiteral("iphone"),
-         Removal::deleteForever, true},
     };
     return *std::find_if(std::begin(looks), std::end(looks), [id](const CategoryLook& look) { return look.id == id; });
 }
@@ -454,11 +448,6 @@ CleanCategory DiskScanner::trash() const
     return categoryOf(CleanCategory::ID::trash, std::move(items), listing.denied);
 }
 
-CleanCategory DiskScanner::nothingOf(CleanCategory::ID id)
-{
-    return categoryOf(id, {}, false);
-}
-
 std::vector<UserFiles::Place> DiskScanner::places(CleanCategory::ID id)
 {
     using ID = CleanCategory::ID;
@@ -488,15 +477,11 @@ DiskReport DiskScanner::scan(const Options& options) const
         for (const CleanItem& item : old.items)
             offered.insert(item.url);
         CleanCategory large = largeFiles(offered, options.fullDiskAccess);
-        // Mail's attachment copies and phone backups have no folder of their own on this system:
-        // their categories stay, always empty.
-        CleanCategory attachments = nothingOf(CleanCategory::ID::mail);
-        CleanCategory backups = nothingOf(CleanCategory::ID::phoneBackups);
         report.categories.push_back(std::move(trashed));
         report.categories.push_back(std::move(old));
         report.categories.push_back(std::move(large));
-        report.categories.push_back(std::move(attachments));
-        report.categories.push_back(std::move(backups));
+        // Mail's attachment copies and phone backups have no folder of their own on this system:
+        // their categories are left out of the report rather than shown empty.
     }
     report.date = m_clock.now();
     report.volumeName = volume.name.value_or(QStringLiteral("Disque principal"));

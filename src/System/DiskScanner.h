@@ -75,9 +75,6 @@ public:
     [[nodiscard]] CleanCategory downloads() const;
     [[nodiscard]] CleanCategory largeFiles(const QSet<QString>& excluding, bool fullDiskAccess) const;
     [[nodiscard]] CleanCategory trash() const;
-    // A category this system never has items of (its folder has no counterpart here), as it shows
-    // when nothing was found.
-    [[nodiscard]] static CleanCategory nothingOf(CleanCategory::ID id);
 
     // The places an action on a category's items may act beneath.
     [[nodiscard]] static std::vector<UserFiles::Place> places(CleanCategory::ID id);

@@ -65,7 +65,7 @@ TEST_F(DiskStoreTest, MadeEmptyAndScansOnlyWhenAsked)
     ASSERT_TRUE(waitUntil([this] { return !store.isScanning(); }));
     EXPECT_EQ(scanning.count(), 2);
     ASSERT_TRUE(store.report());
-    EXPECT_EQ(store.report()->categories.size(), 6u);
+    EXPECT_EQ(store.report()->categories.size(), 4u);
     // The first selection is exactly the preselected items.
     EXPECT_EQ(store.selection(),
               QSet<QString>({"/h/.cache/a", "/h/.cache/b", "/h/T/files/x", "/h/T/files/y", "/h/dl/setup.dmg"}));

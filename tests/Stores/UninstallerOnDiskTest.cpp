@@ -85,7 +85,7 @@ TEST(UninstallerOnDisk, APerUserFlatpakIsRefusedAndNoCommandRuns)
     QCoreApplication::processEvents();
 
     ASSERT_TRUE(toasts.current());
-    EXPECT_EQ(toasts.current()->text, "Le système refuse de déplacer Flat : faites-le depuis le Finder");
+    EXPECT_EQ(toasts.current()->text, "Le système refuse de déplacer Flat : faites-le depuis le gestionnaire de fichiers");
     EXPECT_TRUE(history.entries().empty());
     EXPECT_EQ(store.candidates().size(), 1u);
     for (const char* kept : {".local/share/flatpak/app/org.example.Flat/current/files/bin/flat",

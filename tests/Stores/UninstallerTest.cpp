@@ -222,8 +222,8 @@ TEST_F(UninstallerTest, ARefusedBundleMovesNothingElseAndTheToastFollowsTheSyste
         QString text;
         bool button;
     } rows[] = {
-        {std::nullopt, "Le système refuse de déplacer Outil : faites-le depuis le Finder", false},
-        {OperatingSystemVersion{12, 7, 0}, "Le système refuse de déplacer Outil : faites-le depuis le Finder", false},
+        {std::nullopt, "Le système refuse de déplacer Outil : faites-le depuis le gestionnaire de fichiers", false},
+        {OperatingSystemVersion{12, 7, 0}, "Le système refuse de déplacer Outil : faites-le depuis le gestionnaire de fichiers", false},
         {OperatingSystemVersion{13, 0, 0}, "Le système demande d'autoriser Sorvel à gérer les apps", true},
     };
     trash.refused.insert(outil);
@@ -467,7 +467,7 @@ TEST_F(UninstallerBundleTest, ABundleThatMayNotGoOrChangedOrALauncherRefusedMove
         EXPECT_TRUE(history.entries().empty());
         EXPECT_EQ(store.candidates().size(), 1u);
         ASSERT_TRUE(toasts.current());
-        EXPECT_EQ(toasts.current()->text, "Le système refuse de déplacer Outil : faites-le depuis le Finder");
+        EXPECT_EQ(toasts.current()->text, "Le système refuse de déplacer Outil : faites-le depuis le gestionnaire de fichiers");
         EXPECT_FALSE(toasts.current()->actionLabel);
     }
 }

@@ -310,15 +310,12 @@ TEST_F(DiskScannerTest, OneOrSixCategoriesAndTheVolume)
     std::vector<CleanCategory::ID> ids;
     for (const CleanCategory& c : report.categories)
         ids.push_back(c.id);
-    EXPECT_EQ(ids, std::vector<CleanCategory::ID>(CleanCategory::allIDs.begin(), CleanCategory::allIDs.end()));
-    // Mail's copies and phone backups have no folder here: their categories stay, empty, never refused.
-    for (const CleanCategory& c : report.categories) {
-        if (c.id != CleanCategory::ID::mail && c.id != CleanCategory::ID::phoneBackups)
-            continue;
-        EXPECT_TRUE(c.items.empty());
-        EXPECT_FALSE(c.accessDenied);
-        EXPECT_TRUE(DiskScanner::places(c.id).empty());
-    }
+    // Mail's copies and phone backups have no folder here: their categories are left out, not shown empty.
+    const std::vector<CleanCategory::ID> expected = {CleanCategory::ID::caches, CleanCategory::ID::trash,
+                                                     CleanCategory::ID::downloads, CleanCategory::ID::largeFiles};
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(DiskScanner::places(CleanCategory::ID::mail).empty());
+    EXPECT_TRUE(DiskScanner::places(CleanCategory::ID::phoneBackups).empty());
     EXPECT_EQ(report.volumeName, "Disque principal");
     EXPECT_EQ(report.total, 0);
     EXPECT_EQ(report.available, 0);

@@ -207,7 +207,7 @@ TEST(SnapshotDerivation, StatusNotes)
     const std::pair<AppUsage, const char*> rows[] = {
         {frontmost, "Au premier plan"},
         {idle, "Inutilisé depuis 30_min"},
-        {almostIdle, "Dans la barre des menus"},
+        {almostIdle, "Sans fenêtre"},
         {hidden, "Masquée"},
         {app("open", 0, 0), "Ouverte"},
         {task, "Tâche de fond du système"},

@@ -12,19 +12,19 @@ namespace {
 
 using Advice = DetailContent::Advice;
 
-const std::vector<Advice>& spotlightAdvice()
+const std::vector<Advice>& indexerAdvice()
 {
     static const std::vector<Advice> advice = {
         {QStringLiteral("Patienter"), QStringLiteral("L'indexation se termine généralement d'elle-même.")},
         {QStringLiteral("Laisser l'ordinateur allumé et branché"),
-         QStringLiteral("Spotlight avance plus vite quand vous n'utilisez pas l'ordinateur.")},
+         QStringLiteral("L'indexation avance plus vite quand vous n'utilisez pas l'ordinateur.")},
         {QStringLiteral("Redémarrer si cela dure plus de 2 jours"),
          QStringLiteral("Un redémarrage relance souvent l'indexation proprement.")},
     };
     return advice;
 }
 
-const std::vector<Advice>& cloudAdvice()
+const std::vector<Advice>& syncAdvice()
 {
     static const std::vector<Advice> advice = {
         {QStringLiteral("Patienter"), QStringLiteral("La synchronisation s'arrête quand tout est à jour.")},
@@ -35,12 +35,12 @@ const std::vector<Advice>& cloudAdvice()
     return advice;
 }
 
-const std::vector<Advice>& finderAdvice()
+const std::vector<Advice>& desktopAdvice()
 {
     static const std::vector<Advice> advice = {
         {QStringLiteral("Fermer les fenêtres inutiles"), QStringLiteral("Chaque fenêtre ouverte garde un peu de mémoire.")},
-        {QStringLiteral("Patienter après une copie"),
-         QStringLiteral("Les grosses copies de fichiers le font travailler un moment.")},
+        {QStringLiteral("Fermer la session si cela dure"),
+         QStringLiteral("Se déconnecter puis se reconnecter relance le bureau proprement.")},
     };
     return advice;
 }
@@ -58,16 +58,17 @@ const std::vector<Advice>& genericAdvice()
 
 Info info(const QString& name)
 {
+    // Keyed on the names the system gives its parts: the file indexers, the sync services, the desktop.
     const QString key = name.toLower();
-    if (key.contains(QStringLiteral("spotlight")))
-        return {QStringLiteral("Spotlight fait partie du système. Il range vos fichiers pour que la recherche soit instantanée. Il travaille surtout après une mise à jour ou l'ajout de nombreux fichiers."),
-                spotlightAdvice()};
-    if (key.contains(QStringLiteral("icloud")) || key.contains(QStringLiteral("synchronisation")))
-        return {QStringLiteral("Cette tâche du système garde vos fichiers et vos données à jour avec iCloud. Elle travaille plus après l'ajout de nombreux fichiers ou sur une connexion lente."),
-                cloudAdvice()};
-    if (key.contains(QStringLiteral("finder")))
-        return {QStringLiteral("Le Finder affiche vos fichiers, vos fenêtres et le bureau. Il fait partie du système et se relance tout seul s'il est fermé."),
-                finderAdvice()};
+    if (key.contains(QStringLiteral("indexation")))
+        return {QStringLiteral("L'indexation des fichiers fait partie du bureau. Elle range vos fichiers pour que la recherche les retrouve aussitôt. Elle travaille surtout après une mise à jour ou l'ajout de nombreux fichiers."),
+                indexerAdvice()};
+    if (key.contains(QStringLiteral("synchronisation")))
+        return {QStringLiteral("Cette tâche garde vos fichiers et vos données à jour avec vos comptes en ligne. Elle travaille plus après l'ajout de nombreux fichiers ou sur une connexion lente."),
+                syncAdvice()};
+    if (key == QStringLiteral("bureau"))
+        return {QStringLiteral("Le bureau affiche vos fenêtres, ses barres et le lanceur d'applications. Il fait partie du système et se relance tout seul s'il s'arrête."),
+                desktopAdvice()};
     return {name + QStringLiteral(" fait partie du système. Il fonctionne en arrière-plan pour que votre ordinateur marche normalement."),
             genericAdvice()};
 }

@@ -20,7 +20,7 @@ struct Info {
     bool operator==(const Info&) const = default;
 };
 
-// The entry chosen by the item's name: Spotlight, the cloud sync, the file manager, or any other.
+// The entry chosen by the item's name: the file indexers, the sync services, the desktop, or any other.
 [[nodiscard]] Info info(const QString& name);
 
 struct Inputs {

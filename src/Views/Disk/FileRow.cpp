@@ -107,8 +107,8 @@ FileRow::FileRow(DiskStore& store, CleanItem item, QString symbol, bool enabled,
 
     // Shows the item in the file manager.
     m_reveal = new CircleButton(34, QStringLiteral("folder"), 13, QFont::Medium, this);
-    m_reveal->setToolTip(QStringLiteral("Afficher dans le Finder"));
-    m_reveal->setAccessibleName(QStringLiteral("Afficher ") + m_item.name + QStringLiteral(" dans le Finder"));
+    m_reveal->setToolTip(QStringLiteral("Afficher dans le gestionnaire de fichiers"));
+    m_reveal->setAccessibleName(QStringLiteral("Afficher ") + m_item.name + QStringLiteral(" dans le gestionnaire de fichiers"));
     connect(m_reveal, &QAbstractButton::clicked, this, [this] { m_store.reveal(m_item.url); });
     row->addWidget(m_reveal);
 

@@ -75,7 +75,7 @@ QString note(const AppUsage& app, const Facts& facts)
         return *facts.tabNote;
     if (!facts.closed && idleAnHour(app)) {
         if (app.isMenuBarApp)
-            return QStringLiteral("Dans la barre des menus");
+            return QStringLiteral("Sans fenêtre");
         if (app.runningApp && app.runningApp->isHidden)
             return QStringLiteral("Masquée");
         return QStringLiteral("Ouverte en arrière-plan");

@@ -224,6 +224,12 @@ QString OnboardingView::macName(const MachineInfo& mac)
 {
     const qsizetype detail = mac.fullName.indexOf(QStringLiteral(" ("));
     QString name = detail < 0 ? mac.fullName : mac.fullName.left(detail);
+    // A machine known only by its kind ("Ordinateur", "Ordinateur portable") is a common noun in the
+    // middle of the sentence, not a name.
+    if (name.isEmpty())
+        name = QStringLiteral("ordinateur");
+    else if (name.startsWith(QStringLiteral("Ordinateur")))
+        name[0] = u'o';
     if (mac.year)
         name += QStringLiteral(" (") + *mac.year + QStringLiteral(")");
     return name.replace(QLatin1Char(' '), Format::nbsp);

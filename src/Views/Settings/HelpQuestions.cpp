@@ -27,13 +27,12 @@ const std::vector<Question>& all()
          QStringLiteral("Ouvrez l'Historique et cliquez sur Rouvrir, Reprendre, Restaurer ou Rétablir à côté de "
                         "l'action.")},
         {QStringLiteral("Pourquoi Sorvel demande-t-il l'accès complet au disque ?"),
-         QStringLiteral("Sans lui, le système empêche de mesurer la corbeille, les pièces jointes de Mail et les "
-                        "sauvegardes d'iPhone. Sorvel n'ouvre jamais vos documents : il mesure seulement la place "
-                        "occupée.")},
+         QStringLiteral("Sans lui, le système empêche de mesurer certains dossiers, comme la corbeille. Sorvel "
+                        "n'ouvre jamais vos documents : il mesure seulement la place occupée.")},
         {QStringLiteral("Que deviennent les fichiers que Sorvel libère ?"),
          QStringLiteral("Les anciens téléchargements vont dans la corbeille et peuvent être restaurés. Les fichiers "
-                        "temporaires sont supprimés : les apps les recréent si besoin. Vider la corbeille ou "
-                        "supprimer une sauvegarde est définitif et demande toujours votre confirmation.")},
+                        "temporaires sont supprimés : les apps les recréent si besoin. Vider la corbeille est "
+                        "définitif et demande toujours votre confirmation.")},
         {QStringLiteral("Sorvel fonctionne-t-il sur mon ordinateur ?"),
          QStringLiteral("Sorvel fonctionne avec les versions récentes du système. Il est pensé pour les ordinateurs "
                         "qui ont quelques années.")},

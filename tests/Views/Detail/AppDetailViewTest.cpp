@@ -298,7 +298,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         EXPECT_TRUE(rig.pauser.pauses().empty());
         EXPECT_EQ(view->body()->hero()->stage()->chips().state->text, QStringLiteral("Travaille en ce moment"));
     }
-    for (const auto& [name, file] : {std::pair{QStringLiteral("Indexation Spotlight"), QStringLiteral("item-spotlight")},
+    for (const auto& [name, file] : {std::pair{QStringLiteral("Indexation des fichiers"), QStringLiteral("item-indexer")},
                                      std::pair{QStringLiteral("Mise à jour du système"), QStringLiteral("item-generic")}}) {
         AppUsage item;
         item.name = name;
@@ -318,7 +318,7 @@ TEST_F(AppDetailViewTest, TaskAndSystemItemPictures)
         ASSERT_TRUE(note);
         EXPECT_GE(note->height(), note->heightForWidth(note->width()));
     }
-    auto* gone = new SystemItemDetail(rig.stores, {QStringLiteral("task:Finder"), QStringLiteral("Finder"), AppUsage::Kind::system, Screen::home},
+    auto* gone = new SystemItemDetail(rig.stores, {QStringLiteral("task:Bureau"), QStringLiteral("Bureau"), AppUsage::Kind::system, Screen::home},
                                       std::nullopt, {700});
     auto goneHost = show(gone, QStringLiteral("item-not-running"), 700);
     EXPECT_EQ(gone->body()->figuresCard()->rows().size(), 1u);

@@ -511,11 +511,12 @@ TEST(TaskDiagnosisTest, CurveHeadroomAndTheExplanationByName)
 TEST(SystemItemModelTest, TheTableEntryComesFromTheLowerCasedName)
 {
     const std::tuple<QString, QString, size_t> rows[] = {
-        {"Indexation Spotlight", "Spotlight fait partie", 3},
-        {"Synchronisation iCloud Drive", "Cette tâche du système garde", 3},
-        {"SYNCHRONISATION", "Cette tâche du système garde", 3},
-        {"Finder", "Le Finder affiche", 2},
-        {"spotlight et icloud", "Spotlight fait partie", 3},
+        {"Indexation des fichiers", "L'indexation des fichiers fait partie du bureau", 3},
+        {"Indexation des fichiers de KDE", "L'indexation des fichiers fait partie du bureau", 3},
+        {"Synchronisation des fichiers", "Cette tâche garde vos fichiers et vos données à jour avec vos comptes", 3},
+        {"SYNCHRONISATION", "Cette tâche garde", 3},
+        {"Bureau", "Le bureau affiche vos fenêtres", 2},
+        {"Serveur d'affichage", "Serveur d'affichage fait partie du système", 2},
         {"Mise à jour du système", "Mise à jour du système fait partie du système. Il fonctionne en arrière-plan", 2},
     };
     for (const auto& [name, start, count] : rows) {
@@ -528,7 +529,7 @@ TEST(SystemItemModelTest, TheTableEntryComesFromTheLowerCasedName)
 TEST(SystemItemModelTest, RunningAndGoneItems)
 {
     SystemItemModel::Inputs in;
-    in.target = {QStringLiteral("task:Indexation Spotlight"), QStringLiteral("Indexation Spotlight"),
+    in.target = {QStringLiteral("task:Indexation des fichiers"), QStringLiteral("Indexation des fichiers"),
                  AppUsage::Kind::system, Screen::home};
     AppUsage u;
     u.name = in.target.name;

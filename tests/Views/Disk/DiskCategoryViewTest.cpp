@@ -126,7 +126,7 @@ TEST_F(DiskCategoryViewTest, WaitsForTheReportThenReviewsTheCategory)
     // The list's card and the action bar cast their shadows whole on the page.
     EXPECT_EQ(ShadowChecks::cutShadows(view).join('\n').toStdString(), "");
 
-    store.setOpenCategory(ID::mail); // in the report, with nothing in it
+    store.setOpenCategory(ID::largeFiles); // in the report, with nothing in it
     EXPECT_EQ(view.appearance(), DiskCategoryView::Appearance::empty);
     // A category that leaves the report turns the page back to waiting.
     store.setOpenCategory(ID::downloads);

@@ -100,7 +100,7 @@ TEST(AppRowModel, BadgeAndNote)
     };
     const Row rows[] = {
         {"idle exactly an hour", idle(3600), {}, Badge::unused, QStringLiteral("Ouverte en arrière-plan")},
-        {"idle an hour in the menu bar", menu, {}, Badge::unused, QStringLiteral("Dans la barre des menus")},
+        {"idle an hour in the menu bar", menu, {}, Badge::unused, QStringLiteral("Sans fenêtre")},
         {"idle and hidden", hidden, {}, Badge::unused, QStringLiteral("Masquée")},
         {"idle 3599 s: the status note", idle(3599), {}, Badge::none, QStringLiteral("Inutilisé depuis 59") + nb + "min"},
         {"slowed wins over idle", idle(9000), facts([](Facts& f) { f.throttle = SlowedBy::videoCall; }), Badge::throttle,

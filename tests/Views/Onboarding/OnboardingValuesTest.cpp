@@ -62,7 +62,11 @@ TEST(OnboardingValuesTest, TheSummarySentenceCountsInWordsOnTheMachinesUnbrokenN
     mac.year.reset();
     EXPECT_EQ(OnboardingView::macName(mac), "MacBook" + nb + "Pro");
     mac.fullName = QStringLiteral("Ordinateur de bureau");
-    EXPECT_EQ(OnboardingView::macName(mac), "Ordinateur" + nb + "de" + nb + "bureau");
+    EXPECT_EQ(OnboardingView::macName(mac), "ordinateur" + nb + "de" + nb + "bureau") << "a kind, not a name";
+    mac.fullName = QStringLiteral("Ordinateur");
+    EXPECT_EQ(OnboardingView::macName(mac), "ordinateur");
+    mac.fullName.clear();
+    EXPECT_EQ(OnboardingView::macName(mac), "ordinateur");
 
     const QString m = QStringLiteral("X");
     EXPECT_EQ(OnboardingView::summaryText(0, m), "Tout va bien pour l'instant sur votre X. Sorvel continue de veiller.");
